@@ -1,0 +1,112 @@
+// A permission set: one state per letter a to z, read from and written to the
+// letters text of a permission-string entry.
+#ifndef KTAUTH_PERMISSIONS_H
+#define KTAUTH_PERMISSIONS_H
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "plat/Exception.h"
+#include "plat/String.h"
+
+namespace ktauth {
+
+class Permissions {
+public:
+  enum State : uint32_t { Unset = 0, Allowed = 1, Denied = 2 };
+
+  static const char minCode = 'a';
+  static const int nCodes = 26;
+
+  // The built-in letters.
+  static const char view = 's';
+  static const char keyEvents = 'k';
+  static const char ptrEvents = 'p';
+  static const char cutText = 'c';
+  static const char noQuery = 'q';
+  static const char listen = 'l';
+
+  class ParseException : public plat::Exception {
+  public:
+    explicit ParseException(const char* text);
+  };
+
+  struct PermissionDefn {
+    char letter;
+    plat::String description;
+    std::vector<plat::String> paramNames;
+  };
+  struct PermissionGroupDefn {
+    bool members[nCodes];
+  };
+  typedef std::vector<PermissionDefn*> DefnList;
+  typedef std::map<char, PermissionGroupDefn> GroupMap;
+
+  Permissions();
+  explicit Permissions(const char* text);
+  Permissions(const Permissions& other);
+  Permissions& operator=(const Permissions& other);
+  ~Permissions();
+
+  // Reads a letters text. On a bad byte throws ParseException and leaves the
+  // set exactly as it was, so a faulty text can never be written back.
+  void parse(const char* text);
+  void clear();
+  // The text last read or written while no state has changed since, else the
+  // canonical letters (allowed, then "!" and the denied ones). Never null.
+  const char* toString();
+  void normalize();
+  void setAllowed(char letter);
+  void setDenied(char letter);
+
+  State state(char letter) const;
+  bool isAllowed(char letter) const { return state(letter) == Allowed; }
+  bool isDenied(char letter) const { return state(letter) == Denied; }
+  bool isValid() const { return valid; }
+  bool hasText() const { return !text.isNull(); }
+
+  // The translated name of the first preset with the same allowed letters, or null.
+  const char* describe() const;
+  static plat::String describeText(const char* text);
+
+  bool equivalent(const Permissions& other) const;
+  bool sameStates(const Permissions& other) const;
+  bool operator==(const Permissions& other) const;
+  bool operator!=(const Permissions& other) const { return !(*this == other); }
+  bool contains(const Permissions& other) const;
+  bool anyAllowed() const;
+  bool hasInput() const;
+
+  void merge(const Permissions& other);
+  void restrict(const Permissions& other);
+
+  // The process-wide letter registry.
+  static void initDefinitions();
+  static void registerPermission(char letter, const char* description, const char* groups,
+                                 const char* paramNames);
+  static const PermissionDefn* lookupPermissionDefn(char letter);
+  static void unregisterPermission(char letter);
+  static const DefnList& getPermissionDefns();
+  // Null when the letter is not a group letter.
+  static const PermissionGroupDefn* lookupGroup(char letter);
+
+private:
+  static bool isLetter(char c) { return c >= minCode && c < minCode + nCodes; }
+  static int index(char letter) { return letter - minCode; }
+  // Reads text into states; false at the first byte the grammar refuses.
+  static bool readLetters(const char* text, uint32_t* states);
+  void setState(char letter, State s);
+  void buildCanonical();
+  void afterCombine(bool changed, const Permissions& other, bool otherOffersText);
+  static DefnList& defns();
+  static GroupMap& groups();
+
+  uint32_t states[nCodes];
+  plat::String text;
+  bool valid;
+};
+
+}  // namespace ktauth
+
+#endif

@@ -1,0 +1,41 @@
+// The letters this system registers: the built-in ones plus the six features'.
+#ifndef KTAUTH_TESTS_PERMISSIONSTESTSUPPORT_H
+#define KTAUTH_TESTS_PERMISSIONSTESTSUPPORT_H
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ktauth/FeaturePermission.h"
+#include "plat/ConfigParameter.h"
+#include "plat/Configuration.h"
+
+class SystemLetters : public ::testing::Test {
+protected:
+  void SetUp() override {
+    plat::Configuration::global()->set("Locale", "en", plat::ConfigParameter::PreferencePriority);
+    static const struct {
+      char letter;
+      const char* key;
+      const char* groups;
+      const char* params;
+    } kFeatures[] = {
+        {'z', "smisc_privacymode_screenblanker_permission_desc", "fd", "BlankScreen"},
+        {'l', "ktauth_permissions_listen_desc", "fdv", "AudioEnable"},
+        {'h', "chat_permission_desc", "fd", "EnableChat"},
+        {'t', "ft_permission_desc", "fd", "ShareFiles"},
+        {'r', "print_permission_desc", "fd", "EnableRemotePrinting"},
+        {'w', "screenrecorder_permission_desc", "fd", "SessionRecordEnable"},
+    };
+    for (const auto& f : kFeatures)
+      features.emplace_back(new ktauth::FeaturePermission(f.letter, f.key, f.groups, f.params));
+  }
+  void TearDown() override {
+    while (!features.empty()) features.pop_back();
+  }
+
+  std::vector<std::unique_ptr<ktauth::FeaturePermission>> features;
+};
+
+#endif

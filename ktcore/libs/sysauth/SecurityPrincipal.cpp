@@ -1,0 +1,90 @@
+#include "sysauth/SecurityPrincipal.h"
+
+#include "sysauth/sysauthTranslations.h"
+
+#include <cstring>
+
+#include "loc/Localize.h"
+#include "plat/Assert.h"
+
+static sysauth::TranslationsInit translationsInit;
+
+namespace sysauth {
+
+namespace {
+const char kAllUsers[] = "*";
+const char kGroupMark = '%';
+const char kNameEnd = ':';
+const char kEntrySeparator = ',';
+}  // namespace
+
+SecurityPrincipal::NameResolver* SecurityPrincipal::resolver = nullptr;
+
+SecurityPrincipal::UnwritableName::UnwritableName(const char* name, bool isGroup)
+    : plat::Exception(0, "The %s name \"%s\" cannot be written into the permission string", isGroup ? "group" : "user",
+                      name ? name : "") {
+  plat::strAppend(type, sizeof(type), "UnwritableName");
+}
+
+SecurityPrincipal::SecurityPrincipal() : group(false) {}
+
+SecurityPrincipal::SecurityPrincipal(const char* i, const ktauth::Permissions& p, bool isGroup, const char* dn)
+    : id(i), displayName(dn), permissions(p), group(isGroup) {
+  applyAllUsersRule();
+}
+
+void SecurityPrincipal::applyAllUsersRule() {
+  PLAT_ASSERT(id.c_str());
+  if (!group && strcmp(id.c_str(), kAllUsers) == 0)
+    displayName.assign(loc::translate("sysauth_securityprincipal_all_users", __FILE__, __LINE__, false));
+}
+
+void SecurityPrincipal::parse(const char* text) {
+  if (!text) text = "";
+  bool isGroup = text[0] == kGroupMark;
+  const char* name = isGroup ? text + 1 : text;
+  const char* colon = strchr(name, kNameEnd);
+  // Letters first: a bad letter leaves the whole entry untouched.
+  ktauth::Permissions read(colon ? colon + 1 : nullptr);
+  group = isGroup;
+  id = colon ? plat::String(name, int(colon - name)) : plat::String(name);
+  permissions = read;
+  displayName.adopt(nullptr);
+  applyAllUsersRule();
+}
+
+bool SecurityPrincipal::isWritableName(const char* name, bool isGroup) {
+  if (!name) return false;
+  if (strchr(name, kEntrySeparator) || strchr(name, kNameEnd)) return false;
+  // A user name beginning with '%' would read back as a group; a group's own
+  // leading '%' is kept, since only the first one marks the kind.
+  return isGroup || name[0] != kGroupMark;
+}
+
+void SecurityPrincipal::checkWritableName(const char* name, bool isGroup) {
+  if (!isWritableName(name, isGroup)) throw UnwritableName(name, isGroup);
+}
+
+void SecurityPrincipal::write(plat::DString& out) {
+  const char* name = writtenName();
+  checkWritableName(name, group);
+  if (group) out.appendCodePoint(kGroupMark, 1);
+  out.append(name);
+  out.appendCodePoint(kNameEnd, 1);
+  out.append(permissions.toString());
+}
+
+plat::String SecurityPrincipal::getDisplayName() {
+  if (displayName.isNull() && resolver) {
+    try {
+      plat::String answer = resolver->displayName(id.c_str(), altName.c_str(), group);
+      displayName = answer.isNull() ? plat::String("") : answer;
+    } catch (plat::Exception&) {
+    }
+  }
+  if (!displayName.empty()) return displayName;
+  if (!altName.isNull()) return altName;
+  return id;
+}
+
+}  // namespace sysauth

@@ -1,0 +1,69 @@
+// One user or group entry of a permission string: "[%]name:letters".
+#ifndef SYSAUTH_SECURITYPRINCIPAL_H
+#define SYSAUTH_SECURITYPRINCIPAL_H
+
+#include "ktauth/Permissions.h"
+#include "plat/DString.h"
+#include "plat/Exception.h"
+#include "plat/String.h"
+
+namespace sysauth {
+
+class SecurityPrincipal {
+public:
+  // Turns entry names into the texts shown to the user.
+  class NameResolver {
+  public:
+    virtual ~NameResolver() {}
+    virtual plat::String displayName(const char* id, const char* altName, bool isGroup) = 0;
+    virtual plat::String canonicalName(const char* name, bool isGroup) = 0;
+  };
+
+  // The string format has no escapes: a name that would read back as another
+  // entry (or another kind of entry) cannot be written and is refused.
+  class UnwritableName : public plat::Exception {
+  public:
+    UnwritableName(const char* name, bool isGroup);
+  };
+
+  // The installed resolver, or null.
+  static NameResolver* resolver;
+
+  SecurityPrincipal();
+  SecurityPrincipal(const char* id, const ktauth::Permissions& permissions, bool isGroup,
+                    const char* displayName);
+
+  // Reads one entry text. On ParseException the entry is left as it was.
+  void parse(const char* text);
+  // Appends the entry's written form; throws UnwritableName for a name that the
+  // string cannot hold faithfully.
+  void write(plat::DString& out);
+  plat::String getDisplayName();
+
+  // Whether name written as an entry of that kind reads back as the same entry.
+  static bool isWritableName(const char* name, bool isGroup);
+  // Throws UnwritableName when isWritableName is false.
+  static void checkWritableName(const char* name, bool isGroup);
+
+  const char* getId() const { return id.c_str(); }
+  const char* getAltName() const { return altName.c_str(); }
+  bool isGroup() const { return group; }
+  ktauth::Permissions& getPermissions() { return permissions; }
+  const ktauth::Permissions& getPermissions() const { return permissions; }
+  void setPermissions(const ktauth::Permissions& p) { permissions = p; }
+  void setDisplayName(const char* name) { displayName.assign(name); }
+
+private:
+  void applyAllUsersRule();
+  const char* writtenName() const { return altName.isNull() ? id.c_str() : altName.c_str(); }
+
+  plat::String id;
+  plat::String altName;
+  plat::String displayName;
+  ktauth::Permissions permissions;
+  bool group;
+};
+
+}  // namespace sysauth
+
+#endif

@@ -1,0 +1,124 @@
+#include "sysauth/SecurityPrincipalList.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "plat/Assert.h"
+
+namespace sysauth {
+
+namespace {
+const char kEntrySeparator = ',';
+const char* const kPresetTexts[] = {"f", "d", "v"};
+}  // namespace
+
+SecurityPrincipalList::SecurityPrincipalList() {}
+
+SecurityPrincipalList::~SecurityPrincipalList() { clear(); }
+
+void SecurityPrincipalList::clear() {
+  for (SecurityPrincipal* p : principals) delete p;
+  principals.clear();
+}
+
+namespace {
+
+// An entry with its display text, taken once for sorting.
+struct Keyed {
+  SecurityPrincipal* entry;
+  plat::String name;
+};
+
+// The list order: users before groups, each kind by display text without regard to case.
+bool sortsBefore(bool groupA, const char* nameA, bool groupB, const char* nameB) {
+  if (groupA != groupB) return !groupA;
+  return strcasecmp(nameA, nameB) < 0;
+}
+
+bool keyedBefore(const Keyed& a, const Keyed& b) {
+  return sortsBefore(a.entry->isGroup(), a.name.c_str(), b.entry->isGroup(), b.name.c_str());
+}
+
+}  // namespace
+
+void SecurityPrincipalList::parse(const char* text) {
+  std::vector<Keyed> read;
+  plat::String copy(text ? text : "");
+  char* pos = copy.buf;
+  try {
+    while (char* piece = plat::strTok(&pos, kEntrySeparator, false)) {
+      if (!*piece) continue;
+      read.push_back(Keyed{new SecurityPrincipal, plat::String()});
+      read.back().entry->parse(piece);
+      read.back().name = read.back().entry->getDisplayName();
+    }
+  } catch (...) {
+    for (Keyed& k : read) delete k.entry;
+    throw;
+  }
+  // A stable sort gives each entry the place that inserting the entries one by
+  // one at their sorted place would give; texts written by us are sorted already.
+  if (!std::is_sorted(read.begin(), read.end(), keyedBefore))
+    std::stable_sort(read.begin(), read.end(), keyedBefore);
+  clear();
+  principals.reserve(read.size());
+  for (Keyed& k : read) principals.push_back(k.entry);
+}
+
+int SecurityPrincipalList::insertSorted(SecurityPrincipal* entry) {
+  plat::String name = entry->getDisplayName();
+  // The list is sorted, so the first entry that sorts after the new one is
+  // found by bisection; entries that compare equal stay in front of it.
+  size_t lo = 0, hi = principals.size();
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    SecurityPrincipal* other = principals[mid];
+    plat::String otherName = other->getDisplayName();
+    if (sortsBefore(entry->isGroup(), name.c_str(), other->isGroup(), otherName.c_str())) hi = mid;
+    else lo = mid + 1;
+  }
+  principals.insert(principals.begin() + lo, entry);
+  return int(lo);
+}
+
+plat::String SecurityPrincipalList::write() {
+  plat::DString out;
+  for (size_t i = 0; i < principals.size(); i++) {
+    if (i) out.appendCodePoint(kEntrySeparator, 1);
+    principals[i]->write(out);
+  }
+  return out.empty() ? plat::String("") : out.takeString();
+}
+
+SecurityPrincipal* SecurityPrincipalList::at(int index) {
+  PLAT_ASSERT(index >=0 && index < (int)principals.size());
+  return principals[index];
+}
+
+void SecurityPrincipalList::remove(int index) {
+  PLAT_ASSERT(index >=0 && index < (int)principals.size());
+  delete principals[index];
+  principals.erase(principals.begin() + index);
+}
+
+int SecurityPrincipalList::find(const char* id, bool isGroup) const {
+  for (size_t i = 0; i < principals.size(); i++)
+    if (principals[i]->isGroup() == isGroup && strcmp(principals[i]->getId(), id) == 0) return int(i);
+  return -1;
+}
+
+void SecurityPrincipalList::removeCustomEntries() {
+  std::vector<SecurityPrincipal*> kept;
+  for (SecurityPrincipal* p : principals) {
+    bool preset = false;
+    for (const char* t : kPresetTexts)
+      preset = preset || p->getPermissions() == ktauth::Permissions(t);
+    if (preset) kept.push_back(p);
+    else delete p;
+  }
+  principals.swap(kept);
+}
+
+}  // namespace sysauth

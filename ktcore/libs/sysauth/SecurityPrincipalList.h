@@ -1,0 +1,41 @@
+// The entries of a permission string, users before groups, each kind sorted by
+// display text.
+#ifndef SYSAUTH_SECURITYPRINCIPALLIST_H
+#define SYSAUTH_SECURITYPRINCIPALLIST_H
+
+#include <vector>
+
+#include "sysauth/SecurityPrincipal.h"
+
+namespace sysauth {
+
+class SecurityPrincipalList {
+public:
+  SecurityPrincipalList();
+  ~SecurityPrincipalList();
+  SecurityPrincipalList(const SecurityPrincipalList&) = delete;
+  SecurityPrincipalList& operator=(const SecurityPrincipalList&) = delete;
+
+  void clear();
+  // Replaces the contents by the entries of text. On ParseException the list
+  // keeps its previous contents: a half-read list must never be written back.
+  void parse(const char* text);
+  // Takes ownership; returns the index the entry now stands at.
+  int insertSorted(SecurityPrincipal* entry);
+  // The whole list as a permission string; throws SecurityPrincipal::UnwritableName
+  // when an entry's name cannot be written.
+  plat::String write();
+  SecurityPrincipal* at(int index);
+  void remove(int index);
+  int find(const char* id, bool isGroup) const;
+  void removeCustomEntries();
+  int size() const { return int(principals.size()); }
+  bool empty() const { return principals.empty(); }
+
+private:
+  std::vector<SecurityPrincipal*> principals;
+};
+
+}  // namespace sysauth
+
+#endif

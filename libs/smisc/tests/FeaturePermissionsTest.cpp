@@ -1,0 +1,54 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "chat/ChatPermission.h"
+#include "ftCommon/FtPermission.h"
+#include "ktauth/Permissions.h"
+#include "plat/ConfigParameter.h"
+#include "plat/Configuration.h"
+#include "print/PrintPermission.h"
+#include "screenrecorder/ScreenRecorderPermission.h"
+#include "smisc/AudioPermission.h"
+#include "smisc/ScreenBlankerPermission.h"
+
+using ktauth::Permissions;
+
+namespace {
+
+std::string registeredLetters() {
+  std::string out;
+  for (const Permissions::PermissionDefn* d : Permissions::getPermissionDefns()) out += d->letter;
+  return out;
+}
+
+}  // namespace
+
+TEST(FeaturePermissions, RegisterWhileTheyLiveInTheApplicationsOrder) {
+  plat::Configuration::global()->set("Locale", "en", plat::ConfigParameter::PreferencePriority);
+  EXPECT_EQ("skpcq", registeredLetters());
+  {
+    smisc::ScreenBlankerPermission z;
+    smisc::AudioPermission l;
+    chat::ChatPermission h;
+    ftCommon::FtPermission t;
+    print::PrintPermission r;
+    screenrecorder::ScreenRecorderPermission w;
+    EXPECT_EQ("skpczlhtrwq", registeredLetters());
+    EXPECT_STREQ("Blank the screen while connected", Permissions::lookupPermissionDefn('z')->description.c_str());
+    EXPECT_STREQ("Hear audio from the desktop", Permissions::lookupPermissionDefn('l')->description.c_str());
+    EXPECT_STREQ("Transfer files in either direction", Permissions::lookupPermissionDefn('t')->description.c_str());
+    EXPECT_STREQ("EnableRemotePrinting", Permissions::lookupPermissionDefn('r')->paramNames[0].c_str());
+
+    Permissions f("f");
+    f.normalize();
+    EXPECT_STREQ("chklpqrstwz", f.toString());
+    Permissions v("v");
+    v.normalize();
+    EXPECT_STREQ("ls", v.toString());
+  }
+  EXPECT_EQ("skpcq", registeredLetters());
+  Permissions f("f");
+  f.normalize();
+  EXPECT_STREQ("ckpqs", f.toString());
+}
