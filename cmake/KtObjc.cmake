@@ -1,6 +1,10 @@
 # Objective-C++ (.mm) is compiled by g++ with GNUstep's flags; the GNU runtime has
 # no ARC, blocks or @autoreleasepool, so nothing here asks for them.
 find_program(GNUSTEP_CONFIG gnustep-config REQUIRED)
+# GNUstep's headers here are for GCC's runtime: keep clang from being picked.
+if(NOT CMAKE_OBJCXX_COMPILER AND NOT DEFINED ENV{OBJCXX})
+  set(CMAKE_OBJCXX_COMPILER ${CMAKE_CXX_COMPILER})
+endif()
 enable_language(OBJCXX)
 
 execute_process(COMMAND ${GNUSTEP_CONFIG} --objc-flags
@@ -18,7 +22,10 @@ separate_arguments(_gs_gui_libs UNIX_COMMAND "${_gs_gui_libs}")
 # warning switches that the build sets itself.
 set(_gs_compile "")
 foreach(f IN LISTS _gs_objc_flags)
-  if(NOT f MATCHES "^-(MMD|MP|O[0-9s]?|g|Wall|I\\.|fPIC)$")
+  if(f MATCHES "^-I(/.+)$")
+    # GNUstep's headers are system headers: their warnings are not ours.
+    list(APPEND _gs_compile "-isystem${CMAKE_MATCH_1}")
+  elseif(NOT f MATCHES "^-(MMD|MP|O[0-9s]?|g|Wall|I\\.|fPIC)$")
     list(APPEND _gs_compile ${f})
   endif()
 endforeach()
@@ -26,8 +33,18 @@ endforeach()
 add_library(kt_gnustep_base INTERFACE)
 target_compile_options(kt_gnustep_base INTERFACE
   $<$<COMPILE_LANGUAGE:OBJCXX>:${_gs_compile} -Wno-subobject-linkage -Wno-unused-parameter>)
-target_link_options(kt_gnustep_base INTERFACE ${_gs_base_libs})
+# Libraries (-l) go after the objects that need them; the rest are link options.
+function(kt_gnustep_link target)
+  foreach(f IN LISTS ARGN)
+    if(f MATCHES "^-l")
+      target_link_libraries(${target} INTERFACE ${f})
+    else()
+      target_link_options(${target} INTERFACE ${f})
+    endif()
+  endforeach()
+endfunction()
+kt_gnustep_link(kt_gnustep_base ${_gs_base_libs})
 
 add_library(kt_gnustep_gui INTERFACE)
 target_link_libraries(kt_gnustep_gui INTERFACE kt_gnustep_base)
-target_link_options(kt_gnustep_gui INTERFACE ${_gs_gui_libs})
+kt_gnustep_link(kt_gnustep_gui ${_gs_gui_libs})

@@ -5,6 +5,7 @@ set -u
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kt-test.XXXXXX")
 export HOME="$scratch/home" GNUSTEP_USER_ROOT="$scratch/home/GNUstep" KT_SCRATCH="$scratch"
 mkdir -p "$HOME"
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 "$@"
 rc=$?
 for env in /proc/[0-9]*/environ; do
