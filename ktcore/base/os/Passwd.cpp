@@ -1,0 +1,62 @@
+#include "os/Passwd.h"
+
+#include <errno.h>
+#include <string.h>
+
+#include "os/accountError.h"
+
+namespace os {
+
+Passwd::Passwd(bool secure) : buf(secure), found(false) {
+  memset(&pw, 0, sizeof pw);
+}
+
+Passwd::~Passwd() {}
+
+void Passwd::get(bool byName, const char* name, uid_t uid) {
+  buf.assign(plat::Buf(), kAccountBufStart);
+  memset(&pw, 0, sizeof pw);
+  found = false;
+  int rc;
+  for (;;) {
+    struct passwd* entry = nullptr;
+    if (byName && !name)
+      rc = EINVAL;
+    else if (byName)
+      rc = getpwnam_r(name, &pw, (char*)buf.data, size_t(buf.size), &entry);
+    else
+      rc = getpwuid_r(uid, &pw, (char*)buf.data, size_t(buf.size), &entry);
+    if (rc == 0 && entry) {
+      found = true;
+      return;
+    }
+    if (rc != ERANGE)
+      break;
+    buf.assign(plat::Buf(), buf.size * 2);
+  }
+  if (!byName) {
+    if (rc == 0)
+      throwExactSystemError(ENOENT, "getpwuid(%u)%s", unsigned(uid), kAccountNotFound);
+    throw plat::SystemExceptionFmt("getpwuid(%u)", rc, unsigned(uid));
+  }
+  if (!name)
+    throwExactSystemError(EINVAL, "getpwnam(<null>): null name");
+  if (rc == 0)
+    throwExactSystemError(ENOENT, "getpwnam(%s)%s", name, kAccountNotFound);
+  throw plat::SystemExceptionFmt("getpwnam(%s)", rc, name);
+}
+
+void Passwd::getByUid(uid_t uid) {
+  get(false, nullptr, uid);
+}
+
+const char* getUserName(Passwd& storage, uid_t uid, const char* defaultName) {
+  try {
+    storage.getByUid(uid);
+    return storage.pw.pw_name;
+  } catch (plat::Exception&) {
+    return defaultName;
+  }
+}
+
+}  // namespace os

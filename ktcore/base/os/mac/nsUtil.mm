@@ -1,0 +1,110 @@
+#include "os/nsUtil.h"
+
+#import <Foundation/Foundation.h>
+
+#include "os/mac/nsUtilLog.h"
+#include "plat/BadUtf8.h"
+#include "plat/Exception.h"
+#include "plat/String.h"
+#include "plat/utf8.h"
+
+namespace os {
+
+plat::LogSrc nsUtilLog("osNSUtil");
+
+namespace {
+
+NSString* const kUIElementKey = @"LSUIElement";
+
+plat::String copyUtf8(NSString* s) {
+  return s ? plat::String([s UTF8String]) : plat::String();
+}
+
+plat::String readBundlePath() {
+  NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+  plat::String text = copyUtf8([[NSBundle mainBundle] bundlePath]);
+  [pool release];
+  return text;
+}
+
+plat::String readResourcePath() {
+  NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+  plat::String text = copyUtf8([[NSBundle mainBundle] resourcePath]);
+  [pool release];
+  return text;
+}
+
+plat::String readBundleIdentifier() {
+  NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+  plat::String text = copyUtf8([[NSBundle mainBundle] bundleIdentifier]);
+  [pool release];
+  return text;
+}
+
+}  // namespace
+
+const char* getBundlePath(bool throwIfMissing) {
+  static const plat::String path = readBundlePath();
+  if (path.isNull() && throwIfMissing)
+    throw plat::Exception("App bundle not found");
+  return path.get();
+}
+
+const char* getResourcePath() {
+  static const plat::String path = readResourcePath();
+  return path.get();
+}
+
+const char* getBundleIdentifier() {
+  static const plat::String identifier = readBundleIdentifier();
+  return identifier.get();
+}
+
+void setUIElement(bool on) {
+  NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+  id info = [[NSBundle mainBundle] infoDictionary];
+  if ([info isKindOfClass:[NSMutableDictionary class]])
+    [info setValue:[NSNumber numberWithInt:on ? 1 : 0] forKey:kUIElementKey];
+  [pool release];
+}
+
+NSString* nsStringFromUtf8(const char* text, int length) {
+  if (!text)
+    return nil;
+  NSString* s;
+  if (length >= 0)
+    s = [[[NSString alloc] initWithBytes:text length:NSUInteger(length)
+                                encoding:NSUTF8StringEncoding] autorelease];
+  else
+    s = [NSString stringWithUTF8String:text];
+  if (s)
+    return s;
+  const char* end = length >= 0 ? text + length : text + strlen(text);
+  plat::String repaired = plat::makeValidUtf8(text, end, -1);
+  s = [NSString stringWithUTF8String:repaired.c_str()];
+  if (!s)
+    throw plat::BadUtf8("Bad UTF-8 string");
+  return s;
+}
+
+const char* nsStringToUtf8(NSString* s) {
+  return [s UTF8String];
+}
+
+const char* nsPrecomposedUtf8(const char* text) {
+  return nsStringToUtf8([nsStringFromUtf8(text) precomposedStringWithCanonicalMapping]);
+}
+
+void nsRelease(id object) {
+  [object release];
+}
+
+id nsRetain(id object) {
+  return [object retain];
+}
+
+void nsReleasePtr(const void* object) {
+  [(id)object release];
+}
+
+}  // namespace os

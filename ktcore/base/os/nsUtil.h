@@ -1,0 +1,42 @@
+// Bundle queries, UTF-8 <-> NSString conversion and reference counting of
+// Cocoa objects. The Cocoa-typed operations exist for Objective-C++ only.
+#ifndef OS_NSUTIL_H
+#define OS_NSUTIL_H
+
+#ifdef __OBJC__
+@class NSString;
+#endif
+
+namespace os {
+
+// The three bundle texts are read once and stay valid for the process.
+// UTF-8 path of the main bundle; null, or plat::Exception "App bundle not
+// found" with throwIfMissing, when there is none.
+const char* getBundlePath(bool throwIfMissing);
+// The main bundle's resource directory, or null.
+const char* getResourcePath();
+// The main bundle's identifier, or null.
+const char* getBundleIdentifier();
+// Sets LSUIElement of the main bundle's information when that is mutable.
+void setUIElement(bool on);
+
+// text in canonical precomposed form; autoreleased storage (needs a pool).
+const char* nsPrecomposedUtf8(const char* text);
+
+// Sends release to a Cocoa object held as a plain pointer (null ignored).
+void nsReleasePtr(const void* object);
+
+#ifdef __OBJC__
+// Autoreleased string of length bytes (up to the NUL when negative); nil for
+// null. Invalid UTF-8 is repaired with U+FFFD; plat::BadUtf8 "Bad UTF-8
+// string" when even the repair is refused.
+NSString* nsStringFromUtf8(const char* text, int length = -1);
+// UTF8String of s (null for nil): autoreleased storage.
+const char* nsStringToUtf8(NSString* s);
+void nsRelease(id object);
+id nsRetain(id object);
+#endif
+
+}  // namespace os
+
+#endif

@@ -1,0 +1,134 @@
+#include "os/Group.h"
+#include "os/Passwd.h"
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <string.h>
+
+#include "plat/Exception.h"
+
+namespace {
+
+const uid_t kUnusedUid = 3999999999u;
+const char kUnknownName[] = "no-such-account-kt";
+
+std::string messageOf(void (*body)()) {
+  try {
+    body();
+  } catch (plat::SystemException& e) {
+    return e.str();
+  }
+  return "<no exception>";
+}
+
+}  // namespace
+
+TEST(Passwd, FindsAccountsByNameAndUid) {
+  os::Passwd pw;
+  pw.get(true, "root", 0);
+  EXPECT_TRUE(pw.found);
+  EXPECT_EQ(0u, pw.pw.pw_uid);
+  EXPECT_STREQ("root", pw.pw.pw_name);
+  passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nullptr, nobody);
+  uid_t nobodyUid = nobody->pw_uid;
+  pw.getByUid(nobodyUid);
+  EXPECT_STREQ("nobody", pw.pw.pw_name);
+  EXPECT_NE(nullptr, pw.pw.pw_dir);
+}
+
+TEST(Passwd, FailedLookUpsCarryTheirTexts) {
+  EXPECT_EQ(std::string("getpwnam(") + kUnknownName + "): account not found",
+            messageOf([] { os::Passwd().get(true, kUnknownName, 0); }));
+  EXPECT_EQ("getpwuid(3999999999): account not found",
+            messageOf([] { os::Passwd().getByUid(kUnusedUid); }));
+  EXPECT_EQ("getpwnam(<null>): null name", messageOf([] { os::Passwd().get(true, nullptr, 0); }));
+  os::Passwd pw;
+  EXPECT_THROW(pw.get(true, kUnknownName, 0), plat::SystemException);
+  EXPECT_FALSE(pw.found);
+}
+
+TEST(Passwd, SecureRecordsStillWork) {
+  os::Passwd pw(true);
+  pw.getByUid(0);
+  EXPECT_STREQ("root", pw.pw.pw_name);
+  EXPECT_TRUE(pw.buf.secure);
+}
+
+TEST(Passwd, UserNameFallsBackToTheDefault) {
+  os::Passwd storage;
+  EXPECT_STREQ("root", os::getUserName(storage, 0, "dflt"));
+  EXPECT_STREQ("dflt", os::getUserName(storage, kUnusedUid, "dflt"));
+}
+
+TEST(Group, FindsGroupsByNameAndGid) {
+  group* nogroup = getgrnam("nogroup");
+  ASSERT_NE(nullptr, nogroup);
+  gid_t nogroupGid = nogroup->gr_gid;
+  os::Group g;
+  g.get("nogroup", 0);
+  EXPECT_TRUE(g.found);
+  EXPECT_EQ(nogroupGid, g.gr.gr_gid);
+  g.get(nullptr, 0);
+  EXPECT_STREQ("root", g.gr.gr_name);
+}
+
+TEST(Group, FailedLookUpsCarryTheirTexts) {
+  EXPECT_EQ("getgrnam: account not found", messageOf([] { os::Group().get(kUnknownName, 0); }));
+  EXPECT_EQ("getgrgid: account not found", messageOf([] { os::Group().get(nullptr, 3999999999u); }));
+}
+
+TEST(Group, LookupTakesNamesThenWholeDecimalNumbers) {
+  group* nogroup = getgrnam("nogroup");
+  ASSERT_NE(nullptr, nogroup);
+  std::string nogroupGid = std::to_string(nogroup->gr_gid);
+  struct Case {
+    const char* text;
+    bool found;
+    bool numeric;
+  } cases[] = {
+      {"nogroup", true, false},
+      {"0", true, true},
+      {nogroupGid.c_str(), true, true},
+      {"-0", false, false},
+      {"0abc", false, false},
+      {"4294967296", false, false},
+      {"", false, false},
+      {kUnknownName, false, false},
+  };
+  for (const Case& c : cases) {
+    os::Group g;
+    bool numeric = !c.numeric;
+    EXPECT_EQ(c.found, g.lookup(c.text, &numeric)) << c.text;
+    EXPECT_EQ(c.numeric, numeric) << c.text;
+  }
+  os::Group g;
+  EXPECT_FALSE(g.lookup(nullptr, nullptr));
+  EXPECT_TRUE(g.lookup("0", nullptr));
+}
+
+TEST(Group, MembershipThroughPrimaryGroupAndDirectoryService) {
+  os::Passwd root, nobody;
+  root.getByUid(0);
+  nobody.get(true, "nobody", 0);
+  os::Group rootGroup, nogroup;
+  rootGroup.get(nullptr, root.pw.pw_gid);
+  nogroup.get("nogroup", 0);
+  EXPECT_TRUE(rootGroup.hasMember(root));
+  EXPECT_TRUE(rootGroup.isMember(root));
+  EXPECT_FALSE(rootGroup.hasMember(nobody));
+  EXPECT_FALSE(rootGroup.isMember(nobody));
+  EXPECT_EQ(nobody.pw.pw_gid == nogroup.gr.gr_gid, nogroup.hasMember(nobody));
+  os::Group listed;
+  char someone[] = "someone", nobodyName[] = "nobody";
+  char* members[] = {someone, nobodyName, nullptr};
+  listed.found = true;
+  listed.gr.gr_gid = 4000000000u;
+  listed.gr.gr_mem = members;
+  EXPECT_TRUE(listed.hasMember(nobody));
+  EXPECT_FALSE(listed.hasMember(root));
+  os::Group unfilled;
+  EXPECT_FALSE(unfilled.hasMember(root));
+  EXPECT_FALSE(unfilled.isMember(root));
+}

@@ -1,0 +1,7 @@
+#ifndef PLATFORM_CORESERVICES_CORESERVICES_H
+#define PLATFORM_CORESERVICES_CORESERVICES_H
+
+#include <CoreFoundation/CoreFoundation.h>
+#include <LaunchServices/LaunchServices.h>
+
+#endif

@@ -1,0 +1,7 @@
+#ifndef PLATFORM_SYSTEMCONFIGURATION_SYSTEMCONFIGURATION_H
+#define PLATFORM_SYSTEMCONFIGURATION_SYSTEMCONFIGURATION_H
+
+#include <CoreFoundation/CoreFoundation.h>
+#include <SystemConfiguration/SCDynamicStore.h>
+
+#endif

@@ -1,0 +1,20 @@
+#include "platform/NSProcessInfoVersion.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/utsname.h>
+
+#import <Foundation/Foundation.h>
+
+TEST(NSProcessInfoVersion, MatchesTheKernelRelease) {
+  NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+  NSOperatingSystemVersion v = [[NSProcessInfo processInfo] operatingSystemVersion];
+  utsname u;
+  ASSERT_EQ(0, uname(&u));
+  int major = -1, minor = -1;
+  ASSERT_EQ(2, sscanf(u.release, "%d.%d", &major, &minor));
+  EXPECT_EQ(major, v.majorVersion);
+  EXPECT_EQ(minor, v.minorVersion);
+  EXPECT_GE(v.patchVersion, 0);
+  [pool release];
+}
