@@ -1,0 +1,32 @@
+// Reading key=value files into a configuration, and rewriting them safely:
+// every rewrite goes through a transacted file and replaces the file in one
+// rename. A missing file counts as empty when rewriting.
+#ifndef PLAT_FILECONFIG_H
+#define PLAT_FILECONFIG_H
+
+#include "plat/ConfigMap.h"
+#include "plat/configFile.h"
+
+namespace plat {
+
+class Configuration;
+
+class FileConfig {
+public:
+  // Applies the file at priority; a missing file passes the open error on.
+  static void read(Configuration& conf, const char* path, int priority);
+  // Rewrites the file with every parameter of conf that differs from
+  // reference; nothing is written when none differs. flags are FilePtr flags.
+  static void saveChanges(Configuration& conf, const char* path,
+                          const Configuration& reference, int flags);
+  static void setValue(const char* path, const char* name, const char* value, int flags);
+  static void setValueIfAbsent(const char* path, const char* name, const char* value, int flags);
+  // A missing file stays missing.
+  static void removeValue(const char* path, const char* name, int flags);
+  static void readMap(const char* path, ConfigMap& map, const AliasMap* aliases);
+  static void writeMap(const char* path, const ConfigMap& map, int flags);
+};
+
+}  // namespace plat
+
+#endif

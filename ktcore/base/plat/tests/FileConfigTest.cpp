@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <errno.h>
+
+#include <string>
+
+#include "filesTestSupport.h"
+#include "plat/BoolParameter.h"
+#include "plat/Configuration.h"
+#include "plat/FileConfig.h"
+#include "plat/FilePtr.h"
+#include "plat/IntParameter.h"
+#include "plat/ParameterAlias.h"
+#include "plat/StringParameter.h"
+#include "plat/configFile.h"
+#include "rdr/MemInStream.h"
+#include "rdr/MemOutStream.h"
+
+namespace plat {
+namespace {
+
+using test::TempDir;
+using test::readFile;
+using test::writeFile;
+
+const int kPref = 10;
+
+std::string unescaped(const std::string& text) {
+  std::string copy = text;
+  unescapeConfigValue(&copy[0]);
+  return copy.c_str();
+}
+
+std::string written(const ConfigMap& map) {
+  rdr::MemOutStream out;
+  writeConfigMap(out, map);
+  return std::string(reinterpret_cast<const char*>(out.data()), size_t(out.length()));
+}
+
+ConfigMap mapOf(const std::string& text, const AliasMap* aliases = nullptr) {
+  ConfigMap map;
+  rdr::MemInStream in(text.data(), int(text.size()));
+  readConfigMap(in, map, aliases);
+  return map;
+}
+
+// A configuration with a few parameters of its own.
+struct TestConf {
+  Configuration conf{"test"};
+  StringParameter log{"Log", "log", "", false, &conf};
+  StringParameter a{"a", "a", "", false, &conf};
+  IntParameter num{"num", "num", 5, false, &conf};
+  BoolParameter flag{"flag", "flag", false, false, &conf};
+};
+
+TEST(ConfigLine, Unescape) {
+  struct {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+    {"  Log=*:stderr:100  ", "Log=*:stderr:100"},
+    {"a=x\\ny", "a=x\ny"},
+    {"a=x\\ty", "a=x\\ty"},
+    {"a=ends\\", "a=ends\\"},
+    {"a=x\\n  ", "a=x\n"},
+    {"a=x\\r", "a=x\r"},
+    {"a=\\\\n", "a=\\n"},
+    {"a=b \n", "a=b"},
+    {" \t\v\f\r\n", ""},
+    {"a = b", "a = b"},
+    {"a=\\ ", "a=\\"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.expected, unescaped(c.text)) << c.text;
+}
+
+TEST(ConfigLine, EscapeRoundTrip) {
+  const char* values[] = {
+    "plain", "\nleading line feed", "trailing cr\r", "back\\slash\\", "\\n literal", "",
+    "multi\nline\r\nvalue", "gr\xc3\xbc\xc3\x9f",
+  };
+  for (const char* v : values) {
+    String escaped = escapeConfigValue(v);
+    EXPECT_EQ(nullptr, strchr(escaped.c_str(), '\n'));
+    EXPECT_EQ(v, unescaped(escaped.c_str())) << escaped.c_str();
+  }
+  EXPECT_EQ("x", unescaped(escapeConfigValue(" \tx \f").c_str())) << "outer blanks are lost";
+  EXPECT_STREQ("a\\nb\\rc\\\\", escapeConfigValue("a\nb\rc\\").c_str());
+}
+
+TEST(ConfigLine, ReadLinesAppliesEveryLine) {
+  TestConf t;
+  std::string text =
+      "  Log=*:stderr:100  \r\n"
+      "a=b=c\r\n"
+      "flag\n"
+      "\n"
+      "#num=1\n"
+      "num =7\n"
+      "nope=1\n"
+      "num=abc\n"
+      "num=9";
+  rdr::MemInStream in(text.data(), int(text.size()));
+  readConfigLines(in, t.conf, kPref);
+  EXPECT_STREQ("*:stderr:100", t.log.getValue());
+  EXPECT_STREQ("b=c", t.a.getValue());
+  EXPECT_TRUE(t.flag.getValue());
+  EXPECT_EQ(9, t.num.getValue()) << "the last line counts without a line feed";
+  EXPECT_EQ(kPref, t.num.getPriority());
+}
+
+TEST(ConfigLine, ReadLineSplitsAtTheFirstEquals) {
+  std::string text = "name=va\\nlue=x\nalone\n";
+  rdr::MemInStream in(text.data(), int(text.size()));
+  DString line;
+  const char* value = readConfigLine(in, line);
+  EXPECT_STREQ("name", line.c_str());
+  EXPECT_STREQ("va\nlue=x", value);
+  EXPECT_EQ(nullptr, readConfigLine(in, line));
+  EXPECT_STREQ("alone", line.c_str());
+}
+
+TEST(ConfigMap, OneEntryPerNameWithTheFirstSpelling) {
+  ConfigMap map = mapOf("Name=1\nother\nNAME=2\n\n#note\n");
+  ASSERT_EQ(4u, map.size());
+  auto it = map.find("name");
+  ASSERT_NE(map.end(), it);
+  EXPECT_STREQ("Name", it->first.c_str());
+  EXPECT_STREQ("2", it->second.c_str());
+  EXPECT_TRUE(map.find("other")->second.isNull());
+  EXPECT_EQ("\n#note\nName=2\nother\n", written(map));
+}
+
+TEST(ConfigMap, AliasesExpandToTheirTargets) {
+  TestConf t;
+  ParameterAlias alias("oldLog", &t.log, &t.conf);
+  ConfigMap map = mapOf("oldlog=x\nkeep=1\n", &t.conf.getAliases());
+  EXPECT_EQ(1u, map.count("Log"));
+  EXPECT_EQ(0u, map.count("oldLog"));
+  EXPECT_STREQ("x", map.find("Log")->second.c_str());
+}
+
+// A kept line must be written so that it reads back as itself: its name is
+// unescaped when read, so it is escaped when written.
+TEST(ConfigMap, WrittenEntriesReadBackUnchanged) {
+  ConfigMap map = mapOf("we\\\\ird\\n=v\nx\\ny=1\n");
+  ConfigMap again = mapOf(written(map));
+  ASSERT_EQ(map.size(), again.size());
+  for (auto a = map.begin(), b = again.begin(); a != map.end(); ++a, ++b) {
+    EXPECT_STREQ(a->first.c_str(), b->first.c_str());
+    EXPECT_STREQ(a->second.c_str(), b->second.c_str());
+  }
+  rdr::MemOutStream out;
+  EXPECT_THROW(writeConfigEntry(out, "a=b", "c"), Exception);
+}
+
+TEST(ConfigMap, DiffFindsChangedParameters) {
+  TestConf conf, reference;
+  ConfigMap map;
+  EXPECT_FALSE(diffConfigMap(conf.conf, reference.conf, map));
+  EXPECT_TRUE(map.empty());
+  conf.num.setParam("8", kPref);
+  conf.log.setParam("*:stderr:30", kPref);
+  EXPECT_TRUE(diffConfigMap(conf.conf, reference.conf, map));
+  EXPECT_EQ("Log=*:stderr:30\nnum=8\n", written(map));
+}
+
+class FileConfigTest : public ::testing::Test {
+protected:
+  TempDir tmp;
+  std::string path = tmp / "conf";
+};
+
+TEST_F(FileConfigTest, ReadAppliesTheFileAndReportsAMissingOne) {
+  TestConf t;
+  writeFile(path, "num=3\r\nLog=*:file:100\r\n");
+  FileConfig::read(t.conf, path.c_str(), kPref);
+  EXPECT_EQ(3, t.num.getValue());
+  EXPECT_STREQ("*:file:100", t.log.getValue());
+  std::string none = tmp / "none";
+  try {
+    FileConfig::read(t.conf, none.c_str(), kPref);
+    ADD_FAILURE() << "no exception";
+  } catch (SystemException& e) {
+    EXPECT_EQ(ENOENT, e.err);
+    EXPECT_EQ(0u, std::string(e.str()).find("Error opening \"" + none + "\": ")) << e.str();
+  }
+}
+
+TEST_F(FileConfigTest, SaveChangesRewritesOnlyWhenSomethingDiffers) {
+  TestConf conf, reference;
+  FileConfig::saveChanges(conf.conf, path.c_str(), reference.conf, 0);
+  EXPECT_FALSE(pathExists(path.c_str())) << "nothing differed, nothing created";
+
+  writeFile(path, "zeta=unrelated\nnum=1\nold\n");
+  conf.num.setParam("4", kPref);
+  conf.a.setParam("line1\nline2", kPref);
+  FileConfig::saveChanges(conf.conf, path.c_str(), reference.conf, 0);
+  EXPECT_EQ("a=line1\\nline2\nnum=4\nold\nzeta=unrelated\n", readFile(path));
+  EXPECT_FALSE(pathExists((path + ".tmp").c_str()));
+
+  TestConf back;
+  FileConfig::read(back.conf, path.c_str(), kPref);
+  EXPECT_STREQ("line1\nline2", back.a.getValue());
+}
+
+TEST_F(FileConfigTest, SetAndRemoveValues) {
+  FileConfig::removeValue(path.c_str(), "x", 0);
+  EXPECT_FALSE(pathExists(path.c_str()));
+
+  FileConfig::setValue(path.c_str(), "b", "2", FilePtr::FlagPrivate);
+  EXPECT_EQ("b=2\n", readFile(path));
+  EXPECT_EQ(0600u, test::modeOf(path));
+  FileConfig::setValue(path.c_str(), "A", nullptr, 0);
+  EXPECT_EQ("A\nb=2\n", readFile(path));
+  FileConfig::setValueIfAbsent(path.c_str(), "B", "3", 0);
+  EXPECT_EQ("A\nb=2\n", readFile(path));
+  FileConfig::setValueIfAbsent(path.c_str(), "c", "3", 0);
+  EXPECT_EQ("A\nb=2\nc=3\n", readFile(path));
+  FileConfig::removeValue(path.c_str(), "a", 0);
+  EXPECT_EQ("b=2\nc=3\n", readFile(path));
+  FileConfig::removeValue(path.c_str(), "none", 0);
+  EXPECT_EQ("b=2\nc=3\n", readFile(path));
+
+  ConfigMap map;
+  FileConfig::readMap(path.c_str(), map, nullptr);
+  EXPECT_EQ(2u, map.size());
+  EXPECT_THROW(FileConfig::readMap((tmp / "none").c_str(), map, nullptr), SystemException);
+}
+
+TEST_F(FileConfigTest, AFailedRewriteLeavesTheOldFile) {
+  writeFile(path, "keep=1\n");
+  EXPECT_THROW(FileConfig::setValue(path.c_str(), "bad=name", "x", 0), Exception);
+  EXPECT_EQ("keep=1\n", readFile(path));
+  EXPECT_FALSE(pathExists((path + ".tmp").c_str()));
+}
+
+}  // namespace
+}  // namespace plat
