@@ -1,0 +1,234 @@
+#include "loc/locTranslations.h"
+#include "loc/Localize.h"
+
+#include <cstdio>
+#include <iterator>
+#include <tuple>
+#include <utility>
+
+#include "loc/TransMap.h"
+#include "loc/localeNames.h"
+#include "loc/localeParam.h"
+#include "loc/locLog.h"
+#include "loc/plural.h"
+#include "loc/poFile.h"
+#include "loc/ResolvedLocale.h"
+#include "loc/systemLocale.h"
+#include "plat/Assert.h"
+#include "plat/ConfigParameter.h"
+#include "plat/DString.h"
+#include "plat/Mutex.h"
+#include "plat/utf8.h"
+
+namespace loc {
+
+namespace {
+// First in the unit: the catalogue registers before the objects below.
+TranslationsInit translationsInit;
+}  // namespace
+
+plat::LogSrc vlog("Localize");
+
+plat::StringParameter localeParam("Locale", plat::LocDesc("loc_param_locale"), "");
+
+namespace {
+
+const char kLastResort[] = "en_US";
+const int kPluralKeySize = 256;
+
+// The locale list as logged last; a new "Locales" line only when it changes.
+plat::String& lastLoggedLocales() {
+  static plat::String text;
+  return text;
+}
+
+}  // namespace
+
+Localize* Localize::instance() {
+  static Localize store;
+  return &store;
+}
+
+plat::Mutex& Localize::mutex() {
+  // Never destroyed: static destructors of other units may still look texts up.
+  static plat::Mutex* m = new plat::Mutex();
+  return *m;
+}
+
+Localize::Localize() : cacheTable(nullptr) {}
+
+Localize::~Localize() {}
+
+Localize::KeyTable& Localize::languageTable(const char* lang) {
+  Languages::iterator it = languages.find(lang);
+  if (it == languages.end()) it = languages.emplace(plat::String(lang), KeyTable()).first;
+  return it->second;
+}
+
+void Localize::add(const char* lang, const char* key, const char* text) {
+  using plat::isValidUtf8;
+  const char* str = text;
+  PLAT_ASSERT_MSG(isValidUtf8(str), "Bad UTF-8 in %s", key);
+  if (!cacheTable || plat::StrRef::compare(cacheLang.get(), lang) != 0) {
+    cacheTable = &languageTable(lang);
+    cacheLang = plat::String(lang);
+    cacheLast = cacheTable->end();
+  }
+  // Keys come in ascending order: each lands right after the one before.
+  KeyTable::iterator hint = cacheLast == cacheTable->end() ? cacheLast : std::next(cacheLast);
+  cacheLast = cacheTable->emplace_hint(hint, std::piecewise_construct,
+                                       std::forward_as_tuple(key),
+                                       std::forward_as_tuple(text, false));
+}
+
+void Localize::addOwned(const char* lang, const char* key, const char* text) {
+  KeyTable& table = languageTable(lang);
+  KeyTable::iterator it = table.find(key);
+  if (it == table.end())
+    it = table.emplace(std::piecewise_construct, std::forward_as_tuple(key, true),
+                       std::forward_as_tuple(nullptr, false))
+             .first;
+  it->second.adoptText(plat::strDup(text));
+  it->second.state = TR_UNUSED;
+}
+
+void Localize::init(const std::vector<plat::String>& newDirs) {
+  localeParam.addCallback(this);
+  setDirs(newDirs);
+}
+
+void Localize::setDirs(const std::vector<plat::String>& newDirs) {
+  if (&newDirs != &dirs) dirs = newDirs;
+  {
+    plat::MutexLocker lock(mutex());
+    loaded.clear();
+  }
+  updateLocales();
+}
+
+void Localize::parameterChanged(plat::ConfigParameter*, int) { updateLocales(); }
+
+void Localize::updateLocales() {
+  locales.clear();
+  plat::String value(localeParam.getValue());
+  bool fromParam = !value.empty();
+  if (fromParam)
+    parseLocaleList(value.c_str(), locales);
+  else
+    useSystemProcessLocale(locales);
+  plat::addUnique(locales, kLastResort);
+  setMacLocaleDefaults(locales);
+  if (fromParam) setProcessLocale(locales);
+  updateTransMap(locales, TransMap::process());
+  plat::String joined = localesString();
+  plat::String& last = lastLoggedLocales();
+  if (last.isNull() || last != joined) {
+    vlog.info("Locales %s", joined.c_str());
+    last = joined;
+  }
+}
+
+void Localize::updateTransMap(const std::vector<plat::String>& wanted, TransMap* map) {
+  if (!map) map = TransMap::current();
+  if (!map) return;
+  std::vector<plat::String> candidates;
+  localeCandidates(wanted, candidates);
+  bool changed = loadLocales(candidates);
+  {
+    plat::MutexLocker lock(mutex());
+    if (!changed && map->locales == candidates) return;
+    map->locales = candidates;
+  }
+  rebuildTransMap(map);
+}
+
+bool Localize::loadLocales(const std::vector<plat::String>& candidates) {
+  plat::MutexLocker lock(mutex());
+  bool read = false;
+  for (const plat::String& c : candidates) {
+    if (!loaded.insert(c).second) continue;
+    if (loadPoResource(c.c_str(), this)) read = true;
+    for (const plat::String& dir : dirs)
+      if (loadPoFile(dir.c_str(), c.c_str(), this)) read = true;
+  }
+  return read;
+}
+
+void Localize::rebuildTransMap(TransMap* map) {
+  plat::MutexLocker lock(mutex());
+  if (!map) map = TransMap::current();
+  if (!map) return;
+  map->entries.clear();
+  vlog.verbose("Updating %s TransMap with locales:", map == TransMap::process() ? "process" : "thread");
+  for (const plat::String& locale : map->locales) {
+    vlog.verbose(" %s", locale.c_str());
+    Languages::iterator lang = languages.find(locale);
+    if (lang == languages.end()) continue;
+    TransMap::Entries::iterator hint = map->entries.end();
+    for (KeyTable::iterator it = lang->second.begin(); it != lang->second.end(); ++it) {
+      // The earliest candidate that has a key wins.
+      hint = map->entries.emplace_hint(hint, it->first, &it->second);
+      ++hint;
+    }
+  }
+}
+
+plat::String Localize::localesString() const {
+  if (locales.empty()) return plat::String();
+  plat::DString joined;
+  for (size_t i = 0; i < locales.size(); i++) {
+    if (i) joined.append(":");
+    joined.append(locales[i].c_str());
+  }
+  return joined.takeString();
+}
+
+const char* Localize::translatePlural(const char* key, unsigned int count, const char* file,
+                                      int line) {
+  plat::MutexLocker lock(mutex());
+  TransMap* map = TransMap::current();
+  if (map) {
+    for (const plat::String& locale : map->locales) {
+      Languages::iterator lang = languages.find(locale);
+      if (lang == languages.end())
+        lang = languages.find(splitLocaleName(locale.c_str()).language.c_str());
+      if (lang == languages.end()) continue;
+      char pluralKey[kPluralKeySize];
+      snprintf(pluralKey, sizeof(pluralKey), "%s_%s", key, pluralForm(locale.c_str(), count));
+      KeyTable::iterator it = lang->second.find(pluralKey);
+      if (it != lang->second.end()) return it->second.get(true, it->first.text);
+    }
+  }
+  return reportMissing("Missing plural translation", key, file, line);
+}
+
+const Translation* Localize::findEntry(const char* lang, const char* key) const {
+  Languages::const_iterator l = languages.find(lang);
+  if (l == languages.end()) return nullptr;
+  KeyTable::const_iterator it = l->second.find(key);
+  return it == l->second.end() ? nullptr : &it->second;
+}
+
+const char* translate(const char* key, const char* file, int line, bool raw) {
+  plat::MutexLocker lock(Localize::mutex());
+  TransMap* map = TransMap::current();
+  Translation* t = map ? map->find(key) : nullptr;
+  if (t) return t->get(raw, key);
+  return reportMissing("Missing translation", key, file, line);
+}
+
+const char* tryTranslate(const char* key, bool raw) {
+  plat::MutexLocker lock(Localize::mutex());
+  TransMap* map = TransMap::current();
+  Translation* t = map ? map->find(key) : nullptr;
+  return t ? t->get(raw, key) : nullptr;
+}
+
+const char* reportMissing(const char* what, const char* key, const char* file, int line) {
+  plat::DString msg("%s for \"%s\"", what, key);
+  if (file) msg.appendf(" (%s:%d)", file, line);
+  vlog.error("%s", msg.c_str());
+  return key;
+}
+
+}  // namespace loc

@@ -1,0 +1,89 @@
+#ifndef LOC_LOCALIZE_H
+#define LOC_LOCALIZE_H
+
+#include <map>
+#include <set>
+#include <vector>
+
+#include "loc/Translation.h"
+#include "plat/ParameterChangedCallback.h"
+#include "plat/StrRef.h"
+#include "plat/String.h"
+
+namespace plat {
+class Mutex;
+}
+
+namespace loc {
+
+class TransMap;
+
+// The process-wide translation store: every known text by language and key.
+// Built-in catalogues register before main (add, no lock); translation files
+// are read when a locale is first needed (addOwned, under the store mutex).
+class Localize : private plat::ParameterChangedCallback {
+public:
+  typedef std::map<plat::StrRef, Translation, plat::StrRef::Less> KeyTable;
+  typedef std::map<plat::String, KeyTable, plat::StrLess> Languages;
+
+  static Localize* instance();
+  // The store mutex (recursive); held by lookups, loading and rebuilding.
+  static plat::Mutex& mutex();
+
+  // A built-in text; key and text must live until exit (they are not copied).
+  // The first text registered for a language and key wins.
+  void add(const char* lang, const char* key, const char* text);
+  // A text read from a file; copies, and replaces an existing entry's text.
+  void addOwned(const char* lang, const char* key, const char* text);
+
+  // Called once: follows Locale, sets the translation directories, chooses the locales.
+  void init(const std::vector<plat::String>& dirs);
+  // New translation directories: every candidate's files are read again.
+  void setDirs(const std::vector<plat::String>& dirs);
+  void updateLocales();
+  // Loads what the candidates of locales need and rebuilds map (null: the
+  // current map) when anything changed.
+  void updateTransMap(const std::vector<plat::String>& locales, TransMap* map = nullptr);
+  bool loadLocales(const std::vector<plat::String>& candidates);
+  void rebuildTransMap(TransMap* map);
+  // The locale list joined with ':', null when empty.
+  plat::String localesString() const;
+  const char* translatePlural(const char* key, unsigned int count, const char* file, int line);
+
+  // The stored entry of exactly (lang, key), or null; for checks and tests.
+  const Translation* findEntry(const char* lang, const char* key) const;
+  const Languages& getLanguages() const { return languages; }
+  const std::vector<plat::String>& getLocales() const { return locales; }
+  const std::vector<plat::String>& getDirs() const { return dirs; }
+
+private:
+  Localize();
+  ~Localize() override;
+
+  void parameterChanged(plat::ConfigParameter* param, int priority) override;
+  KeyTable& languageTable(const char* lang);
+
+  Languages languages;
+  std::vector<plat::String> locales;
+  std::vector<plat::String> dirs;
+  std::set<plat::String, plat::StrLess> loaded;
+
+  // Registration cache of add: catalogues add each language as one ascending run.
+  plat::String cacheLang;
+  KeyTable* cacheTable;
+  KeyTable::iterator cacheLast;
+};
+
+// The key's text in the current map; the key itself (and a log line) when
+// missing. raw: the caller fills the text with loc::format (true) or shows it
+// unchanged (false). The text may be replaced when translation files are read
+// again: a caller that keeps it must copy it.
+const char* translate(const char* key, const char* file, int line, bool raw);
+// As translate, but null when missing and nothing is logged.
+const char* tryTranslate(const char* key, bool raw);
+// Logs "<what> for \"<key>\" (<file>:<line>)" at level 0; returns key.
+const char* reportMissing(const char* what, const char* key, const char* file, int line);
+
+}  // namespace loc
+
+#endif

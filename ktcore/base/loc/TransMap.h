@@ -1,0 +1,39 @@
+#ifndef LOC_TRANSMAP_H
+#define LOC_TRANSMAP_H
+
+#include <map>
+#include <vector>
+
+#include "loc/Translation.h"
+#include "plat/StrRef.h"
+#include "plat/String.h"
+
+namespace loc {
+
+// A flat snapshot from key to stored text for one candidate list: a lookup is
+// one search, whatever the number of candidates. A new map becomes the calling
+// thread's current map and hides the previous one until it is destroyed.
+class TransMap {
+public:
+  typedef std::map<plat::StrRef, Translation*, plat::StrRef::Less> Entries;
+
+  TransMap();
+  ~TransMap();
+  TransMap(const TransMap&) = delete;
+  TransMap& operator=(const TransMap&) = delete;
+
+  static TransMap* process();
+  // The thread's current map, else the process map (null only after exit
+  // has destroyed the process map).
+  static TransMap* current();
+
+  Translation* find(const char* key);
+
+  TransMap* prev;
+  Entries entries;
+  std::vector<plat::String> locales;
+};
+
+}  // namespace loc
+
+#endif

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "io/ioTranslations.h"
+#include "loc/LocaleSetter.h"
+#include "loc/Localize.h"
+#include "loc/TransMap.h"
+#include "loc/format.h"
+#include "loc/localeParam.h"
+#include "plat/String.h"
+#include "plat/platTranslations.h"
+#include "testSupport.h"
+
+namespace {
+
+const int kTestPriority = 50;
+
+// Built-in texts of the tests, registered before main like a catalogue.
+struct TestCatalogue {
+  TestCatalogue() {
+    loc::Localize* s = loc::Localize::instance();
+    s->add("de", "loctest_both", "Deutsch");
+    s->add("de", "loctest_first", "erster");
+    s->add("de", "loctest_first", "zweiter");
+    s->add("de", "loctest_percent", "100%% sicher");
+    s->add("de", "loctest_plural_many", "Dinge");
+    s->add("de", "loctest_plural_sing", "Ding");
+    s->add("de", "loctest_thread", "Faden");
+    s->add("en", "loctest_both", "English");
+    s->add("en", "loctest_en_only", "only English");
+    s->add("en", "loctest_percent", "100%% sure");
+    s->add("en", "loctest_plural_many", "things");
+    s->add("en", "loctest_plural_sing", "thing");
+    s->add("en", "loctest_thread", "thread");
+    s->add("fr", "loctest_plural_many", "choses");
+    s->add("fr", "loctest_plural_sing", "chose");
+  }
+} testCatalogue;
+
+std::vector<plat::String> noDirs;
+
+class Localize : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    static bool initialised = false;
+    if (!initialised) loc::Localize::instance()->init(noDirs);
+    initialised = true;
+  }
+
+  void SetUp() override { loctest::LogCapture::instance().clear(); }
+
+  void TearDown() override {
+    loc::localeParam.unsetParam(kTestPriority, true);
+    loc::Localize::instance()->setDirs(noDirs);
+  }
+
+  static void setLocale(const char* value) { loc::localeParam.setParam(value, kTestPriority); }
+
+  static std::string tr(const char* key) { return loc::translate(key, __FILE__, __LINE__, false); }
+
+  static std::string candidates() {
+    std::string out;
+    for (const plat::String& s : loc::TransMap::process()->locales) {
+      if (!out.empty()) out += ",";
+      out += s.c_str();
+    }
+    return out;
+  }
+
+  loctest::LogCapture& log = loctest::LogCapture::instance();
+};
+
+TEST_F(Localize, FirstRegisteredTextWins) {
+  EXPECT_STREQ("erster", loc::Localize::instance()->findEntry("de", "loctest_first")->text);
+}
+
+TEST_F(Localize, FileTextReplacesBuiltInAndLaterAddChangesNothing) {
+  loc::Localize* s = loc::Localize::instance();
+  s->add("xx", "loctest_replace", "built-in");
+  s->addOwned("xx", "loctest_replace", "from file");
+  s->add("xx", "loctest_replace", "again");
+  const loc::Translation* t = s->findEntry("xx", "loctest_replace");
+  ASSERT_NE(nullptr, t);
+  EXPECT_STREQ("from file", t->text);
+  EXPECT_TRUE(t->owned);
+  EXPECT_EQ(nullptr, s->findEntry("XX", "loctest_replace"));
+}
+
+TEST_F(Localize, LocaleChoosesCandidatesAndEnglishIsLastResort) {
+  setLocale("de_DE");
+  EXPECT_EQ("de_DE,de,en_US,en", candidates());
+  EXPECT_EQ("de_DE:en_US", std::string(loc::Localize::instance()->localesString().c_str()));
+  EXPECT_EQ("Deutsch", tr("loctest_both"));
+  EXPECT_EQ("only English", tr("loctest_en_only"));
+  EXPECT_TRUE(log.has("Locales de_DE:en_US"));
+
+  setLocale("ja_JP");
+  EXPECT_EQ("English", tr("loctest_both"));
+  EXPECT_EQ("ja_JP,ja,en_US,en", candidates());
+}
+
+TEST_F(Localize, SameLocaleAgainNeitherLogsNorRebuilds) {
+  setLocale("fr_FR");
+  log.clear();
+  setLocale("fr");  // normalises to the same list
+  EXPECT_FALSE(log.has("Locales "));
+  EXPECT_FALSE(log.has("TransMap"));
+}
+
+TEST_F(Localize, FilesOverrideBuiltInsLaterDirectoriesWin) {
+  std::string first = loctest::makeTempDir(), second = loctest::makeTempDir();
+  loctest::writeFile(first + "/strings.de_DE.po",
+                     "msgid \"loctest_both\"\nmsgstr \"aus erster Datei\"\n\n"
+                     "msgid \"loctest_en_only\"\nmsgstr \"jetzt Deutsch\"\n");
+  loctest::writeFile(second + "/strings.de_DE.po",
+                     "msgid \"loctest_both\"\nmsgstr \"aus zweiter Datei\"\n");
+  setLocale("de_DE");
+  std::vector<plat::String> dirs = {plat::String(first.c_str()), plat::String(second.c_str())};
+  loc::Localize::instance()->setDirs(dirs);
+  EXPECT_EQ("aus zweiter Datei", tr("loctest_both"));
+  EXPECT_EQ("jetzt Deutsch", tr("loctest_en_only"));
+  EXPECT_TRUE(log.has("Loaded strings from " + second + "/strings.de_DE.po"));
+
+  // Re-reading replaces texts even of candidates loaded before; a caller that
+  // kept the old text holds a copy.
+  plat::String kept(loc::translate("loctest_both", nullptr, 0, false));
+  loctest::writeFile(second + "/strings.de_DE.po",
+                     "msgid \"loctest_both\"\nmsgstr \"neu\"\n");
+  loc::Localize::instance()->setDirs(dirs);
+  EXPECT_EQ("neu", tr("loctest_both"));
+  EXPECT_STREQ("aus zweiter Datei", kept.c_str());
+}
+
+TEST_F(Localize, CandidateIsReadOnceUntilDirectoriesAreSetAgain) {
+  std::string dir = loctest::makeTempDir();
+  std::vector<plat::String> dirs = {plat::String(dir.c_str())};
+  loc::Localize* s = loc::Localize::instance();
+  s->setDirs(dirs);
+  std::vector<plat::String> cand = {plat::String("ab_CD")};
+  EXPECT_FALSE(s->loadLocales(cand));
+  loctest::writeFile(dir + "/strings.ab_CD.po", "msgid \"loctest_k\"\nmsgstr \"v\"\n");
+  EXPECT_FALSE(s->loadLocales(cand));
+  s->setDirs(dirs);
+  EXPECT_EQ(nullptr, s->findEntry("ab_CD", "loctest_k"));
+  s->setDirs(dirs);
+  EXPECT_TRUE(s->loadLocales(cand));
+  ASSERT_NE(nullptr, s->findEntry("ab_CD", "loctest_k"));
+  EXPECT_STREQ("v", s->findEntry("ab_CD", "loctest_k")->text);
+}
+
+TEST_F(Localize, MissingKeyReturnsTheCallersPointerAndLogs) {
+  const char* key = "loctest_no_such_key";
+  EXPECT_EQ(key, loc::translate(key, "some/file.cpp", 12, false));
+  EXPECT_TRUE(log.has("Missing translation for \"loctest_no_such_key\" (some/file.cpp:12)"));
+  log.clear();
+  EXPECT_EQ(key, loc::translate(key, nullptr, 12, false));
+  EXPECT_TRUE(log.has("Missing translation for \"loctest_no_such_key\""));
+  EXPECT_FALSE(log.has("(")) << log.lines()[0].text;
+  log.clear();
+  EXPECT_EQ(nullptr, loc::tryTranslate(key, false));
+  EXPECT_EQ(nullptr, loc::tryTranslate("LOCTEST_BOTH", false));  // keys differ by case
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(Localize, FormattedUseReducesPercentOnce) {
+  setLocale("en_US");
+  EXPECT_EQ("100% sure", tr("loctest_percent"));
+  EXPECT_EQ("100% sure", tr("loctest_percent"));
+  EXPECT_DEATH(loc::translate("loctest_percent", nullptr, 0, true), "");
+}
+
+TEST_F(Localize, BadUtf8BuiltInTextIsFatal) {
+  EXPECT_DEATH(loc::Localize::instance()->add("de", "loctest_bad", "\xc3("), "");
+}
+
+TEST_F(Localize, PluralLookup) {
+  loc::Localize* s = loc::Localize::instance();
+  setLocale("fr_FR");
+  EXPECT_STREQ("chose", s->translatePlural("loctest_plural", 0, nullptr, 0));
+  EXPECT_STREQ("choses", s->translatePlural("loctest_plural", 2, nullptr, 0));
+  setLocale("de_DE");
+  EXPECT_STREQ("Dinge", s->translatePlural("loctest_plural", 0, nullptr, 0));
+  EXPECT_STREQ("Ding", s->translatePlural("loctest_plural", 1, nullptr, 0));
+  const char* key = "loctest_nothing";
+  EXPECT_EQ(key, s->translatePlural(key, 1, "f.cpp", 3));
+  EXPECT_TRUE(log.has("Missing plural translation for \"loctest_nothing\" (f.cpp:3)"));
+}
+
+TEST_F(Localize, PlatformCatalogueTexts) {
+  plat::registerTranslations();
+  io::registerTranslations();
+  setLocale("en_US");
+  EXPECT_EQ("Invalid endpoint: incorrect % escape", tr("io_error_endpoint_badescape"));
+  EXPECT_EQ(
+      "Parameters can be turned on with -<param> or off with -<param>=0\n"
+      "Values can be specified as -<param> <value>\n"
+      "Other valid forms are <param>=<value> -<param>=<value> --<param>=<value>\n"
+      "Names are case-insensitive.  Valid parameters are listed below.",
+      tr("plat_configuration_param_usage"));
+  loc::FormatArg x("x");
+  loc::FormatArg* args = &x;
+  EXPECT_STREQ("Bad argument 'x'.",
+               loc::formatToNew(loc::translate("plat_bad_argument", __FILE__, __LINE__, true), args).c_str());
+  setLocale("de_DE");
+  EXPECT_EQ("Zu verwendendes Gebietsschema.", tr("loc_param_locale").substr(0, 30));
+}
+
+TEST_F(Localize, ThreadMapHidesProcessMapUntilDestroyed) {
+  setLocale("en_US");
+  {
+    loc::LocaleSetter german("de_DE");
+    EXPECT_EQ("Faden", tr("loctest_thread"));
+    EXPECT_STREQ("de_DE", loc::currentLocales().c_str());
+    {
+      loc::LocaleSetter inherit(nullptr);
+      EXPECT_STREQ(german.name.c_str(), inherit.name.c_str());
+      EXPECT_EQ("Faden", tr("loctest_thread"));
+    }
+  }
+  EXPECT_EQ("thread", tr("loctest_thread"));
+  EXPECT_STREQ("en_US", loc::currentLocales().c_str());
+  EXPECT_STREQ("C", loc::LocaleSetter::current()->name.c_str());
+}
+
+TEST_F(Localize, OutOfOrderDestructionIsFatal) {
+  EXPECT_DEATH(
+      {
+        loc::TransMap* outer = new loc::TransMap();
+        new loc::TransMap();
+        delete outer;
+      },
+      "");
+  EXPECT_DEATH(
+      {
+        loc::LocaleSetter* outer = new loc::LocaleSetter(nullptr);
+        new loc::LocaleSetter(nullptr);
+        delete outer;
+      },
+      "");
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "loc/Localize.h"
+#include "loc/poFile.h"
+#include "plat/Exception.h"
+#include "plat/resource.h"
+#include "rdr/MemInStream.h"
+#include "testSupport.h"
+
+namespace {
+
+const char kLabel[] = "test.po";
+
+struct Entry {
+  const char* key;
+  const char* text;
+};
+
+struct Case {
+  const char* name;
+  const char* input;
+  std::vector<Entry> stored;
+  std::vector<const char*> messages;  // each logged once, in any order
+};
+
+// Every case parses into a language of its own, so the stored entries are exactly its own.
+TEST(PoFile, Inputs) {
+  const Case cases[] = {
+      {"header and two entries",
+       "# comment\nmsgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+       "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\nmsgstr \"B\"\n",
+       {{"a", "A"}, {"b", "B"}},
+       {}},
+      {"continuations joined", "msgid \"k\"\nmsgstr \"one \"\n\"two \"\n\"three\"\n",
+       {{"k", "one two three"}}, {}},
+      {"escapes in the key", "msgid \"q\\\"t\\tx\"\nmsgstr \"v\\n\\\\\"\n", {{"q\"t\tx", "v\n\\"}}, {}},
+      {"CR dropped, no final LF", "msgid \"k\"\r\nmsgstr \"v\"", {{"k", "v"}}, {}},
+      {"bad escape keeps text read before", "msgid \"k\"\nmsgstr \"ab\\x41\"\n\n", {{"k", "ab"}},
+       {"test.po:2 Invalid escape code"}},
+      {"entries without empty line",
+       "msgid \"a\"\nmsgstr \"A\"\nmsgid \"b\"\nmsgstr \"B\"\n", {{"a", "A"}},
+       {"test.po:3 Bad command or string", "test.po:4 Bad command or string"}},
+      {"empty line inside entry", "msgid \"k\"\n\nmsgstr \"v\"\n\n", {{"k", "v"}},
+       {"test.po:2 Expected msgstr"}},
+      {"last entry lacks msgstr", "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\n", {{"a", "A"}},
+       {"test.po:5 Expected msgstr"}},
+      {"msgstr first", "msgstr \"v\"\n", {}, {"test.po:1 Expected msgid"}},
+      {"context keyword refused", "msgctxt \"c\"\nmsgid \"k\"\nmsgstr \"v\"\n", {{"k", "v"}},
+       {"test.po:1 Expected msgid"}},
+      {"no blank after keyword", "msgid\"k\"\n", {}, {"test.po:1 Bad command or string"}},
+      {"junk before", "msgid x\"k\"\n", {},
+       {"test.po:1 Junk preceding string data", "test.po:2 Expected msgstr"}},
+      {"junk after", "msgid \"k\" x\nmsgstr \"v\"\n", {{"k", "v"}},
+       {"test.po:1 Junk following string data"}},
+      {"keyword with blanks only", "msgid   \nmsgstr \"v\"\n", {},
+       {"test.po:1 Junk following string data"}},
+      {"missing terminator", "msgid \"k\nmsgid \"x\"\nmsgstr \"v\"\n", {{"k", "v"}},
+       {"test.po:1 Missing terminator", "test.po:2 Expected msgstr"}},
+      {"escape at end", "msgid \"k\\", {},
+       {"test.po:1 Invalid escape at end", "test.po:2 Expected msgstr"}},
+      {"bad UTF-8 repaired", "msgid \"k\"\nmsgstr \"a\xff\"\n", {{"k", "a\xef\xbf\xbd"}},
+       {"test.po:2 Bad UTF-8 (k) for '"}},
+      {"empty msgstr stores nothing", "msgid \"k\"\nmsgstr \"\"\n", {}, {}},
+  };
+  loctest::LogCapture& log = loctest::LogCapture::instance();
+  loc::Localize* store = loc::Localize::instance();
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string lang = "po" + std::to_string(n++);
+    log.clear();
+    rdr::MemInStream in(c.input, static_cast<int>(strlen(c.input)));
+    loc::parsePo(in, kLabel, lang.c_str(), store);
+    const loc::Localize::Languages& langs = store->getLanguages();
+    auto table = langs.find(lang.c_str());
+    size_t count = table == langs.end() ? 0 : table->second.size();
+    EXPECT_EQ(c.stored.size(), count) << c.name;
+    for (const Entry& e : c.stored) {
+      const loc::Translation* t = store->findEntry(lang.c_str(), e.key);
+      if (!t) {
+        ADD_FAILURE() << c.name << ": " << e.key << " not stored";
+        continue;
+      }
+      EXPECT_STREQ(e.text, t->text) << c.name;
+    }
+    EXPECT_EQ(c.messages.size(), log.lines().size()) << c.name;
+    for (const char* m : c.messages) EXPECT_EQ(1, log.count(m)) << c.name << ": " << m;
+  }
+}
+
+TEST(PoFile, EmptyTranslationKeepsTheBuiltInText) {
+  loc::Localize* store = loc::Localize::instance();
+  store->add("pe", "potest_builtin", "built-in");
+  const char input[] = "msgid \"potest_builtin\"\nmsgstr \"\"\n";
+  rdr::MemInStream in(input, sizeof(input) - 1);
+  loc::parsePo(in, kLabel, "pe", store);
+  EXPECT_STREQ("built-in", store->findEntry("pe", "potest_builtin")->text);
+}
+
+TEST(PoFile, UnescapeErrors) {
+  struct Case {
+    const char* text;
+    const char* result;  // appended before the error or in full
+    const char* error;   // null: no error
+  } cases[] = {
+      {"  \"a\\'b\\?\\a\\b\\f\\v\\r\"", "a'b?\a\b\f\v\r", nullptr},
+      {"\"\"", "", nullptr},
+      {"\"ab\\q\"", "ab", "Invalid escape code"},
+      {"", "", "Junk following string data"},
+      {"x\"a\"", "", "Junk preceding string data"},
+      {"\"a\"b", "a", "Junk following string data"},
+      {"\"abc", "abc", "Missing terminator"},
+      {"\"a\\", "a", "Invalid escape at end"},
+      {"\"\xe4\xb8\xad\"", "\xe4\xb8\xad", nullptr},
+  };
+  for (const auto& c : cases) {
+    plat::DString out;
+    std::string error;
+    try {
+      loc::unescapePoString(c.text, out);
+    } catch (plat::Exception& e) {
+      error = e.str();
+    }
+    EXPECT_EQ(c.error ? c.error : "", error) << c.text;
+    EXPECT_STREQ(c.result, out.c_str()) << c.text;
+  }
+}
+
+TEST(PoFile, LoadFileChecksTheLocaleAndReportsUnreadableFiles) {
+  loctest::LogCapture& log = loctest::LogCapture::instance();
+  loc::Localize* store = loc::Localize::instance();
+  std::string dir = loctest::makeTempDir();
+  loctest::writeFile(dir + "/strings.pf_PF.po", "msgid \"k\"\nmsgstr \"v\"\n");
+  loctest::writeFile(dir + "/strings.pf-PF.po", "msgid \"k\"\nmsgstr \"v\"\n");
+  log.clear();
+  EXPECT_FALSE(loc::loadPoFile(dir.c_str(), "pf-PF", store));
+  EXPECT_FALSE(loc::loadPoFile(dir.c_str(), "../pf_PF", store));
+  EXPECT_FALSE(loc::loadPoFile(dir.c_str(), "pf_XX", store));
+  EXPECT_TRUE(log.lines().empty());
+  EXPECT_TRUE(loc::loadPoFile(dir.c_str(), "pf_PF", store));
+  EXPECT_STREQ("v", store->findEntry("pf_PF", "k")->text);
+  EXPECT_TRUE(log.has("Loaded strings from " + dir + "/strings.pf_PF.po"));
+
+  // A line longer than the maximum ends the file; what came before stays.
+  std::string longLine = "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"" + std::string(300000, 'x') + "\"\n";
+  loctest::writeFile(dir + "/strings.pl_PL.po", longLine);
+  log.clear();
+  EXPECT_FALSE(loc::loadPoFile(dir.c_str(), "pl_PL", store));
+  EXPECT_STREQ("A", store->findEntry("pl_PL", "a")->text);
+  EXPECT_TRUE(log.has("Error loading strings from " + dir + "/strings.pl_PL.po: "));
+}
+
+TEST(PoFile, BuiltInResourcesAndTheirCache) {
+  loc::Localize* store = loc::Localize::instance();
+  EXPECT_EQ(nullptr, plat::getResource("strings.pr_PR.po").data);
+  static const char po[] = "msgid \"k\"\nmsgstr \"from resource\"\n";
+  plat::addResource("strings.pr_PR.po", sizeof(po) - 1, reinterpret_cast<const unsigned char*>(po));
+  plat::Buf b = plat::getResource("strings.pr_PR.po");
+  EXPECT_EQ(reinterpret_cast<const unsigned char*>(po), b.data);
+  EXPECT_EQ(static_cast<int>(sizeof(po) - 1), b.size);
+
+  loctest::LogCapture::instance().clear();
+  EXPECT_TRUE(loc::loadPoResource("pr_PR", store));
+  EXPECT_STREQ("from resource", store->findEntry("pr_PR", "k")->text);
+  EXPECT_TRUE(loctest::LogCapture::instance().has(
+      "Loaded strings from built-in resource strings.pr_PR.po"));
+  EXPECT_FALSE(loc::loadPoResource("pq_PQ", store));
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <langinfo.h>
+#include <locale.h>
+#include <string>
+
+#include "loc/LocaleSetter.h"
+#include "loc/ResolvedLocale.h"
+#include "loc/wrapText.h"
+#include "testSupport.h"
+
+namespace {
+
+class ResolvedLocale : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (!loctest::buildTestLocales()) GTEST_SKIP() << "localedef could not build the test locales";
+    loctest::LogCapture::instance().clear();
+  }
+};
+
+TEST_F(ResolvedLocale, ClassifiesTheCodesetOfTheNamedLocale) {
+  struct Case {
+    const char* name;
+    int codeset;
+    const char* base;
+    const char* modifier;
+  } cases[] = {
+      {"C", loc::CODESET_ASCII, "C", nullptr},
+      {"C.UTF-8", loc::CODESET_UTF8, "C", nullptr},
+      {"de_DE", loc::CODESET_LATIN1, "de_DE", nullptr},
+      {"de_DE.UTF-8", loc::CODESET_UTF8, "de_DE", nullptr},
+      {"xx_YY.UTF-8@mod", loc::CODESET_OTHER, "xx_YY", "mod"},
+  };
+  for (const Case& c : cases) {
+    plat::String base, modifier;
+    EXPECT_EQ(c.codeset, loc::classifyLocale(c.name, base, modifier)) << c.name;
+    EXPECT_STREQ(c.base, base.c_str()) << c.name;
+    if (c.modifier) {
+      EXPECT_STREQ(c.modifier, modifier.c_str()) << c.name;
+    } else {
+      EXPECT_TRUE(modifier.isNull()) << c.name;
+    }
+  }
+}
+
+TEST_F(ResolvedLocale, ClassifyingIgnoresTheThreadLocaleAndRestoresTheSettings) {
+  setlocale(LC_ALL, "C");
+  setlocale(LC_CTYPE, "C.UTF-8");
+  std::string before = setlocale(LC_ALL, nullptr);
+  locale_t utf8 = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  ASSERT_NE(static_cast<locale_t>(0), utf8);
+  locale_t previous = uselocale(utf8);
+  plat::String base, modifier;
+  EXPECT_EQ(loc::CODESET_LATIN1, loc::classifyLocale("de_DE", base, modifier));
+  uselocale(previous);
+  freelocale(utf8);
+  EXPECT_EQ(before, setlocale(LC_ALL, nullptr));
+  setlocale(LC_ALL, "C");
+}
+
+TEST_F(ResolvedLocale, PrefersAUtf8VariantAndCachesBindings) {
+  loc::ResolvedLocale rec;
+  ASSERT_TRUE(loc::resolveLocale("de_DE", rec));
+  EXPECT_STREQ("de_DE.UTF-8", rec.name.c_str());
+  EXPECT_EQ(loc::CODESET_UTF8, rec.codeset);
+
+  ASSERT_TRUE(loc::resolveLocale("fr_FR", rec));
+  EXPECT_STREQ("fr_FR", rec.name.c_str());
+  EXPECT_EQ(loc::CODESET_LATIN1, rec.codeset);
+
+  loc::ResolvedLocale other;
+  EXPECT_FALSE(loc::resolveLocale("xx_YY", other));
+  EXPECT_FALSE(loc::resolveLocale("", other));  // never the environment's locale
+
+  // Answered from the cache: the C library no longer finds the locale.
+  std::string saved = getenv("LOCPATH");
+  setenv("LOCPATH", "/nonexistent", 1);
+  loc::ResolvedLocale again;
+  EXPECT_TRUE(loc::resolveLocale("fr_FR", again));
+  EXPECT_STREQ("fr_FR", again.name.c_str());
+  EXPECT_FALSE(loc::resolveLocale("de_DE.UTF-8", again));
+  setenv("LOCPATH", saved.c_str(), 1);
+}
+
+TEST_F(ResolvedLocale, ProcessLocaleIsTheFirstSupportedName) {
+  std::vector<plat::String> list = {plat::String("xx_YY"), plat::String("de_DE")};
+  loc::setProcessLocale(list);
+  EXPECT_STREQ("de_DE.UTF-8", loc::getProcessLocale().name.c_str());
+  EXPECT_TRUE(loctest::LogCapture::instance().has("No OS support for locale \"xx_YY\""));
+
+  std::vector<plat::String> none = {plat::String("xx_YY")};
+  loc::setProcessLocale(none);
+  EXPECT_STREQ("C.UTF-8", loc::getProcessLocale().name.c_str());
+}
+
+TEST_F(ResolvedLocale, SetterInstallsTheThreadsCLocaleForItsScope) {
+  std::vector<plat::String> french = {plat::String("fr_FR")};
+  loc::setProcessLocale(french);
+  std::string outside = nl_langinfo(CODESET);
+  {
+    loc::LocaleSetter german("de_DE");
+    EXPECT_STREQ("de_DE.UTF-8", german.name.c_str());
+    EXPECT_STREQ("UTF-8", nl_langinfo(CODESET));
+    {
+      loc::LocaleSetter inherit(nullptr);
+      EXPECT_STREQ("UTF-8", nl_langinfo(CODESET));
+    }
+  }
+  EXPECT_EQ(outside, nl_langinfo(CODESET));
+  {
+    loc::LocaleSetter process(nullptr);
+    EXPECT_STREQ("fr_FR", process.name.c_str());
+    EXPECT_STREQ("ISO-8859-1", nl_langinfo(CODESET));
+  }
+  std::vector<plat::String> c = {plat::String("C")};
+  loc::setProcessLocale(c);
+}
+
+TEST_F(ResolvedLocale, WrapTextWrapsAndRestoresTheThreadLocale) {
+  std::string outside = nl_langinfo(CODESET);
+  plat::DString text;
+  text.append("one two three four");
+  loc::wrapText(text, 9, 0);
+  EXPECT_NE(nullptr, strchr(text.c_str(), '\n')) << text.c_str();
+  EXPECT_EQ(outside, nl_langinfo(CODESET));
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#include "plat/resource.h"
+
+#include <climits>
+#include <map>
+
+#include "os/nsUtil.h"
+#include "plat/DString.h"
+#include "plat/Exception.h"
+#include "plat/FilePtr.h"
+#include "plat/String.h"
+
+namespace plat {
+
+namespace {
+
+typedef std::map<String, Buf, StrLess> ResourceStore;
+
+ResourceStore& store() {
+  static ResourceStore resources;
+  return resources;
+}
+
+const int kMaxResourceSize = INT_MAX;
+
+}  // namespace
+
+void addResource(const char* name, int size, const unsigned char* data) {
+  Buf& b = store()[String(name)];
+  b.size = size;
+  b.data = data;
+}
+
+Buf getResource(const char* name) {
+  ResourceStore::iterator it = store().find(name);
+  if (it != store().end()) return it->second;
+  try {
+    const char* dir = os::getResourcePath();
+    if (!dir) return Buf();
+    DString path("%s/%s", dir, name);
+    FilePtr file(path.c_str(), 0, 0);
+    MBuf<unsigned char> bytes = file.readAll(kMaxResourceSize);
+    // Kept until exit: handed-out views never dangle.
+    unsigned char* kept = bytes.data;
+    int size = bytes.size;
+    bytes.data = nullptr;
+    bytes.size = 0;
+    addResource(name, size, kept);
+    return store()[String(name)];
+  } catch (Exception&) {
+    return Buf();
+  }
+}
+
+}  // namespace plat

@@ -1,0 +1,18 @@
+// Files of the application bundle's resource directory, read whole on first
+// request and kept for the life of the process.
+#ifndef PLAT_RESOURCE_H
+#define PLAT_RESOURCE_H
+
+#include "plat/MBuf.h"
+
+namespace plat {
+
+// The resource's bytes, {0, null} when it cannot be had (then a later request
+// tries again). The bytes stay valid until the process ends.
+Buf getResource(const char* name);
+// Registers or replaces a resource; data must stay valid until exit.
+void addResource(const char* name, int size, const unsigned char* data);
+
+}  // namespace plat
+
+#endif
