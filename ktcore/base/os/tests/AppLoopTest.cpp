@@ -103,4 +103,23 @@ TEST(AppLoop, NewObjectAfterTheOldOneIsGone) {
   EXPECT_EQ(&second, &os::AppLoop::instance());
 }
 
+TEST(AppLoopDeathTest, FatalChecks) {
+  ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+  int runs = 0;
+  EXPECT_DEATH(os::AppLoop::quit(1), "Assertion 'inst' failed");
+  EXPECT_DEATH(
+    {
+      os::AppLoop first(std::unique_ptr<os::AppLoop::Impl>(new CountingImpl(&runs)));
+      os::AppLoop second(std::unique_ptr<os::AppLoop::Impl>(new CountingImpl(&runs)));
+    },
+    "Assertion '!inst' failed");
+  EXPECT_DEATH(
+    {
+      os::AppLoop loop;
+      Later nested([&] { loop.run(); });
+      loop.run();
+    },
+    "Assertion '!isRunning' failed");
+}
+
 }  // namespace

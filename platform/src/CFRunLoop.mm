@@ -1,0 +1,393 @@
+#include "RunLoopObjects.h"
+
+#include "LocalPool.h"
+
+const CFStringRef kCFRunLoopDefaultMode = (CFStringRef)@"NSDefaultRunLoopMode";
+const CFStringRef kCFRunLoopCommonModes = (CFStringRef)@"kCFRunLoopCommonModes";
+
+namespace {
+
+// Runs longer than this count as "until stopped".
+const CFTimeInterval kForever = 1.0e10;
+
+NSMutableArray* commonModes() {
+  static NSMutableArray* modes = nil;
+  if (!modes) {
+    LocalPool pool;
+    modes = [[NSMutableArray alloc] initWithObjects:@"NSDefaultRunLoopMode",
+                                                    @"NSModalPanelRunLoopMode",
+                                                    @"NSEventTrackingRunLoopMode", nil];
+  }
+  return modes;
+}
+
+thread_local KtCFRunLoop* thrLoop = nil;
+
+}  // namespace
+
+@interface KtCFWaker : NSObject
++ (void)wake:(NSTimer*)timer;
+@end
+
+@implementation KtCFWaker
++ (void)wake:(NSTimer*)timer {
+}
+@end
+
+@implementation KtCFRunLoop
+- (id)init {
+  if ((self = [super init])) {
+    nsLoop = [NSRunLoop currentRunLoop];
+    runModes = [NSMutableArray new];
+  }
+  return self;
+}
+
+- (void)dealloc {
+  [runModes release];
+  [super dealloc];
+}
+
+// A timer due now ends the current wait of the innermost run.
+- (void)wake {
+  NSString* mode = [runModes lastObject];
+  if (!mode) return;
+  NSTimer* t = [NSTimer timerWithTimeInterval:0 target:[KtCFWaker class]
+                                     selector:@selector(wake:) userInfo:nil repeats:NO];
+  [nsLoop addTimer:t forMode:mode];
+}
+@end
+
+namespace ktcf {
+
+NSArray* expandModes(CFStringRef mode) {
+  if (CFEqual(mode, kCFRunLoopCommonModes)) return commonModes();
+  return [NSArray arrayWithObject:(NSString*)mode];
+}
+
+KtCFRunLoop* currentLoop() {
+  if (!thrLoop) {
+    LocalPool pool;
+    thrLoop = [KtCFRunLoop new];
+  }
+  return thrLoop;
+}
+
+}  // namespace ktcf
+
+// --- running -------------------------------------------------------------------
+
+namespace {
+
+// One nested run: its mode is on the loop's stack while it lasts, and a stop
+// meant for it does not outlive it.
+class RunScope {
+public:
+  RunScope(KtCFRunLoop* rl, NSString* mode, BOOL returnAfterHandled)
+    : loop(rl), outerHandled(rl->handled), outerReturnAfter(rl->returnAfterHandled) {
+    [loop->runModes addObject:mode];
+    loop->stopRequested = NO;
+    loop->returnAfterHandled = returnAfterHandled;
+  }
+  ~RunScope() {
+    [loop->runModes removeLastObject];
+    loop->stopRequested = NO;
+    loop->handled = outerHandled || loop->handled;
+    loop->returnAfterHandled = outerReturnAfter;
+  }
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+
+private:
+  KtCFRunLoop* loop;
+  BOOL outerHandled;
+  BOOL outerReturnAfter;
+};
+
+}  // namespace
+
+extern "C" CFRunLoopRef CFRunLoopGetCurrent(void) {
+  return (CFRunLoopRef)ktcf::currentLoop();
+}
+
+extern "C" CFRunLoopRunResult CFRunLoopRunInMode(CFStringRef mode, CFTimeInterval seconds,
+                                                 Boolean returnAfterSourceHandled) {
+  KtCFRunLoop* rl = ktcf::currentLoop();
+  LocalPool outer;
+  NSString* m = (NSString*)mode;
+  if (CFEqual(mode, kCFRunLoopCommonModes)) m = (NSString*)kCFRunLoopDefaultMode;
+  NSDate* limit = seconds >= kForever ? [NSDate distantFuture]
+                                      : [NSDate dateWithTimeIntervalSinceNow:seconds];
+  RunScope scope(rl, m, returnAfterSourceHandled);
+  for (;;) {
+    LocalPool pass;
+    rl->handled = NO;
+    BOOL ran = [rl->nsLoop runMode:m beforeDate:limit];
+    if (rl->stopRequested) return kCFRunLoopRunStopped;
+    if (!ran) return kCFRunLoopRunFinished;
+    if (returnAfterSourceHandled && rl->handled) return kCFRunLoopRunHandledSource;
+    if ([limit timeIntervalSinceNow] <= 0) return kCFRunLoopRunTimedOut;
+  }
+}
+
+extern "C" void CFRunLoopRun(void) {
+  CFRunLoopRunResult r;
+  do {
+    r = CFRunLoopRunInMode(kCFRunLoopDefaultMode, kForever, false);
+  } while (r != kCFRunLoopRunStopped && r != kCFRunLoopRunFinished);
+}
+
+extern "C" void CFRunLoopStop(CFRunLoopRef rlRef) {
+  KtCFRunLoop* rl = (KtCFRunLoop*)rlRef;
+  if (!rl || [rl->runModes count] == 0) return;
+  LocalPool pool;
+  rl->stopRequested = YES;
+  [rl wake];
+}
+
+extern "C" void CFRunLoopWakeUp(CFRunLoopRef rlRef) {
+  KtCFRunLoop* rl = (KtCFRunLoop*)rlRef;
+  if (!rl) return;
+  LocalPool pool;
+  [rl wake];
+}
+
+extern "C" CFStringRef CFRunLoopCopyCurrentMode(CFRunLoopRef rlRef) {
+  KtCFRunLoop* rl = (KtCFRunLoop*)rlRef;
+  return rl ? (CFStringRef)[rl->runModes lastObject] : nullptr;
+}
+
+extern "C" void CFRunLoopAddCommonMode(CFRunLoopRef, CFStringRef mode) {
+  LocalPool pool;
+  NSMutableArray* modes = commonModes();
+  if (![modes containsObject:(NSString*)mode]) [modes addObject:(NSString*)mode];
+}
+
+// --- sources ---------------------------------------------------------------------
+
+@implementation KtCFRunLoopSource
+- (void)dealloc {
+  [socket release];
+  [super dealloc];
+}
+@end
+
+extern "C" void CFRunLoopAddSource(CFRunLoopRef rlRef, CFRunLoopSourceRef sourceRef, CFStringRef mode) {
+  KtCFRunLoopSource* src = (KtCFRunLoopSource*)sourceRef;
+  if (!src || !src->valid) return;
+  LocalPool pool;
+  NSArray* modes = ktcf::expandModes(mode);
+  for (NSUInteger i = 0; i < [modes count]; i++)
+    [src->socket addMode:[modes objectAtIndex:i] loop:(KtCFRunLoop*)rlRef];
+}
+
+extern "C" void CFRunLoopRemoveSource(CFRunLoopRef, CFRunLoopSourceRef sourceRef, CFStringRef mode) {
+  KtCFRunLoopSource* src = (KtCFRunLoopSource*)sourceRef;
+  if (!src || !src->valid) return;
+  LocalPool pool;
+  NSArray* modes = ktcf::expandModes(mode);
+  for (NSUInteger i = 0; i < [modes count]; i++)
+    [src->socket removeMode:[modes objectAtIndex:i]];
+}
+
+extern "C" Boolean CFRunLoopContainsSource(CFRunLoopRef, CFRunLoopSourceRef sourceRef, CFStringRef mode) {
+  KtCFRunLoopSource* src = (KtCFRunLoopSource*)sourceRef;
+  if (!src || !src->valid) return false;
+  LocalPool pool;
+  NSArray* modes = ktcf::expandModes(mode);
+  KtCFSocket* s = src->socket;
+  for (NSUInteger i = 0; i < [modes count]; i++)
+    if (![s->modes containsObject:[modes objectAtIndex:i]]) return false;
+  return true;
+}
+
+extern "C" void CFRunLoopSourceInvalidate(CFRunLoopSourceRef sourceRef) {
+  KtCFRunLoopSource* src = (KtCFRunLoopSource*)sourceRef;
+  if (!src || !src->valid) return;
+  LocalPool pool;
+  ktcf::Keep keep(src);
+  src->valid = NO;
+  [src->socket removeAllModes];
+}
+
+extern "C" Boolean CFRunLoopSourceIsValid(CFRunLoopSourceRef sourceRef) {
+  KtCFRunLoopSource* src = (KtCFRunLoopSource*)sourceRef;
+  return src && src->valid;
+}
+
+// --- timers ----------------------------------------------------------------------
+
+@interface KtCFRunLoopTimer : NSObject {
+ @public
+  CFRunLoopTimerCallBack callout;
+  CFRunLoopTimerContext context;
+  CFTimeInterval interval;
+  CFAbsoluteTime fireDate;  // kept while no NSTimer exists
+  NSTimer* nsTimer;         // retained; nil while in no mode
+  NSMutableArray* modes;
+  KtCFRunLoop* loop;        // not retained
+  BOOL valid;
+}
+- (void)fire:(NSTimer*)t;
+- (void)rebuild;
+- (void)dropNsTimer;
+@end
+
+@implementation KtCFRunLoopTimer
+- (void)dealloc {
+  [self dropNsTimer];
+  [modes release];
+  if (context.release && context.info) context.release(context.info);
+  [super dealloc];
+}
+
+- (CFAbsoluteTime)nextFireDate {
+  return nsTimer ? [[nsTimer fireDate] timeIntervalSinceReferenceDate] : fireDate;
+}
+
+- (void)dropNsTimer {
+  if (!nsTimer) return;
+  fireDate = [[nsTimer fireDate] timeIntervalSinceReferenceDate];
+  NSTimer* t = nsTimer;
+  nsTimer = nil;
+  [t invalidate];
+  // The run loop may be firing it right now.
+  [t autorelease];
+}
+
+// GNUstep cannot take a timer out of one mode only: the NSTimer is replaced
+// by a new one in the remaining modes.
+- (void)rebuild {
+  [self dropNsTimer];
+  if (!valid || [modes count] == 0) return;
+  NSDate* date = [NSDate dateWithTimeIntervalSinceReferenceDate:fireDate];
+  nsTimer = [[NSTimer alloc] initWithFireDate:date
+                                     interval:(interval > 0 ? interval : 0)
+                                       target:self
+                                     selector:@selector(fire:)
+                                     userInfo:nil
+                                      repeats:(interval > 0 ? YES : NO)];
+  for (NSUInteger i = 0; i < [modes count]; i++)
+    [loop->nsLoop addTimer:nsTimer forMode:[modes objectAtIndex:i]];
+}
+
+- (void)fire:(NSTimer*)t {
+  if (t != nsTimer || !valid) return;
+  ktcf::Keep keep(self);
+  if (loop) loop->handled = YES;
+  if (interval <= 0) {
+    // One-shot: GNUstep has invalidated the NSTimer already.
+    valid = NO;
+    [modes removeAllObjects];
+    [self dropNsTimer];
+  }
+  try {
+    callout((CFRunLoopTimerRef)self, context.info);
+  } catch (...) {
+    // GNUstep takes a timer out of the mode's list while it fires and puts it
+    // back afterwards; an exception skips that, so the timer is put back here.
+    if (valid) [self rebuild];
+    throw;
+  }
+  // A fired timer does not end GNUstep's wait; a source event does.
+  if (loop && loop->returnAfterHandled) [loop wake];
+}
+@end
+
+extern "C" CFRunLoopTimerRef CFRunLoopTimerCreate(CFAllocatorRef, CFAbsoluteTime fireDate,
+                                                  CFTimeInterval interval, CFOptionFlags,
+                                                  CFIndex, CFRunLoopTimerCallBack callout,
+                                                  CFRunLoopTimerContext* context) {
+  LocalPool pool;
+  KtCFRunLoopTimer* t = [KtCFRunLoopTimer new];
+  t->callout = callout;
+  if (context) {
+    t->context = *context;
+    if (t->context.retain && t->context.info) t->context.info = (void*)t->context.retain(t->context.info);
+  }
+  t->interval = interval;
+  t->fireDate = fireDate;
+  t->modes = [NSMutableArray new];
+  t->valid = YES;
+  return (CFRunLoopTimerRef)t;
+}
+
+extern "C" void CFRunLoopAddTimer(CFRunLoopRef rlRef, CFRunLoopTimerRef timerRef, CFStringRef mode) {
+  KtCFRunLoopTimer* t = (KtCFRunLoopTimer*)timerRef;
+  KtCFRunLoop* rl = (KtCFRunLoop*)rlRef;
+  if (!t || !t->valid || !rl) return;
+  if (t->loop && t->loop != rl) return;  // a timer belongs to one loop
+  LocalPool pool;
+  t->loop = rl;
+  NSArray* modes = ktcf::expandModes(mode);
+  for (NSUInteger i = 0; i < [modes count]; i++) {
+    NSString* m = [modes objectAtIndex:i];
+    if ([t->modes containsObject:m]) continue;
+    [t->modes addObject:m];
+    if (t->nsTimer)
+      [rl->nsLoop addTimer:t->nsTimer forMode:m];
+    else
+      [t rebuild];
+  }
+}
+
+extern "C" void CFRunLoopRemoveTimer(CFRunLoopRef, CFRunLoopTimerRef timerRef, CFStringRef mode) {
+  KtCFRunLoopTimer* t = (KtCFRunLoopTimer*)timerRef;
+  if (!t || !t->valid) return;
+  LocalPool pool;
+  ktcf::Keep keep(t);
+  NSArray* modes = ktcf::expandModes(mode);
+  bool changed = false;
+  for (NSUInteger i = 0; i < [modes count]; i++) {
+    NSString* m = [modes objectAtIndex:i];
+    if (![t->modes containsObject:m]) continue;
+    [t->modes removeObject:m];
+    changed = true;
+  }
+  if (changed) [t rebuild];
+}
+
+extern "C" Boolean CFRunLoopContainsTimer(CFRunLoopRef, CFRunLoopTimerRef timerRef, CFStringRef mode) {
+  KtCFRunLoopTimer* t = (KtCFRunLoopTimer*)timerRef;
+  if (!t || !t->valid) return false;
+  LocalPool pool;
+  NSArray* modes = ktcf::expandModes(mode);
+  for (NSUInteger i = 0; i < [modes count]; i++)
+    if (![t->modes containsObject:[modes objectAtIndex:i]]) return false;
+  return true;
+}
+
+extern "C" void CFRunLoopTimerSetNextFireDate(CFRunLoopTimerRef timerRef, CFAbsoluteTime fireDate) {
+  KtCFRunLoopTimer* t = (KtCFRunLoopTimer*)timerRef;
+  if (!t || !t->valid) return;
+  LocalPool pool;
+  t->fireDate = fireDate;
+  if (t->nsTimer) [t->nsTimer setFireDate:[NSDate dateWithTimeIntervalSinceReferenceDate:fireDate]];
+}
+
+extern "C" CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef timerRef) {
+  KtCFRunLoopTimer* t = (KtCFRunLoopTimer*)timerRef;
+  if (!t || !t->valid) return 0;
+  LocalPool pool;
+  return [t nextFireDate];
+}
+
+extern "C" CFTimeInterval CFRunLoopTimerGetInterval(CFRunLoopTimerRef timerRef) {
+  KtCFRunLoopTimer* t = (KtCFRunLoopTimer*)timerRef;
+  return t ? t->interval : 0;
+}
+
+extern "C" void CFRunLoopTimerInvalidate(CFRunLoopTimerRef timerRef) {
+  KtCFRunLoopTimer* t = (KtCFRunLoopTimer*)timerRef;
+  if (!t || !t->valid) return;
+  LocalPool pool;
+  ktcf::Keep keep(t);
+  t->valid = NO;
+  [t->modes removeAllObjects];
+  [t dropNsTimer];
+}
+
+extern "C" Boolean CFRunLoopTimerIsValid(CFRunLoopTimerRef timerRef) {
+  KtCFRunLoopTimer* t = (KtCFRunLoopTimer*)timerRef;
+  return t && t->valid;
+}

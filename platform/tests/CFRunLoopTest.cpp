@@ -1,0 +1,201 @@
+#include <CoreFoundation/CoreFoundation.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Not static objects: Objective-C classes may not be set up yet while they are made.
+#define kModalMode CFSTR("NSModalPanelRunLoopMode")
+#define kTrackingMode CFSTR("NSEventTrackingRunLoopMode")
+
+struct Probe {
+  int fired = 0;
+  bool stopOnFire = false;
+  double rearmSeconds = -1;  // < 0: leave the fire date alone
+};
+
+void probeCallout(CFRunLoopTimerRef timer, void* info) {
+  Probe* p = static_cast<Probe*>(info);
+  p->fired++;
+  if (p->rearmSeconds >= 0)
+    CFRunLoopTimerSetNextFireDate(timer, CFAbsoluteTimeGetCurrent() + p->rearmSeconds);
+  if (p->stopOnFire) CFRunLoopStop(CFRunLoopGetCurrent());
+}
+
+CFRunLoopTimerRef makeTimer(Probe* p, double inSeconds, double interval = 3153600000.0) {
+  CFRunLoopTimerContext ctx = {0, p, nullptr, nullptr, nullptr};
+  return CFRunLoopTimerCreate(kCFAllocatorDefault, CFAbsoluteTimeGetCurrent() + inSeconds, interval,
+                              0, 0, probeCallout, &ctx);
+}
+
+TEST(CFRunLoopTimer, CommonModesFireInEachOfTheThreeModes) {
+  const CFStringRef modes[] = {kCFRunLoopDefaultMode, kModalMode, kTrackingMode};
+  for (CFStringRef mode : modes) {
+    Probe p;
+    CFRunLoopTimerRef t = makeTimer(&p, 0);
+    CFRunLoopAddTimer(CFRunLoopGetCurrent(), t, kCFRunLoopCommonModes);
+    EXPECT_EQ(kCFRunLoopRunHandledSource, CFRunLoopRunInMode(mode, 2.0, true));
+    EXPECT_EQ(1, p.fired);
+    CFRunLoopRemoveTimer(CFRunLoopGetCurrent(), t, kCFRunLoopCommonModes);
+    CFRelease(t);
+  }
+}
+
+TEST(CFRunLoopTimer, RemovalFromOneModeKeepsTheOthers) {
+  Probe p;
+  CFRunLoopRef rl = CFRunLoopGetCurrent();
+  CFRunLoopTimerRef t = makeTimer(&p, 0);
+  CFRunLoopAddTimer(rl, t, kCFRunLoopCommonModes);
+  CFRunLoopRemoveTimer(rl, t, kModalMode);
+  EXPECT_FALSE(CFRunLoopContainsTimer(rl, t, kModalMode));
+  EXPECT_TRUE(CFRunLoopContainsTimer(rl, t, kCFRunLoopDefaultMode));
+  CFRunLoopRunInMode(kModalMode, 0.05, true);
+  EXPECT_EQ(0, p.fired);
+  EXPECT_EQ(kCFRunLoopRunHandledSource, CFRunLoopRunInMode(kTrackingMode, 2.0, true));
+  EXPECT_EQ(1, p.fired);
+  CFRunLoopTimerInvalidate(t);
+  EXPECT_FALSE(CFRunLoopTimerIsValid(t));
+  CFRelease(t);
+}
+
+TEST(CFRunLoopTimer, FireDateSetInsideTheCalloutIsKept) {
+  Probe p;
+  p.rearmSeconds = 0.02;
+  CFRunLoopTimerRef t = makeTimer(&p, 0);
+  CFRunLoopAddTimer(CFRunLoopGetCurrent(), t, kCFRunLoopDefaultMode);
+  CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.5, false);
+  EXPECT_GE(p.fired, 3);
+  CFRunLoopTimerInvalidate(t);
+  CFRelease(t);
+}
+
+TEST(CFRunLoopTimer, RepeatingTimerMovesOnByItsInterval) {
+  Probe p;
+  CFRunLoopTimerRef t = makeTimer(&p, 0, 1000.0);
+  CFRunLoopAddTimer(CFRunLoopGetCurrent(), t, kCFRunLoopDefaultMode);
+  CFRunLoopRunInMode(kCFRunLoopDefaultMode, 2.0, true);
+  EXPECT_EQ(1, p.fired);
+  EXPECT_GT(CFRunLoopTimerGetNextFireDate(t), CFAbsoluteTimeGetCurrent() + 900);
+  CFRunLoopTimerInvalidate(t);
+  CFRelease(t);
+}
+
+TEST(CFRunLoopTimer, OneShotIsInvalidAfterFiring) {
+  Probe p;
+  CFRunLoopTimerRef t = makeTimer(&p, 0, 0);
+  CFRunLoopAddTimer(CFRunLoopGetCurrent(), t, kCFRunLoopDefaultMode);
+  CFRunLoopRunInMode(kCFRunLoopDefaultMode, 2.0, true);
+  EXPECT_EQ(1, p.fired);
+  EXPECT_FALSE(CFRunLoopTimerIsValid(t));
+  CFRelease(t);
+}
+
+TEST(CFRunLoop, StopFromTimerEndsRun) {
+  Probe p;
+  p.stopOnFire = true;
+  CFRunLoopTimerRef t = makeTimer(&p, 0.01);
+  CFRunLoopAddTimer(CFRunLoopGetCurrent(), t, kCFRunLoopCommonModes);
+  CFRunLoopRun();
+  EXPECT_EQ(1, p.fired);
+  EXPECT_EQ(nullptr, CFRunLoopCopyCurrentMode(CFRunLoopGetCurrent()));
+  CFRunLoopTimerInvalidate(t);
+  CFRelease(t);
+}
+
+TEST(CFRunLoop, StopWhileIdleIsDropped) {
+  CFRunLoopStop(CFRunLoopGetCurrent());
+  Probe p;
+  p.stopOnFire = true;
+  CFRunLoopTimerRef t = makeTimer(&p, 0.05);
+  CFRunLoopAddTimer(CFRunLoopGetCurrent(), t, kCFRunLoopDefaultMode);
+  EXPECT_EQ(kCFRunLoopRunStopped, CFRunLoopRunInMode(kCFRunLoopDefaultMode, 5.0, false));
+  EXPECT_EQ(1, p.fired);  // the run lasted until the timer's own stop
+  CFRunLoopTimerInvalidate(t);
+  CFRelease(t);
+}
+
+struct Nested {
+  int depthSeen = 0;
+  CFRunLoopRunResult inner = 0;
+};
+
+void nestedCallout(CFRunLoopTimerRef, void* info) {
+  Nested* n = static_cast<Nested*>(info);
+  if (n->depthSeen++ == 0) {
+    Probe p;
+    p.stopOnFire = true;
+    CFRunLoopTimerRef t = makeTimer(&p, 0.01);
+    CFRunLoopAddTimer(CFRunLoopGetCurrent(), t, kModalMode);
+    n->inner = CFRunLoopRunInMode(kModalMode, 5.0, false);
+    CFRunLoopTimerInvalidate(t);
+    CFRelease(t);
+  }
+}
+
+TEST(CFRunLoop, StopEndsOnlyTheInnermostRun) {
+  Nested n;
+  CFRunLoopTimerContext ctx = {0, &n, nullptr, nullptr, nullptr};
+  CFRunLoopTimerRef t = CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent(), 1000.0, 0, 0,
+                                             nestedCallout, &ctx);
+  CFRunLoopAddTimer(CFRunLoopGetCurrent(), t, kCFRunLoopDefaultMode);
+  EXPECT_EQ(kCFRunLoopRunTimedOut, CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.2, false));
+  EXPECT_EQ(kCFRunLoopRunStopped, n.inner);
+  CFRunLoopTimerInvalidate(t);
+  CFRelease(t);
+}
+
+void throwingCallout(CFRunLoopTimerRef, void*) {
+  throw 42;
+}
+
+struct Flaky {
+  int calls = 0;
+};
+
+void flakyCallout(CFRunLoopTimerRef timer, void* info) {
+  Flaky* f = static_cast<Flaky*>(info);
+  if (++f->calls == 1) {
+    CFRunLoopTimerSetNextFireDate(timer, CFAbsoluteTimeGetCurrent());
+    throw 1;
+  }
+}
+
+TEST(CFRunLoopTimer, TimerThatThrewStaysInItsModes) {
+  Flaky f;
+  CFRunLoopTimerContext ctx = {0, &f, nullptr, nullptr, nullptr};
+  CFRunLoopTimerRef t = CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent(), 1000.0, 0, 0,
+                                             flakyCallout, &ctx);
+  CFRunLoopAddTimer(CFRunLoopGetCurrent(), t, kCFRunLoopCommonModes);
+  EXPECT_THROW(CFRunLoopRunInMode(kCFRunLoopDefaultMode, 1.0, true), int);
+  EXPECT_EQ(kCFRunLoopRunHandledSource, CFRunLoopRunInMode(kCFRunLoopDefaultMode, 1.0, true));
+  EXPECT_EQ(2, f.calls);
+  CFRunLoopTimerInvalidate(t);
+  CFRelease(t);
+}
+
+TEST(CFRunLoop, ExceptionFromCalloutLeavesTheLoopUsable) {
+  CFRunLoopTimerRef bad = CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent(), 0, 0, 0,
+                                               throwingCallout, nullptr);
+  CFRunLoopAddTimer(CFRunLoopGetCurrent(), bad, kCFRunLoopDefaultMode);
+  EXPECT_THROW(CFRunLoopRunInMode(kCFRunLoopDefaultMode, 2.0, false), int);
+  EXPECT_EQ(nullptr, CFRunLoopCopyCurrentMode(CFRunLoopGetCurrent()));
+  CFRelease(bad);
+
+  Probe p;
+  p.stopOnFire = true;
+  CFRunLoopTimerRef t = makeTimer(&p, 0);
+  CFRunLoopAddTimer(CFRunLoopGetCurrent(), t, kCFRunLoopDefaultMode);
+  EXPECT_EQ(kCFRunLoopRunStopped, CFRunLoopRunInMode(kCFRunLoopDefaultMode, 2.0, false));
+  CFRunLoopTimerInvalidate(t);
+  CFRelease(t);
+}
+
+TEST(CFDate, AbsoluteTimeCountsFrom2001) {
+  // 2026 lies between 25 and 40 years after the reference date.
+  double years = CFAbsoluteTimeGetCurrent() / (365.25 * 86400);
+  EXPECT_GT(years, 20);
+  EXPECT_LT(years, 60);
+}
+
+}  // namespace
