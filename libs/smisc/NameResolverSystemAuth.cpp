@@ -20,16 +20,9 @@ namespace smisc {
 
 namespace {
 
-const int kDecimal = 10;
 const uid_t kServiceOwnerUid = 0;
 
 const char* translated(const char* key, bool raw) { return loc::translate(key, __FILE__, __LINE__, raw); }
-
-// The whole text as an unsigned decimal number.
-bool wholeNumber(const char* text, unsigned* out) {
-  const char* pos = text;
-  return plat::parseUInt(out, &pos, kDecimal) && *pos == '\0';
-}
 
 // By name, else by the whole decimal number as a uid; false when neither is an account.
 bool lookupUser(os::Passwd& pw, const char* name, bool* byNumber) {
@@ -40,7 +33,7 @@ bool lookupUser(os::Passwd& pw, const char* name, bool* byNumber) {
   } catch (plat::Exception&) {
   }
   unsigned uid;
-  if (!wholeNumber(name, &uid)) return false;
+  if (!plat::parseDecimalId(name, &uid)) return false;
   try {
     pw.get(false, nullptr, uid_t(uid));
     *byNumber = true;

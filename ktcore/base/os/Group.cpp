@@ -10,10 +10,6 @@
 
 namespace os {
 
-namespace {
-const int kDecimal = 10;
-}
-
 Group::Group() : found(false) {
   memset(&gr, 0, sizeof gr);
 }
@@ -56,8 +52,7 @@ bool Group::lookup(const char* nameOrNumber, bool* numeric) {
   } catch (plat::Exception&) {
   }
   unsigned number;
-  const char* pos = nameOrNumber;
-  if (!plat::parseUInt(&number, &pos, kDecimal) || *pos != '\0')
+  if (!plat::parseDecimalId(nameOrNumber, &number))
     return false;
   try {
     get(nullptr, gid_t(number));

@@ -132,4 +132,12 @@ unsigned long long parseU64Whole(const char* s, int base) {
   return whole<unsigned long long>(s, base, parseU64, kU64Error);
 }
 
+bool parseDecimalId(const char* s, unsigned* out) {
+  if (!s || !*s) return false;
+  for (const char* p = s; *p; p++)
+    if (*p < '0' || *p > '9') return false;
+  const char* pos = s;
+  return parseUInt(out, &pos, 10) && *pos == '\0';
+}
+
 }  // namespace plat

@@ -19,6 +19,10 @@ bool parseUInt(unsigned* out, const char** pos, int base);
 unsigned parseUIntOrThrow(const char** pos, int base);
 unsigned parseUIntRange(const char* s, int base, const char* errText, unsigned min, unsigned max);
 
+// An account number: nothing but ASCII decimal digits (no blank, no sign), at
+// most 4294967295. Names such as " 0" or "+0" are names, not numbers.
+bool parseDecimalId(const char* s, unsigned* out);
+
 bool parseS64(long long* out, const char** pos, int base);
 long long parseS64OrThrow(const char** pos, int base);
 long long parseS64Whole(const char* s, int base);

@@ -140,7 +140,14 @@ Permissions::State Permissions::state(char letter) const {
 
 void Permissions::setState(char letter, State s) {
   if (!isLetter(letter)) return;
-  states[index(letter)] = s;
+  // A group letter in a written text stands for its members, so it can only
+  // be set through them: a state of its own would read back as the group.
+  if (const PermissionGroupDefn* g = lookupGroup(letter)) {
+    for (int i = 0; i < nCodes; i++)
+      if (g->members[i]) states[i] = s;
+  } else {
+    states[index(letter)] = s;
+  }
   text.adopt(nullptr);
 }
 

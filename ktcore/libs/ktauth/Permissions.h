@@ -57,6 +57,7 @@ public:
   // canonical letters (allowed, then "!" and the denied ones). Never null.
   const char* toString();
   void normalize();
+  // A group letter sets every member of its group, as it does in a text.
   void setAllowed(char letter);
   void setDenied(char letter);
 

@@ -34,8 +34,9 @@ SecurityPrincipal::SecurityPrincipal(const char* i, const ktauth::Permissions& p
 }
 
 void SecurityPrincipal::applyAllUsersRule() {
-  PLAT_ASSERT(id.c_str());
-  if (!group && strcmp(id.c_str(), kAllUsers) == 0)
+  const char* id = this->id.c_str();
+  PLAT_ASSERT(id);
+  if (!group && strcmp(id, kAllUsers) == 0)
     displayName.assign(loc::translate("sysauth_securityprincipal_all_users", __FILE__, __LINE__, false));
 }
 

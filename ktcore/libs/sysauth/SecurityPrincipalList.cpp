@@ -68,19 +68,21 @@ void SecurityPrincipalList::parse(const char* text) {
 }
 
 int SecurityPrincipalList::insertSorted(SecurityPrincipal* entry) {
+  // A walk from the front, not a bisection: display texts may have changed
+  // since the entries were placed, and the walk's answer is the defined one.
   plat::String name = entry->getDisplayName();
-  // The list is sorted, so the first entry that sorts after the new one is
-  // found by bisection; entries that compare equal stay in front of it.
-  size_t lo = 0, hi = principals.size();
-  while (lo < hi) {
-    size_t mid = lo + (hi - lo) / 2;
-    SecurityPrincipal* other = principals[mid];
+  size_t i = 0;
+  for (; i < principals.size(); i++) {
+    SecurityPrincipal* other = principals[i];
+    if (entry->isGroup() != other->isGroup()) {
+      if (other->isGroup()) break;
+      continue;
+    }
     plat::String otherName = other->getDisplayName();
-    if (sortsBefore(entry->isGroup(), name.c_str(), other->isGroup(), otherName.c_str())) hi = mid;
-    else lo = mid + 1;
+    if (sortsBefore(entry->isGroup(), name.c_str(), other->isGroup(), otherName.c_str())) break;
   }
-  principals.insert(principals.begin() + lo, entry);
-  return int(lo);
+  principals.insert(principals.begin() + i, entry);
+  return int(i);
 }
 
 plat::String SecurityPrincipalList::write() {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "loc/testing/useEnglish.h"
+
 #include "chat/ChatPermission.h"
 #include "ftCommon/FtPermission.h"
 #include "ktauth/Permissions.h"
-#include "plat/ConfigParameter.h"
-#include "plat/Configuration.h"
 #include "print/PrintPermission.h"
 #include "screenrecorder/ScreenRecorderPermission.h"
 #include "smisc/AudioPermission.h"
@@ -25,7 +25,7 @@ std::string registeredLetters() {
 }  // namespace
 
 TEST(FeaturePermissions, RegisterWhileTheyLiveInTheApplicationsOrder) {
-  plat::Configuration::global()->set("Locale", "en", plat::ConfigParameter::PreferencePriority);
+  loc::testing::useEnglish();
   EXPECT_EQ("skpcq", registeredLetters());
   {
     smisc::ScreenBlankerPermission z;

@@ -7,15 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include "plat/ConfigParameter.h"
-#include "plat/Configuration.h"
+#include "loc/testing/useEnglish.h"
+
 #include "score/Mode.h"
 
 namespace {
 
 class NameResolverTest : public ::testing::Test {
 protected:
-  void SetUp() override { plat::Configuration::global()->set("Locale", "en", plat::ConfigParameter::PreferencePriority); }
+  void SetUp() override { loc::testing::useEnglish(); }
   void TearDown() override { score::currentMode = score::User; }
   smisc::NameResolverSystemAuth resolver;
 };

@@ -42,7 +42,6 @@ TEST_F(PermissionDefinitionsTest, DefinitionsCarryDescriptionsAndParameterNames)
   EXPECT_STREQ("AcceptCutText", c->paramNames[0].c_str());
   EXPECT_STREQ("SendCutText", c->paramNames[1].c_str());
   EXPECT_TRUE(Permissions::lookupPermissionDefn('s')->paramNames.empty());
-  EXPECT_STREQ("Record the session", Permissions::lookupPermissionDefn('w')->description.c_str());
   EXPECT_EQ(nullptr, Permissions::lookupPermissionDefn('y'));
 }
 

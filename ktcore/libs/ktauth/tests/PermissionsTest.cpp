@@ -136,8 +136,11 @@ TEST_F(PermissionsTest, DescribesPresets) {
   };
   for (const auto& c : cases) {
     const char* name = Permissions(c.text).describe();
-    if (c.name) EXPECT_STREQ(c.name, name) << c.text;
-    else EXPECT_EQ(nullptr, name) << c.text;
+    if (c.name) {
+      EXPECT_STREQ(c.name, name) << c.text;
+    } else {
+      EXPECT_EQ(nullptr, name) << c.text;
+    }
   }
   EXPECT_STREQ("Standard", Permissions::describeText("d").c_str());
   EXPECT_STREQ("Custom (ks)", Permissions::describeText("ks").c_str());

@@ -7,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "loc/testing/useEnglish.h"
+
 #include "ktauth/FeaturePermission.h"
-#include "plat/ConfigParameter.h"
-#include "plat/Configuration.h"
 
 class SystemLetters : public ::testing::Test {
 protected:
   void SetUp() override {
-    plat::Configuration::global()->set("Locale", "en", plat::ConfigParameter::PreferencePriority);
+    loc::testing::useEnglish();
     static const struct {
       char letter;
       const char* key;

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "plat/ConfigParameter.h"
-#include "plat/Configuration.h"
+#include "loc/testing/useEnglish.h"
+
 
 using sysauth::SecurityPrincipal;
 using sysauth::SecurityPrincipalList;
@@ -30,7 +30,7 @@ public:
 class PrincipalTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    plat::Configuration::global()->set("Locale", "en", plat::ConfigParameter::PreferencePriority);
+    loc::testing::useEnglish();
     SecurityPrincipal::resolver = &resolver;
   }
   void TearDown() override { SecurityPrincipal::resolver = nullptr; }
