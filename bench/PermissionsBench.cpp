@@ -30,8 +30,9 @@ std::string permissionString(int entries) {
 
 void setPerEntry(benchmark::State& state, int entries) {
   state.SetItemsProcessed(state.iterations() * entries);
-  state.counters["ns_per_entry"] = benchmark::Counter(
-      double(state.iterations()) * entries * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // Seconds per entry; the console shows it with an SI prefix ("n" for ns).
+  state.counters["per_entry"] =
+      benchmark::Counter(double(state.iterations()) * entries, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_ParseAndWrite(benchmark::State& state) {

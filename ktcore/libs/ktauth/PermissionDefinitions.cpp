@@ -58,6 +58,8 @@ std::vector<plat::String> splitNames(const char* names) {
 
 }  // namespace
 
+const Permissions::PermissionGroupDefn* Permissions::letterGroups[Permissions::nCodes] = {};
+
 Permissions::DefnList& Permissions::defns() { return store().list; }
 
 Permissions::GroupMap& Permissions::groups() {
@@ -97,6 +99,7 @@ void Permissions::registerPermission(char letter, const char* description, const
       PermissionGroupDefn empty;
       memset(empty.members, 0, sizeof(empty.members));
       it = permissionGroupDefns.insert(GroupMap::value_type(*g, empty)).first;
+      if (isLetter(*g)) letterGroups[index(*g)] = &it->second;
     }
     it->second.members[index(code)] = true;
   }
@@ -130,6 +133,7 @@ const Permissions::DefnList& Permissions::getPermissionDefns() {
 
 const Permissions::PermissionGroupDefn* Permissions::lookupGroup(char letter) {
   initDefinitions();
+  if (isLetter(letter)) return letterGroups[index(letter)];
   GroupMap& g = groups();
   GroupMap::const_iterator it = g.find(letter);
   return it == g.end() ? nullptr : &it->second;

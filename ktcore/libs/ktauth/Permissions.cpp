@@ -3,6 +3,7 @@
 #include "ktauth/ktauthTranslations.h"
 
 #include <cstring>
+#include <utility>
 
 #include "loc/Localize.h"
 #include "plat/DString.h"
@@ -46,6 +47,17 @@ Permissions::Permissions(const char* t) : Permissions() { parse(t); }
 
 Permissions::Permissions(const Permissions& other) : text(other.text), valid(other.valid) {
   memcpy(states, other.states, sizeof(states));
+}
+
+Permissions::Permissions(Permissions&& other) noexcept : text(std::move(other.text)), valid(other.valid) {
+  memcpy(states, other.states, sizeof(states));
+}
+
+Permissions& Permissions::operator=(Permissions&& other) noexcept {
+  memcpy(states, other.states, sizeof(states));
+  text = std::move(other.text);
+  valid = other.valid;
+  return *this;
 }
 
 Permissions& Permissions::operator=(const Permissions& other) {

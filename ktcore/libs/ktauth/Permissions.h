@@ -46,7 +46,9 @@ public:
   Permissions();
   explicit Permissions(const char* text);
   Permissions(const Permissions& other);
+  Permissions(Permissions&& other) noexcept;
   Permissions& operator=(const Permissions& other);
+  Permissions& operator=(Permissions&& other) noexcept;
   ~Permissions();
 
   // Reads a letters text. On a bad byte throws ParseException and leaves the
@@ -102,6 +104,8 @@ private:
   void afterCombine(bool changed, const Permissions& other, bool otherOffersText);
   static DefnList& defns();
   static GroupMap& groups();
+  // The group records of the letters a to z, for the parser's per-byte lookup.
+  static const PermissionGroupDefn* letterGroups[nCodes];
 
   uint32_t states[nCodes];
   plat::String text;

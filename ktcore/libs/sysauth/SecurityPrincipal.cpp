@@ -3,6 +3,7 @@
 #include "sysauth/sysauthTranslations.h"
 
 #include <cstring>
+#include <utility>
 
 #include "loc/Localize.h"
 #include "plat/Assert.h"
@@ -49,7 +50,7 @@ void SecurityPrincipal::parse(const char* text) {
   ktauth::Permissions read(colon ? colon + 1 : nullptr);
   group = isGroup;
   id = colon ? plat::String(name, int(colon - name)) : plat::String(name);
-  permissions = read;
+  permissions = std::move(read);
   displayName.adopt(nullptr);
   applyAllUsersRule();
 }
@@ -66,26 +67,41 @@ void SecurityPrincipal::checkWritableName(const char* name, bool isGroup) {
   if (!isWritableName(name, isGroup)) throw UnwritableName(name, isGroup);
 }
 
-void SecurityPrincipal::write(plat::DString& out) {
-  const char* name = writtenName();
+const char* SecurityPrincipal::checkedName() const {
+  const char* name = altName.isNull() ? id.c_str() : altName.c_str();
   checkWritableName(name, group);
+  return name;
+}
+
+void SecurityPrincipal::write(plat::DString& out) {
+  const char* name = checkedName();
   if (group) out.appendCodePoint(kGroupMark, 1);
   out.append(name);
   out.appendCodePoint(kNameEnd, 1);
   out.append(permissions.toString());
 }
 
-plat::String SecurityPrincipal::getDisplayName() {
+void SecurityPrincipal::write(rdr::TextWriter& out) {
+  const char* name = checkedName();
+  if (group) out.writeChar(kGroupMark);
+  out.writeText(name);
+  out.writeChar(kNameEnd);
+  out.writeText(permissions.toString());
+}
+
+const char* SecurityPrincipal::displayText() {
   if (displayName.isNull() && resolver) {
     try {
       plat::String answer = resolver->displayName(id.c_str(), altName.c_str(), group);
-      displayName = answer.isNull() ? plat::String("") : answer;
+      displayName = answer.isNull() ? plat::String("") : std::move(answer);
     } catch (plat::Exception&) {
     }
   }
-  if (!displayName.empty()) return displayName;
-  if (!altName.isNull()) return altName;
-  return id;
+  if (!displayName.empty()) return displayName.c_str();
+  if (!altName.isNull()) return altName.c_str();
+  return id.c_str();
 }
+
+plat::String SecurityPrincipal::getDisplayName() { return plat::String(displayText()); }
 
 }  // namespace sysauth

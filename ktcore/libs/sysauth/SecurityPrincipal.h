@@ -6,6 +6,7 @@
 #include "plat/DString.h"
 #include "plat/Exception.h"
 #include "plat/String.h"
+#include "rdr/TextWriter.h"
 
 namespace sysauth {
 
@@ -38,7 +39,10 @@ public:
   // Appends the entry's written form; throws UnwritableName for a name that the
   // string cannot hold faithfully.
   void write(plat::DString& out);
+  void write(rdr::TextWriter& out);
   plat::String getDisplayName();
+  // The text getDisplayName copies; valid until the entry changes.
+  const char* displayText();
 
   // Whether name written as an entry of that kind reads back as the same entry.
   static bool isWritableName(const char* name, bool isGroup);
@@ -55,7 +59,8 @@ public:
 
 private:
   void applyAllUsersRule();
-  const char* writtenName() const { return altName.isNull() ? id.c_str() : altName.c_str(); }
+  // The name that stands in the string; throws UnwritableName.
+  const char* checkedName() const;
 
   plat::String id;
   plat::String altName;

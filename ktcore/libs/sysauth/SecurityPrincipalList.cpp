@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "plat/Assert.h"
+#include "rdr/MemOutStream.h"
 
 namespace sysauth {
 
@@ -28,7 +29,7 @@ namespace {
 // An entry with its display text, taken once for sorting.
 struct Keyed {
   SecurityPrincipal* entry;
-  plat::String name;
+  const char* name;
 };
 
 // The list order: users before groups, each kind by display text without regard to case.
@@ -38,7 +39,7 @@ bool sortsBefore(bool groupA, const char* nameA, bool groupB, const char* nameB)
 }
 
 bool keyedBefore(const Keyed& a, const Keyed& b) {
-  return sortsBefore(a.entry->isGroup(), a.name.c_str(), b.entry->isGroup(), b.name.c_str());
+  return sortsBefore(a.entry->isGroup(), a.name, b.entry->isGroup(), b.name);
 }
 
 }  // namespace
@@ -50,9 +51,9 @@ void SecurityPrincipalList::parse(const char* text) {
   try {
     while (char* piece = plat::strTok(&pos, kEntrySeparator, false)) {
       if (!*piece) continue;
-      read.push_back(Keyed{new SecurityPrincipal, plat::String()});
+      read.push_back(Keyed{new SecurityPrincipal, nullptr});
       read.back().entry->parse(piece);
-      read.back().name = read.back().entry->getDisplayName();
+      read.back().name = read.back().entry->displayText();
     }
   } catch (...) {
     for (Keyed& k : read) delete k.entry;
@@ -70,7 +71,7 @@ void SecurityPrincipalList::parse(const char* text) {
 int SecurityPrincipalList::insertSorted(SecurityPrincipal* entry) {
   // A walk from the front, not a bisection: display texts may have changed
   // since the entries were placed, and the walk's answer is the defined one.
-  plat::String name = entry->getDisplayName();
+  const char* name = entry->displayText();
   size_t i = 0;
   for (; i < principals.size(); i++) {
     SecurityPrincipal* other = principals[i];
@@ -78,20 +79,24 @@ int SecurityPrincipalList::insertSorted(SecurityPrincipal* entry) {
       if (other->isGroup()) break;
       continue;
     }
-    plat::String otherName = other->getDisplayName();
-    if (sortsBefore(entry->isGroup(), name.c_str(), other->isGroup(), otherName.c_str())) break;
+    if (sortsBefore(entry->isGroup(), name, other->isGroup(), other->displayText())) break;
   }
   principals.insert(principals.begin() + i, entry);
   return int(i);
 }
 
 plat::String SecurityPrincipalList::write() {
-  plat::DString out;
+  // A stream keeps its length, so the whole string is built in linear time.
+  rdr::MemOutStream stream;
+  rdr::TextWriter out(&stream);
+  out.writeText("");
   for (size_t i = 0; i < principals.size(); i++) {
-    if (i) out.appendCodePoint(kEntrySeparator, 1);
+    if (i) out.writeChar(kEntrySeparator);
     principals[i]->write(out);
   }
-  return out.empty() ? plat::String("") : out.takeString();
+  plat::String text;
+  text.adopt(stream.takeTerminated().data);
+  return text;
 }
 
 SecurityPrincipal* SecurityPrincipalList::at(int index) {
