@@ -24,7 +24,10 @@ int findMode(const char* text) {
 }
 }  // namespace
 
-const char* modeName() { return kModeNames[currentMode]; }
+const char* modeName() {
+  int m = currentMode;
+  return kModeNames[m >= 0 && m < kModeCount ? m : User];
+}
 
 const char* modeDescription(int mode) {
   const char* key = mode == Virtual ? "score_mode_virtual" : mode == Service ? "score_mode_service" : "score_mode_user";

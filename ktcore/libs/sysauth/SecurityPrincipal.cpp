@@ -17,6 +17,8 @@ const char kAllUsers[] = "*";
 const char kGroupMark = '%';
 const char kNameEnd = ':';
 const char kEntrySeparator = ',';
+
+bool isLeadingSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 }  // namespace
 
 SecurityPrincipal::NameResolver* SecurityPrincipal::resolver = nullptr;
@@ -58,9 +60,11 @@ void SecurityPrincipal::parse(const char* text) {
 bool SecurityPrincipal::isWritableName(const char* name, bool isGroup) {
   if (!name) return false;
   if (strchr(name, kEntrySeparator) || strchr(name, kNameEnd)) return false;
-  // A user name beginning with '%' would read back as a group; a group's own
-  // leading '%' is kept, since only the first one marks the kind.
-  return isGroup || name[0] != kGroupMark;
+  if (isGroup) return true;  // only the first '%' marks the kind, so the name may begin with one
+  // A user name beginning with '%' would read back as a group. One beginning
+  // with white space would lose it where the string is trimmed: in the window's
+  // edit field and in configuration files.
+  return name[0] != kGroupMark && !isLeadingSpace(name[0]);
 }
 
 void SecurityPrincipal::checkWritableName(const char* name, bool isGroup) {

@@ -21,7 +21,7 @@ public:
   };
 
   // The string format has no escapes: a name that would read back as another
-  // entry (or another kind of entry) cannot be written and is refused.
+  // entry, another kind of entry or another name cannot be written and is refused.
   class UnwritableName : public plat::Exception {
   public:
     UnwritableName(const char* name, bool isGroup);

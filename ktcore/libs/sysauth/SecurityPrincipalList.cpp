@@ -69,6 +69,7 @@ void SecurityPrincipalList::parse(const char* text) {
 }
 
 int SecurityPrincipalList::insertSorted(SecurityPrincipal* entry) {
+  PLAT_ASSERT(entry && entry->getId());
   // A walk from the front, not a bisection: display texts may have changed
   // since the entries were placed, and the walk's answer is the defined one.
   const char* name = entry->displayText();
@@ -111,6 +112,7 @@ void SecurityPrincipalList::remove(int index) {
 }
 
 int SecurityPrincipalList::find(const char* id, bool isGroup) const {
+  PLAT_ASSERT(id);
   for (size_t i = 0; i < principals.size(); i++)
     if (principals[i]->isGroup() == isGroup && strcmp(principals[i]->getId(), id) == 0) return int(i);
   return -1;

@@ -55,7 +55,7 @@ protected:
 
   // A random entry text; the letter tells entries with equal names apart.
   std::string randomEntry(std::mt19937& rng, int n) {
-    static const char* const kIds[] = {"u1", "u2", "u3", "u4", "u5", "b", "B", "a", "A", "ab", "aB", "", " a", "*"};
+    static const char* const kIds[] = {"u1", "u2", "u3", "u4", "u5", "b", "B", "a", "A", "ab", "aB", "", "a ", "*"};
     static const char* const kGroupIds[] = {"g1", "g2", "g3", "B", "b", "a", "", "*"};
     bool group = rng() % 3 == 0;
     std::string id = group ? kGroupIds[rng() % (sizeof(kGroupIds) / sizeof(*kGroupIds))]

@@ -58,7 +58,7 @@ TEST_F(PrincipalTest, ListsWriteUsersBeforeGroups) {
       {"bob:", "bob:"},
       {"carol:s,Bob:k,alice:f", "alice:f,Bob:k,carol:s"},
       {"%b:v,%A:d,z:s", "z:s,%A:d,%b:v"},
-      {" x :s", " x :s"},
+      {"x y :s", "x y :s"},
       {"%%odd:s", "%%odd:s"},
       {"dup:s,dup:k", "dup:s,dup:k"},
   };
@@ -153,7 +153,8 @@ TEST_F(PrincipalTest, RefusesNamesThatWouldReadBackAsAnotherList) {
   } cases[] = {
       {"alice", false, true}, {"", false, true},       {"%admins", true, true}, {"a b", false, true},
       {"a,b", false, false},  {"a:b", false, false},   {"%x", false, false},    {"g,h", true, false},
-      {"g:h", true, false},   {nullptr, false, false},
+      {"g:h", true, false},   {" bob", false, false}, {"\tbob", false, false}, {" bob", true, true},
+      {"bob ", false, true},  {nullptr, false, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.writable, SecurityPrincipal::isWritableName(c.name, c.group)) << (c.name ? c.name : "null");

@@ -1,0 +1,7 @@
+#include "plat/backingScale.h"
+
+namespace plat {
+
+int backingScale = 1;
+
+}  // namespace plat

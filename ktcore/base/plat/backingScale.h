@@ -1,0 +1,9 @@
+// The screen's backing scale: 1 until the application shell sets it once from the first
+// screen. Requested image sizes are multiplied by it.
+#pragma once
+
+namespace plat {
+
+extern int backingScale;
+
+}  // namespace plat
