@@ -20,8 +20,11 @@ target_compile_definitions(kt_common INTERFACE
   KT_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KT_BINARY_DIR="${CMAKE_BINARY_DIR}")
 target_link_libraries(kt_common INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
 if(KT_SANITIZE)
+  # GCC's flow analysis reports false "maybe uninitialized" inside the standard
+  # library under the sanitizers' instrumentation.
   target_compile_options(kt_common INTERFACE
-    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+    -Wno-maybe-uninitialized)
   target_link_options(kt_common INTERFACE -fsanitize=address,undefined)
 endif()
 
