@@ -7,22 +7,13 @@
 #include "chat/ChatPermission.h"
 #include "ftCommon/FtPermission.h"
 #include "ktauth/Permissions.h"
+#include "ktauth/tests/PermissionsTestSupport.h"
 #include "print/PrintPermission.h"
 #include "screenrecorder/ScreenRecorderPermission.h"
 #include "smisc/AudioPermission.h"
 #include "smisc/ScreenBlankerPermission.h"
 
 using ktauth::Permissions;
-
-namespace {
-
-std::string registeredLetters() {
-  std::string out;
-  for (const Permissions::PermissionDefn* d : Permissions::getPermissionDefns()) out += d->letter;
-  return out;
-}
-
-}  // namespace
 
 TEST(FeaturePermissions, RegisterWhileTheyLiveInTheApplicationsOrder) {
   loc::testing::useEnglish();

@@ -7,12 +7,6 @@ using ktauth::Permissions;
 
 namespace {
 
-std::string registeredLetters() {
-  std::string out;
-  for (const Permissions::PermissionDefn* d : Permissions::getPermissionDefns()) out += d->letter;
-  return out;
-}
-
 std::string members(char group) {
   std::string out;
   const Permissions::PermissionGroupDefn* g = Permissions::lookupGroup(group);

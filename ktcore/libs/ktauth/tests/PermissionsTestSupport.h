@@ -3,6 +3,7 @@
 #define KTAUTH_TESTS_PERMISSIONSTESTSUPPORT_H
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,14 @@
 #include "loc/testing/useEnglish.h"
 
 #include "ktauth/FeaturePermission.h"
+#include "ktauth/Permissions.h"
+
+// The registered letters in the registry's order.
+inline std::string registeredLetters() {
+  std::string out;
+  for (const ktauth::Permissions::PermissionDefn* d : ktauth::Permissions::getPermissionDefns()) out += d->letter;
+  return out;
+}
 
 class SystemLetters : public ::testing::Test {
 protected:

@@ -13,20 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include "TableResolver.h"
+
 using sysauth::SecurityPrincipal;
 using sysauth::SecurityPrincipalList;
 
 namespace {
-
-class TableResolver : public SecurityPrincipal::NameResolver {
-public:
-  std::map<std::string, std::string> names;
-  plat::String displayName(const char* id, const char*, bool isGroup) override {
-    auto it = names.find(std::string(isGroup ? "%" : "") + id);
-    return plat::String(it == names.end() ? "" : it->second.c_str());
-  }
-  plat::String canonicalName(const char* name, bool) override { return plat::String(name); }
-};
 
 // The index at which one-by-one insertion puts entry, given the entries' current display texts.
 int walkIndex(SecurityPrincipalList& list, SecurityPrincipal& entry) {

@@ -5,27 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "loc/testing/useEnglish.h"
+#include "TableResolver.h"
 
+#include "loc/testing/useEnglish.h"
 
 using sysauth::SecurityPrincipal;
 using sysauth::SecurityPrincipalList;
 
 namespace {
-
-// Answers from a table; counts its calls; throws for "broken".
-class TableResolver : public SecurityPrincipal::NameResolver {
-public:
-  std::map<std::string, std::string> names;
-  int calls = 0;
-  plat::String displayName(const char* id, const char*, bool isGroup) override {
-    calls++;
-    if (std::string(id) == "broken") throw plat::Exception("lookup failed");
-    auto it = names.find(std::string(isGroup ? "%" : "") + id);
-    return plat::String(it == names.end() ? "" : it->second.c_str());
-  }
-  plat::String canonicalName(const char* name, bool) override { return plat::String(name); }
-};
 
 class PrincipalTest : public ::testing::Test {
 protected:
