@@ -1,0 +1,197 @@
+#include <stdlib.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ktutil/ConfigStoreFile.h"
+#include "os/AppInfo.h"
+#include "os/executable.h"
+#include "plat/Configuration.h"
+#include "plat/Exception.h"
+#include "plat/IntParameter.h"
+#include "plat/StringParameter.h"
+#include "plat/fileOps.h"
+
+namespace {
+
+using ktutil::ConfigStoreFile;
+
+const char kApp[] = "storetest";
+
+void writeFile(const std::string& path, const std::string& data) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << data;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ConfigFiles : public ::testing::Test {
+protected:
+  ConfigFiles()
+      : conf("StoreTest"),
+        depth("Depth", "depth", 1, false, &conf),
+        name("Name", "name", "", false, &conf),
+        fixed("Fixed", "fixed", 0, false, &conf, INT_MIN, INT_MAX, "noPolicy") {}
+
+  void SetUp() override {
+    const char* base = getenv("KT_SCRATCH");
+    std::string tmpl = std::string(base ? base : "/tmp") + "/store-XXXXXX";
+    ASSERT_NE(mkdtemp(&tmpl[0]), nullptr);
+    root = tmpl;
+    os::AppInfo::set(kApp, "Co", "wyx", nullptr, kApp);
+    os::AppInfo::systemConfigDir = plat::String((root + "/etc").c_str());
+    os::AppInfo::userConfigDir = plat::String((root + "/user/config.d").c_str());
+    os::AppInfo::userConfigFile = plat::String((root + "/user/config.d/" + kApp).c_str());
+    plat::mkDirRecursive((root + "/etc/config.d").c_str(), false, false);
+    plat::mkDirRecursive((root + "/etc/policy.d").c_str(), false, false);
+    plat::mkDirRecursive((root + "/user/config.d").c_str(), false, false);
+  }
+  void TearDown() override { plat::tryRmDir(root.c_str(), true); }
+
+  std::string etc(const std::string& rest) const { return root + "/etc/" + rest; }
+  std::string user(const std::string& rest) const { return root + "/user/config.d/" + rest; }
+
+  std::string root;
+  plat::Configuration conf;
+  plat::IntParameter depth;
+  plat::StringParameter name;
+  plat::IntParameter fixed;
+};
+
+TEST_F(ConfigFiles, ListsInReadingOrder) {
+  ConfigStoreFile store;
+  std::string own = std::string(os::getModuleDir().c_str()) + "/wyx/";
+  std::string app = kApp;
+  std::vector<std::string> preference = {
+      own + "config.d/common",  own + "config.d/common.custom", own + "config.d/" + app,
+      etc("config.d/common"),   etc("config.d/common.custom"),  etc("config.d/" + app),
+      user("common"),           user(app),
+  };
+  std::vector<std::string> policy = {
+      own + "policy.d/common", own + "policy.d/" + app, etc("policy.d/common"),
+      etc("policy.d/" + app),
+  };
+  std::vector<std::string> got10, got30;
+  for (const plat::String& f : store.files(10)) got10.push_back(f.c_str());
+  for (const plat::String& f : store.files(30)) got30.push_back(f.c_str());
+  EXPECT_EQ(got10, preference);
+  EXPECT_EQ(got30, policy);
+}
+
+TEST_F(ConfigFiles, NoFilesChangeNothing) {
+  ConfigStoreFile store;
+  EXPECT_NO_THROW(store.read(true, &conf));
+  EXPECT_EQ(depth.getPriority(), 0);
+  EXPECT_EQ(name.getPriority(), 0);
+}
+
+TEST_F(ConfigFiles, LaterFileWinsWithinALevelAndPolicyWinsOverAll) {
+  writeFile(etc("config.d/common"), "Depth=2\nName=system\nFixed=5\n");
+  writeFile(etc("config.d/common.custom"), "Depth=3\n");
+  writeFile(user(kApp), "Depth=4\n");
+  ConfigStoreFile store;
+  store.readLevel(10, &conf);
+  EXPECT_EQ(depth.getValue(), 4);
+  EXPECT_EQ(depth.getPriority(), 10);
+  EXPECT_STREQ(name.getValue(), "system");
+
+  writeFile(etc("policy.d/common"), "Name=policy\nFixed=9\n");
+  writeFile(etc(std::string("policy.d/") + kApp), "Depth=6\n");
+  store.read(true, &conf);
+  EXPECT_EQ(depth.getValue(), 6);
+  EXPECT_EQ(depth.getPriority(), 30);
+  EXPECT_STREQ(name.getValue(), "policy");
+  EXPECT_EQ(fixed.getValue(), 5);
+  EXPECT_EQ(fixed.getPriority(), 10);
+}
+
+TEST_F(ConfigFiles, NotADirectoryIsMissing) {
+  plat::rmDir(etc("config.d").c_str(), true);
+  writeFile(etc("config.d"), "Depth=8\n");
+  writeFile(user("common"), "Depth=7\n");
+  ConfigStoreFile store;
+  EXPECT_NO_THROW(store.readLevel(10, &conf));
+  EXPECT_EQ(depth.getValue(), 7);
+}
+
+TEST_F(ConfigFiles, UnreadableFileStopsTheLevel) {
+  writeFile(etc("config.d/common.custom"), "Depth=2\n");
+  plat::mkDir(etc(std::string("config.d/") + kApp).c_str(), false, false);
+  writeFile(user("common"), "Name=never\n");
+  ConfigStoreFile store;
+  try {
+    store.readLevel(10, &conf);
+    ADD_FAILURE() << "no exception";
+  } catch (const plat::Exception& e) {
+    std::string prefix = "Error reading " + etc(std::string("config.d/") + kApp) + ": ";
+    EXPECT_EQ(std::string(e.str()).rfind(prefix, 0), 0u) << e.str();
+  }
+  EXPECT_EQ(depth.getValue(), 2);
+  EXPECT_STREQ(name.getValue(), "");
+}
+
+// A permission denied is a failure, not a missing file. Root reads every
+// file, so the reading runs in a child that has become "nobody".
+TEST_F(ConfigFiles, PermissionDeniedStopsTheLevel) {
+  const struct passwd* pw = getpwnam("nobody");
+  if (geteuid() != 0 || !pw) GTEST_SKIP() << "needs root and the account nobody";
+  for (std::string d = root; d.size() > 1 && d != "/tmp"; d = d.substr(0, d.rfind('/'))) {
+    struct stat st;
+    if (stat(d.c_str(), &st) == 0) chmod(d.c_str(), st.st_mode | 0111);
+  }
+  writeFile(etc("config.d/common"), "Depth=2\n");
+  chmod(etc("config.d/common").c_str(), 0600);
+  std::string expected = "Error reading " + etc("config.d/common") + ": ";
+  uid_t uid = pw->pw_uid;
+  gid_t gid = pw->pw_gid;
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (setgid(gid) != 0 || setuid(uid) != 0) _exit(2);
+    try {
+      ConfigStoreFile store;
+      store.readLevel(10, &conf);
+    } catch (const plat::Exception& e) {
+      _exit(std::string(e.str()).rfind(expected, 0) == 0 && depth.getValue() == 1 ? 0 : 3);
+    }
+    _exit(4);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(ConfigFiles, UserFileOperations) {
+  ConfigStoreFile store;
+  EXPECT_FALSE(store.userFileExists());
+  store.removeParam(&depth);
+  EXPECT_FALSE(store.userFileExists());
+
+  depth.setParam("12", 10);
+  store.setParam(&depth);
+  EXPECT_TRUE(store.userFileExists());
+  EXPECT_NE(readFile(user(kApp)).find("Depth=12"), std::string::npos);
+
+  plat::Configuration reference(conf);
+  name.setParam("changed", 10);
+  store.save(conf, reference);
+  EXPECT_NE(readFile(user(kApp)).find("Name=changed"), std::string::npos);
+
+  store.removeParam(&depth);
+  EXPECT_EQ(readFile(user(kApp)).find("Depth"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,357 @@
+#include "plat/LogDestFile.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+
+#include "os/DirEnum.h"
+#include "os/hostName.h"
+#include "plat/BoolParameter.h"
+#include "plat/IntParameter.h"
+#include "plat/ParameterChangedCallback.h"
+#include "plat/StringParameter.h"
+#include "plat/exceptionText.h"
+#include "plat/fileOps.h"
+#include "plat/logFileParams.h"
+#include "plat/paths.h"
+#include "plat/platTranslations.h"
+#include "plat/terminal.h"
+#include "plat/time.h"
+
+namespace plat {
+
+namespace {
+
+TranslationsInit platTranslationsInit;
+
+const int kBannerWidth = 79;
+const int kMaxUniqueTries = 99;
+const int kStampDigits = 14;  // YYYYMMDDhhmmss
+const char kOpenErrorSource[] = "LogDestFile: Error opening log file";
+const char kResetColour[] = "0";
+
+struct LevelStyle {
+  int minLevel;  // the style holds from this level up
+  int priority;
+  const char* colour;
+};
+// Highest first; the syslog priorities of the user facility.
+const LevelStyle kLevelStyles[] = {
+    {31, 15, "0"}, {11, 14, "36"}, {6, 13, "31"}, {1, 12, "31;1"},
+};
+const LevelStyle kErrorStyle = {0, 11, "31;1"};
+
+const LevelStyle& styleOf(int level) {
+  for (const LevelStyle& s : kLevelStyles) {
+    if (level >= s.minLevel) return s;
+  }
+  return kErrorStyle;
+}
+
+String& bannerText() {
+  static String text;
+  return text;
+}
+
+bool redirectStderr = false;
+
+// "<base>.<stamp>" or, made unique, "<base>(<n>).<stamp>": only these are
+// rotated logs of base; other files of the directory are never touched.
+bool isRotatedName(const char* entry, const char* base) {
+  size_t baseLen = std::strlen(base);
+  if (std::strncmp(entry, base, baseLen) != 0) return false;
+  const char* p = entry + baseLen;
+  if (*p == '(') {
+    const char* digits = ++p;
+    while (isdigit((unsigned char)*p)) ++p;
+    if (p == digits || *p != ')') return false;
+    ++p;
+  }
+  if (*p++ != '.') return false;
+  for (int i = 0; i < kStampDigits; ++i, ++p) {
+    if (!isdigit((unsigned char)*p)) return false;
+  }
+  return *p == '\0';
+}
+
+// LogKeepDays days before now; a span beyond 64 bits keeps everything.
+Ticks expiryCutoff(Ticks current, int keepDays) {
+  if (keepDays < 0) keepDays = 0;
+  if (Ticks(keepDays) > INT64_MAX / kTicksPerDay) return INT64_MIN;
+  Ticks span = Ticks(keepDays) * kTicksPerDay;
+  if (current < INT64_MIN + span) return INT64_MIN;
+  return current - span;
+}
+
+// LogDir and LogFile expanded over the environment and joined; an unset
+// variable throws.
+DString logPath(const char* dir, const char* file) {
+  DString d(dir ? dir : "", nullptr, true, true);
+  DString f(file ? file : "", nullptr, true, true);
+  return joinPath(d.c_str(), f.c_str(), true);
+}
+
+class LogDestFileMgr : public ParameterChangedCallback {
+public:
+  LogDestFileMgr(LogDestFile* dest, bool enable) : dest(dest), enabled(false) {
+    logDir.addCallback(this);
+    logFile.addCallback(this);
+    if (enable) {
+      enabled = true;
+      parameterChanged(nullptr, 0);
+    }
+  }
+  ~LogDestFileMgr() override;
+
+  void parameterChanged(ConfigParameter*, int) override {
+    if (!enabled) return;
+    DString path = logPath(logDir.getValue(), logFile.getValue());
+    dest->setFileName(path.c_str());
+  }
+
+  LogDestFile* dest;
+  bool enabled;
+};
+
+LogDestFileMgr* fileMgr = nullptr;
+
+LogDestFileMgr::~LogDestFileMgr() {
+  if (fileMgr == this) fileMgr = nullptr;
+}
+
+}  // namespace
+
+LogDestFile::LogDestFile(const char* name, const char* programName, FILE* stream)
+    : LogDest(name),
+      programName_(programName ? programName : ""),
+      hostName_(os::getLocalHostName()),
+      stream_(stream, false),
+      stopped_(false),
+      sizeLimit_(0),
+      limitCallback_(nullptr),
+      bannerWritten_(false),
+      colour_(stream && terminalSupportsColour(fileno(stream))) {
+  stream_.logCloseErrors = false;
+}
+
+LogDestFile::~LogDestFile() {
+  MutexLocker lock(mutex_);
+  try {
+    stream_.reset(nullptr, false);
+  } catch (...) {
+    // A log destination has nowhere left to report its own close failure.
+  }
+}
+
+int LogDestFile::priorityOf(int level) { return styleOf(level).priority; }
+
+const char* LogDestFile::colourOf(int level) { return styleOf(level).colour; }
+
+bool LogDestFile::isReady() {
+  MutexLocker lock(mutex_);
+  return !fileName_.isNull() || stream_.isOpen();
+}
+
+void LogDestFile::write(int level, const char* source, const char* text) {
+  MutexLocker lock(mutex_);
+  if (stopped_) return;
+  if (!stream_.isOpen() && !open()) return;
+  writeLine(level, source, text);
+}
+
+void LogDestFile::writeBanner() {
+  const String& banner = bannerText();
+  if (banner.isNull() || bannerWritten_) return;
+  DString copy;
+  copy.append(banner.c_str());
+  copy.wrap(kBannerWidth, 0);
+  fputs(copy.c_str(), stream_.get());
+  fputs("\n", stream_.get());
+  bannerWritten_ = true;
+}
+
+void LogDestFile::writeLine(int level, const char* source, const char* text) {
+  FILE* fp = stream_.get();
+  writeBanner();
+  if (colour_) setTerminalColour(fp, colourOf(level), false);
+  Ticks t = now();
+  if (compactLog.getValue()) {
+    struct tm local;
+    toLocalTm(local, t);
+    int ms = int((t / kTicksPerMs) % 1000);
+    fprintf(fp, "%02d:%02d:%02d.%03d %s: %s\n", local.tm_hour, local.tm_min, local.tm_sec, ms,
+            source, text);
+  } else {
+    formatIsoTime(timestamp_, t, true);
+    fprintf(fp, "<%d> %s %s %s[%lld]: %s: %s\n", priorityOf(level), timestamp_.c_str(),
+            hostName_.isNull() ? "" : hostName_.c_str(), programName_.c_str(),
+            (long long)getpid(), source, text);
+  }
+  if (colour_) setTerminalColour(fp, kResetColour, false);
+  fflush(fp);
+  if (sizeLimit_ <= 0) return;
+  int64_t size = 0;
+  try {
+    size = fileStreamSize(fp);
+  } catch (const Exception&) {
+    return;
+  }
+  if (size < sizeLimit_) return;
+  stopped_ = true;
+  closeStream("Error closing log file: %s\n");
+  if (limitCallback_) limitCallback_->limitReached();
+}
+
+void LogDestFile::closeStream(const char* what) {
+  try {
+    stream_.reset(nullptr, false);
+  } catch (const Exception& e) {
+    char buf[Exception::kTextSize];
+    fprintf(stderr, what, formatExceptionText(buf, e));
+  }
+}
+
+bool LogDestFile::open() {
+  if (fileName_.isNull() || fileName_.empty()) return false;
+  try {
+    openFile(fileName_.c_str());
+  } catch (const Exception& first) {
+    char buf[Exception::kTextSize];
+    formatExceptionText(buf, first);
+    fprintf(stderr, "Error opening log file: %s\n", buf);
+    fflush(stderr);
+    if (logFile.getPriority() > 0 || logDir.getPriority() > 0) {
+      DString fallback = logPath(logDir.getValueStrAt(0).c_str(), logFile.getValueStrAt(0).c_str());
+      fprintf(stderr, "Reverting to default log file %s\n", fallback.c_str());
+      fflush(stderr);
+      try {
+        openFile(fallback.c_str());
+        writeLine(0, kOpenErrorSource, buf);
+      } catch (const Exception& second) {
+        char buf2[Exception::kTextSize];
+        fprintf(stderr, "Error opening default log file: %s\n", formatExceptionText(buf2, second));
+        fflush(stderr);
+      }
+    }
+  }
+  if (stream_.isOpen() && redirectStderr) dup2(fileno(stream_.get()), STDERR_FILENO);
+  return stream_.isOpen();
+}
+
+void LogDestFile::openFile(const char* path) {
+  mkDirRecursive(dirName(path).c_str(), true, false);
+  bool moved = rotateLogs(path);
+  stopped_ = false;
+  // A log that could not be moved aside is kept and appended to.
+  int flags = FilePtr::FlagCreate | (moved ? FilePtr::FlagTruncate : FilePtr::FlagAppend);
+  stream_.open(path, FilePtr::ModeWrite, flags);
+  bannerWritten_ = false;
+}
+
+bool LogDestFile::rotateLogs(const char* path) {
+  String dir = dirName(path);
+  String base = baseName(path);
+  try {
+    Ticks cutoff = expiryCutoff(now(), logKeepDays.getValue());
+    os::DirEnum entries(dir.c_str());
+    while (const char* name = entries.next()) {
+      if (!isRotatedName(name, base.c_str())) continue;
+      if (fileGetTime(entries.path()) < cutoff) tryFileRemove(entries.path());
+    }
+  } catch (const Exception&) {
+    // Expiry is housekeeping; the log itself still has to be opened.
+  }
+  String target;
+  try {
+    if (!fileExists(path)) return true;
+    struct tm local;
+    toLocalTm(local, fileGetTime(path));
+    DString name("%s.%04d%02d%02d%02d%02d%02d", base.c_str(), local.tm_year + 1900,
+                 local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    target = uniqueFileName(dir.c_str(), name.c_str(), "(", ")", kMaxUniqueTries);
+    fileRename(path, target.c_str());
+    return true;
+  } catch (const Exception& e) {
+    char buf[Exception::kTextSize];
+    fprintf(stderr, "Could not move log file %s aside, appending to it: %s\n", path,
+            formatExceptionText(buf, e));
+    fflush(stderr);
+    return false;
+  }
+}
+
+void LogDestFile::setFileName(const char* path) {
+  MutexLocker lock(mutex_);
+  bool same = (!path || fileName_.isNull()) ? (!path && fileName_.isNull())
+                                            : std::strcmp(path, fileName_.c_str()) == 0;
+  if (same) return;
+  closeStream("Error closing log file: %s\n");
+  fileName_ = String(path);
+  bannerWritten_ = false;
+  colour_ = false;
+}
+
+String LogDestFile::getFileName() {
+  MutexLocker lock(mutex_);
+  return fileName_;
+}
+
+void LogDestFile::setSizeLimit(int64_t bytes) {
+  MutexLocker lock(mutex_);
+  sizeLimit_ = bytes;
+  stopped_ = false;
+}
+
+void LogDestFile::setLimitCallback(LimitCallback* cb) {
+  MutexLocker lock(mutex_);
+  limitCallback_ = cb;
+}
+
+void LogDestFile::checkFile() {
+  MutexLocker lock(mutex_);
+  if (fileName_.isNull() || !stream_.isOpen()) return;
+  bool same = true;
+  try {
+    same = fileIsSameAsFd(fileno(stream_.get()), fileName_.c_str());
+  } catch (const Exception&) {
+    return;
+  }
+  if (same) return;
+  closeStream("Error closing log file: %s\n");
+  open();
+  bannerWritten_ = false;
+}
+
+void LogDestFile::setBanner(const char* text) {
+  String& banner = bannerText();
+  bool same = (!text || banner.isNull()) ? (!text && banner.isNull())
+                                         : std::strcmp(text, banner.c_str()) == 0;
+  if (!same) banner = String(text);
+}
+
+void LogDestFile::setRedirectStderr(bool redirect) { redirectStderr = redirect; }
+
+void LogDestFile::createStderrDest(const char* programName) {
+  static LogDestFile dest("stderr", programName, stderr);
+}
+
+void LogDestFile::createFileDest(const char* programName, bool enable) {
+  static LogDestFile dest("file", programName, nullptr);
+  static LogDestFileMgr mgr(&dest, enable);
+  fileMgr = &mgr;
+}
+
+void LogDestFile::enableFileDest(bool enable) {
+  if (!fileMgr || fileMgr->enabled == enable) return;
+  fileMgr->enabled = enable;
+  if (enable)
+    fileMgr->parameterChanged(nullptr, 0);
+  else
+    fileMgr->dest->setFileName(nullptr);
+}
+
+LogDestFile* LogDestFile::getFileDest() { return fileMgr ? fileMgr->dest : nullptr; }
+
+}  // namespace plat

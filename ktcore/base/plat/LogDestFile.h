@@ -1,0 +1,81 @@
+// Log destinations over a C stdio stream: "stderr" (standard error, with
+// colours on a colour terminal) and "file" (the log file named by LogDir and
+// LogFile, rotated aside when it is opened and expired after LogKeepDays).
+#ifndef PLAT_LOGDESTFILE_H
+#define PLAT_LOGDESTFILE_H
+
+#include <cstdint>
+#include <cstdio>
+
+#include "plat/DString.h"
+#include "plat/FilePtr.h"
+#include "plat/LogDest.h"
+#include "plat/Mutex.h"
+#include "plat/String.h"
+
+namespace plat {
+
+class LogDestFile : public LogDest {
+public:
+  // Told once when the size limit stops the destination.
+  class LimitCallback {
+  public:
+    virtual ~LimitCallback() {}
+    virtual void limitReached() = 0;
+  };
+
+  // stream may be null (a file is opened once a name is set); it is never
+  // closed by the destination.
+  LogDestFile(const char* name, const char* programName, FILE* stream);
+  ~LogDestFile() override;
+
+  void write(int level, const char* source, const char* text) override;
+  bool isReady() override;
+
+  // null: no file. A change closes the current file; the next write opens
+  // the new one.
+  void setFileName(const char* path);
+  void setSizeLimit(int64_t bytes);
+  void setLimitCallback(LimitCallback* cb);
+  // Reopens when the file at the path is no longer the open one.
+  void checkFile();
+  String getFileName();
+  bool usesColour() const { return colour_; }
+
+  static void setBanner(const char* text);
+  static void setRedirectStderr(bool redirect);
+  static void createStderrDest(const char* programName);
+  static void createFileDest(const char* programName, bool enable);
+  // Only after createFileDest.
+  static void enableFileDest(bool enable);
+  static LogDestFile* getFileDest();
+
+  // Priority in a full line and colour code of a message level.
+  static int priorityOf(int level);
+  static const char* colourOf(int level);
+
+private:
+  bool open();
+  void openFile(const char* path);
+  // True when the old file is out of the way (moved aside or never there).
+  bool rotateLogs(const char* path);
+  void writeLine(int level, const char* source, const char* text);
+  void writeBanner();
+  void closeStream(const char* what);
+
+  String programName_;
+  String hostName_;
+  Mutex mutex_;
+  String fileName_;
+  DString timestamp_;
+  FilePtr stream_;
+  bool stopped_;
+  int64_t sizeLimit_;
+  LimitCallback* limitCallback_;
+  bool bannerWritten_;
+  bool colour_;
+};
+
+}  // namespace plat
+
+#endif

@@ -1,0 +1,470 @@
+#include <fcntl.h>
+#include <pty.h>
+#include <regex.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "filesTestSupport.h"
+#include "os/DirEnum.h"
+#include "plat/BoolParameter.h"
+#include "plat/Exception.h"
+#include "plat/IntParameter.h"
+#include "plat/LogDestFile.h"
+#include "plat/StringParameter.h"
+#include "plat/logFileParams.h"
+#include "plat/terminal.h"
+#include "plat/time.h"
+
+namespace {
+
+using plat::LogDestFile;
+using plat::test::TempDir;
+using plat::test::readFile;
+using plat::test::writeFile;
+
+const int kTestPriority = 50;
+
+// Extended POSIX expression; group 1 into group when asked.
+bool matches(const std::string& text, const std::string& pattern, std::string* group = nullptr) {
+  regex_t re;
+  if (regcomp(&re, pattern.c_str(), REG_EXTENDED) != 0) return false;
+  regmatch_t m[2];
+  bool found = regexec(&re, text.c_str(), 2, m, 0) == 0;
+  if (found && group && m[1].rm_so >= 0)
+    *group = text.substr(size_t(m[1].rm_so), size_t(m[1].rm_eo - m[1].rm_so));
+  regfree(&re);
+  return found;
+}
+
+// Standard error into a file for one scope.
+class StderrCapture {
+public:
+  explicit StderrCapture(const std::string& path) : path_(path) {
+    fflush(stderr);
+    saved_ = dup(2);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 2);
+    close(fd);
+  }
+  ~StderrCapture() { restore(); }
+  std::string text() {
+    restore();
+    return readFile(path_);
+  }
+
+private:
+  void restore() {
+    if (saved_ < 0) return;
+    fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    saved_ = -1;
+  }
+  std::string path_;
+  int saved_;
+};
+
+// Log files are named and dated in UTC here.
+class LogFiles : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const char* tz = getenv("TZ");
+    savedTz_ = tz ? tz : "";
+    hadTz_ = tz != nullptr;
+    setenv("TZ", "UTC", 1);
+    tzset();
+  }
+  void TearDown() override {
+    if (hadTz_)
+      setenv("TZ", savedTz_.c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+    LogDestFile::setBanner(nullptr);
+  }
+
+  std::set<std::string> entries(const std::string& dir) {
+    std::set<std::string> names;
+    os::DirEnum e(dir.c_str());
+    while (const char* n = e.next()) names.insert(n);
+    return names;
+  }
+
+  static plat::Ticks at(int y, int mo, int d, int h, int mi, int s) {
+    return plat::makeTicksOrThrow(y, mo, d, h, mi, s);
+  }
+
+  TempDir tmp;
+
+private:
+  std::string savedTz_;
+  bool hadTz_ = false;
+};
+
+TEST(LogDestFileStyle, PriorityAndColourByLevel) {
+  struct Case {
+    int level;
+    int priority;
+    const char* colour;
+  } cases[] = {
+      {-7, 11, "31;1"}, {0, 11, "31;1"}, {1, 12, "31;1"}, {5, 12, "31;1"}, {6, 13, "31"},
+      {10, 13, "31"},   {11, 14, "36"},  {30, 14, "36"},  {31, 15, "0"},   {1000, 15, "0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LogDestFile::priorityOf(c.level), c.priority) << c.level;
+    EXPECT_STREQ(LogDestFile::colourOf(c.level), c.colour) << c.level;
+  }
+}
+
+TEST_F(LogFiles, FullAndCompactLines) {
+  LogDestFile dest("lines", "prog", nullptr);
+  std::string path = tmp / "a.log";
+  dest.setFileName(path.c_str());
+  dest.write(10, "Src", "full line");
+  plat::compactLog.setParam("1", kTestPriority);
+  dest.write(10, "Src", "compact line");
+  plat::compactLog.unsetParam(kTestPriority, false);
+
+  std::string log = readFile(path);
+  std::string full = "^<13> [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z "
+                     "[^ ]* prog\\[" + std::to_string(getpid()) + "\\]: Src: full line\n";
+  EXPECT_TRUE(matches(log, full)) << log;
+  std::string hourText;
+  ASSERT_TRUE(matches(log, "\n([0-9]{2}):[0-9]{2}:[0-9]{2}\\.[0-9]{3} Src: compact line\n$",
+                      &hourText))
+      << log;
+  time_t t = time(nullptr);
+  struct tm utc;
+  gmtime_r(&t, &utc);
+  int hour = std::stoi(hourText);
+  EXPECT_TRUE(hour == utc.tm_hour || (hour + 1) % 24 == utc.tm_hour) << log;
+}
+
+TEST_F(LogFiles, ReadinessFollowsTheName) {
+  LogDestFile dest("ready", "prog", nullptr);
+  EXPECT_FALSE(dest.isReady());
+  dest.setFileName("");
+  EXPECT_TRUE(dest.isReady());
+  dest.write(0, "Src", "goes nowhere");
+  dest.setFileName(nullptr);
+  EXPECT_FALSE(dest.isReady());
+  FILE* f = tmpfile();
+  {
+    LogDestFile onStream("stream", "prog", f);
+    EXPECT_TRUE(onStream.isReady());
+    EXPECT_FALSE(onStream.usesColour());
+    onStream.write(30, "Src", "on the stream");
+  }
+  // The stream given at construction is never closed by the destination.
+  EXPECT_EQ(fputs("still open\n", f) >= 0, true);
+  fclose(f);
+}
+
+TEST_F(LogFiles, BannerHeadsEveryNewFileOnce) {
+  LogDestFile::setBanner("The banner");
+  LogDestFile dest("banner", "prog", nullptr);
+  std::string first = tmp / "one.log";
+  std::string second = tmp / "two.log";
+  dest.setFileName(first.c_str());
+  dest.write(0, "S", "x");
+  dest.write(0, "S", "y");
+  dest.setFileName(second.c_str());
+  dest.write(0, "S", "z");
+  std::string one = readFile(first);
+  EXPECT_EQ(one.rfind("The banner\n<11> ", 0), 0u) << one;
+  EXPECT_EQ(one.find("The banner", 1), std::string::npos);
+  EXPECT_EQ(readFile(second).rfind("The banner\n<11> ", 0), 0u);
+}
+
+TEST_F(LogFiles, ColoursOnAColourTerminalOnly) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  struct Case {
+    const char* term;
+    bool colour;
+  } cases[] = {{"xterm-256color", true}, {"screen-color", true}, {"ansi", true},
+               {"vt100", false},         {"XTERM", false},       {nullptr, false}};
+  const char* saved = getenv("TERM");
+  std::string savedTerm = saved ? saved : "";
+  for (const Case& c : cases) {
+    if (c.term)
+      setenv("TERM", c.term, 1);
+    else
+      unsetenv("TERM");
+    EXPECT_EQ(plat::terminalSupportsColour(slave), c.colour) << (c.term ? c.term : "unset");
+  }
+  setenv("TERM", "xterm", 1);
+  int fileFd = open((tmp / "plain").c_str(), O_WRONLY | O_CREAT, 0600);
+  EXPECT_FALSE(plat::terminalSupportsColour(fileFd));
+  close(fileFd);
+
+  FILE* term = fdopen(dup(slave), "w");
+  {
+    LogDestFile dest("tty", "prog", term);
+    EXPECT_TRUE(dest.usesColour());
+    dest.write(11, "S", "cyan");
+  }
+  fclose(term);
+  if (saved)
+    setenv("TERM", savedTerm.c_str(), 1);
+  else
+    unsetenv("TERM");
+  char buf[512] = {0};
+  ssize_t n = read(master, buf, sizeof(buf) - 1);
+  close(slave);
+  close(master);
+  ASSERT_GT(n, 0);
+  std::string out(buf, size_t(n));
+  EXPECT_EQ(out.rfind("\033[36m<14> ", 0), 0u) << out;
+  EXPECT_NE(out.find("S: cyan\r\n\033[0m"), std::string::npos) << out;
+}
+
+TEST_F(LogFiles, RotationMovesTheOldFileAsideWithItsTime) {
+  // Rotated logs of 2024 are kept however old they are.
+  plat::logKeepDays.setParam("2147483647", kTestPriority);
+  std::string path = tmp / "app.log";
+  writeFile(path, "first\n");
+  plat::fileSetTime(path.c_str(), at(2024, 1, 2, 3, 4, 5));
+  LogDestFile dest("rotate", "prog", nullptr);
+  dest.setFileName(path.c_str());
+  dest.write(0, "S", "new");
+  EXPECT_EQ(readFile(tmp / "app.log.20240102030405"), "first\n");
+
+  // The same second again: made unique before the last dot.
+  dest.setFileName(nullptr);
+  plat::fileSetTime(path.c_str(), at(2024, 1, 2, 3, 4, 5));
+  dest.setFileName(path.c_str());
+  dest.write(0, "S", "newer");
+  EXPECT_NE(readFile(tmp / "app.log(1).20240102030405").find("S: new\n"), std::string::npos);
+  std::string current = readFile(path);
+  EXPECT_NE(current.find("S: newer\n"), std::string::npos);
+  EXPECT_EQ(current.find("S: new\n"), std::string::npos);
+  plat::logKeepDays.unsetParam(kTestPriority, false);
+}
+
+TEST_F(LogFiles, ExpiryRemovesOnlyOldRotatedLogsOfThatName) {
+  plat::Ticks old = at(2001, 1, 1, 0, 0, 0);
+  struct Entry {
+    const char* name;
+    bool removed;
+  } cases[] = {
+      {"app.log.20010101000000", true},     {"app.log(7).20010101000000", true},
+      {"app.log.notes", false},             {"app.log.2001", false},
+      {"app.log.20010101000000.gz", false}, {"app.log(x).20010101000000", false},
+      {"other.log.20010101000000", false},  {"app.logs.20010101000000", false},
+  };
+  for (const Entry& e : cases) {
+    writeFile(tmp / e.name, "kept?\n");
+    plat::fileSetTime((tmp / e.name).c_str(), old);
+  }
+  writeFile(tmp / "app.log.20990101000000", "recent\n");
+
+  LogDestFile dest("expire", "prog", nullptr);
+  dest.setFileName((tmp / "app.log").c_str());
+  dest.write(0, "S", "opened");
+  std::set<std::string> left = entries(tmp.path());
+  for (const Entry& e : cases) EXPECT_EQ(left.count(e.name) == 0, e.removed) << e.name;
+  EXPECT_EQ(left.count("app.log.20990101000000"), 1u);
+}
+
+TEST_F(LogFiles, KeepDaysSaturatesAndZeroExpiresEverythingOlder) {
+  plat::Ticks old = at(1980, 1, 1, 0, 0, 0);
+  std::string rotated = tmp / "app.log.19800101000000";
+  LogDestFile dest("keep", "prog", nullptr);
+  struct Case {
+    const char* keepDays;
+    bool removed;
+  } cases[] = {{"2147483647", false}, {"20000", false}, {"30", true}};
+  for (const Case& c : cases) {
+    writeFile(rotated, "old\n");
+    plat::fileSetTime(rotated.c_str(), old);
+    ASSERT_TRUE(plat::logKeepDays.setParam(c.keepDays, kTestPriority));
+    dest.setFileName(nullptr);
+    dest.setFileName((tmp / "app.log").c_str());
+    dest.write(0, "S", "x");
+    EXPECT_EQ(!plat::fileExists(rotated.c_str()), c.removed) << c.keepDays;
+  }
+  // 0: a rotated log from a moment ago goes too.
+  writeFile(rotated, "old\n");
+  plat::fileSetTime(rotated.c_str(), plat::now() - plat::kTicksPerSecond * 5);
+  plat::logKeepDays.setParam("0", kTestPriority);
+  dest.setFileName(nullptr);
+  dest.setFileName((tmp / "app.log").c_str());
+  dest.write(0, "S", "x");
+  EXPECT_FALSE(plat::fileExists(rotated.c_str()));
+  plat::logKeepDays.unsetParam(kTestPriority, false);
+}
+
+TEST_F(LogFiles, LogThatCannotBeMovedAsideIsKeptAndAppendedTo) {
+  std::string path = tmp / "app.log";
+  writeFile(path, "precious\n");
+  plat::fileSetTime(path.c_str(), at(2024, 1, 2, 3, 4, 5));
+  // Every name the rotation could use is taken.
+  writeFile(tmp / "app.log.20240102030405", "");
+  for (int i = 1; i <= 99; ++i)
+    writeFile(tmp / ("app.log(" + std::to_string(i) + ").20240102030405"), "");
+
+  StderrCapture err(tmp / "stderr");
+  LogDestFile dest("keepold", "prog", nullptr);
+  dest.setFileName(path.c_str());
+  dest.write(0, "S", "appended");
+  std::string said = err.text();
+  std::string log = readFile(path);
+  EXPECT_EQ(log.rfind("precious\n", 0), 0u) << log;
+  EXPECT_NE(log.find("S: appended\n"), std::string::npos);
+  EXPECT_NE(said.find("Could not move log file " + path + " aside, appending to it: "),
+            std::string::npos)
+      << said;
+}
+
+TEST_F(LogFiles, FailedRenameKeepsTheLog) {
+  FILES_REQUIRE_ROOT();
+  // A directory the unprivileged child may not change, holding a log it may
+  // write: the rename fails, the log must survive.
+  std::string dir = tmp / "locked";
+  ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+  std::string path = dir + "/app.log";
+  writeFile(path, "precious\n");
+  ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+  std::string errPath = tmp / "stderr";
+  writeFile(errPath, "");
+  ASSERT_EQ(chmod(errPath.c_str(), 0666), 0);
+  // The child must reach the scratch directory (mkdtemp makes it owner-only).
+  for (std::string d = tmp.path(); d.size() > 1; d = d.substr(0, d.rfind('/'))) {
+    if (d == "/tmp") break;
+    struct stat st;
+    if (stat(d.c_str(), &st) == 0 && (st.st_mode & 0111) != 0111) chmod(d.c_str(), st.st_mode | 0111);
+  }
+  int rc = plat::test::runAsNobody([&]() {
+    StderrCapture err(errPath);
+    LogDestFile dest("locked", "prog", nullptr);
+    dest.setFileName(path.c_str());
+    dest.write(0, "S", "appended");
+    return err.text().find("Could not move log file") == std::string::npos ? 1 : 0;
+  });
+  EXPECT_EQ(rc, 0);
+  std::string log = readFile(path);
+  EXPECT_EQ(log.rfind("precious\n", 0), 0u) << log;
+  EXPECT_NE(log.find("S: appended\n"), std::string::npos) << log;
+}
+
+TEST_F(LogFiles, OpenFailureFallsBackToTheDefaultFileOnlyWhenConfigured) {
+  writeFile(tmp / "blocker", "a file where a directory is needed\n");
+  std::string bad = tmp / "blocker/sub/app.log";
+  {
+    StderrCapture err(tmp / "stderr1");
+    LogDestFile dest("nofallback", "prog", nullptr);
+    dest.setFileName(bad.c_str());
+    dest.write(0, "S", "lost");
+    EXPECT_TRUE(dest.isReady());
+    std::string said = err.text();
+    EXPECT_NE(said.find("Error opening log file: "), std::string::npos) << said;
+    EXPECT_EQ(said.find("Reverting"), std::string::npos) << said;
+  }
+
+  plat::logDir.setParam(tmp.path().c_str(), 0);
+  plat::logFile.setParam("default.log", 0);
+  plat::logFile.setParam("elsewhere.log", kTestPriority);
+  {
+    StderrCapture err(tmp / "stderr2");
+    LogDestFile dest("fallback", "prog", nullptr);
+    dest.setFileName(bad.c_str());
+    dest.write(0, "S", "kept");
+    std::string said = err.text();
+    EXPECT_NE(said.find("Error opening log file: "), std::string::npos) << said;
+    EXPECT_NE(said.find("Reverting to default log file " + (tmp / "default.log") + "\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(dest.getFileName(), plat::String(bad.c_str()));
+  }
+  plat::logFile.unsetParam(kTestPriority, false);
+  plat::logFile.setParam("", 0);
+  plat::logDir.setParam("", 0);
+  std::string log = readFile(tmp / "default.log");
+  EXPECT_NE(log.find("LogDestFile: Error opening log file: "), std::string::npos) << log;
+  EXPECT_NE(log.find("S: kept\n"), std::string::npos) << log;
+}
+
+class CountLimit : public LogDestFile::LimitCallback {
+public:
+  void limitReached() override { ++calls; }
+  int calls = 0;
+};
+
+TEST_F(LogFiles, SizeLimitStopsTheDestination) {
+  LogDestFile dest("limit", "prog", nullptr);
+  CountLimit cb;
+  dest.setLimitCallback(&cb);
+  dest.setSizeLimit(200);
+  std::string path = tmp / "small.log";
+  dest.setFileName(path.c_str());
+  for (int i = 0; i < 20; ++i) dest.write(0, "S", "0123456789012345678901234567890123456789");
+  EXPECT_EQ(cb.calls, 1);
+  std::string log = readFile(path);
+  EXPECT_GE(log.size(), 200u);
+  EXPECT_LT(log.size(), 400u);
+  dest.write(0, "S", "after stop");
+  EXPECT_EQ(readFile(path), log);
+}
+
+TEST_F(LogFiles, CheckFileReopensAMovedLog) {
+  LogDestFile dest("check", "prog", nullptr);
+  std::string path = tmp / "c.log";
+  dest.setFileName(path.c_str());
+  dest.write(0, "S", "before");
+  dest.checkFile();
+  ASSERT_EQ(rename(path.c_str(), (tmp / "moved").c_str()), 0);
+  dest.checkFile();
+  dest.write(0, "S", "after");
+  EXPECT_NE(readFile(path).find("S: after\n"), std::string::npos);
+  EXPECT_EQ(readFile(tmp / "moved").find("after"), std::string::npos);
+}
+
+TEST_F(LogFiles, FileDestinationFollowsLogDirAndLogFile) {
+  LogDestFile::createFileDest("prog", false);
+  LogDestFile* dest = LogDestFile::getFileDest();
+  ASSERT_NE(dest, nullptr);
+  EXPECT_FALSE(dest->isReady());
+  plat::logDir.setParam(tmp.path().c_str(), kTestPriority);
+  plat::logFile.setParam("m.log", kTestPriority);
+  EXPECT_TRUE(dest->getFileName().isNull());
+
+  LogDestFile::enableFileDest(true);
+  EXPECT_EQ(dest->getFileName(), plat::String((tmp / "m.log").c_str()));
+  plat::logFile.setParam("/abs/other.log", kTestPriority);
+  EXPECT_EQ(dest->getFileName(), plat::String("/abs/other.log"));
+  plat::logDir.setParam("", kTestPriority);
+  plat::logFile.setParam("x.log", kTestPriority);
+  EXPECT_EQ(dest->getFileName(), plat::String("/x.log"));
+
+  setenv("KT_LOGTEST_DIR", tmp.path().c_str(), 1);
+  plat::logDir.setParam("${KT_LOGTEST_DIR}/sub", kTestPriority);
+  EXPECT_EQ(dest->getFileName(), plat::String((tmp / "sub/x.log").c_str()));
+  unsetenv("KT_LOGTEST_DIR");
+  EXPECT_THROW(plat::logDir.setParam("$KT_LOGTEST_DIR/y", kTestPriority), plat::Exception);
+
+  // Off and on again: the same path is reopened, the previous file rotated aside.
+  plat::logDir.setParam(tmp.path().c_str(), kTestPriority);
+  dest->write(0, "S", "one");
+  LogDestFile::enableFileDest(false);
+  EXPECT_TRUE(dest->getFileName().isNull());
+  LogDestFile::enableFileDest(true);
+  dest->write(0, "S", "two");
+  int rotated = 0;
+  for (const std::string& n : entries(tmp.path()))
+    if (n.rfind("x.log.", 0) == 0) ++rotated;
+  EXPECT_EQ(rotated, 1);
+
+  LogDestFile::enableFileDest(false);
+  plat::logDir.unsetParam(kTestPriority, false);
+  plat::logFile.unsetParam(kTestPriority, false);
+}
+
+}  // namespace
