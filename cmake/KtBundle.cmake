@@ -10,22 +10,34 @@ function(kt_bundle target)
   if(NOT B_NAME)
     set(B_NAME ${target})
   endif()
+  kt_bundle_layout(${B_NAME} IDENTIFIER "${B_IDENTIFIER}" OUTPUT_DIRECTORY "${B_OUTPUT_DIRECTORY}"
+    RESOURCES ${B_RESOURCES})
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${B_NAME}
+    RUNTIME_OUTPUT_DIRECTORY ${KT_BUNDLE_APP_DIR}
+    KT_BUNDLE_DIR ${KT_BUNDLE_APP_DIR})
+  if(TARGET ${B_NAME}_bundle_resources)
+    add_dependencies(${target} ${B_NAME}_bundle_resources)
+  endif()
+endfunction()
+
+# kt_bundle_layout(<name> [IDENTIFIER <id>] [OUTPUT_DIRECTORY <dir>] [RESOURCES <file>...])
+# The wrapper without its executable: <dir>/<name>.app/Resources/ with
+# Info-gnustep.plist and the resources, copied by the target <name>_bundle_resources,
+# which is part of every build. Sets KT_BUNDLE_APP_DIR in the caller's scope.
+function(kt_bundle_layout name)
+  cmake_parse_arguments(B "" "IDENTIFIER;OUTPUT_DIRECTORY" "RESOURCES" ${ARGN})
   if(NOT B_IDENTIFIER)
-    set(B_IDENTIFIER "com.corvane.${B_NAME}")
+    set(B_IDENTIFIER "com.corvane.${name}")
   endif()
   if(NOT B_OUTPUT_DIRECTORY)
     set(B_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
-  set(app ${B_OUTPUT_DIRECTORY}/${B_NAME}.app)
+  set(app ${B_OUTPUT_DIRECTORY}/${name}.app)
   set(res ${app}/Resources)
 
-  set_target_properties(${target} PROPERTIES
-    OUTPUT_NAME ${B_NAME}
-    RUNTIME_OUTPUT_DIRECTORY ${app}
-    KT_BUNDLE_DIR ${app})
-
   file(MAKE_DIRECTORY ${res})
-  set(KT_BUNDLE_NAME ${B_NAME})
+  set(KT_BUNDLE_NAME ${name})
   set(KT_BUNDLE_IDENTIFIER ${B_IDENTIFIER})
   configure_file(${KT_BUNDLE_PLIST_TEMPLATE} ${res}/Info-gnustep.plist @ONLY)
 
@@ -36,13 +48,13 @@ function(kt_bundle target)
     add_custom_command(OUTPUT ${res}/${leaf}
       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${src} ${res}/${leaf}
       DEPENDS ${src}
-      COMMENT "Bundle resource ${B_NAME}.app/Resources/${leaf}")
+      COMMENT "Bundle resource ${name}.app/Resources/${leaf}")
     list(APPEND copies ${res}/${leaf})
   endforeach()
   if(copies)
-    add_custom_target(${target}_bundle_resources DEPENDS ${copies})
-    add_dependencies(${target} ${target}_bundle_resources)
+    add_custom_target(${name}_bundle_resources ALL DEPENDS ${copies})
   endif()
+  set(KT_BUNDLE_APP_DIR ${app} PARENT_SCOPE)
 endfunction()
 
 set(KT_BUNDLE_PLIST_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/Info-gnustep.plist.in)
