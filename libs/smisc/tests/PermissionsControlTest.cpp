@@ -39,6 +39,13 @@ TEST_F(PermissionsControlTest, HandsOutPresetEntriesOrTheRawValue) {
   EXPECT_STREQ("alice:sk,%staff:d", control.getPermissions().c_str());
 }
 
+TEST_F(PermissionsControlTest, EmptyAndAllCustomValuesGiveTheEmptyText) {
+  smisc::PermissionsControl control;
+  EXPECT_STREQ("", control.getPermissions().c_str());
+  plat::Configuration::global()->set("Permissions", "alice:sk,%staff:!d", kPreference);
+  EXPECT_STREQ("", control.getPermissions().c_str());
+}
+
 TEST_F(PermissionsControlTest, ParseErrorsReachTheCaller) {
   smisc::PermissionsControl control;
   plat::Configuration::global()->set("Permissions", "alice:s:k", kPreference);

@@ -62,6 +62,16 @@ TEST_F(PermissionDefinitionsTest, NewLettersStandBeforeQAndNewGroupsExpand) {
   EXPECT_EQ("", members('u'));
 }
 
+TEST_F(PermissionDefinitionsTest, WithoutQNewLettersGoToTheEnd) {
+  Permissions::unregisterPermission('q');
+  Permissions::registerPermission('y', "why", nullptr, nullptr);
+  EXPECT_EQ("skpczlhtrwy", registeredLetters());
+  Permissions::unregisterPermission('y');
+  Permissions::registerPermission('q', "again", "f", nullptr);
+  EXPECT_EQ("skpczlhtrwq", registeredLetters());
+  EXPECT_TRUE(Permissions("f").isAllowed('q'));
+}
+
 using PermissionDefinitionsDeathTest = PermissionDefinitionsTest;
 
 TEST_F(PermissionDefinitionsDeathTest, RefusesBadRegistrations) {

@@ -145,6 +145,7 @@ TEST_F(PermissionsTest, DescribesPresets) {
   EXPECT_STREQ("Standard", Permissions::describeText("d").c_str());
   EXPECT_STREQ("Custom (ks)", Permissions::describeText("ks").c_str());
   EXPECT_STREQ("Custom (s#)", Permissions::describeText("s#").c_str());
+  EXPECT_STREQ("No access", Permissions::describeText(nullptr).c_str());
 }
 
 TEST_F(PermissionsTest, MergeAndRestrict) {
