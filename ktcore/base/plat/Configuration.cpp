@@ -295,9 +295,13 @@ DString Configuration::changedNames(const Configuration& a, const Configuration&
   return names;
 }
 
+// The stored text (a binary value as hex, not the "<binary>" of the messages),
+// so that a listing written back loses nothing.
 void Configuration::valuesAtPriority(int priority, ConfigMap& out) const {
   for (ParamIterator i(this, true); i.param(); i.next()) {
-    if (i->hasPriority(priority)) out[String(i->getName())] = i->getValueStrAt(priority);
+    if (!i->hasPriority(priority)) continue;
+    std::map<int, String> values = i->getValues();
+    out[String(i->getName())] = values[priority];
   }
 }
 

@@ -6,7 +6,7 @@
 namespace plat {
 
 // Where log messages end up. A named destination is listed process-wide
-// (newest first) so that the Log value can name it; it is never unlisted.
+// (newest first) so that the Log value can name it; its destructor unlists it.
 class LogDest {
 public:
   explicit LogDest(const char* name);

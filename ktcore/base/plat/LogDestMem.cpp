@@ -11,7 +11,12 @@ const char kMarker[] = "Too many messages, discarding further ones";
 const char kStartReplay[] = "Start replaying stored messages";
 const char kEndReplay[] = "Finished replaying stored messages";
 
+// Plain static storage: still readable after every destructor has run.
+bool storeDestroyed = false;
+
 }  // namespace
+
+bool LogDestMem::alive() { return !storeDestroyed; }
 
 LogDestMem& LogDestMem::instance() {
   static LogDestMem mem;
@@ -21,6 +26,7 @@ LogDestMem& LogDestMem::instance() {
 LogDestMem::LogDestMem() : LogDest(nullptr), replaying_(false) {}
 
 LogDestMem::~LogDestMem() {
+  storeDestroyed = true;
   for (Record& r : records_) release(r);
 }
 

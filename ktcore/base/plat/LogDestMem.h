@@ -17,6 +17,9 @@ public:
   static constexpr int MaxRecords = 500;
 
   static LogDestMem& instance();
+  // False once the store was destroyed at exit; writers check it first, for
+  // statics destroyed after the store may still log.
+  static bool alive();
 
   ~LogDestMem() override;
   void write(int level, const char* source, const char* text) override;

@@ -100,7 +100,7 @@ __attribute__((no_sanitize("vptr"))) void LogSrc::writeText(int lvl, const char*
       taken = true;
     }
   }
-  if (!taken) LogDestMem::instance().write(lvl, name_, text);
+  if (!taken && LogDestMem::alive()) LogDestMem::instance().write(lvl, name_, text);
 }
 
 void LogSrc::writeLines(int lvl, const char* text) {
@@ -126,7 +126,7 @@ void LogSrc::configure() {
   if (configured_) return;
   configured_ = true;
   replayStored(currentLogValue().c_str());
-  LogDestMem::instance().discard(INT_MAX);
+  if (LogDestMem::alive()) LogDestMem::instance().discard(INT_MAX);
 }
 
 void LogSrc::applyLogElement(const LogElement& element) {
@@ -151,6 +151,7 @@ void LogSrc::applyLogParam() {
 }
 
 void LogSrc::replayStored(const char* value) {
+  if (!LogDestMem::alive()) return;
   int maxLevel = -1;
   forEachElementText(String(value), [&maxLevel](const char* text) {
     LogElement element(text);

@@ -1,5 +1,7 @@
 #include "plat/Thread.h"
 
+#include <cstring>
+
 #include "plat/Exception.h"
 #include "plat/LogSrc.h"
 #include "plat/String.h"
@@ -72,10 +74,18 @@ void Thread::setDeleteWhenStopped(bool del) {
 }
 
 void Thread::start() {
-  MutexLocker lock(mutex_);
-  if (state_ != Created) return;
-  state_ = Running;
-  pthread_create(&handle_, nullptr, &Thread::entry, this);
+  int err;
+  {
+    MutexLocker lock(mutex_);
+    if (state_ != Created) return;
+    state_ = Running;
+    err = pthread_create(&handle_, nullptr, &Thread::entry, this);
+    if (err == 0) return;
+    // Nothing runs: join must not wait on a handle that was never made.
+    handle_ = 0;
+    state_ = Stopped;
+  }
+  logEvent("failed", std::strerror(err));
 }
 
 void* Thread::entry(void* self) {

@@ -344,5 +344,40 @@ TEST(Configuration, GlobalIsNamedAndHoldsStaticParameters) {
   EXPECT_TRUE(p.getValue());
 }
 
+TEST(Configuration, ValuesAtPriorityGivesStoredTextOfEveryType) {
+  Configuration conf("c"), child("child");
+  conf.setLogChanges(false);
+  child.setLogChanges(false);
+  conf.addChild(&child);
+  BinaryParameter bin("Key", "d", 0, nullptr, false, &conf);
+  StringParameter str("Name", "d", "x", false, &child);
+  S64Parameter q("Big", "d", 0, false, &conf);
+  BoolParameter untouched("Flag", "d", false, false, &conf);
+  ASSERT_TRUE(bin.setParam("00FF10", kPref));
+  ASSERT_TRUE(str.setParam("", kPref));
+  ASSERT_TRUE(q.setParam("int64:00000000000000FF", kPref));
+  ConfigMap out;
+  conf.valuesAtPriority(kPref, out);
+  ConfigMap expected;
+  expected[String("Key")] = String("00ff10");  // the bytes, never "<binary>"
+  expected[String("Name")] = String("");
+  expected[String("Big")] = String("int64:00000000000000FF");
+  EXPECT_EQ(expected, out);
+}
+
+TEST(Configuration, AliasPassesAMissingValueOn) {
+  Configuration conf("c");
+  conf.setLogChanges(false);
+  BoolParameter on("On", "d", false, false, &conf);
+  StringParameter text("Text", "d", "keep", false, &conf);
+  ParameterAlias toBool("On"), toText("Text");
+  conf.addAlias("aliasOn", &toBool);
+  conf.addAlias("aliasText", &toText);
+  EXPECT_TRUE(conf.set("aliasOn", nullptr, kPref)) << "a boolean named alone is switched on";
+  EXPECT_TRUE(on.getValue());
+  EXPECT_FALSE(conf.set("aliasText", nullptr, kPref)) << "no value is not the empty text";
+  EXPECT_STREQ("keep", text.getValue());
+}
+
 }  // namespace
 }  // namespace plat

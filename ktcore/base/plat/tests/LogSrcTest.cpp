@@ -296,5 +296,27 @@ TEST(LogSrcDeathTest, WritingBeforeConstructionFails) {
   EXPECT_DEATH(writeBeforeConstruction(), "Assertion 'constructed' failed");
 }
 
+// Statics destroyed after the memory store at exit may still write.
+int storeGoneScenario() {
+  CaptureDest dest("logtestgone");
+  LogSrc src("LogTestGone");
+  src.info("kept before the end");
+  if (!LogDestMem::alive()) return 1;
+  LogDestMem::instance().~LogDestMem();  // as at exit
+  if (LogDestMem::alive()) return 2;
+  src.info("after the store");
+  {
+    ScopedLog log("*:logtestgone:10,LogTestGone:logtestgone:100");  // applies and replays
+    src.debug("still delivered");
+  }
+  LogSrc::configure();
+  return dest.lines.size() == 1 && dest.lines[0].text == "still delivered" ? 0 : 3;
+}
+
+TEST(LogSrcDeathTest, WritingAfterTheStoreIsGoneIsHarmless) {
+  // _exit: the destroyed store must not be destroyed again.
+  EXPECT_EXIT(_exit(storeGoneScenario()), ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 }  // namespace plat

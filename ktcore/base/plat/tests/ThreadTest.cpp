@@ -154,5 +154,36 @@ TEST_F(ThreadTest, CurrentOnMainThreadIsNativeWrapper) {
   EXPECT_EQ(nullptr, main->join());
 }
 
+TEST_F(ThreadTest, DestroyingSelfDeletingThreadFromOutsideDoesNotJoin) {
+  Counter c;
+  Thread* t = new Thread("outside", &c);
+  t->setDeleteWhenStopped(true);
+  delete t;
+  EXPECT_EQ(std::vector<std::string>({"created", "destroy", "destroyed"}), events());
+}
+
+// A thread that cannot be created is stopped: joining it must not wait.
+int failedStartScenario() {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  // More stack than the address space holds.
+  if (pthread_attr_setstacksize(&attr, size_t(1) << 50) != 0) return 10;
+  if (pthread_setattr_default_np(&attr) != 0) return 11;
+  LogDestMem::instance().discard(INT_MAX);
+  Counter c;
+  Thread t("nostack", &c);
+  t.start();
+  if (t.getState() != Thread::Stopped) return 1;
+  t.start();  // not created any more: nothing happens
+  if (t.join() != &t || t.getState() != Thread::Joined) return 2;
+  if (c.ran.load() != 0) return 3;
+  if (!storedLine("failed    nostack 0: ", "")) return 4;
+  return 0;
+}
+
+TEST(ThreadDeathTest, FailedStartIsStoppedAndNotWaitedFor) {
+  EXPECT_EXIT(_exit(failedStartScenario()), ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 }  // namespace plat

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "LogCapture.h"
 
 #include "plat/BadUtf8.h"
 #include "plat/BinaryParameter.h"
@@ -259,6 +263,22 @@ TEST(DisplayParams, DefaultsAndRanges) {
   EXPECT_STREQ("Physical display units per mm.", ppmm.getDescription());
   EXPECT_EQ(&ppmm, Configuration::global()->getParam("PPMM"));
   EXPECT_EQ(&textSizeFactor, Configuration::global()->getParam("textsizefactor"));
+}
+
+TEST(BoolParameterMessages, RefusedTextIsReportedAtErrorLevel) {
+  test::CaptureDest dest("booltest");
+  test::ScopedLog log("ConfigParameter:booltest:0");
+  Configuration conf("c");
+  BoolParameter p("Shared", "d", true, false, &conf);
+  const char* const refused[] = {"2", "y", "enable"};
+  for (const char* text : refused) EXPECT_FALSE(p.setParam(text, kPrio)) << text;
+  EXPECT_TRUE(p.setParam("no", kPrio));
+  ASSERT_EQ(3u, dest.lines.size());
+  for (const auto& line : dest.lines) EXPECT_EQ(0, line.level);
+  EXPECT_EQ(std::vector<std::string>({"Bool parameter Shared: invalid value '2'",
+                                      "Bool parameter Shared: invalid value 'y'",
+                                      "Bool parameter Shared: invalid value 'enable'"}),
+            dest.textsFrom("ConfigParameter"));
 }
 
 }  // namespace
