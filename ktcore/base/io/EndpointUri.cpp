@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "io/EndpointInvalid.h"
+#include "io/ioTranslations.h"
 #include "plat/DString.h"
 #include "plat/percent.h"
 #include "plat/utf8.h"
@@ -10,6 +11,9 @@
 namespace io {
 
 namespace {
+
+// First in the unit: the catalogue registers before the objects below.
+TranslationsInit ioTranslationsInit;
 
 const char* kBracket = "io_error_endpoint_bracket";
 const char* kGeneral = "io_error_endpoint_general";
@@ -60,7 +64,8 @@ EndpointUri::EndpointUri(const char* text) {
   const char* hostStart = auth;
   const char* stop = findAny(auth, "/?#[]@");
   if (*stop == '@') {
-    plat::String info(auth, int(stop - auth));
+    // Holds the password as written: wiped when it goes.
+    plat::SecureString info(auth, int(stop - auth));
     char* colon = strchr(info.buf, ':');
     if (colon) {
       *colon = '\0';
@@ -123,7 +128,11 @@ plat::String uriUnescape(const char* text, bool plusIsSpace) {
     EndpointInvalid::raise(kBadEscape);
   }
   if (decoded.isNull() || plat::isValidUtf8(decoded.buf)) return decoded;
-  return plat::makeValidUtf8(decoded.buf, decoded.buf + strlen(decoded.buf), -1);
+  size_t len = strlen(decoded.buf);
+  plat::String repaired = plat::makeValidUtf8(decoded.buf, decoded.buf + len, -1);
+  // The text may be a password: the copy given up leaves nothing behind.
+  plat::secureZero(decoded.buf, len);
+  return repaired;
 }
 
 QueryMap parseQuery(const char* query, bool plusIsSpace) {

@@ -29,7 +29,9 @@ public:
   ~IoRunLoopManager() override;
 
   // Adds or removes a run-loop mode. A mode added twice is listed twice and
-  // stays in the run loop until it has been removed as often.
+  // stays in the run loop until it has been removed as often; removing a
+  // mode keeps what the remaining listed modes cover (the common modes
+  // include the default mode).
   void setMode(CFStringRef mode, bool add);
   // One dispatch pass now, inside its own autorelease pool.
   void dispatchNow();
@@ -47,7 +49,8 @@ private:
   void addSocket(SocketEntry* entry);
   void removeEntry(std::map<FdHandler*, SocketEntry*>::iterator i);
   void dispatchInPool();
-  bool isListed(CFStringRef mode) const;
+  // Puts the run-loop timer and every socket source into mode.
+  void attach(CFStringRef mode);
 
   static void timerCallout(CFRunLoopTimerRef timer, void* info);
   static void socketEvent(CFSocketRef s, CFSocketCallBackType type, CFDataRef address,

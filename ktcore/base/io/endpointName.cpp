@@ -3,12 +3,16 @@
 #include <cstring>
 
 #include "io/EndpointInvalid.h"
+#include "io/ioTranslations.h"
 #include "plat/DString.h"
 #include "plat/num.h"
 
 namespace io {
 
 namespace {
+
+// First in the unit: the catalogue registers before the objects below.
+TranslationsInit ioTranslationsInit;
 
 const int kMaxPort = 65535;
 

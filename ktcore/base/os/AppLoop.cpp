@@ -11,8 +11,10 @@ AppLoop* AppLoop::inst = nullptr;
 AppLoop::AppLoop(std::unique_ptr<Impl> given)
   : impl(std::move(given)), exitCode(0), quitRequested(false), running(false) {
   PLAT_ASSERT(!inst);
-  inst = this;
+  // The default implementation is made before inst is set: if making it
+  // fails, no pointer to this half-built object is left behind.
   if (!impl) impl.reset(new AppLoopImpl);
+  inst = this;
 }
 
 AppLoop::~AppLoop() {

@@ -48,28 +48,25 @@ IoRunLoopManager::~IoRunLoopManager() {
   CFRelease(timer);
 }
 
-bool IoRunLoopManager::isListed(CFStringRef mode) const {
-  for (CFStringRef m : modes)
-    if (CFEqual(m, mode)) return true;
-  return false;
+void IoRunLoopManager::attach(CFStringRef mode) {
+  CFRunLoopAddTimer(runLoop, timer, mode);
+  for (auto& s : socks) CFRunLoopAddSource(runLoop, s.second->source, mode);
 }
 
 void IoRunLoopManager::setMode(CFStringRef mode, bool add) {
   if (add) {
-    bool inLoop = isListed(mode);
     modes.push_back(mode);
-    if (inLoop) return;
-    CFRunLoopAddTimer(runLoop, timer, mode);
-    for (auto& s : socks) CFRunLoopAddSource(runLoop, s.second->source, mode);
+    attach(mode);
     return;
   }
   auto i = std::find_if(modes.begin(), modes.end(), [mode](CFStringRef m) { return CFEqual(m, mode); });
   if (i == modes.end()) return;
   modes.erase(i);
-  // The run loop holds a mode once however often it was added.
-  if (isListed(mode)) return;
   CFRunLoopRemoveTimer(runLoop, timer, mode);
   for (auto& s : socks) CFRunLoopRemoveSource(runLoop, s.second->source, mode);
+  // The run loop holds an item once per mode however often it was added, and
+  // the common modes include single ones: whatever is still listed goes back.
+  for (CFStringRef m : modes) attach(m);
 }
 
 void IoRunLoopManager::setTimeout(int ms) {

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -147,6 +148,36 @@ TEST_F(RunLoopManager, ModeAddedTwiceStaysUntilRemovedTwice) {
   t.timer.start(0);
   runBriefly(kModalMode);
   EXPECT_EQ(Log{"t"}, log);
+}
+
+// The common modes include the default mode: taking the default mode out
+// again must leave the timer and the sources where the common modes put them.
+TEST_F(RunLoopManager, RemovingAModeKeepsWhatTheCommonModesCover) {
+  int fds[2];
+  ASSERT_EQ(0, pipe(fds));
+  Handler h(&log, "h", fds[0]);
+  h.onRead = [&] {
+    char buf[8];
+    if (read(fds[0], buf, sizeof buf) <= 0) log.push_back("eof");
+  };
+  mgr.addHandler(&h);
+  mgr.setInterest(&h, true, false);
+  mgr.setMode(kCFRunLoopDefaultMode, true);
+  mgr.setMode(kCFRunLoopDefaultMode, false);
+  ASSERT_EQ(1u, mgr.getModes().size());
+  CFRunLoopRef rl = CFRunLoopGetCurrent();
+  EXPECT_TRUE(CFRunLoopContainsTimer(rl, mgr.getRunLoopTimer(), kCFRunLoopDefaultMode));
+  EXPECT_TRUE(CFRunLoopContainsSource(rl, mgr.findEntry(&h)->source, kCFRunLoopDefaultMode));
+
+  Tick t(&log, "t");
+  t.timer.start(0);
+  ASSERT_EQ(1, write(fds[1], "x", 1));
+  for (int i = 0; i < 10 && log.size() < 2; i++) runBriefly();
+  std::sort(log.begin(), log.end());
+  EXPECT_EQ((Log{"h:read", "t"}), log);
+  mgr.addHandler(&h, false);
+  close(fds[0]);
+  close(fds[1]);
 }
 
 TEST_F(RunLoopManager, ThrowingTimerDoesNotStallTheOthers) {
