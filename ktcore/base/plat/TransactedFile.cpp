@@ -18,13 +18,15 @@ const char* const TransactedFile::tmpSuffix = ".tmp";
 
 // With FlagPrivate the temporary file is made owner-only also when there is
 // no target yet: a stale temporary file is truncated, not recreated, and
-// keeps whatever mode it had.
+// keeps whatever mode it had. The temporary file is always truncated, even
+// with FlagAppend: the rename replaces the whole target, so appending would
+// put a stale leftover of an earlier write into it.
 TransactedFile::TransactedFile(const char* path_, int flags)
 {
   path.append(path_);
   tmpPath.append(path_);
   tmpPath.append(tmpSuffix);
-  open(tmpPath.c_str(), ModeWrite, flags);
+  open(tmpPath.c_str(), ModeWrite, flags & ~FlagAppend);
   if (!fp)
     return;
   try {

@@ -11,8 +11,9 @@ namespace plat {
 
 class TransactedFile : public FilePtr {
 public:
-  // Opens the temporary file for writing with the FilePtr flags; it takes
-  // the target's permissions, and with FlagPrivate is made owner-only.
+  // Opens the temporary file for writing with the FilePtr flags (always
+  // truncated, FlagAppend does not apply); it takes the target's
+  // permissions, and with FlagPrivate is made owner-only.
   TransactedFile(const char* path, int flags);
   ~TransactedFile();
 

@@ -227,6 +227,30 @@ TEST_F(FileConfigTest, SetAndRemoveValues) {
   EXPECT_THROW(FileConfig::readMap((tmp / "none").c_str(), map, nullptr), SystemException);
 }
 
+// A value written through the file comes back byte for byte, whatever
+// escapes, separators or line ends it holds.
+TEST_F(FileConfigTest, ValuesSurviveAWriteAndARead) {
+  const char* values[] = {
+    "%admins:dv,%staff:-",
+    "a=b=c",
+    "back\\slash\\n and \\t",
+    "ends in a backslash\\",
+    "\\",
+    "line1\nline2\r\n",
+    "\nleading line feed",
+    "#not a comment",
+    "caf\xc3\xa9 \xe4\xb8\xad",
+    "",
+  };
+  for (const char* value : values) {
+    SCOPED_TRACE(value);
+    FileConfig::setValue(path.c_str(), "a", value, 0);
+    TestConf t;
+    FileConfig::read(t.conf, path.c_str(), kPref);
+    EXPECT_STREQ(value, t.a.getValue());
+  }
+}
+
 TEST_F(FileConfigTest, AFailedRewriteLeavesTheOldFile) {
   writeFile(path, "keep=1\n");
   EXPECT_THROW(FileConfig::setValue(path.c_str(), "bad=name", "x", 0), Exception);

@@ -62,6 +62,17 @@ TEST_F(TransactedFileTest, CommitReplacesTheTargetOnce) {
   EXPECT_EQ("new", readFile(target));
 }
 
+TEST_F(TransactedFileTest, AStaleTemporaryFileNeverReachesTheTarget) {
+  for (int flags : {0, FilePtr::FlagAppend, FilePtr::FlagAppend | FilePtr::FlagPrivate}) {
+    SCOPED_TRACE(flags);
+    writeFile(tmpPath, "stale ");
+    TransactedFile tf(target.c_str(), flags);
+    fputs("new", tf.fp);
+    tf.commit();
+    EXPECT_EQ("new", readFile(target));
+  }
+}
+
 TEST_F(TransactedFileTest, TemporaryFileTakesTheTargetsPermissions) {
   struct Case {
     mode_t targetMode;  // 0: no target

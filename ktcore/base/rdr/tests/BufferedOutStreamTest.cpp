@@ -63,6 +63,49 @@ TEST(BufferedOutStream, GrowsWhileTheDestinationIsSlowThenWaits) {
   EXPECT_EQ(1, out.pendingBytes()) << "the stream stays usable";
 }
 
+// A destination that takes small pieces and now and then nothing, so that
+// overruns mix partial deliveries, growth and compaction.
+class TrickleSink : public BufferedOutStream {
+public:
+  TrickleSink(int bufSize, int maxSize, int piece)
+    : BufferedOutStream(bufSize, maxSize), piece(piece) {}
+  std::string received;
+
+protected:
+  int writeData(const unsigned char* buf, int len, bool wait) override {
+    if (!wait && ++calls % 3 == 0) return 0;
+    int n = len < piece ? len : piece;
+    received.append(reinterpret_cast<const char*>(buf), size_t(n));
+    return n;
+  }
+
+private:
+  int piece;
+  int calls = 0;
+};
+
+TEST(BufferedOutStream, DeliversEveryByteOnceAndInOrder) {
+  struct {
+    int piece, maxSize;
+  } cases[] = {{1, 16}, {7, 100}, {1000, 65536}, {100000, 16}, {7, 65536}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "piece " << c.piece << " limit " << c.maxSize);
+    TrickleSink out(16, c.maxSize, c.piece);
+    std::string expected;
+    for (int i = 0; i < 5000; i++) {
+      std::string item = pattern(i % 13 + 1);
+      out.writeBytes(item.data(), int(item.size()));
+      out.writeU32(uint32_t(i));
+      expected += item;
+      expected += std::string{char(0), char(0), char(i >> 8), char(i & 0xff)};
+    }
+    out.flush();
+    EXPECT_TRUE(expected == out.received);
+    EXPECT_EQ(int(expected.size()), out.length());
+    EXPECT_EQ(0, out.pendingBytes());
+  }
+}
+
 TEST(BufferedOutStream, GrowthSteps) {
   struct {
     int size, max, expected;
