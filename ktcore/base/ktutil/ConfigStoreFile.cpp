@@ -33,10 +33,15 @@ ConfigStoreFile::ConfigStoreFile() {
     addDir(PreferenceLevel, plat::DString("%s/%s", own.c_str(), kConfigDir).c_str(), true);
     addDir(PolicyLevel, plat::DString("%s/%s", own.c_str(), kPolicyDir).c_str(), false);
   }
-  const char* systemDir = os::AppInfo::systemConfigDir.c_str();
-  addDir(PreferenceLevel, plat::DString("%s/%s", systemDir, kConfigDir).c_str(), true);
-  addDir(PreferenceLevel, os::AppInfo::userConfigDir.c_str(), false);
-  addDir(PolicyLevel, plat::DString("%s/%s", systemDir, kPolicyDir).c_str(), false);
+  // A directory that is not set adds no files: its entries would otherwise
+  // name files at the root or relative to the working directory.
+  const plat::String& systemDir = os::AppInfo::systemConfigDir;
+  if (!systemDir.empty())
+    addDir(PreferenceLevel, plat::DString("%s/%s", systemDir.c_str(), kConfigDir).c_str(), true);
+  if (!os::AppInfo::userConfigDir.empty())
+    addDir(PreferenceLevel, os::AppInfo::userConfigDir.c_str(), false);
+  if (!systemDir.empty())
+    addDir(PolicyLevel, plat::DString("%s/%s", systemDir.c_str(), kPolicyDir).c_str(), false);
 }
 
 ConfigStoreFile::~ConfigStoreFile() {}

@@ -1,5 +1,6 @@
 #include "plat/LogDestFile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -74,6 +75,13 @@ bool isRotatedName(const char* entry, const char* base) {
     if (!isdigit((unsigned char)*p)) return false;
   }
   return *p == '\0';
+}
+
+// Only regular files are logs: a folder or a device (LogFile=/dev/null) at
+// the log path, or named like a rotated log, is never moved or removed.
+bool isRegularFile(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // LogKeepDays days before now; a span beyond 64 bits keeps everything.
@@ -257,7 +265,7 @@ bool LogDestFile::rotateLogs(const char* path) {
     Ticks cutoff = expiryCutoff(now(), logKeepDays.getValue());
     os::DirEnum entries(dir.c_str());
     while (const char* name = entries.next()) {
-      if (!isRotatedName(name, base.c_str())) continue;
+      if (!isRotatedName(name, base.c_str()) || !isRegularFile(entries.path())) continue;
       if (fileGetTime(entries.path()) < cutoff) tryFileRemove(entries.path());
     }
   } catch (const Exception&) {
@@ -265,7 +273,7 @@ bool LogDestFile::rotateLogs(const char* path) {
   }
   String target;
   try {
-    if (!fileExists(path)) return true;
+    if (!fileExists(path) || !isRegularFile(path)) return true;
     struct tm local;
     toLocalTm(local, fileGetTime(path));
     DString name("%s.%04d%02d%02d%02d%02d%02d", base.c_str(), local.tm_year + 1900,

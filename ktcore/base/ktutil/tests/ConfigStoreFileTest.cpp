@@ -91,6 +91,21 @@ TEST_F(ConfigFiles, ListsInReadingOrder) {
   EXPECT_EQ(got30, policy);
 }
 
+TEST_F(ConfigFiles, UnsetDirectoriesAddNoFiles) {
+  os::AppInfo::systemConfigDir = plat::String();
+  os::AppInfo::userConfigDir = plat::String();
+  ConfigStoreFile store;
+  std::string own = std::string(os::getModuleDir().c_str()) + "/wyx/";
+  for (int level : {10, 30}) {
+    for (const plat::String& f : store.files(level)) {
+      std::string path = f.c_str();
+      EXPECT_EQ(path.rfind(own, 0), 0u) << path;
+    }
+  }
+  EXPECT_EQ(store.files(10).size(), 3u);
+  EXPECT_EQ(store.files(30).size(), 2u);
+}
+
 TEST_F(ConfigFiles, NoFilesChangeNothing) {
   ConfigStoreFile store;
   EXPECT_NO_THROW(store.read(true, &conf));

@@ -3,6 +3,7 @@
 #include <regex.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -272,6 +273,73 @@ TEST_F(LogFiles, ExpiryRemovesOnlyOldRotatedLogsOfThatName) {
   std::set<std::string> left = entries(tmp.path());
   for (const Entry& e : cases) EXPECT_EQ(left.count(e.name) == 0, e.removed) << e.name;
   EXPECT_EQ(left.count("app.log.20990101000000"), 1u);
+}
+
+// A log path naming a folder (LogFile set to an existing directory's name)
+// must leave the folder in place; a directory with a rotated-log name is
+// never expired either.
+TEST_F(LogFiles, DirectoriesAreNeitherRotatedNorExpired) {
+  std::string folder = tmp / "Documents";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  writeFile(folder + "/letter.txt", "mine\n");
+  plat::fileSetTime(folder.c_str(), at(2024, 1, 2, 3, 4, 5));
+  std::string emptyDir = tmp / "Documents.20010101000000";
+  ASSERT_EQ(mkdir(emptyDir.c_str(), 0755), 0);
+  plat::fileSetTime(emptyDir.c_str(), at(2001, 1, 1, 0, 0, 0));
+
+  StderrCapture err(tmp / "stderr");
+  LogDestFile dest("folder", "prog", nullptr);
+  dest.setFileName(folder.c_str());
+  dest.write(0, "S", "nowhere");
+  std::string said = err.text();
+  EXPECT_NE(said.find("Error opening log file: "), std::string::npos) << said;
+  EXPECT_EQ(said.find("Could not move"), std::string::npos) << said;
+  EXPECT_EQ(readFile(folder + "/letter.txt"), "mine\n");
+  EXPECT_TRUE(plat::isDirectory(emptyDir.c_str()));
+  EXPECT_EQ(entries(tmp.path()),
+            (std::set<std::string>{"Documents", "Documents.20010101000000", "stderr"}));
+}
+
+// A pipe stands in for a device such as /dev/null: written in place.
+TEST_F(LogFiles, PipeAtTheLogPathIsWrittenInPlace) {
+  std::string fifo = tmp / "pipe.log";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  {
+    LogDestFile dest("pipe", "prog", nullptr);
+    dest.setFileName(fifo.c_str());
+    dest.write(0, "S", "through the pipe");
+  }
+  char buf[512] = {0};
+  ssize_t n = read(reader, buf, sizeof(buf) - 1);
+  close(reader);
+  EXPECT_NE(std::string(buf, n > 0 ? size_t(n) : 0).find("S: through the pipe\n"),
+            std::string::npos);
+  struct stat st;
+  ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(entries(tmp.path()), std::set<std::string>{"pipe.log"});
+}
+
+TEST_F(LogFiles, RedirectedStandardErrorLandsInTheLog) {
+  std::string path = tmp / "redirect.log";
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    LogDestFile::setRedirectStderr(true);
+    LogDestFile dest("redirect", "prog", nullptr);
+    dest.setFileName(path.c_str());
+    dest.write(0, "S", "opened");
+    fprintf(stderr, "straight to stderr\n");
+    fflush(stderr);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  std::string log = readFile(path);
+  EXPECT_NE(log.find("S: opened\nstraight to stderr\n"), std::string::npos) << log;
 }
 
 TEST_F(LogFiles, KeepDaysSaturatesAndZeroExpiresEverythingOlder) {
