@@ -4,14 +4,25 @@
 # beside <name>.app/Resources/, which holds Info-gnustep.plist and a copy of each
 # resource. GNUstep then resolves [NSBundle mainBundle], its resource path and
 # identifier as on macOS; a plain executable gets a resource path that does not
-# exist. The wrapper's path is the target property KT_BUNDLE_DIR.
+# exist. The wrapper's path is the target property KT_BUNDLE_DIR. When
+# kt_bundle_layout already made the wrapper of <name>, the executable joins it.
 function(kt_bundle target)
   cmake_parse_arguments(B "" "NAME;IDENTIFIER;OUTPUT_DIRECTORY" "RESOURCES" ${ARGN})
   if(NOT B_NAME)
     set(B_NAME ${target})
   endif()
-  kt_bundle_layout(${B_NAME} IDENTIFIER "${B_IDENTIFIER}" OUTPUT_DIRECTORY "${B_OUTPUT_DIRECTORY}"
-    RESOURCES ${B_RESOURCES})
+  get_property(laidOut GLOBAL PROPERTY KT_BUNDLE_APP_DIR_${B_NAME})
+  if(laidOut)
+    # kt_bundle_layout already made the wrapper: the executable only joins it.
+    if(B_RESOURCES OR B_IDENTIFIER OR B_OUTPUT_DIRECTORY)
+      message(FATAL_ERROR "kt_bundle(${target}): ${B_NAME}.app is already laid out by kt_bundle_layout; "
+        "give IDENTIFIER, OUTPUT_DIRECTORY and RESOURCES there")
+    endif()
+    set(KT_BUNDLE_APP_DIR ${laidOut})
+  else()
+    kt_bundle_layout(${B_NAME} IDENTIFIER "${B_IDENTIFIER}" OUTPUT_DIRECTORY "${B_OUTPUT_DIRECTORY}"
+      RESOURCES ${B_RESOURCES})
+  endif()
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME ${B_NAME}
     RUNTIME_OUTPUT_DIRECTORY ${KT_BUNDLE_APP_DIR}
@@ -25,8 +36,13 @@ endfunction()
 # The wrapper without its executable: <dir>/<name>.app/Resources/ with
 # Info-gnustep.plist and the resources, copied by the target <name>_bundle_resources,
 # which is part of every build. Sets KT_BUNDLE_APP_DIR in the caller's scope.
+# Once per name.
 function(kt_bundle_layout name)
   cmake_parse_arguments(B "" "IDENTIFIER;OUTPUT_DIRECTORY" "RESOURCES" ${ARGN})
+  get_property(laidOut GLOBAL PROPERTY KT_BUNDLE_APP_DIR_${name})
+  if(laidOut)
+    message(FATAL_ERROR "kt_bundle_layout(${name}): ${laidOut} is already laid out")
+  endif()
   if(NOT B_IDENTIFIER)
     set(B_IDENTIFIER "com.corvane.${name}")
   endif()
@@ -54,6 +70,7 @@ function(kt_bundle_layout name)
   if(copies)
     add_custom_target(${name}_bundle_resources ALL DEPENDS ${copies})
   endif()
+  set_property(GLOBAL PROPERTY KT_BUNDLE_APP_DIR_${name} ${app})
   set(KT_BUNDLE_APP_DIR ${app} PARENT_SCOPE)
 endfunction()
 

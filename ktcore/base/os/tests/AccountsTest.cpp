@@ -93,6 +93,8 @@ TEST(Group, LookupTakesNamesThenWholeDecimalNumbers) {
       {nogroupGid.c_str(), true, true},
       {"-0", false, false},
       {"0abc", false, false},
+      {"+0", false, false},  // digits only: signs and blanks keep a text a name
+      {" 0", false, false},
       {"4294967296", false, false},
       {"", false, false},
       {kUnknownName, false, false},

@@ -40,6 +40,28 @@
 }
 @end
 
+// Records what key-value observation hands to a plain observer.
+@interface KtKvoRecorder : NSObject {
+ @public
+  int calls;
+  void* lastContext;
+  id lastOld;
+  id lastNew;
+}
+@end
+
+@implementation KtKvoRecorder
+- (void)observeValueForKeyPath:(NSString*)keyPath
+                      ofObject:(id)object
+                        change:(NSDictionary*)change
+                       context:(void*)context {
+  calls++;
+  lastContext = context;
+  lastOld = [change objectForKey:NSKeyValueChangeOldKey];
+  lastNew = [change objectForKey:NSKeyValueChangeNewKey];
+}
+@end
+
 namespace {
 
 NSString* const kTestNotification = @"KtOsTestNotification";
@@ -162,6 +184,24 @@ TEST_F(RefCounting, CFHolderReleasesCreatedReferences) {
   CFRelease(s);
 }
 
+TEST(AutoreleasePool, DestructorReleasesItsPoolAndLeavesAnUnheldOne) {
+  NSAutoreleasePool* outer = [[NSAutoreleasePool alloc] init];
+  NSObject* object = [[NSObject alloc] init];
+  [object retain];
+  {
+    os::AutoreleasePool pool;
+    [object autorelease];
+  }
+  EXPECT_EQ(1u, [object retainCount]);
+  id unheld = [NSAutoreleasePool currentPool];
+  EXPECT_NE(outer, unheld);
+  [[object retain] autorelease];  // lands in the pool the destructor opened
+  EXPECT_EQ(1u, [unheld autoreleaseCount]);
+  [outer release];  // ends the pools opened inside it
+  EXPECT_EQ(1u, [object retainCount]);
+  [object release];
+}
+
 TEST(AutoreleasePool, DrainReleasesAutoreleasedObjects) {
   NSObject* object = [[NSObject alloc] init];
   [object retain];
@@ -218,6 +258,38 @@ TEST_F(Notifications, AThrowingCallbackIsLoggedOnceAndThePosterContinues) {
   EXPECT_EQ("0 osNSUtil: Unhandled exception: callback failed", log.lines[0]);
 }
 
+// Destroys another registration from inside a notification that both receive,
+// noting how often the other one had been called by then.
+struct DestroyingCallback : os::NotificationCallback {
+  void notify(os::NotificationRegister*, NSNotification*) override {
+    victimCallsBefore = victimCallback->calls;
+    delete victim;
+    victim = nullptr;
+  }
+  os::NotificationRegister* victim = nullptr;
+  const CountingCallback* victimCallback = nullptr;
+  int victimCallsBefore = -1;
+};
+
+TEST_F(Notifications, ARegistrationDestroyedDuringDeliveryGetsNothingMore) {
+  NSNotificationCenter* center = [NSNotificationCenter defaultCenter];
+  for (bool victimRegisteredFirst : {true, false}) {  // either side of the delivery order
+    DestroyingCallback destroyer;
+    CountingCallback victim;
+    destroyer.victimCallback = &victim;
+    if (victimRegisteredFirst)
+      destroyer.victim = new os::NotificationRegister(&victim, center, kTestNotification);
+    os::NotificationRegister holder(&destroyer, center, kTestNotification);
+    if (!victimRegisteredFirst)
+      destroyer.victim = new os::NotificationRegister(&victim, center, kTestNotification);
+    [center postNotificationName:kTestNotification object:nil];
+    ASSERT_EQ(nullptr, destroyer.victim);
+    EXPECT_EQ(destroyer.victimCallsBefore, victim.calls) << victimRegisteredFirst;
+    [center postNotificationName:kTestNotification object:nil];
+    EXPECT_EQ(destroyer.victimCallsBefore, victim.calls) << victimRegisteredFirst;
+  }
+}
+
 TEST_F(Notifications, PlainObserversAreRegisteredAndRemoved) {
   NSNotificationCenter* center = [NSNotificationCenter defaultCenter];
   KtObservable* observer = [[KtObservable alloc] init];
@@ -227,8 +299,15 @@ TEST_F(Notifications, PlainObserversAreRegisteredAndRemoved) {
     [center postNotificationName:kTestNotification object:nil];
     EXPECT_NE(0, [observer value]);  // the notification object arrived as the int argument
     [observer setValue:0];
+    registration.add(@selector(setValue:), @"KtOsOtherNotification", observer);
+    [center postNotificationName:@"KtOsOtherNotification" object:nil];  // another sender
+    EXPECT_EQ(0, [observer value]);
+    [center postNotificationName:@"KtOsOtherNotification" object:observer];
+    EXPECT_NE(0, [observer value]);
+    [observer setValue:0];
   }
   [center postNotificationName:kTestNotification object:nil];
+  [center postNotificationName:@"KtOsOtherNotification" object:observer];
   EXPECT_EQ(0, [observer value]);
   [observer release];
 }
@@ -254,6 +333,26 @@ TEST_F(KeyValueObserving, ForwardsChangesUntilDestroyed) {
   }
   [object setValue:7];
   EXPECT_EQ(2, callback.calls);
+  [object release];
+}
+
+TEST_F(KeyValueObserving, PlainObserversGetTheirOptionsAndContext) {
+  KtObservable* object = [[KtObservable alloc] init];
+  KtKvoRecorder* recorder = [[KtKvoRecorder alloc] init];
+  int context = 0;
+  [object setValue:3];
+  {
+    os::KvoObserver registration(recorder, object, @"value",
+                                 NSKeyValueObservingOptionNew | NSKeyValueObservingOptionOld, &context);
+    [object setValue:4];
+    EXPECT_EQ(1, recorder->calls);
+    EXPECT_EQ(&context, recorder->lastContext);
+    EXPECT_EQ(3, [recorder->lastOld intValue]);
+    EXPECT_EQ(4, [recorder->lastNew intValue]);
+  }
+  [object setValue:5];
+  EXPECT_EQ(1, recorder->calls);
+  [recorder release];
   [object release];
 }
 

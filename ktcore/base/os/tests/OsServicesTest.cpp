@@ -141,6 +141,7 @@ class FindExecutable : public ::testing::Test {
     tmp_.file("second/plain", 0644);
     tmp_.dir("first/shadowed");
     tmp_.file("second/shadowed", 0755);
+    tmp_.file("second/tmp", 0755);
     realSecond_ = realPathOf(second_);
   }
   static std::string realPathOf(const std::string& p) {
@@ -163,6 +164,9 @@ TEST_F(FindExecutable, SearchesPathUpToTheFirstEntryOfThatName) {
   EXPECT_EQ(realSecond_ + "/shadowed", find("shadowed", second_));
   EXPECT_EQ("(null)", find("absent", both));
   EXPECT_EQ("(null)", find(nullptr, both));
+  // An empty element stands for "/": the directory /tmp ends the search there.
+  EXPECT_EQ("(null)", find("tmp", ":" + second_));
+  EXPECT_EQ(realSecond_ + "/tmp", find("tmp", second_ + ":"));
   ScopedEnvVar env("PATH", both.c_str());
   EXPECT_TRUE(os::findExecutable("prog", false).isNull());
 }
