@@ -98,7 +98,8 @@ bool PngFile::readRows(unsigned char* first, int stride) {
 }
 
 void PngFile::load(rfb::WritablePixelBuffer* pb, rfb::Point pos) {
-  PLAT_ASSERT(pb->getPf().equal(format));
+  const rfb::PixelFormat& pf = format;
+  PLAT_ASSERT(pb->getPf().equal(pf));
   rfb::Rect target(pos, pos.translate(getSize()));
   int stride = 0;
   unsigned char* first = pb->getPixelsRW(target, &stride);

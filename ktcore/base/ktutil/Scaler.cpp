@@ -447,7 +447,10 @@ void Scaler::setSource(rfb::PixelBuffer* src, bool takeFormat) {
 }
 
 void Scaler::update() {
-  if (!source) return;
+  if (!source) {
+    kernel = nullptr;  // nothing to read from: getImage reports "no source"
+    return;
+  }
   if (source->getPf().equal(dstPf) && coords_.srcSz == coords_.dstSz) {
     kernel = rowCopy;
     return;

@@ -63,8 +63,14 @@ void ManagedPixelBuffer::reallocate() {
 
 void ManagedPixelBuffer::setPF(const PixelFormat& pf) {
   if (pf.equal(pf_)) return;
+  const PixelFormat old = pf_;
   pf_ = pf;
-  reallocate();
+  try {
+    reallocate();
+  } catch (...) {
+    pf_ = old;  // the array still fits only the old format
+    throw;
+  }
   if (data) memset(data, 0, size_t(capacity_));
 }
 

@@ -44,7 +44,9 @@ TEST(InterfaceImages, DecodeAndDoubleSizesMatch) {
   ASSERT_FALSE(sizes.empty()) << resourceDir;
   for (const char* name : {"entrydown", "entryup", "user", "group", "guest", "noguest", "global",
                            "statusError", "statusQuestion", "statusWarning", "statusInfo",
-                           "wyxpermissionscreator"})
+                           "infoframe_success", "infoframe_warning", "infoframe_error",
+                           "infoframe_locked", "infoframe_default", "infoframe_preference",
+                           "infoframe_notify", "wyxpermissionscreator"})
     EXPECT_TRUE(sizes.count(name)) << name;
   for (const auto& s : sizes) {
     const std::string& name = s.first;

@@ -211,3 +211,21 @@ TEST(Scaler, NoKernelThrows) {
   EXPECT_THROW(none.getImage(&px, Rect(0, 0, 1, 1), 0), plat::Exception);
   s.getImage(&px, Rect(0, 0, 0, 1), 0);  // empty: nothing, no throw
 }
+
+TEST(Scaler, DroppedSourceReportsNoSource) {
+  // A kernel chosen for an earlier source must not be run over a null one.
+  Image src(PixelFormat::rgb888(), 4, 4);
+  Scaler s;
+  s.setDstSize(Point(2, 2));
+  s.setSource(src.pb.get(), true);
+  ASSERT_NE(nullptr, s.getKernel());
+  s.setSource(nullptr, false);
+  EXPECT_EQ(nullptr, s.getKernel());
+  uint32_t px[4];
+  try {
+    s.getImage(px, Rect(0, 0, 2, 2), 0);
+    FAIL() << "no exception";
+  } catch (const plat::Exception& e) {
+    EXPECT_STREQ("Scaler error: no source", e.str());
+  }
+}

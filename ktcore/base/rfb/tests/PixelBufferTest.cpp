@@ -166,6 +166,18 @@ TEST(ManagedPixelBufferTest, HugeBufferFailsWithException) {
   EXPECT_THROW(ManagedPixelBuffer(pf32(), Rect(-30000, -30000, 30000, 30000)), plat::Exception);
 }
 
+TEST(ManagedPixelBufferTest, FailedFormatChangeKeepsOldFormat) {
+  // 23200 x 23200 bytes fit at 8 bpp; at 32 bpp they exceed 32 bits. The array is left
+  // untouched, so this costs address space only.
+  const int side = 23200;
+  ManagedPixelBuffer pb(PixelFormat::pal8(), Rect(0, 0, side, side));
+  const int capacity = pb.capacity();
+  EXPECT_THROW(pb.setPF(pf32()), plat::Exception);
+  EXPECT_TRUE(pb.getPf().equal(PixelFormat::pal8()));
+  EXPECT_EQ(capacity, pb.capacity());
+  EXPECT_GE(int64_t(pb.capacity()), pb.sizeBytes());
+}
+
 TEST(SubPixelBufferTest, Windows) {
   ManagedPixelBuffer src(pf32(), Rect(0, 0, 8, 8));
   fillNumbered(src);
