@@ -1,34 +1,17 @@
 #include "loc/format.h"
 
-#include <cctype>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 
 #include "loc/locLog.h"
+#include "plat/num.h"
 #include "plat/utf8.h"
 
 namespace loc {
 
 namespace {
 
-// Decimal with an optional sign and at least one digit, within int32.
-bool parseDecimal(int* out, const char** pos) {
-  const char* p = *pos;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  if (!isdigit(static_cast<unsigned char>(*p))) return false;
-  long long v = 0;
-  while (isdigit(static_cast<unsigned char>(*p))) {
-    v = v * 10 + (*p++ - '0');
-    if (v > static_cast<long long>(INT_MAX) + 1) return false;
-  }
-  if (negative) v = -v;
-  if (v > INT_MAX || v < INT_MIN) return false;
-  *out = static_cast<int>(v);
-  *pos = p;
-  return true;
-}
+const int kBase = 10;
 
 const FormatArg* nthArg(const FormatArg* args, int n) {
   while (args && --n > 0) args = args->next;
@@ -57,7 +40,7 @@ void readModifiers(const char** pos, Directive& d) {
     if (!d.hasPrecision && *p == '.') {
       const char* q = p + 1;
       int n;
-      if (parseDecimal(&n, &q) && n > 0) {
+      if (plat::parseInt(&n, &q, kBase) && n > 0) {
         d.hasPrecision = true;
         d.precision = n;
         p = q;
@@ -68,7 +51,7 @@ void readModifiers(const char** pos, Directive& d) {
     if (!d.hasPosition) {
       const char* q = p;
       int i;
-      if (parseDecimal(&i, &q) && i > 0 && *q == '$') {
+      if (plat::parseInt(&i, &q, kBase) && i > 0 && *q == '$') {
         d.hasPosition = true;
         d.position = i;
         p = q + 1;

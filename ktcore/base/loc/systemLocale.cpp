@@ -57,13 +57,17 @@ bool languageComponents(CFTypeRef language, plat::String& code, plat::String& co
   return true;
 }
 
-plat::String currentCountry() {
+// The region of the current locale (null when it names none); false when
+// there is no current locale.
+bool currentCountry(plat::String& country) {
   plat::CFHolder current(CFLocaleCopyCurrent());
-  if (!current.ref) return plat::String();
+  if (!current.ref) return false;
   CFStringRef ident = CFLocaleGetIdentifier(static_cast<CFLocaleRef>(current.ref));
-  if (!ident) return plat::String();
-  plat::CFHolder components(CFLocaleCreateComponentsFromLocaleIdentifier(kCFAllocatorDefault, ident));
-  return cfDictString(components, kCFLocaleCountryCode);
+  if (ident) {
+    plat::CFHolder components(CFLocaleCreateComponentsFromLocaleIdentifier(kCFAllocatorDefault, ident));
+    country = cfDictString(components, kCFLocaleCountryCode);
+  }
+  return true;
 }
 
 }  // namespace
@@ -78,9 +82,9 @@ void systemLocalesFrom(CFArrayRef languages, std::vector<plat::String>& list) {
   if (count == 0) return;
 
   // The user's first language with the region setting, when the OS supports it.
-  plat::String language, country;
-  if (languageComponents(CFArrayGetValueAtIndex(languages, 0), language, country)) {
-    plat::String region = currentCountry();
+  plat::String language, country, region;
+  if (currentCountry(region) &&
+      languageComponents(CFArrayGetValueAtIndex(languages, 0), language, country)) {
     plat::String name =
         defaultLocaleFor(language.c_str(), region.get(), nullptr, nullptr, "_");
     ResolvedLocale scratch;

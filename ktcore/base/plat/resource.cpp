@@ -15,9 +15,11 @@ namespace {
 
 typedef std::map<String, Buf, StrLess> ResourceStore;
 
+// Never destroyed: the bytes it points at live until the process ends, and
+// they stay reachable through it for the leak checker.
 ResourceStore& store() {
-  static ResourceStore resources;
-  return resources;
+  static ResourceStore* resources = new ResourceStore();
+  return *resources;
 }
 
 const int kMaxResourceSize = INT_MAX;

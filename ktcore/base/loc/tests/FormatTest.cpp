@@ -79,6 +79,11 @@ TEST(Format, Directives) {
       {"%1$2$S", {"s:a", "s:b"}, "%%1$2$S", true},
       {"%1$", {"s:a"}, "%%1$", true},
       {"a %Q b %S", {"s:x"}, "a %%Q b x", true},
+      // Numbers are read as plat::parseInt reads them: signs, range.
+      {"%.-1S", {"s:a"}, "%%.-1S", true},
+      {"%-1$S", {"s:a"}, "%%-1$S", true},
+      {"%2147483648$S", {"s:a"}, "%%2147483648$S", true},
+      {"%.+2S", {"s:abc"}, "ab", false},
   };
   loctest::LogCapture& log = loctest::LogCapture::instance();
   for (const Case& c : cases) {

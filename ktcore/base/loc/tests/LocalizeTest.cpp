@@ -8,6 +8,7 @@
 #include "loc/Localize.h"
 #include "loc/TransMap.h"
 #include "loc/format.h"
+#include "loc/locTranslations.h"
 #include "loc/localeParam.h"
 #include "plat/String.h"
 #include "plat/platTranslations.h"
@@ -168,11 +169,14 @@ TEST_F(Localize, FormattedUseReducesPercentOnce) {
   setLocale("en_US");
   EXPECT_EQ("100% sure", tr("loctest_percent"));
   EXPECT_EQ("100% sure", tr("loctest_percent"));
-  EXPECT_DEATH(loc::translate("loctest_percent", nullptr, 0, true), "");
+  EXPECT_DEATH(loc::translate("loctest_percent", nullptr, 0, true),
+               "raw == \\(state == TR_RAW\\).*Can't use same string as both raw and formatted - "
+               "loctest_percent");
 }
 
 TEST_F(Localize, BadUtf8BuiltInTextIsFatal) {
-  EXPECT_DEATH(loc::Localize::instance()->add("de", "loctest_bad", "\xc3("), "");
+  EXPECT_DEATH(loc::Localize::instance()->add("de", "loctest_bad", "\xc3("),
+               "isValidUtf8\\(str\\).*Bad UTF-8 in loctest_bad");
 }
 
 TEST_F(Localize, PluralLookup) {
@@ -186,6 +190,26 @@ TEST_F(Localize, PluralLookup) {
   const char* key = "loctest_nothing";
   EXPECT_EQ(key, s->translatePlural(key, 1, "f.cpp", 3));
   EXPECT_TRUE(log.has("Missing plural translation for \"loctest_nothing\" (f.cpp:3)"));
+}
+
+// Runs before any test here calls a catalogue function: the registration
+// objects of the platform's own units have registered all three at start-up.
+TEST_F(Localize, PlatformCataloguesRegisterBeforeMain) {
+  const char* const keys[] = {"plat_bad_argument", "loc_param_locale", "io_error_endpoint_general"};
+  const char* const languages[] = {"de", "es", "fr", "en", "pt", "zh"};
+  for (const char* key : keys)
+    for (const char* lang : languages)
+      EXPECT_NE(nullptr, loc::Localize::instance()->findEntry(lang, key)) << key << " " << lang;
+}
+
+TEST_F(Localize, ASecondRegistrationObjectAddsNothing) {
+  const loc::Translation* before = loc::Localize::instance()->findEntry("fr", "loc_param_locale");
+  ASSERT_NE(nullptr, before);
+  const char* text = before->text;
+  loc::TranslationsInit again;
+  (void)again;
+  EXPECT_EQ(before, loc::Localize::instance()->findEntry("fr", "loc_param_locale"));
+  EXPECT_EQ(text, before->text);
 }
 
 TEST_F(Localize, PlatformCatalogueTexts) {
@@ -231,14 +255,14 @@ TEST_F(Localize, OutOfOrderDestructionIsFatal) {
         new loc::TransMap();
         delete outer;
       },
-      "");
+      "thrInst == this");
   EXPECT_DEATH(
       {
         loc::LocaleSetter* outer = new loc::LocaleSetter(nullptr);
         new loc::LocaleSetter(nullptr);
         delete outer;
       },
-      "");
+      "thrInst == this");
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "loc/Localize.h"
 #include "loc/poFile.h"
+#include "os/nsUtil.h"
 #include "plat/Exception.h"
+#include "plat/fileOps.h"
 #include "plat/resource.h"
 #include "rdr/MemInStream.h"
 #include "testSupport.h"
@@ -167,6 +170,40 @@ TEST(PoFile, BuiltInResourcesAndTheirCache) {
   EXPECT_TRUE(loctest::LogCapture::instance().has(
       "Loaded strings from built-in resource strings.pr_PR.po"));
   EXPECT_FALSE(loc::loadPoResource("pq_PQ", store));
+}
+
+// The bundle's resource directory of the test binary lies in the build tree;
+// the files made here are removed again.
+TEST(PoFile, ResourcesAreReadFromDiskOnceAndMissingOnesAgain) {
+  const char* dir = os::getResourcePath();
+  if (!dir) GTEST_SKIP() << "no resource directory";
+  // The topmost directory made here, so that it goes again at the end.
+  std::string made;
+  for (std::string d = dir; !d.empty() && !plat::pathExists(d.c_str()); d = d.substr(0, d.rfind('/')))
+    made = d;
+  plat::mkDirRecursive(dir, false, false);
+  std::string stem = "loctest-" + std::to_string(getpid());
+  std::string name = stem + ".txt", empty = stem + ".empty";
+  std::string path = std::string(dir) + "/" + name, emptyPath = std::string(dir) + "/" + empty;
+
+  EXPECT_EQ(nullptr, plat::getResource(name.c_str()).data);
+  loctest::writeFile(path, "abc");
+  plat::Buf first = plat::getResource(name.c_str());
+  ASSERT_NE(nullptr, first.data);
+  EXPECT_EQ("abc", std::string(reinterpret_cast<const char*>(first.data), first.size));
+
+  loctest::writeFile(path, "changed");
+  plat::Buf second = plat::getResource(name.c_str());
+  EXPECT_EQ(first.data, second.data);
+  EXPECT_EQ(3, second.size);
+
+  loctest::writeFile(emptyPath, "");
+  EXPECT_EQ(nullptr, plat::getResource(empty.c_str()).data);
+  EXPECT_EQ(0, plat::getResource(empty.c_str()).size);
+
+  plat::tryFileRemove(path.c_str());
+  plat::tryFileRemove(emptyPath.c_str());
+  if (!made.empty()) plat::tryRmDir(made.c_str(), true);
 }
 
 }  // namespace
