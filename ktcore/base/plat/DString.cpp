@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "plat/Assert.h"
 #include "plat/Exception.h"
@@ -91,20 +92,23 @@ int DString::roundCapacity(int n) noexcept {
   return c;
 }
 
-void DString::grow(int len) noexcept {
-  if (buf && cap > len) return;
+void DString::grow(int len) noexcept { delete[] growKeepingOld(len); }
+
+char* DString::growKeepingOld(int len) noexcept {
+  if (buf && cap > len) return nullptr;
   int newCap = roundCapacity(checkedSum(len, 1));
   char* fresh = new char[newCap];
-  if (buf) {
-    memcpy(fresh, buf, size_t(cap));
+  char* old = buf;
+  if (old) {
+    memcpy(fresh, old, size_t(cap));
     fresh[cap] = '\0';
-    delete[] buf;
   } else {
     fresh[0] = '\0';
   }
   buf = fresh;
   cap = newCap;
   buf[len] = '\0';
+  return old;
 }
 
 void DString::reserve(int n) noexcept {
@@ -116,7 +120,7 @@ void DString::append(const char* s, int len) noexcept {
   if (!s) return;
   int n = strNLen(s, len);
   int old = length();
-  bool own = buf && s >= buf && s < buf + cap;
+  bool own = ownsText(s);
   long offset = own ? long(s - buf) : 0;
   grow(checkedSum(old, n));
   if (own) s = buf + offset;  // growth may have moved our own text
@@ -134,10 +138,19 @@ DString& DString::appendf(const char* fmt, ...) noexcept {
 
 DString& DString::vappendf(const char* fmt, va_list args) noexcept {
   if (!fmt) return *this;
+  // A format inside our own buffer would be overwritten by its own output.
+  String ownFmt;
+  if (ownsText(fmt)) {
+    ownFmt = String(fmt);
+    fmt = ownFmt.buf;
+  }
   int old = length();
   int attempt = int(strlen(fmt));
+  // Arguments may point into our own text: the buffer they saw lives until the end.
+  std::unique_ptr<char[]> original;
   for (int errors = 0;;) {
-    grow(checkedSum(old, attempt));
+    std::unique_ptr<char[]> replaced(growKeepingOld(checkedSum(old, attempt)));
+    if (!original) original = std::move(replaced);
     va_list copy;
     va_copy(copy, args);
     int room = cap - old;
@@ -179,7 +192,7 @@ void DString::appendReplacing(const char* src, const char* find, const char* rep
   const char** texts[] = {&src, &find, &repl};
   for (int i = 0; i < 3; ++i) {
     const char* t = *texts[i];
-    if (buf && t && t >= buf && t < buf + cap) {
+    if (ownsText(t)) {
       ownCopies[i] = String(t);
       *texts[i] = ownCopies[i].buf;
     }
@@ -200,7 +213,7 @@ void DString::replace(int start, int end, const char* s, int len) noexcept {
   int total = length();
   if (start < 0 || start > end || end > total) return;
   String ownCopy;
-  if (buf && s && s >= buf && s < buf + cap) {
+  if (ownsText(s)) {
     ownCopy = String(s, len);
     s = ownCopy.buf;
     len = -1;

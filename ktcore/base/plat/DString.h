@@ -43,6 +43,8 @@ public:
 
   void reserve(int n) noexcept;
   void append(const char* s, int len = -1) noexcept;
+  // The format may lie in the builder's own text; arguments that do stay
+  // readable while the buffer grows.
   DString& appendf(const char* fmt, ...) noexcept PLAT_PRINTF(2, 3);
   DString& vappendf(const char* fmt, va_list args) noexcept PLAT_PRINTF(2, 0);
   void appendCodePoint(int cp, int count) noexcept;
@@ -72,7 +74,10 @@ public:
   int cap;
 
 private:
+  // Room for a text of length len; growKeepingOld hands back the replaced buffer.
   void grow(int len) noexcept;
+  char* growKeepingOld(int len) noexcept;
+  bool ownsText(const char* s) const { return buf && s && s >= buf && s < buf + cap; }
 };
 
 }  // namespace plat

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <signal.h>
 #include <sys/select.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "plat/Exception.h"
@@ -101,6 +105,40 @@ TEST(Select, TimeoutWaitsAndUpdatesTheRemainingTime) {
   EXPECT_EQ(0, plat::selectMs(0, nullptr, nullptr, nullptr, &timeout, true));
   EXPECT_GE(plat::monotonicTicks(-1, nullptr) - start, 100 * plat::kTicksPerMs);
   EXPECT_EQ(0, timeout);
+}
+
+void ignoreSignal(int) {}
+
+TEST(Select, InterruptionClearsTheSetsAndKeepsTheRemainingTime) {
+  struct sigaction sa, old;
+  memset(&sa, 0, sizeof sa);
+  sa.sa_handler = ignoreSignal;
+  ASSERT_EQ(0, sigaction(SIGUSR1, &sa, &old));
+  int fds[2];
+  ASSERT_EQ(0, pipe(fds));
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(fds[0], &set);
+  // Signals until the wait has ended, so that one surely lands inside it.
+  std::atomic<bool> waiting(true);
+  pthread_t self = pthread_self();
+  std::thread interrupter([&] {
+    while (waiting) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (waiting) pthread_kill(self, SIGUSR1);
+    }
+  });
+  int timeout = 5000;
+  int rc = plat::selectMs(fds[0] + 1, &set, nullptr, nullptr, &timeout, true);
+  waiting = false;
+  interrupter.join();
+  EXPECT_EQ(-1, rc);
+  EXPECT_FALSE(FD_ISSET(fds[0], &set));
+  EXPECT_GT(timeout, 0);
+  EXPECT_LE(timeout, 5000);
+  close(fds[0]);
+  close(fds[1]);
+  sigaction(SIGUSR1, &old, nullptr);
 }
 
 TEST(Select, BadDescriptorThrows) {

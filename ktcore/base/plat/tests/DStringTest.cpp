@@ -74,6 +74,22 @@ TEST(DString, FormattedAppend) {
   EXPECT_STREQ("v=7", DString::format("v=%d", 7).c_str());
 }
 
+TEST(DString, FormattedAppendOfOwnText) {
+  DString grows("abcdefg");  // capacity 8: the append must move the text
+  grows.appendf("%s!", grows.buf);
+  EXPECT_STREQ("abcdefgabcdefg!", grows.c_str());
+
+  DString retries("abcdefg");  // the first guess is too small, the second moves again
+  retries.appendf("%s%s%s", retries.buf, retries.buf, retries.buf);
+  EXPECT_STREQ("abcdefgabcdefgabcdefgabcdefg", retries.c_str());
+
+  DString ownFormat;
+  ownFormat.reserve(64);  // no growth: the output would overwrite the format
+  ownFormat.append("<%d>");
+  ownFormat.appendf(ownFormat.buf, 5);
+  EXPECT_STREQ("<%d><5>", ownFormat.c_str());
+}
+
 TEST(DString, PersistentFormattingErrorEnds) {
   // A wide character that cannot be converted in the C locale fails every attempt.
   const char* saved = setlocale(LC_CTYPE, nullptr);
