@@ -169,20 +169,27 @@ void applyCssProperty(const char* name, const char* value, Style& style) {
   }
 }
 
+bool nextCssDeclaration(char** pos, char** name, char** value) {
+  while (*pos) {
+    char* piece = strTok(pos, ';', false);
+    char* colon = strchr(piece, ':');
+    if (!colon) continue;
+    *colon = '\0';
+    *name = piece;
+    *value = colon + 1;
+    trimLeft(*value);
+    trimRight(*value);
+    return true;
+  }
+  return false;
+}
+
 void applyCss(const char* css, Style& style) {
   if (!css) return;
   String copy(css);
   char* pos = copy.buf;
-  while (pos) {
-    char* piece = strTok(&pos, ';', false);
-    char* colon = strchr(piece, ':');
-    if (!colon) continue;
-    *colon = '\0';
-    char* value = colon + 1;
-    trimLeft(value);
-    trimRight(value);
-    applyCssProperty(piece, value, style);
-  }
+  char *name, *value;
+  while (nextCssDeclaration(&pos, &name, &value)) applyCssProperty(name, value, style);
 }
 
 }  // namespace Markup

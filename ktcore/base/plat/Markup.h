@@ -105,6 +105,9 @@ DString& addLinkStyled(DString& out, const char* label, const char* href, const 
 // --- styles
 String styleToCss(const Style& style);
 void applyCss(const char* css, Style& style);
+// Cuts the next "name: value" declaration out of a writable CSS text at *pos
+// (pieces without a colon are skipped); false when none is left.
+bool nextCssDeclaration(char** pos, char** name, char** value);
 void applyCssProperty(const char* name, const char* value, Style& style);
 // size x 100 / 120 and back, rounded half away from zero.
 int sizeToPercent(int size);

@@ -92,14 +92,8 @@ void Walker::div(const XmlNode& child, Style& callerStyle) {
   if (const char* css = child.attr("style")) {
     String copy(css);
     char* pos = copy.buf;
-    while (pos) {
-      char* piece = strTok(&pos, ';', false);
-      char* colon = strchr(piece, ':');
-      if (!colon) continue;
-      *colon = '\0';
-      char* value = colon + 1;
-      trimLeft(value);
-      trimRight(value);
+    char *piece, *value;
+    while (nextCssDeclaration(&pos, &piece, &value)) {
       if (strstr(piece, "text-align")) {
         if (strcasecmp(value, "right") == 0)
           cur.align = Paragraph::Right;
