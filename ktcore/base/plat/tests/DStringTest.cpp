@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Utf8Locale.h"
+
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -198,16 +200,7 @@ TEST(DString, FixUtf8) {
   EXPECT_FALSE(empty.fixUtf8());
 }
 
-class DStringWrap : public ::testing::Test {
-protected:
-  void SetUp() override {
-    const char* cur = setlocale(LC_CTYPE, nullptr);
-    saved = cur ? cur : "C";
-    ASSERT_NE(nullptr, setlocale(LC_CTYPE, "C.UTF-8"));
-  }
-  void TearDown() override { setlocale(LC_CTYPE, saved.c_str()); }
-  std::string saved;
-};
+using DStringWrap = Utf8Locale;
 
 TEST_F(DStringWrap, Cases) {
   struct Case {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Utf8Locale.h"
+
 #include <clocale>
 #include <cstring>
 #include <string>
@@ -111,16 +113,7 @@ TEST(Utf8, MakeValid) {
   }
 }
 
-class Utf8Width : public ::testing::Test {
-protected:
-  void SetUp() override {
-    const char* cur = setlocale(LC_CTYPE, nullptr);
-    saved = cur ? cur : "C";
-    ASSERT_NE(nullptr, setlocale(LC_CTYPE, "C.UTF-8"));
-  }
-  void TearDown() override { setlocale(LC_CTYPE, saved.c_str()); }
-  std::string saved;
-};
+using Utf8Width = Utf8Locale;
 
 TEST_F(Utf8Width, CountsColumns) {
   struct Case {
