@@ -7,6 +7,7 @@
 
 #include "plat/Markup.h"
 #include "testing/gui/GuiCapture.h"
+#include "testing/gui/TestWindow.h"
 #include "ui/AttrString.h"
 #include "ui/TextMetrics.h"
 
@@ -162,6 +163,5 @@ TEST(TextMetrics, DrawTextAlignsHorizontallyAndVertically) {
   EXPECT_LT(cases[3].ink.left, cases[1].ink.left);
   EXPECT_GT(cases[3].ink.top, left.top + 10);       // vertically centred
   EXPECT_GT(cases[4].ink.top, cases[3].ink.top + 10);  // bottom
-  [window close];
-  [window release];
+  kttest::closeWindow(window);
 }
