@@ -134,14 +134,9 @@ TEST(TextMetrics, DrawTextTopDividesTheFreeSpaceTowardZero) {
 }
 
 TEST(TextMetrics, DrawTextAlignsHorizontallyAndVertically) {
-  NSWindow* window = [[NSWindow alloc] initWithContentRect:NSMakeRect(0, 0, 200, 80)
-                                                 styleMask:NSBorderlessWindowMask
-                                                   backing:NSBackingStoreBuffered
-                                                     defer:NO];
   KtDrawTextView* view = [[[KtDrawTextView alloc] initWithFrame:NSMakeRect(0, 0, 200, 80)]
       autorelease];
-  [window setReleasedWhenClosed:NO];
-  [window setContentView:view];
+  NSWindow* window = kttest::makeWindow(NSMakeRect(0, 0, 200, 80), view);
   struct Case {
     int align, vcentre;
     Ink ink;
