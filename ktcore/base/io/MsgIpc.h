@@ -43,8 +43,8 @@ public:
     virtual void ipcGone(MsgIpc* ipc);
 
     // The owner records where it registered the reader.
-    void setIpc(MsgIpc* ipc) { ipc_ = ipc; }
-    MsgIpc* getIpc() const { return ipc_; }
+    void setRegistration(MsgIpc* ipc) { ipc_ = ipc; }
+    MsgIpc* registration() const { return ipc_; }
 
   private:
     MsgIpc* ipc_;
@@ -77,6 +77,7 @@ public:
   const char* getName() const { return ipc_.getName(); }
   const char* getMsgName() const { return msgName_.c_str(); }
   Ipc& getIpc() { return ipc_; }
+  rdr::FramedOutStream* getOut() { return &out_; }
   // Whether the reading machine waits for the start of a message.
   bool atMessageStart() const { return stateFn_ == &MsgIpc::readStart; }
 

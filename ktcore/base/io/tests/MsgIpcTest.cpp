@@ -276,15 +276,15 @@ TEST(MsgIpcLifetime, DestructionTellsReadersAndReaderDestructionUnregisters) {
   BodyReader kept;
   {
     io::MsgIpc ipc(nullptr, "x", false, false);
-    kept.setIpc(&ipc);
+    kept.setRegistration(&ipc);
     ipc.addReader("k", &kept);
     {
       BodyReader gone;
-      gone.setIpc(&ipc);
+      gone.setRegistration(&ipc);
       ipc.addReader("g", &gone);
     }
   }
-  EXPECT_EQ(nullptr, kept.getIpc());
+  EXPECT_EQ(nullptr, kept.registration());
 }
 
 }  // namespace
