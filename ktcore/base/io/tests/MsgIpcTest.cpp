@@ -126,6 +126,8 @@ TEST(MsgIpcWire, WritingWhileUnconnectedIsDroppedAndLogged) {
 TEST(MsgIpcDispatch, ReadersByNameDefaultAndReplacement) {
   Peer p(false);
   BodyReader fallback, replacement;
+  fallback.setRegistration(&p.ipc);  // these go before the connection does
+  replacement.setRegistration(&p.ipc);
   p.ipc.addReader(nullptr, &fallback);
   p.ipc.addReader("b", &replacement);
   p.input(named("a", "1") + named("b", "2") + named("zz", "3") + named("x\xff", "4"));
