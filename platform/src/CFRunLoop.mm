@@ -274,6 +274,12 @@ extern "C" Boolean CFRunLoopSourceIsValid(CFRunLoopSourceRef sourceRef) {
 - (void)fire:(NSTimer*)t {
   if (t != nsTimer || !valid) return;
   ktcf::Keep keep(self);
+  // After the callout GNUstep compares the timer's date object with the one
+  // it fired for, by address, to see whether the callout moved the date (if
+  // not, it adds the interval). Held through the callout, the old date's
+  // address differs from every date a move makes, however many moves there
+  // are; freed by a move, its address could come back for the next one.
+  ktcf::Keep firingDate([t fireDate]);
   if (loop) loop->handled = YES;
   if (interval <= 0) {
     // One-shot: GNUstep has invalidated the NSTimer already.

@@ -70,6 +70,41 @@ TEST(CFRunLoopTimer, FireDateSetInsideTheCalloutIsKept) {
   CFRelease(t);
 }
 
+struct Mover {
+  int moves = 0;  // fire-date changes per callout, the last one 10 ms ahead
+  int fired = 0;
+  int stopAfter = 0;
+};
+
+void moverCallout(CFRunLoopTimerRef timer, void* info) {
+  Mover* m = static_cast<Mover*>(info);
+  for (int i = m->moves; i > 0; i--)
+    CFRunLoopTimerSetNextFireDate(timer, CFAbsoluteTimeGetCurrent() + 0.01 * i);
+  if (++m->fired == m->stopAfter) CFRunLoopStop(CFRunLoopGetCurrent());
+}
+
+// GNUstep tells a moved fire date from an unmoved one by the date object's
+// address, and a freed date's address comes back for the next one.
+TEST(CFRunLoopTimer, FireDateMovedManyTimesInsideTheCalloutIsKept) {
+  const int kRounds = 10;
+  for (int moves = 1; moves <= 4; moves++) {
+    for (int round = 0; round < kRounds; round++) {
+      SCOPED_TRACE(testing::Message() << moves << " moves, round " << round);
+      Mover m;
+      m.moves = moves;
+      m.stopAfter = 3;
+      CFRunLoopTimerContext ctx = {0, &m, nullptr, nullptr, nullptr};
+      CFRunLoopTimerRef t = CFRunLoopTimerCreate(kCFAllocatorDefault, CFAbsoluteTimeGetCurrent(),
+                                                 3153600000.0, 0, 0, moverCallout, &ctx);
+      CFRunLoopAddTimer(CFRunLoopGetCurrent(), t, kCFRunLoopCommonModes);
+      EXPECT_EQ(kCFRunLoopRunStopped, CFRunLoopRunInMode(kCFRunLoopDefaultMode, 2.0, false));
+      EXPECT_EQ(3, m.fired);
+      CFRunLoopTimerInvalidate(t);
+      CFRelease(t);
+    }
+  }
+}
+
 TEST(CFRunLoopTimer, RepeatingTimerMovesOnByItsInterval) {
   Probe p;
   CFRunLoopTimerRef t = makeTimer(&p, 0, 1000.0);
