@@ -1,6 +1,8 @@
 #include <CoreFoundation/CoreFoundation.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -136,6 +138,54 @@ TEST(CFRunLoop, StopFromTimerEndsRun) {
   EXPECT_EQ(nullptr, CFRunLoopCopyCurrentMode(CFRunLoopGetCurrent()));
   CFRunLoopTimerInvalidate(t);
   CFRelease(t);
+}
+
+// The other thread acts once the loop waits; the loop must see it at once,
+// not when it next wakes by itself.
+TEST(CFRunLoop, StopAndTimersFromAnotherThreadTakeEffectAtOnce) {
+  typedef std::chrono::steady_clock Clock;
+  const std::chrono::milliseconds kSettle(100);
+  const long kBoundMs = 300;
+  auto ms = [](Clock::duration d) {
+    return long(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+  };
+  CFRunLoopRef rl = CFRunLoopGetCurrent();
+  for (CFStringRef mode : {kCFRunLoopDefaultMode, kModalMode}) {
+    SCOPED_TRACE(CFStringGetCStringPtr(mode, kCFStringEncodingUTF8));
+    Probe idle;  // keeps the run from finishing for want of items
+    CFRunLoopTimerRef keep = makeTimer(&idle, 1000);
+    CFRunLoopAddTimer(rl, keep, kCFRunLoopCommonModes);
+
+    Clock::time_point acted;
+    std::thread stopper([&] {
+      std::this_thread::sleep_for(kSettle);
+      acted = Clock::now();
+      CFRunLoopStop(rl);
+    });
+    EXPECT_EQ(kCFRunLoopRunStopped, CFRunLoopRunInMode(mode, 5.0, false));
+    Clock::time_point returned = Clock::now();
+    stopper.join();
+    EXPECT_LT(ms(returned - acted), kBoundMs);
+
+    Probe p;
+    p.stopOnFire = true;
+    CFRunLoopTimerRef t = makeTimer(&p, 0);
+    std::thread adder([&] {
+      std::this_thread::sleep_for(kSettle);
+      acted = Clock::now();
+      CFRunLoopAddTimer(rl, t, kCFRunLoopCommonModes);
+      CFRunLoopWakeUp(rl);
+    });
+    EXPECT_EQ(kCFRunLoopRunStopped, CFRunLoopRunInMode(mode, 5.0, false));
+    returned = Clock::now();
+    adder.join();
+    EXPECT_EQ(1, p.fired);
+    EXPECT_LT(ms(returned - acted), kBoundMs);
+    CFRunLoopTimerInvalidate(t);
+    CFRelease(t);
+    CFRunLoopTimerInvalidate(keep);
+    CFRelease(keep);
+  }
 }
 
 TEST(CFRunLoop, StopWhileIdleIsDropped) {
