@@ -205,10 +205,17 @@ bool loadPoFile(const char* dir, const char* locale, Localize* store) {
 }
 
 bool loadPoResource(const char* locale, Localize* store) {
+  return parsePoResource(locale, getPoResource(locale), store);
+}
+
+plat::Buf getPoResource(const char* locale) {
   plat::DString name("strings.%s.po", locale);
-  plat::DString label("built-in resource %s", name.c_str());
-  plat::Buf data = plat::getResource(name.c_str());
+  return plat::getResource(name.c_str());
+}
+
+bool parsePoResource(const char* locale, plat::Buf data, Localize* store) {
   if (!data.data) return false;
+  plat::DString label("built-in resource strings.%s.po", locale);
   try {
     rdr::MemInStream in(data.data, data.size);
     parsePo(in, label.c_str(), locale, store);
