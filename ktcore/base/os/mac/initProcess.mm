@@ -9,6 +9,8 @@
 #include <objc/runtime.h>
 #include <platform/ScopedPool.h>
 
+#include "os/swapMethod.h"
+
 extern char** environ;
 
 namespace os {
@@ -86,12 +88,12 @@ void initProcess(int argc, char** argv) {
   // objc_getClass and the method look-up send no message, so the class is
   // not initialised before its initialiser has been replaced.
   Class meta = object_getClass(objc_getClass("NSProcessInfo"));
-  Method initialize = class_getInstanceMethod(meta, @selector(initialize));
-  h.originalInitialize = method_getImplementation(initialize);
   InitializeFn replacement = initializeWithHandover;
-  method_setImplementation(initialize, reinterpret_cast<IMP>(reinterpret_cast<AnyFn>(replacement)));
+  h.originalInitialize = swapMethodImplementation(
+      meta, @selector(initialize), reinterpret_cast<IMP>(reinterpret_cast<AnyFn>(replacement)));
+  if (!h.originalInitialize) return;
   [NSProcessInfo class];
-  method_setImplementation(initialize, h.originalInitialize);
+  swapMethodImplementation(meta, @selector(initialize), h.originalInitialize);
   h.args.clear();
   h.env.clear();
 }
