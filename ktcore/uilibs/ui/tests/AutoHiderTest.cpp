@@ -2,25 +2,13 @@
 
 #include <vector>
 
-#include "plat/TimerManager.h"
-#include "plat/time.h"
+#include "FakeClockTest.h"
 #include "ui/AutoHider.h"
 
 namespace {
 
-using plat::Ticks;
 using rfb::Point;
 using ui::AutoHider;
-
-const Ticks kMs = plat::TimerManager::kTicksPerMs;
-
-Ticks fakeNow = 0;
-
-Ticks fakeClock(Ticks, bool* jumped) {
-  if (jumped)
-    *jumped = false;
-  return fakeNow;
-}
 
 struct Report {
   bool animating;
@@ -55,23 +43,8 @@ class TestHider : public AutoHider, public AutoHider::Widget {
   bool bottomUp_;
 };
 
-class AutoHiderTest : public ::testing::Test {
+class AutoHiderTest : public FakeClockTest {
  protected:
-  void SetUp() override {
-    fakeNow = 1000 * kMs;
-    plat::setMonotonicClock(fakeClock);
-    mgr_ = new plat::TimerManager(true);
-  }
-  void TearDown() override {
-    delete mgr_;
-    plat::setMonotonicClock(nullptr);
-  }
-  // Moves the clock on and fires what is due.
-  void advance(int ms) {
-    fakeNow += ms * kMs;
-    mgr_->processTimers();
-  }
-  plat::TimerManager* mgr_;
   Recorder rec_;
 };
 
@@ -206,10 +179,10 @@ TEST_F(AutoHiderTest, StepAdvancesWithoutMovingOrReporting) {
   TestHider h(AutoHider::Top, 0, {100, 100}, {300, 200}, false, &rec_);
   h.start(false, 200);
   rec_.reports.clear();
-  fakeNow += 100 * kMs;
+  tick(100);
   EXPECT_FALSE(h.step());
   EXPECT_DOUBLE_EQ(0.5, h.hiddenFraction());
-  fakeNow += 100 * kMs;
+  tick(100);
   EXPECT_TRUE(h.step());
   EXPECT_TRUE(h.positions.empty());
   EXPECT_TRUE(rec_.reports.empty());
