@@ -1,0 +1,60 @@
+#include "CocoaFixture.h"
+
+#include "testing/gui/GuiCapture.h"
+
+// Borderless windows refuse to become key, and a click into a window that is
+// not key only activates it.
+@interface KtKeyWindow : NSWindow
+@end
+
+@implementation KtKeyWindow
+- (BOOL)canBecomeKeyWindow {
+  return YES;
+}
+@end
+
+namespace uitest {
+
+NSWindow* makeWindow(int width, int height) {
+  NSWindow* window = [[KtKeyWindow alloc] initWithContentRect:NSMakeRect(50, 50, width, height)
+                                                    styleMask:NSBorderlessWindowMask
+                                                      backing:NSBackingStoreBuffered
+                                                        defer:NO];
+  [window setReleasedWhenClosed:NO];
+  [window makeKeyAndOrderFront:nil];
+  kttest::processEvents(0.05);
+  return window;
+}
+
+NSEvent* mouseEvent(NSEventType type, NSWindow* window, NSPoint inWindow, int clicks) {
+  return [NSEvent mouseEventWithType:type
+                            location:inWindow
+                       modifierFlags:0
+                           timestamp:[[NSProcessInfo processInfo] systemUptime]
+                        windowNumber:[window windowNumber]
+                             context:nil
+                         eventNumber:0
+                          clickCount:clicks
+                            pressure:1];
+}
+
+void click(NSView* view, NSPoint inView, int clicks) {
+  NSWindow* window = [view window];
+  NSPoint p = [view convertPoint:inView toView:nil];
+  [NSApp postEvent:mouseEvent(NSLeftMouseUp, window, p, clicks) atStart:NO];
+  [window sendEvent:mouseEvent(NSLeftMouseDown, window, p, clicks)];
+  // A view that did not track leaves the release queued.
+  NSEvent* left = [NSApp nextEventMatchingMask:NSLeftMouseUpMask
+                                     untilDate:[NSDate distantPast]
+                                        inMode:NSDefaultRunLoopMode
+                                       dequeue:YES];
+  if (left)
+    [window sendEvent:left];
+}
+
+void sendMouse(NSEventType type, NSView* view, NSPoint inView) {
+  NSWindow* window = [view window];
+  [window sendEvent:mouseEvent(type, window, [view convertPoint:inView toView:nil], 1)];
+}
+
+}  // namespace uitest
