@@ -5,6 +5,7 @@
 
 #include "mui/MuFactory.h"
 #include "plat/Assert.h"
+#include "rfb/keysym.h"
 
 namespace mui {
 
@@ -220,6 +221,7 @@ bool MuDialog::handleKey(unsigned keysym) {
 }
 
 bool MuDialog::dialogKeyFromKeysym(unsigned keysym, int& which) {
+  keysym = rfb::canonicalKeysym(keysym);
   if (keysym == kReturnKeysym) {
     which = Return;
     return true;
