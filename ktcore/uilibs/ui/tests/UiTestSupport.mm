@@ -4,6 +4,7 @@
 
 #include "loc/Localize.h"
 #include "loc/localeParam.h"
+#include "plat/LogSrc.h"
 #include "ui/AppLoop.h"
 
 @interface ModalDriverOC : NSObject {
@@ -55,6 +56,8 @@ void GuiTest::SetUpTestSuite() {
   if (initialised)
     return;
   initialised = true;
+  // Log lines reach the destinations, as they do once the loop has run.
+  plat::LogSrc::configure();
   loc::localeParam.setParam("en_US", 10);
   loc::Localize::instance()->init(std::vector<plat::String>());
 }
