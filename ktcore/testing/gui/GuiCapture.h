@@ -24,6 +24,8 @@ struct Image {
   const unsigned char* at(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
 };
 
+// The image as PNG file contents; empty for an empty image. Also makes test images.
+std::vector<unsigned char> encodePng(const Image& image);
 // Writes image as PNG; false (with a message on standard error) on failure.
 bool writePng(const Image& image, const std::string& path);
 // <build tree>/screenshots/<name>.png; the directory is made.

@@ -33,27 +33,27 @@ unsigned char channel(unsigned long pixel, unsigned long mask) {
   return (unsigned char)(((pixel & mask) >> shiftOf(mask)) * 255 / max);
 }
 
+void appendBytes(png_structp pp, png_bytep bytes, size_t length) {
+  auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(pp));
+  out->insert(out->end(), bytes, bytes + length);
+}
+
+void flushNothing(png_structp) {}
+
 }  // namespace
 
-bool writePng(const Image& image, const std::string& path) {
-  if (image.empty()) {
-    fprintf(stderr, "writePng %s: nothing captured\n", path.c_str());
-    return false;
-  }
-  FILE* file = fopen(path.c_str(), "wb");
-  if (!file) {
-    fprintf(stderr, "writePng %s: %s\n", path.c_str(), strerror(errno));
-    return false;
-  }
+std::vector<unsigned char> encodePng(const Image& image) {
+  std::vector<unsigned char> out;
+  if (image.empty()) return out;
   png_structp pp = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = pp ? png_create_info_struct(pp) : nullptr;
-  // Rows are built before setjmp: nothing with a destructor lives across the longjmp.
+  // Rows are built before setjmp: nothing with a destructor is made across the longjmp.
   std::vector<png_bytep> rows(image.height);
   for (int y = 0; y < image.height; ++y)
     rows[y] = const_cast<png_bytep>(image.at(0, y));
-  bool ok = false;
+  volatile bool ok = false;  // read after a longjmp
   if (info && !setjmp(png_jmpbuf(pp))) {
-    png_init_io(pp, file);
+    png_set_write_fn(pp, &out, appendBytes, flushNothing);
     png_set_IHDR(pp, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(pp, info);
@@ -62,6 +62,22 @@ bool writePng(const Image& image, const std::string& path) {
     ok = true;
   }
   png_destroy_write_struct(&pp, &info);
+  if (!ok) out.clear();
+  return out;
+}
+
+bool writePng(const Image& image, const std::string& path) {
+  std::vector<unsigned char> png = encodePng(image);
+  if (png.empty()) {
+    fprintf(stderr, "writePng %s: nothing to write\n", path.c_str());
+    return false;
+  }
+  FILE* file = fopen(path.c_str(), "wb");
+  if (!file) {
+    fprintf(stderr, "writePng %s: %s\n", path.c_str(), strerror(errno));
+    return false;
+  }
+  bool ok = fwrite(png.data(), 1, png.size(), file) == png.size();
   if (fclose(file) != 0) ok = false;
   if (!ok) fprintf(stderr, "writePng %s: writing failed\n", path.c_str());
   return ok;
