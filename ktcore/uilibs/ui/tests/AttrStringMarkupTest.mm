@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/gui/GuiCapture.h"
+#include "testing/gui/TestWindow.h"
 #include "ui/AttrString.h"
 #include "ui/AttrStringMarkup.h"
 #include "ui/SysColorsMac.h"
@@ -93,11 +94,7 @@ TEST(AttrStringMarkup, RendersInATextView) {
       "<div><b>Bold</b> and <i>italic</i> and <u>underlined</u></div>"
       "<div style=\"text-align: center\"><span style=\"color:#c00000\">centred red</span></div>"
       "<div style=\"padding-left: 2\">indented with a <a href=\"https://example.org/\">link</a></div>");
-  NSWindow* window = [[NSWindow alloc] initWithContentRect:NSMakeRect(0, 0, 360, 140)
-                                                 styleMask:NSBorderlessWindowMask
-                                                   backing:NSBackingStoreBuffered
-                                                     defer:NO];
-  [window setReleasedWhenClosed:NO];
+  NSWindow* window = kttest::makeWindow(NSMakeRect(0, 0, 360, 140));
   NSTextView* view = [[[NSTextView alloc] initWithFrame:NSMakeRect(0, 0, 360, 140)] autorelease];
   [[view textStorage] setAttributedString:m.get()];
   [window setContentView:view];
@@ -112,6 +109,5 @@ TEST(AttrStringMarkup, RendersInATextView) {
       if (p[0] > 150 && p[1] < 80 && p[2] < 80) ++red;
     }
   EXPECT_GT(red, 0);
-  [window close];
-  [window release];
+  kttest::closeWindow(window);
 }
