@@ -102,11 +102,18 @@ NSApplicationPresentationOptions WindowDelegate::fullScreenPresentationOptions(
 WindowDelegateCxx::WindowDelegateCxx(WindowDelegate* delegate, NSWindow* window)
     : bridge_([[WindowDelegateOC alloc] init]), window_(window) {
   bridge_->cxx = delegate;
-  if (window_)
-    [window_ setDelegate:(id)bridge_];
+  if (!window_)
+    return;
+  [window_ setDelegate:(id)bridge_];
+  // GNUstep does not register a window's delegate for this one.
+  [[NSNotificationCenter defaultCenter] addObserver:bridge_
+                                           selector:@selector(windowDidEndSheet:)
+                                               name:NSWindowDidEndSheetNotification
+                                             object:window_];
 }
 
 WindowDelegateCxx::~WindowDelegateCxx() {
+  [[NSNotificationCenter defaultCenter] removeObserver:bridge_];
   if (window_ && [window_ delegate] == (id)bridge_)
     [window_ setDelegate:nil];
   bridge_->cxx = nullptr;
