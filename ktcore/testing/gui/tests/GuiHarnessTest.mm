@@ -9,6 +9,7 @@
 #include <string>
 
 #include "testing/gui/GuiCapture.h"
+#include "testing/gui/TestWindow.h"
 
 // Red in the lower left quadrant (AppKit's y grows upwards), white elsewhere.
 @interface KtQuadrantView : NSView
@@ -32,16 +33,8 @@ bool startsWith(const char* text, const char* prefix) {
 }
 
 NSWindow* makeWindow(NSRect frame) {
-  NSWindow* window = [[NSWindow alloc] initWithContentRect:frame
-                                                 styleMask:NSBorderlessWindowMask
-                                                   backing:NSBackingStoreBuffered
-                                                     defer:NO];
-  [window setReleasedWhenClosed:NO];
-  KtQuadrantView* view = [[KtQuadrantView alloc] initWithFrame:NSMakeRect(0, 0, frame.size.width,
-                                                                          frame.size.height)];
-  [window setContentView:view];
-  [view release];
-  return window;
+  NSRect bounds = NSMakeRect(0, 0, frame.size.width, frame.size.height);
+  return kttest::makeWindow(frame, [[[KtQuadrantView alloc] initWithFrame:bounds] autorelease]);
 }
 
 void expectColour(const kttest::Image& image, int x, int y, int r, int g, int b) {
@@ -86,8 +79,7 @@ TEST(GuiHarness, CapturesAWindowTopRowFirstAndWritesPng) {
   remove(path.c_str());
   EXPECT_TRUE(kttest::saveWindowPng(window, path));
   EXPECT_TRUE(isPng(path));
-  [window close];
-  [window release];
+  kttest::closeWindow(window);
 }
 
 TEST(GuiHarness, CapturesTheDisplayWithAWindowOnIt) {
@@ -105,8 +97,7 @@ TEST(GuiHarness, CapturesTheDisplayWithAWindowOnIt) {
   std::string path = kttest::screenshotPath("harness-display");
   EXPECT_TRUE(kttest::saveDisplayPng(path));
   EXPECT_TRUE(isPng(path));
-  [window close];
-  [window release];
+  kttest::closeWindow(window);
 }
 
 TEST(GuiHarness, WritingToAMissingDirectoryFails) {

@@ -13,6 +13,7 @@
 #include "plat/resource.h"
 #include "rfb/ManagedPixelBuffer.h"
 #include "testing/gui/GuiCapture.h"
+#include "testing/gui/TestWindow.h"
 #include "ui/ImageRepPixelBuffer.h"
 #include "ui/NamedImageMac.h"
 
@@ -129,11 +130,7 @@ TEST(ImageBridge, AppKitDrawsTheCopiedPixels) {
   const int w = 6, h = 4;
   auto source = patternBuffer(w, h, true);
   NSImage* image = ui::nsImageFromPixelBuffer(*source, Point(0, 0));
-  NSWindow* window = [[NSWindow alloc] initWithContentRect:NSMakeRect(0, 0, w, h)
-                                                 styleMask:NSBorderlessWindowMask
-                                                   backing:NSBackingStoreBuffered
-                                                     defer:NO];
-  [window setReleasedWhenClosed:NO];
+  NSWindow* window = kttest::makeWindow(NSMakeRect(0, 0, w, h));
   NSImageView* view = [[[NSImageView alloc] initWithFrame:NSMakeRect(0, 0, w, h)] autorelease];
   [view setImageScaling:NSImageScaleNone];
   [view setImageFrameStyle:NSImageFrameNone];
@@ -149,8 +146,7 @@ TEST(ImageBridge, AppKitDrawsTheCopiedPixels) {
       for (int c = 0; c < 3; ++c)
         ASSERT_EQ(expected[c], drawn.at(x, y)[c]) << x << "," << y << " channel " << c;
     }
-  [window close];
-  [window release];
+  kttest::closeWindow(window);
 }
 
 TEST(ImageBridge, PointSizeFollowsTheBackingScale) {

@@ -7,6 +7,7 @@
 
 #include "plat/Markup.h"
 #include "testing/gui/GuiCapture.h"
+#include "testing/gui/TestWindow.h"
 #include "ui/AttrString.h"
 #include "ui/TextMetrics.h"
 
@@ -133,14 +134,9 @@ TEST(TextMetrics, DrawTextTopDividesTheFreeSpaceTowardZero) {
 }
 
 TEST(TextMetrics, DrawTextAlignsHorizontallyAndVertically) {
-  NSWindow* window = [[NSWindow alloc] initWithContentRect:NSMakeRect(0, 0, 200, 80)
-                                                 styleMask:NSBorderlessWindowMask
-                                                   backing:NSBackingStoreBuffered
-                                                     defer:NO];
   KtDrawTextView* view = [[[KtDrawTextView alloc] initWithFrame:NSMakeRect(0, 0, 200, 80)]
       autorelease];
-  [window setReleasedWhenClosed:NO];
-  [window setContentView:view];
+  NSWindow* window = kttest::makeWindow(NSMakeRect(0, 0, 200, 80), view);
   struct Case {
     int align, vcentre;
     Ink ink;
@@ -162,6 +158,5 @@ TEST(TextMetrics, DrawTextAlignsHorizontallyAndVertically) {
   EXPECT_LT(cases[3].ink.left, cases[1].ink.left);
   EXPECT_GT(cases[3].ink.top, left.top + 10);       // vertically centred
   EXPECT_GT(cases[4].ink.top, cases[3].ink.top + 10);  // bottom
-  [window close];
-  [window release];
+  kttest::closeWindow(window);
 }
