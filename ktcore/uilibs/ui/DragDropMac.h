@@ -108,7 +108,8 @@ class DragDropMac {
   bool performDrag(id info);
   // A drag over the view left it or ended.
   void draggingEnded();
-  // The drag this view started has ended: dragFinished, once per drag.
+  // The drag this view started has ended: dragFinished, once per drag. The
+  // next press ends a drag whose end was never reported.
   void sourceEnded();
 
   bool isAccepted() const { return accepted_; }

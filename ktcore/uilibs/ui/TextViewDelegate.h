@@ -48,6 +48,9 @@ class TextViewDelegateCxx {
  @public
   ui::TextViewDelegate* cxx;
 }
+- (NSArray*)textView:(NSTextView*)view
+    willChangeSelectionFromCharacterRanges:(NSArray*)current
+                         toCharacterRanges:(NSArray*)proposed;
 @end
 #endif
 

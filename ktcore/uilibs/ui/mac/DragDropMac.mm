@@ -28,6 +28,8 @@ class AppKitLauncher : public DragDropMac::Launcher {
     NSImage* shown = image;
     if (!shown)
       shown = [[[NSImage alloc] initWithSize:NSMakeSize(1, 1)] autorelease];
+    // The view hears of the end through draggedImage:endedAt:operation:; its
+    // owner may be gone by the time the drag returns, so nothing follows here.
     [view dragImage:shown
                  at:imageAt
              offset:NSZeroSize
@@ -35,8 +37,6 @@ class AppKitLauncher : public DragDropMac::Launcher {
          pasteboard:pb
              source:view
           slideBack:YES];
-    // The source hears of the end from AppKit; this covers a drag that never ran.
-    controller->sourceEnded();
   }
 };
 
@@ -124,6 +124,8 @@ void DragDropMac::setTypes(const char* sourceType, const std::vector<plat::Strin
 }
 
 void DragDropMac::mouseDown(const rfb::Point& at) {
+  // No press happens during a drag: one whose end was never reported is over.
+  sourceEnded();
   armed_ = callback_->canStartDrag(at, &tag_);
   if (armed_)
     detector_.start(at);

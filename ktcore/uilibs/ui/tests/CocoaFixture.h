@@ -18,6 +18,12 @@ void click(NSView* view, NSPoint inView, int clicks);
 // Sends one event of type at a point of view to its window.
 void sendMouse(NSEventType type, NSView* view, NSPoint inView);
 
+// Moves the X pointer over a point of view, and lets the window system's
+// motion events arrive.
+void movePointer(NSView* view, NSPoint inView);
+// Moves the X pointer to a screen corner outside every test window.
+void movePointerAway();
+
 }  // namespace uitest
 
 #endif

@@ -1,5 +1,7 @@
 #include "CocoaFixture.h"
 
+#include <X11/Xlib.h>
+
 #include "testing/gui/GuiCapture.h"
 
 // Borderless windows refuse to become key, and a click into a window that is
@@ -55,6 +57,37 @@ void click(NSView* view, NSPoint inView, int clicks) {
 void sendMouse(NSEventType type, NSView* view, NSPoint inView) {
   NSWindow* window = [view window];
   [window sendEvent:mouseEvent(type, window, [view convertPoint:inView toView:nil], 1)];
+}
+
+namespace {
+
+// The test's own connection, kept for the process.
+Display* pointerDisplay() {
+  static Display* display = XOpenDisplay(nullptr);
+  return display;
+}
+
+void warpTo(int x, int y) {
+  Display* d = pointerDisplay();
+  if (!d)
+    return;
+  XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
+  XFlush(d);
+  kttest::processEvents(0.1);
+}
+
+}  // namespace
+
+void movePointer(NSView* view, NSPoint inView) {
+  NSPoint inWindow = [view convertPoint:inView toView:nil];
+  NSPoint screen = [[view window] convertBaseToScreen:inWindow];
+  // X counts y from the top of the screen, AppKit from the bottom.
+  double height = [[NSScreen mainScreen] frame].size.height;
+  warpTo(int(screen.x), int(height - screen.y));
+}
+
+void movePointerAway() {
+  warpTo(1270, 1010);
 }
 
 }  // namespace uitest

@@ -181,7 +181,6 @@ TEST_F(DragDropTest, DragStartsOncePastTheThreshold) {
   // Left drags never reach the mouse callback once drag and drop is on.
   EXPECT_EQ((std::vector<int>{ktutil::MouseEvent::Press, ktutil::MouseEvent::Press}), a_.mouse);
   plat::ppmm.setParamInt(8, kPriority);
-  launcher_.controller->sourceEnded();
   pressAndDrag(a_, {{10, 10}});
   EXPECT_EQ(1, launcher_.drags);
   pressAndDrag(a_, {{11, 0}});
@@ -228,7 +227,13 @@ TEST_F(DragDropTest, DragFinishesOnceWhereverItEnds) {
   struct Case {
     const char* name;
     bool dropOnSource;
-  } cases[] = {{"dropped on its own view", true}, {"dropped nowhere", false}};
+    int endNotices;
+  } cases[] = {
+      {"dropped on its own view", true, 1},
+      {"dropped nowhere", false, 1},
+      {"end reported twice", false, 2},
+      {"end never reported: the next press ends it", false, 0},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     a_.finished = 0;
@@ -241,9 +246,10 @@ TEST_F(DragDropTest, DragFinishesOnceWhereverItEnds) {
       EXPECT_TRUE([a_.view.view() performDragOperation:over]);
       [a_.view.view() draggingEnded:over];
     }
-    // The window system's end and the launcher's own both arrive.
-    [a_.view.view() draggedImage:nil endedAt:NSZeroPoint operation:NSDragOperationNone];
-    launcher_.controller->sourceEnded();
+    for (int i = 0; i < c.endNotices; i++)
+      [a_.view.view() draggedImage:nil endedAt:NSZeroPoint operation:NSDragOperationNone];
+    EXPECT_EQ(c.endNotices ? 1 : 0, a_.finished);
+    pressAndDrag(a_, {});
     EXPECT_EQ(1, a_.finished);
     EXPECT_EQ(c.dropOnSource ? 1u : 0u, a_.drops.size());
   }
