@@ -18,6 +18,25 @@
 
 using namespace mui;
 
+// Records the mouse events that a view passed on to AppKit's responder chain.
+@interface KtPassedOn : NSResponder {
+ @public
+  int count;
+}
+@end
+
+@implementation KtPassedOn
+- (void)mouseDown:(NSEvent*)event {
+  count++;
+}
+- (void)mouseDragged:(NSEvent*)event {
+  count++;
+}
+- (void)rightMouseDown:(NSEvent*)event {
+  count++;
+}
+@end
+
 namespace {
 
 // A leaf over an AppKit button, preferring the size the button fits in.
@@ -186,6 +205,74 @@ TEST_F(Cocoa, EnablingReachesControlsOnly) {
   b->setShown(false);
   EXPECT_TRUE([b->button() isHidden]);
   EXPECT_FALSE(b->isShown());
+}
+
+struct AnswerMouse : ktutil::MouseCallback {
+  bool answer = false;
+  std::vector<int> types;
+  bool mouseEvent(const ktutil::MouseEvent& event) override {
+    types.push_back(event.type);
+    return answer;
+  }
+};
+
+// A single click at the same place in the window.
+NSEvent* mouseAt(NSEventType type, NSWindow* window) {
+  return [NSEvent mouseEventWithType:type
+                            location:NSMakePoint(50, 200)
+                       modifierFlags:0
+                           timestamp:0
+                        windowNumber:[window windowNumber]
+                             context:nil
+                         eventNumber:0
+                          clickCount:1
+                            pressure:1];
+}
+
+TEST_F(Cocoa, TheLayoutViewPassesMouseEventsOnByTheForwardingRule) {
+  MuLayout* main = dialogWithLayout(MuLayout::Vertical);
+  dialog_->setSize(rfb::Point(420, 260));
+  NSView* view = MuCommonMac::viewOf(main, true);
+  KtPassedOn* passedOn = [[[KtPassedOn alloc] init] autorelease];
+  [view setNextResponder:passedOn];
+  AnswerMouse mouse;
+  main->setMouseDelegate(&mouse);
+
+  struct Case {
+    const char* what;
+    NSEventType type;
+    bool answer;
+    bool passedOn;
+  } cases[] = {
+    {"press taken", NSLeftMouseDown, true, true},
+    {"press refused", NSLeftMouseDown, false, false},
+    {"drag taken", NSLeftMouseDragged, true, true},
+    {"drag refused", NSLeftMouseDragged, false, false},
+    // Right clicks reach AppKit unless the handler took them; it sends none itself.
+    {"right click", NSRightMouseDown, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mouse.answer = c.answer;
+    passedOn->count = 0;
+    NSEvent* event = mouseAt(c.type, window_);
+    if (c.type == NSLeftMouseDown)
+      [view mouseDown:event];
+    else if (c.type == NSLeftMouseDragged)
+      [view mouseDragged:event];
+    else
+      [view rightMouseDown:event];
+    EXPECT_EQ(c.passedOn ? 1 : 0, passedOn->count);
+  }
+  ASSERT_FALSE(mouse.types.empty());
+  EXPECT_EQ(ktutil::MouseEvent::Press, mouse.types.front());
+
+  // A context menu the element took gives no menu.
+  mouse.answer = true;
+  NSEvent* right = mouseAt(NSRightMouseDown, window_);
+  EXPECT_EQ(nil, [view menuForEvent:right]);
+  EXPECT_EQ(ktutil::MouseEvent::ContextMenu, mouse.types.back());
+  main->setMouseDelegate(nullptr);
 }
 
 }  // namespace
