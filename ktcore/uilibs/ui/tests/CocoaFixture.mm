@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include "testing/gui/GuiCapture.h"
+#include "testing/gui/TestWindow.h"
 
 // Borderless windows refuse to become key, and a click into a window that is
 // not key only activates it.
@@ -18,11 +19,7 @@
 namespace uitest {
 
 NSWindow* makeWindow(int width, int height) {
-  NSWindow* window = [[KtKeyWindow alloc] initWithContentRect:NSMakeRect(50, 50, width, height)
-                                                    styleMask:NSBorderlessWindowMask
-                                                      backing:NSBackingStoreBuffered
-                                                        defer:NO];
-  [window setReleasedWhenClosed:NO];
+  NSWindow* window = kttest::makeWindow(NSMakeRect(50, 50, width, height), nil, [KtKeyWindow class]);
   [window makeKeyAndOrderFront:nil];
   kttest::processEvents(0.05);
   return window;
