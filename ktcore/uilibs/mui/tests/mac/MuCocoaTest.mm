@@ -207,6 +207,29 @@ TEST_F(Cocoa, EnablingReachesControlsOnly) {
   EXPECT_FALSE(b->isShown());
 }
 
+TEST_F(Cocoa, FocusGoesToTheViewAndIsFoundThroughTheTree) {
+  struct FieldLeaf : MuElement {
+    explicit FieldLeaf(MuContainer* parent)
+      : MuElement(parent, "field", nullptr),
+        field([[NSTextField alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
+      setPeer(new MuCommonMac(this, field, rfb::Point(), rfb::Point()));
+    }
+    ~FieldLeaf() override { [field release]; }
+    NSTextField* field;
+  };
+  MuLayout* main = dialogWithLayout(MuLayout::Vertical);
+  ButtonLeaf::add(main, "b", "B");
+  FieldLeaf* field = new FieldLeaf(main);
+  main->addChild(field);
+  dialog_->setSize(rfb::Point(420, 260));
+  [window_ makeKeyAndOrderFront:nil];
+  kttest::processEvents(0.1);
+  field->setFocus();
+  // The field editor holds the focus for the field.
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_EQ(field, dialog_->findFocused());
+}
+
 struct AnswerMouse : ktutil::MouseCallback {
   bool answer = false;
   std::vector<int> types;
