@@ -1,14 +1,14 @@
 #include "testing/gui/makeApplication.h"
 
-#import <AppKit/NSApplication.h>
-
 #include <platform/ScopedPool.h>
+
+#import "ui/mac/AppLoopAppOC.h"
 
 namespace kttest {
 
 void makeApplication() {
   ScopedPool pool;
-  [NSApplication sharedApplication];
+  [AppLoopAppOC sharedApplication];
 }
 
 }  // namespace kttest
