@@ -192,6 +192,7 @@ TEST_F(MenuMacTest, LeafItemsSkipSeparatorsAndOpenSubmenus) {
   for (ui::Menu::Item* item : menu.leafItems())
     names.push_back(item->text());
   EXPECT_EQ((std::vector<std::string>{"a", "s1", "s2"}), names);
+  EXPECT_GT(menu.width(), 0);
 }
 
 TEST_F(MenuMacTest, DestroyedItemsLeaveNothingBehindThatPointsAtThem) {
