@@ -399,9 +399,11 @@ bool MuDialogMac::handleWindowEvent(NSWindow* window, NSEvent* event) {
       return true;
     case NSLeftMouseDragged: {
       if (!dragging_) return false;
+      // GNUstep measures the deltas in window coordinates, y growing upwards: where AppKit
+      // subtracts its downward deltaY, GNUstep's is added.
       NSPoint origin = [window frame].origin;
       origin.x += [event deltaX];
-      origin.y -= [event deltaY];
+      origin.y += [event deltaY];
       [window setFrameOrigin:origin];
       return true;
     }

@@ -211,4 +211,108 @@ TEST_F(DialogMac, ReturnAndEscapeKeysClickTheBarsButtons) {
   d->addObserver(&log, false);
 }
 
+TEST_F(DialogMac, PopupHidesOnAClickElsewhereAndOnDeactivationButNotOnAResize) {
+  std::unique_ptr<MuDialog> other = make("Other", 0);
+  other->setShown(true);
+  NSWindow* otherWindow = (NSWindow*)other->getNativeWindow();
+  std::unique_ptr<MuDialog> popup = make("Popup", MuDialog::Popup | MuDialog::Borderless);
+  NSWindow* popupWindow = (NSWindow*)popup->getNativeWindow();
+
+  popup->setShown(true);
+  EXPECT_FALSE(ui::AppEventFilter::dispatch(mouseDownIn(popupWindow)));
+  EXPECT_TRUE(popup->isShown());
+  // GNUstep's AppKit-defined event of subtype 2 is a window resize, not a deactivation.
+  NSEvent* resized = [NSEvent otherEventWithType:NSAppKitDefined
+                                        location:NSZeroPoint
+                                   modifierFlags:0
+                                       timestamp:0
+                                    windowNumber:[otherWindow windowNumber]
+                                         context:nil
+                                         subtype:2
+                                           data1:0
+                                           data2:0];
+  EXPECT_FALSE(ui::AppEventFilter::dispatch(resized));
+  EXPECT_TRUE(popup->isShown());
+  // A click in another window of the application is swallowed and hides the popup.
+  EXPECT_TRUE(ui::AppEventFilter::dispatch(mouseDownIn(otherWindow)));
+  EXPECT_FALSE(popup->isShown());
+  EXPECT_FALSE(ui::AppEventFilter::dispatch(mouseDownIn(otherWindow)));
+
+  popup->setShown(true);
+  [[NSNotificationCenter defaultCenter]
+      postNotificationName:NSApplicationDidResignActiveNotification
+                    object:NSApp];
+  EXPECT_FALSE(popup->isShown());
+
+  popup->setShown(true);
+  mac(popup.get())->menuTrackingBegan();
+  EXPECT_FALSE(popup->isShown());
+  // Not a popup: a click elsewhere changes nothing.
+  EXPECT_FALSE(ui::AppEventFilter::dispatch(mouseDownIn(popupWindow)));
+}
+
+class MoveAnywhere : public MuDialog::MoveCallback {
+public:
+  bool mayMove(MuDialog*, MuElement*, const rfb::Point&) override { return true; }
+};
+
+TEST_F(DialogMac, DraggingTheBackgroundMovesTheWindowExceptFromTheResizeCorner) {
+  std::unique_ptr<MuDialog> d = make("Move", 0, nullptr, 300, 200);
+  MuFrame::create(d.get(), "background", nullptr, MuFrame::Plain);
+  d->setShown(true);
+  kttest::processEvents(0.1);
+  NSWindow* w = (NSWindow*)d->getNativeWindow();
+  MuDialogMac* m = mac(d.get());
+  NSPoint inside = NSMakePoint(150, 100);
+  EXPECT_FALSE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseDown, w, inside)));
+
+  MoveAnywhere move;
+  d->setMoveCallback(&move);
+  NSSize size = [w frame].size;
+  NSPoint corner = NSMakePoint(size.width - 4, 4);
+  EXPECT_FALSE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseDown, w, corner)));
+
+  NSPoint before = [w frame].origin;
+  ASSERT_TRUE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseDown, w, inside)));
+  // GNUstep's drag deltas are in window coordinates, y upwards: right 7 and up 5.
+  NSEvent* drag = [NSEvent mouseEventWithType:NSLeftMouseDragged
+                                     location:NSMakePoint(inside.x + 7, inside.y + 5)
+                                modifierFlags:0
+                                    timestamp:0
+                                 windowNumber:[w windowNumber]
+                                      context:nil
+                                  eventNumber:0
+                                   clickCount:1
+                                     pressure:1
+                                 buttonNumber:0
+                                       deltaX:7
+                                       deltaY:5
+                                       deltaZ:0];
+  EXPECT_TRUE(m->handleWindowEvent(w, drag));
+  EXPECT_EQ(before.x + 7, [w frame].origin.x);
+  EXPECT_EQ(before.y + 5, [w frame].origin.y);
+  EXPECT_TRUE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseUp, w, inside)));
+  EXPECT_FALSE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseUp, w, inside)));
+  EXPECT_FALSE(m->handleWindowEvent(w, drag));
+}
+
+TEST_F(DialogMac, SizeKeepsTheTopEdgeAndPositionsAreTopDown) {
+  std::unique_ptr<MuDialog> d = make("Geometry", 0, nullptr, 300, 200);
+  d->setPosition(rfb::Point(120, 90));
+  EXPECT_EQ(120, d->getPosition().x);
+  EXPECT_EQ(90, d->getPosition().y);
+  d->setSize(rfb::Point(340, 260));
+  EXPECT_EQ(340, d->getSize().x);
+  EXPECT_EQ(260, d->getSize().y);
+  EXPECT_EQ(90, d->getPosition().y);
+  EXPECT_EQ(120, d->getPosition().x);
+  rfb::Point outer = d->getOuterSize();
+  EXPECT_GE(outer.x, 340);
+  EXPECT_GE(outer.y, 260);
+  // A window placed by the program is not centred when shown.
+  d->setShown(true);
+  EXPECT_EQ(120, d->getPosition().x);
+  EXPECT_EQ(90, d->getPosition().y);
+}
+
 }  // namespace
