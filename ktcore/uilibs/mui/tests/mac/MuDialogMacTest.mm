@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "FakePlatform.h"
@@ -313,6 +314,68 @@ TEST_F(DialogMac, SizeKeepsTheTopEdgeAndPositionsAreTopDown) {
   d->setShown(true);
   EXPECT_EQ(120, d->getPosition().x);
   EXPECT_EQ(90, d->getPosition().y);
+}
+
+// A multi-line text that takes Return itself.
+class TakesReturn : public fake::Fake<MuElement> {
+public:
+  explicit TakesReturn(MuContainer* parent) : fake::Fake<MuElement>(parent, "text", nullptr) {}
+  bool handleDialogKey(int which, bool) override { return which == MuDialog::Return; }
+};
+
+class Keys : public MuDialog::KeyObserver {
+public:
+  void keyPressed(unsigned combo) override { combos.push_back(combo); }
+  std::vector<unsigned> combos;
+};
+
+TEST_F(DialogMac, TheFocusedElementTakesItsDialogKeysFirstAndTheObserverSeesEveryKey) {
+  std::unique_ptr<MuDialog> d = make("Keys", 0);
+  MuLayout* main = MuLayout::create(d.get(), "main", MuLayout::Vertical);
+  TakesReturn* text = new TakesReturn(main);
+  main->addChild(text);
+  MuButtonBar bar(d.get(), MuButtonBar::Ok | MuButtonBar::Cancel, true);
+  NSWindow* w = (NSWindow*)d->getNativeWindow();
+  // Return also highlights the default button's cell.
+  MuButtonMac* ok = static_cast<MuButtonMac*>(bar.getButton(MuButtonBar::Ok, nullptr));
+  EXPECT_EQ([ok->view() cell], [w defaultButtonCell]);
+  fake::peerOf(text)->setFocused(true);
+  Keys keys;
+  d->setKeyObserver(&keys);
+  fake::EventLog log;
+  d->addObserver(&log, true);
+
+  EXPECT_TRUE(mac(d.get())->handleWindowEvent(w, keyDownIn(w, @"\r", 36)));
+  EXPECT_EQ(0, log.count(MuObserver::Clicked));
+  EXPECT_TRUE(
+      mac(d.get())->handleWindowEvent(w, keyDownIn(w, [NSString stringWithFormat:@"%C", (unichar)0x1b], 9)));
+  ASSERT_EQ(1, log.count(MuObserver::Clicked));
+  EXPECT_EQ(bar.getButton(MuButtonBar::Cancel, nullptr), log.entries()[0].source);
+  // Other keys go on to the window.
+  EXPECT_FALSE(mac(d.get())->handleWindowEvent(w, keyDownIn(w, @"\t", 23)));
+  EXPECT_EQ((std::vector<unsigned>{0xff0d, 0xff1b, 0xff09}), keys.combos);
+  d->addObserver(&log, false);
+}
+
+TEST_F(DialogMac, ActivationAndThemeChangesAreEvents) {
+  std::unique_ptr<MuDialog> d = make("Events", 0);
+  fake::EventLog log;
+  d->addObserver(&log, true);
+  NSWindow* w = (NSWindow*)d->getNativeWindow();
+  mac(d.get())->didBecomeKey(w);
+  mac(d.get())->didResignKey(w);
+  d->setBackground("#ff0000");
+  [[NSNotificationCenter defaultCenter]
+      postNotificationName:@"AppleInterfaceThemeChangedNotification"
+                    object:nil];
+  ASSERT_EQ(3u, log.entries().size());
+  EXPECT_EQ(MuObserver::DialogActivated, log.entries()[0].event);
+  EXPECT_EQ(MuObserver::DialogDeactivated, log.entries()[1].event);
+  EXPECT_EQ(MuObserver::ThemeChanged, log.entries()[2].event);
+  NSColor* bg = [[w backgroundColor] colorUsingColorSpaceName:NSCalibratedRGBColorSpace];
+  EXPECT_NEAR(1.0, [bg redComponent], 0.01);
+  EXPECT_NEAR(0.0, [bg greenComponent], 0.01);
+  d->addObserver(&log, false);
 }
 
 }  // namespace
