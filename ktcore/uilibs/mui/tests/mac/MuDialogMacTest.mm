@@ -209,6 +209,20 @@ TEST_F(DialogMac, ReturnAndEscapeKeysClickTheBarsButtons) {
   bar.getButton(MuButtonBar::Ok, nullptr)->setEnabled(false);
   [w sendEvent:keyDownIn(w, @"\r", 36)];
   EXPECT_EQ(2u, log.entries().size());
+
+  // Once the bar has deleted its buttons, Return reaches the window, which must not click
+  // the cell of a deleted button (the address sanitizer sees it when it does).
+  bar.setButtons(MuButtonBar::Cancel, false);
+  EXPECT_EQ(nil, [w defaultButtonCell]);
+  [w sendEvent:keyDownIn(w, @"\r", 36)];
+  EXPECT_EQ(2u, log.entries().size());
+  // A button that is no longer the default does not answer Return either.
+  MuButton* apply = bar.addButton(MuButtonBar::Apply, nullptr, nullptr);
+  d->setButton(MuDialog::Return, apply);
+  d->setButton(MuDialog::Return, nullptr);
+  EXPECT_STREQ("", os::nsStringToUtf8([static_cast<MuButtonMac*>(apply)->view() keyEquivalent]));
+  [w sendEvent:keyDownIn(w, @"\r", 36)];
+  EXPECT_EQ(2u, log.entries().size());
   d->addObserver(&log, false);
 }
 
