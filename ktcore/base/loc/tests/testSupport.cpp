@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
+#include <memory>
 #include <unistd.h>
 
-#include "plat/LogDest.h"
+#include "plat/Mutex.h"
 #include "plat/LogParameter.h"
 #include "plat/StringParameter.h"
+#include "testing/LogCapture.h"
+#include "testing/TempDir.h"
 
 namespace loctest {
 
@@ -15,31 +17,13 @@ namespace {
 
 const int kCapturePriority = 90;
 
-class CaptureDest : public plat::LogDest {
-public:
-  CaptureDest() : plat::LogDest("loctest") {}
-  void write(int level, const char* source, const char* text) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (std::string(source) == "Localize") lines.push_back(LogLine{level, text});
-  }
-  mutable std::mutex mutex;
-  std::vector<LogLine> lines;
-};
-
-CaptureDest& dest() {
-  static CaptureDest* d = [] {
-    CaptureDest* c = new CaptureDest();
+kttest::CaptureDest& dest() {
+  static kttest::CaptureDest* d = [] {
+    kttest::CaptureDest* c = new kttest::CaptureDest("loctest");
     plat::logParameter()->setParam("Localize:loctest:1000", kCapturePriority);
     return c;
   }();
   return *d;
-}
-
-std::string scratchRoot() {
-  const char* s = getenv("KT_SCRATCH");
-  if (s && *s) return s;
-  const char* t = getenv("TMPDIR");
-  return t && *t ? t : "/tmp";
 }
 
 }  // namespace
@@ -51,13 +35,17 @@ LogCapture& LogCapture::instance() {
 }
 
 void LogCapture::clear() {
-  std::lock_guard<std::mutex> lock(dest().mutex);
+  plat::MutexLocker lock(dest().mutex);
   dest().lines.clear();
 }
 
 std::vector<LogLine> LogCapture::lines() const {
-  std::lock_guard<std::mutex> lock(dest().mutex);
-  return dest().lines;
+  plat::MutexLocker lock(dest().mutex);
+  std::vector<LogLine> out;
+  for (const kttest::CaptureDest::Line& l : dest().lines)
+    if (l.source == "Localize")
+      out.push_back(LogLine{l.level, l.text});
+  return out;
 }
 
 int LogCapture::count(const std::string& part) const {
@@ -68,11 +56,12 @@ int LogCapture::count(const std::string& part) const {
 }
 
 std::string makeTempDir() {
-  std::string templ = scratchRoot() + "/loctest.XXXXXX";
-  std::vector<char> buf(templ.begin(), templ.end());
-  buf.push_back('\0');
-  if (!mkdtemp(buf.data())) return "";
-  return buf.data();
+  // The store keeps the directories it was given after a test ends; they stay
+  // until exit, so no later test finds one vanished.
+  static std::vector<std::unique_ptr<kttest::TempDir>>* dirs =
+      new std::vector<std::unique_ptr<kttest::TempDir>>();
+  dirs->push_back(std::make_unique<kttest::TempDir>("loctest"));
+  return dirs->back()->path();
 }
 
 void writeFile(const std::string& path, const std::string& content) {
@@ -109,12 +98,3 @@ bool buildTestLocales() {
 }
 
 }  // namespace loctest
-
-// Memory that the C library's locale loader and the Objective-C runtime keep
-// for the life of the process is not ours to free.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:__argz_add_sep\n"
-         "leak:_nl_make_l10nflist\n"
-         "leak:libobjc.so\n"
-         "leak:libgnustep-base.so\n";
-}

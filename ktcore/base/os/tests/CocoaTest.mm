@@ -8,7 +8,7 @@
 
 #import <Foundation/Foundation.h>
 
-#include "LogCapture.h"
+#include "testing/LogCapture.h"
 #include "os/AutoreleasePool.h"
 #include "os/KvoRegister.h"
 #include "os/NSAutoPtr.h"
@@ -19,6 +19,8 @@
 #include "plat/CFHolder.h"
 
 #include <CoreFoundation/CoreFoundation.h>
+
+using kttest::LogCapture;
 
 @interface KtObservable : NSObject {
   int value;
