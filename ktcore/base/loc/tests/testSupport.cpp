@@ -55,6 +55,17 @@ int LogCapture::count(const std::string& part) const {
   return n;
 }
 
+std::string uniqueLocale() {
+  static int next = 0;
+  const int kLetters = 26;
+  int n = next++;
+  std::string name = "t";
+  name += char('a' + n % kLetters);
+  name += "_Q";
+  name += char('A' + n / kLetters % kLetters);
+  return name;
+}
+
 std::string makeTempDir() {
   // The store keeps the directories it was given after a test ends; they stay
   // until exit, so no later test finds one vanished.
@@ -82,7 +93,7 @@ bool buildTestLocales() {
     };
     const Def defs[] = {{"de_DE", "ISO-8859-1", "de_DE"},
                         {"de_DE", "UTF-8", "de_DE.UTF-8"},
-                        {"fr_FR", "ISO-8859-1", "fr_FR"},
+                        {"fr_FR", "ISO-8859-1", "fr_QF"},
                         {"fr_FR", "UTF-8", "fr_DE.UTF-8"}};
     for (const Def& d : defs) {
       std::string cmd = std::string("localedef -i ") + d.source + " -f " + d.charmap + " " + dir +
@@ -91,7 +102,10 @@ bool buildTestLocales() {
       if (system(cmd.c_str()) == -1) return false;
       if (access((dir + "/" + d.name).c_str(), F_OK) != 0) return false;
     }
-    setenv("LOCPATH", dir.c_str(), 1);
+    // Ahead of any LOCPATH given, which may stand in for the system's locales.
+    const char* given = getenv("LOCPATH");
+    std::string path = given && *given ? dir + ":" + given : dir;
+    setenv("LOCPATH", path.c_str(), 1);
     return true;
   }();
   return built;
