@@ -1,3 +1,4 @@
+// A scoped per-thread override of the C library locale and the translations.
 #ifndef LOC_LOCALESETTER_H
 #define LOC_LOCALESETTER_H
 
