@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "plat/Assert.h"
 #include "rdr/MemOutStream.h"
@@ -19,16 +21,13 @@ SecurityPrincipalList::SecurityPrincipalList() {}
 
 SecurityPrincipalList::~SecurityPrincipalList() { clear(); }
 
-void SecurityPrincipalList::clear() {
-  for (SecurityPrincipal* p : principals) delete p;
-  principals.clear();
-}
+void SecurityPrincipalList::clear() { principals_.clear(); }
 
 namespace {
 
 // An entry with its display text, taken once for sorting.
 struct Keyed {
-  SecurityPrincipal* entry;
+  std::unique_ptr<SecurityPrincipal> entry;
   const char* name;
 };
 
@@ -48,41 +47,37 @@ void SecurityPrincipalList::parse(const char* text) {
   std::vector<Keyed> read;
   plat::String copy(text ? text : "");
   char* pos = copy.buf;
-  try {
-    while (char* piece = plat::strTok(&pos, kEntrySeparator, false)) {
-      if (!*piece) continue;
-      read.push_back(Keyed{new SecurityPrincipal, nullptr});
-      read.back().entry->parse(piece);
-      read.back().name = read.back().entry->displayText();
-    }
-  } catch (...) {
-    for (Keyed& k : read) delete k.entry;
-    throw;
+  while (char* piece = plat::strTok(&pos, kEntrySeparator, false)) {
+    if (!*piece) continue;
+    read.push_back(Keyed{std::make_unique<SecurityPrincipal>(), nullptr});
+    read.back().entry->parse(piece);
+    read.back().name = read.back().entry->displayText();
   }
   // A stable sort gives each entry the place that inserting the entries one by
   // one at their sorted place would give; texts written by us are sorted already.
   if (!std::is_sorted(read.begin(), read.end(), keyedBefore))
     std::stable_sort(read.begin(), read.end(), keyedBefore);
   clear();
-  principals.reserve(read.size());
-  for (Keyed& k : read) principals.push_back(k.entry);
+  principals_.reserve(read.size());
+  for (Keyed& k : read) principals_.push_back(std::move(k.entry));
 }
 
 int SecurityPrincipalList::insertSorted(SecurityPrincipal* entry) {
   PLAT_ASSERT(entry && entry->getId());
+  std::unique_ptr<SecurityPrincipal> owned(entry);
   // A walk from the front, not a bisection: display texts may have changed
   // since the entries were placed, and the walk's answer is the defined one.
   const char* name = entry->displayText();
   size_t i = 0;
-  for (; i < principals.size(); i++) {
-    SecurityPrincipal* other = principals[i];
+  for (; i < principals_.size(); i++) {
+    SecurityPrincipal* other = principals_[i].get();
     if (entry->isGroup() != other->isGroup()) {
       if (other->isGroup()) break;
       continue;
     }
     if (sortsBefore(entry->isGroup(), name, other->isGroup(), other->displayText())) break;
   }
-  principals.insert(principals.begin() + i, entry);
+  principals_.insert(principals_.begin() + i, std::move(owned));
   return int(i);
 }
 
@@ -91,9 +86,9 @@ plat::String SecurityPrincipalList::write() {
   rdr::MemOutStream stream;
   rdr::TextWriter out(&stream);
   out.writeText("");
-  for (size_t i = 0; i < principals.size(); i++) {
+  for (size_t i = 0; i < principals_.size(); i++) {
     if (i) out.writeChar(kEntrySeparator);
-    principals[i]->write(out);
+    principals_[i]->write(out);
   }
   plat::String text;
   text.adopt(stream.takeTerminated().data);
@@ -101,33 +96,31 @@ plat::String SecurityPrincipalList::write() {
 }
 
 SecurityPrincipal* SecurityPrincipalList::at(int index) {
-  PLAT_ASSERT(index >=0 && index < (int)principals.size());
-  return principals[index];
+  PLAT_ASSERT(index >=0 && index < (int)principals_.size());
+  return principals_[index].get();
 }
 
 void SecurityPrincipalList::remove(int index) {
-  PLAT_ASSERT(index >=0 && index < (int)principals.size());
-  delete principals[index];
-  principals.erase(principals.begin() + index);
+  PLAT_ASSERT(index >=0 && index < (int)principals_.size());
+  principals_.erase(principals_.begin() + index);
 }
 
 int SecurityPrincipalList::find(const char* id, bool isGroup) const {
   PLAT_ASSERT(id);
-  for (size_t i = 0; i < principals.size(); i++)
-    if (principals[i]->isGroup() == isGroup && strcmp(principals[i]->getId(), id) == 0) return int(i);
+  for (size_t i = 0; i < principals_.size(); i++)
+    if (principals_[i]->isGroup() == isGroup && strcmp(principals_[i]->getId(), id) == 0) return int(i);
   return -1;
 }
 
 void SecurityPrincipalList::removeCustomEntries() {
-  std::vector<SecurityPrincipal*> kept;
-  for (SecurityPrincipal* p : principals) {
+  std::vector<std::unique_ptr<SecurityPrincipal>> kept;
+  for (std::unique_ptr<SecurityPrincipal>& p : principals_) {
     bool preset = false;
     for (const char* t : kPresetTexts)
       preset = preset || p->getPermissions() == ktauth::Permissions(t);
-    if (preset) kept.push_back(p);
-    else delete p;
+    if (preset) kept.push_back(std::move(p));
   }
-  principals.swap(kept);
+  principals_.swap(kept);
 }
 
 }  // namespace sysauth

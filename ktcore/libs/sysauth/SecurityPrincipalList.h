@@ -3,6 +3,7 @@
 #ifndef SYSAUTH_SECURITYPRINCIPALLIST_H
 #define SYSAUTH_SECURITYPRINCIPALLIST_H
 
+#include <memory>
 #include <vector>
 
 #include "sysauth/SecurityPrincipal.h"
@@ -20,7 +21,7 @@ public:
   // Replaces the contents by the entries of text. On ParseException the list
   // keeps its previous contents: a half-read list must never be written back.
   void parse(const char* text);
-  // Takes ownership; returns the index the entry now stands at.
+  // Takes ownership (of a new'd entry); returns the index the entry now stands at.
   int insertSorted(SecurityPrincipal* entry);
   // The whole list as a permission string; throws SecurityPrincipal::UnwritableName
   // when an entry's name cannot be written.
@@ -29,11 +30,11 @@ public:
   void remove(int index);
   int find(const char* id, bool isGroup) const;
   void removeCustomEntries();
-  int size() const { return int(principals.size()); }
-  bool empty() const { return principals.empty(); }
+  int size() const { return int(principals_.size()); }
+  bool empty() const { return principals_.empty(); }
 
 private:
-  std::vector<SecurityPrincipal*> principals;
+  std::vector<std::unique_ptr<SecurityPrincipal>> principals_;
 };
 
 }  // namespace sysauth
