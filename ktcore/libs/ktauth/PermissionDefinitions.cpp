@@ -91,7 +91,10 @@ void Permissions::registerPermission(char letter, const char* description, const
   initDefinitions();
   char code = letter;
   GroupMap& permissionGroupDefns = groups();
+  // The check's text is the expression as written: keep its spacing.
+  // clang-format off
   PLAT_ASSERT(code >= minCode && code < minCode+nCodes && permissionGroupDefns.find(code) == permissionGroupDefns.end());
+  // clang-format on
   PLAT_ASSERT(!lookupPermissionDefn(code));
 
   std::unique_ptr<PermissionDefn> made = std::make_unique<PermissionDefn>();

@@ -21,7 +21,7 @@ SecurityPrincipalList::SecurityPrincipalList() {}
 
 SecurityPrincipalList::~SecurityPrincipalList() { clear(); }
 
-void SecurityPrincipalList::clear() { principals_.clear(); }
+void SecurityPrincipalList::clear() { principals.clear(); }
 
 namespace {
 
@@ -58,8 +58,8 @@ void SecurityPrincipalList::parse(const char* text) {
   if (!std::is_sorted(read.begin(), read.end(), keyedBefore))
     std::stable_sort(read.begin(), read.end(), keyedBefore);
   clear();
-  principals_.reserve(read.size());
-  for (Keyed& k : read) principals_.push_back(std::move(k.entry));
+  principals.reserve(read.size());
+  for (Keyed& k : read) principals.push_back(std::move(k.entry));
 }
 
 int SecurityPrincipalList::insertSorted(SecurityPrincipal* entry) {
@@ -69,15 +69,15 @@ int SecurityPrincipalList::insertSorted(SecurityPrincipal* entry) {
   // since the entries were placed, and the walk's answer is the defined one.
   const char* name = entry->displayText();
   size_t i = 0;
-  for (; i < principals_.size(); i++) {
-    SecurityPrincipal* other = principals_[i].get();
+  for (; i < principals.size(); i++) {
+    SecurityPrincipal* other = principals[i].get();
     if (entry->isGroup() != other->isGroup()) {
       if (other->isGroup()) break;
       continue;
     }
     if (sortsBefore(entry->isGroup(), name, other->isGroup(), other->displayText())) break;
   }
-  principals_.insert(principals_.begin() + i, std::move(owned));
+  principals.insert(principals.begin() + i, std::move(owned));
   return int(i);
 }
 
@@ -86,9 +86,9 @@ plat::String SecurityPrincipalList::write() {
   rdr::MemOutStream stream;
   rdr::TextWriter out(&stream);
   out.writeText("");
-  for (size_t i = 0; i < principals_.size(); i++) {
+  for (size_t i = 0; i < principals.size(); i++) {
     if (i) out.writeChar(kEntrySeparator);
-    principals_[i]->write(out);
+    principals[i]->write(out);
   }
   plat::String text;
   text.adopt(stream.takeTerminated().data);
@@ -96,31 +96,37 @@ plat::String SecurityPrincipalList::write() {
 }
 
 SecurityPrincipal* SecurityPrincipalList::at(int index) {
-  PLAT_ASSERT(index >=0 && index < (int)principals_.size());
-  return principals_[index].get();
+  // The check's text is the expression as written: keep its spacing.
+  // clang-format off
+  PLAT_ASSERT(index >=0 && index < (int)principals.size());
+  // clang-format on
+  return principals[index].get();
 }
 
 void SecurityPrincipalList::remove(int index) {
-  PLAT_ASSERT(index >=0 && index < (int)principals_.size());
-  principals_.erase(principals_.begin() + index);
+  // The check's text is the expression as written: keep its spacing.
+  // clang-format off
+  PLAT_ASSERT(index >=0 && index < (int)principals.size());
+  // clang-format on
+  principals.erase(principals.begin() + index);
 }
 
 int SecurityPrincipalList::find(const char* id, bool isGroup) const {
   PLAT_ASSERT(id);
-  for (size_t i = 0; i < principals_.size(); i++)
-    if (principals_[i]->isGroup() == isGroup && strcmp(principals_[i]->getId(), id) == 0) return int(i);
+  for (size_t i = 0; i < principals.size(); i++)
+    if (principals[i]->isGroup() == isGroup && strcmp(principals[i]->getId(), id) == 0) return int(i);
   return -1;
 }
 
 void SecurityPrincipalList::removeCustomEntries() {
   std::vector<std::unique_ptr<SecurityPrincipal>> kept;
-  for (std::unique_ptr<SecurityPrincipal>& p : principals_) {
+  for (std::unique_ptr<SecurityPrincipal>& p : principals) {
     bool preset = false;
     for (const char* t : kPresetTexts)
       preset = preset || p->getPermissions() == ktauth::Permissions(t);
     if (preset) kept.push_back(std::move(p));
   }
-  principals_.swap(kept);
+  principals.swap(kept);
 }
 
 }  // namespace sysauth

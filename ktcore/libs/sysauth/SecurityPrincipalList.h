@@ -30,11 +30,11 @@ public:
   void remove(int index);
   int find(const char* id, bool isGroup) const;
   void removeCustomEntries();
-  int size() const { return int(principals_.size()); }
-  bool empty() const { return principals_.empty(); }
+  int size() const { return int(principals.size()); }
+  bool empty() const { return principals.empty(); }
 
 private:
-  std::vector<std::unique_ptr<SecurityPrincipal>> principals_;
+  std::vector<std::unique_ptr<SecurityPrincipal>> principals;
 };
 
 }  // namespace sysauth
