@@ -3,7 +3,7 @@
 #ifndef KTUTIL_PNGFILE_H
 #define KTUTIL_PNGFILE_H
 
-#include <setjmp.h>
+#include <csetjmp>
 
 #include "plat/Exception.h"
 #include "plat/String.h"

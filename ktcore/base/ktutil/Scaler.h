@@ -4,7 +4,7 @@
 #ifndef KTUTIL_SCALER_H
 #define KTUTIL_SCALER_H
 
-#include <stdint.h>
+#include <cstdint>
 
 #include "plat/MBuf.h"
 #include "rfb/PixelBuffer.h"

@@ -2,7 +2,7 @@
 #ifndef LOC_LOCALESETTER_H
 #define LOC_LOCALESETTER_H
 
-#include <locale.h>
+#include <clocale>
 
 #include "loc/ResolvedLocale.h"
 #include "plat/String.h"

@@ -2,8 +2,8 @@
 #ifndef OS_ACCOUNTERROR_H
 #define OS_ACCOUNTERROR_H
 
-#include <errno.h>
-#include <stddef.h>
+#include <cerrno>
+#include <cstddef>
 
 #include "plat/Exception.h"
 #include "plat/MBuf.h"

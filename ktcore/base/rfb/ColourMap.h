@@ -2,7 +2,7 @@
 #ifndef RFB_COLOURMAP_H
 #define RFB_COLOURMAP_H
 
-#include <stdint.h>
+#include <cstdint>
 
 namespace rfb {
 

@@ -2,7 +2,7 @@
 #ifndef RFB_MANAGEDPIXELBUFFER_H
 #define RFB_MANAGEDPIXELBUFFER_H
 
-#include <stdint.h>
+#include <cstdint>
 
 #include "rfb/PixelBuffer.h"
 

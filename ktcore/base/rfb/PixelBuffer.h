@@ -3,7 +3,7 @@
 #ifndef RFB_PIXELBUFFER_H
 #define RFB_PIXELBUFFER_H
 
-#include <stdint.h>
+#include <cstdint>
 
 #include "rfb/PixelFormat.h"
 #include "rfb/Rect.h"

@@ -2,7 +2,7 @@
 #ifndef RFB_PIXELFORMAT_H
 #define RFB_PIXELFORMAT_H
 
-#include <stdint.h>
+#include <cstdint>
 
 namespace rdr {
 class InStream;

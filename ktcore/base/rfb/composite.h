@@ -3,7 +3,7 @@
 #ifndef RFB_COMPOSITE_H
 #define RFB_COMPOSITE_H
 
-#include <stdint.h>
+#include <cstdint>
 
 #include "rfb/Rect.h"
 

@@ -3,7 +3,7 @@
 #ifndef RFB_DRAW_H
 #define RFB_DRAW_H
 
-#include <stdint.h>
+#include <cstdint>
 
 #include "rfb/Rect.h"
 

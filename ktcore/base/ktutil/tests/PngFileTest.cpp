@@ -1,5 +1,5 @@
 #include <png.h>
-#include <string.h>
+#include <cstring>
 #include <zlib.h>
 
 #include <climits>

@@ -2,7 +2,7 @@
 #ifndef KTUTIL_TESTS_PNGMAKER_H
 #define KTUTIL_TESTS_PNGMAKER_H
 
-#include <stdint.h>
+#include <cstdint>
 
 #include <vector>
 

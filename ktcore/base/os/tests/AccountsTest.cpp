@@ -4,7 +4,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
-#include <string.h>
+#include <cstring>
 
 #include "os/accountError.h"
 #include "plat/Exception.h"

@@ -1,8 +1,8 @@
 #include "os/Group.h"
 
-#include <errno.h>
+#include <cerrno>
 #include <membership.h>
-#include <string.h>
+#include <cstring>
 
 #include "os/Passwd.h"
 #include "os/accountError.h"

@@ -1,7 +1,7 @@
 #include "os/Passwd.h"
 
-#include <errno.h>
-#include <string.h>
+#include <cerrno>
+#include <cstring>
 
 #include "os/accountError.h"
 
