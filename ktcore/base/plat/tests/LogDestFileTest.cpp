@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <regex.h>
 #include <cstdlib>
@@ -218,12 +219,20 @@ TEST_F(LogFiles, ColoursOnAColourTerminalOnly) {
     setenv("TERM", savedTerm.c_str(), 1);
   else
     unsetenv("TERM");
-  char buf[512] = {0};
-  ssize_t n = read(master, buf, sizeof(buf) - 1);
+  // The terminal may hand the line over in pieces: read up to the colour reset
+  // (the end of what was written), or until nothing more comes.
+  const int kQuietMs = 5000;
+  std::string out;
+  while (out.find("\033[0m") == std::string::npos) {
+    struct pollfd ready = {master, POLLIN, 0};
+    char buf[512];
+    ssize_t n = poll(&ready, 1, kQuietMs) == 1 ? read(master, buf, sizeof buf) : 0;
+    if (n <= 0) break;
+    out.append(buf, size_t(n));
+  }
   close(slave);
   close(master);
-  ASSERT_GT(n, 0);
-  std::string out(buf, size_t(n));
+  ASSERT_FALSE(out.empty());
   EXPECT_EQ(out.rfind("\033[36m<14> ", 0), 0u) << out;
   EXPECT_NE(out.find("S: cyan\r\n\033[0m"), std::string::npos) << out;
 }
