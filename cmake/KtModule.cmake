@@ -116,10 +116,10 @@ function(kt_test target module)
 endfunction()
 
 # kt_link_testing(<target>): the shared test support (scratch directories, log
-# capture, the LeakSanitizer suppressions), whole-archived so that the
-# sanitizers' hooks in it are linked although nothing calls them.
+# capture, the LeakSanitizer suppressions). Other test libraries (the GUI
+# harness) link kt_testing plainly too.
 function(kt_link_testing target)
-  target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,kt_testing>")
+  target_link_libraries(${target} PRIVATE kt_testing)
 endfunction()
 
 # kt_link_modules(<target> <modules>...): an executable (a module's tests, the
