@@ -151,8 +151,9 @@ endfunction()
 # known: each executable gets the archives of its closure, once each. They are
 # named by file, so that the same libraries reached through the modules' own
 # PUBLIC links (which give the headers and order the build) are not a second,
-# conflicting use; and they come first, so that no plain archive before them has
-# already pulled a member that the whole archive would define again.
+# conflicting use; and they come first of all libraries, so that no plain archive
+# before them (a test library's own module links) has already pulled a member
+# that the whole archive would define again.
 function(kt_finish_links)
   get_property(modules GLOBAL PROPERTY KT_MODULES)
   get_property(archives GLOBAL PROPERTY KT_ARCHIVES)
@@ -182,10 +183,16 @@ function(kt_finish_links)
         list(APPEND files $<TARGET_FILE:${m}>)
       endif()
     endforeach()
+    # Ahead of every other library, test libraries that link modules included.
+    get_target_property(libs ${target} LINK_LIBRARIES)
+    if(NOT libs)
+      set(libs "")
+    endif()
     if(files)
       string(REPLACE ";" "," files "${files}")
-      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${files}>")
+      list(PREPEND libs "$<LINK_LIBRARY:WHOLE_ARCHIVE,${files}>")
     endif()
+    set_property(TARGET ${target} PROPERTY LINK_LIBRARIES ${libs})
     target_link_libraries(${target} PRIVATE ${mods})
   endforeach()
 endfunction()

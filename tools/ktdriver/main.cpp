@@ -15,6 +15,7 @@
 #include "loc/Localize.h"
 #include "os/AppInfo.h"
 #include "os/OsVersion.h"
+#include "os/initProcess.h"
 #include "plat/ConfigParameter.h"
 #include "plat/Configuration.h"
 #include "plat/DString.h"
@@ -90,7 +91,7 @@ ktutil::ConfigStore& configStore() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  (void)argc;
+  os::initProcess(argc, argv);
   try {
     setIdentity();
     loc::Localize::instance()->init(std::vector<plat::String>());

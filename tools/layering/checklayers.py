@@ -6,8 +6,10 @@ usage: checklayers.py SOURCE_DIR
 - Objective-C sources (.mm) lie in mac/ folders, platform/ or tests. A portable
   file (any other) includes no header from a mac/ folder and no Objective-C,
   Foundation or AppKit header, except in the "#ifdef __OBJC__" half of a header.
-- AppKit (and Cocoa) headers appear only under mac/ of the shell, the toolkit and
-  the application, and in platform/.
+- AppKit (and Cocoa) headers appear only in the shell, the toolkit and the
+  application (in mac/ folders, the __OBJC__ half of a header, or their tests),
+  in platform/ and in the test support.
+- Tests and the test support (ktcore/testing) may use Objective-C anywhere.
 - A module includes only itself and the modules its DEPS reach (its tests also
   those of TEST_DEPS), and neither it nor its DEPS lie in a layer above it.
 - Only tests include the shared test support ("testing/...").
@@ -29,6 +31,9 @@ LAYERS = [
 ]
 LAYER = {m: i for i, mods in enumerate(LAYERS) for m in mods}
 APPKIT_MODULES = {"ui", "mui", "wyxpermissionscreator"}
+# Files below the shell that read an AppKit object they are handed (and link no
+# AppKit): the key-event translation of the imaging helpers.
+APPKIT_READERS = {"ktcore/base/ktutil/mac/keyEvent.mm"}
 MODULE_ROOTS = ["platform", "ktcore", "libs", "apps"]
 TESTING_ROOT = "testing"
 
@@ -141,17 +146,22 @@ def check_file(root, rel, parts, modules, dir_module):
     if module:
         declared = modules[module][1] + (modules[module][2] if in_tests else [])
         allowed = closure(modules, [module] + declared)
-    if objc_file and not (in_platform or in_mac or in_tests):
+    # Test code, the test support and the benchmarks and tools (executables made
+    # outside the modules) are no portable product code.
+    test_code = in_tests or in_testing or parts[0] in ("bench", "tools")
+    if objc_file and not (in_platform or in_mac or test_code):
         faults.append(rel + ": Objective-C source outside a mac/ folder")
     for n, header, objc_only in includes(os.path.join(root, rel)):
         where = "%s:%d: " % (rel, n)
         first = header.split("/")[0]
-        if not in_platform and not in_mac and not objc_file:
+        if not in_platform and not in_mac and not objc_file and not test_code:
             if "/mac/" in "/" + header:
                 faults.append(where + "portable file includes %s from a mac/ folder" % header)
             elif OBJC_HEADERS.match(header) and not objc_only:
                 faults.append(where + "portable file includes Objective-C header %s" % header)
-        if APPKIT_HEADERS.match(header) and not in_platform and not (in_mac and module in APPKIT_MODULES):
+        appkit_here = in_platform or test_code and module is None or rel in APPKIT_READERS or (
+            module in APPKIT_MODULES and (in_mac or objc_only or in_tests))
+        if APPKIT_HEADERS.match(header) and not appkit_here:
             faults.append(where + "AppKit header %s outside the shell, toolkit and application" % header)
         if first == TESTING_ROOT and "/" in header and not (in_tests or in_testing or parts[0] == "tools"):
             faults.append(where + "only tests include the test support (%s)" % header)
