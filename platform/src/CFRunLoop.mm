@@ -1,6 +1,6 @@
 #include "RunLoopObjects.h"
 
-#include "LocalPool.h"
+#include "platform/ScopedPool.h"
 
 const CFStringRef kCFRunLoopDefaultMode = (CFStringRef)@"NSDefaultRunLoopMode";
 const CFStringRef kCFRunLoopCommonModes = (CFStringRef)@"kCFRunLoopCommonModes";
@@ -13,7 +13,7 @@ const CFTimeInterval kForever = 1.0e10;
 NSMutableArray* commonModes() {
   static NSMutableArray* modes = nil;
   if (!modes) {
-    LocalPool pool;
+    ScopedPool pool;
     modes = [[NSMutableArray alloc] initWithObjects:@"NSDefaultRunLoopMode",
                                                     @"NSModalPanelRunLoopMode",
                                                     @"NSEventTrackingRunLoopMode", nil];
@@ -98,7 +98,7 @@ NSArray* expandModes(CFStringRef mode) {
 
 KtCFRunLoop* currentLoop() {
   if (!thrLoop) {
-    LocalPool pool;
+    ScopedPool pool;
     thrLoop = [KtCFRunLoop new];
   }
   return thrLoop;
@@ -148,14 +148,14 @@ extern "C" CFRunLoopRef CFRunLoopGetCurrent(void) {
 extern "C" CFRunLoopRunResult CFRunLoopRunInMode(CFStringRef mode, CFTimeInterval seconds,
                                                  Boolean returnAfterSourceHandled) {
   KtCFRunLoop* rl = ktcf::currentLoop();
-  LocalPool outer;
+  ScopedPool outer;
   NSString* m = (NSString*)mode;
   if (CFEqual(mode, kCFRunLoopCommonModes)) m = (NSString*)kCFRunLoopDefaultMode;
   NSDate* limit = seconds >= kForever ? [NSDate distantFuture]
                                       : [NSDate dateWithTimeIntervalSinceNow:seconds];
   RunScope scope(rl, m, returnAfterSourceHandled);
   for (;;) {
-    LocalPool pass;
+    ScopedPool pass;
     rl->handled = NO;
     BOOL ran = [rl->nsLoop runMode:m beforeDate:limit];
     [rl->lock lock];
@@ -178,7 +178,7 @@ extern "C" void CFRunLoopRun(void) {
 extern "C" void CFRunLoopStop(CFRunLoopRef rlRef) {
   KtCFRunLoop* rl = (KtCFRunLoop*)rlRef;
   if (!rl) return;
-  LocalPool pool;
+  ScopedPool pool;
   [rl->lock lock];
   BOOL running = [rl->runModes count] != 0;
   if (running) rl->stopRequested = YES;
@@ -189,7 +189,7 @@ extern "C" void CFRunLoopStop(CFRunLoopRef rlRef) {
 extern "C" void CFRunLoopWakeUp(CFRunLoopRef rlRef) {
   KtCFRunLoop* rl = (KtCFRunLoop*)rlRef;
   if (!rl) return;
-  LocalPool pool;
+  ScopedPool pool;
   [rl wake];
 }
 
@@ -203,7 +203,7 @@ extern "C" CFStringRef CFRunLoopCopyCurrentMode(CFRunLoopRef rlRef) {
 }
 
 extern "C" void CFRunLoopAddCommonMode(CFRunLoopRef, CFStringRef mode) {
-  LocalPool pool;
+  ScopedPool pool;
   NSMutableArray* modes = commonModes();
   if (![modes containsObject:(NSString*)mode]) [modes addObject:(NSString*)mode];
 }
@@ -220,7 +220,7 @@ extern "C" void CFRunLoopAddCommonMode(CFRunLoopRef, CFStringRef mode) {
 extern "C" void CFRunLoopAddSource(CFRunLoopRef rlRef, CFRunLoopSourceRef sourceRef, CFStringRef mode) {
   KtCFRunLoopSource* src = (KtCFRunLoopSource*)sourceRef;
   if (!src || !src->valid) return;
-  LocalPool pool;
+  ScopedPool pool;
   NSArray* modes = ktcf::expandModes(mode);
   for (NSUInteger i = 0; i < [modes count]; i++)
     [src->socket addMode:[modes objectAtIndex:i] loop:(KtCFRunLoop*)rlRef];
@@ -229,7 +229,7 @@ extern "C" void CFRunLoopAddSource(CFRunLoopRef rlRef, CFRunLoopSourceRef source
 extern "C" void CFRunLoopRemoveSource(CFRunLoopRef, CFRunLoopSourceRef sourceRef, CFStringRef mode) {
   KtCFRunLoopSource* src = (KtCFRunLoopSource*)sourceRef;
   if (!src || !src->valid) return;
-  LocalPool pool;
+  ScopedPool pool;
   NSArray* modes = ktcf::expandModes(mode);
   for (NSUInteger i = 0; i < [modes count]; i++)
     [src->socket removeMode:[modes objectAtIndex:i]];
@@ -238,7 +238,7 @@ extern "C" void CFRunLoopRemoveSource(CFRunLoopRef, CFRunLoopSourceRef sourceRef
 extern "C" Boolean CFRunLoopContainsSource(CFRunLoopRef, CFRunLoopSourceRef sourceRef, CFStringRef mode) {
   KtCFRunLoopSource* src = (KtCFRunLoopSource*)sourceRef;
   if (!src || !src->valid) return false;
-  LocalPool pool;
+  ScopedPool pool;
   NSArray* modes = ktcf::expandModes(mode);
   KtCFSocket* s = src->socket;
   for (NSUInteger i = 0; i < [modes count]; i++)
@@ -249,7 +249,7 @@ extern "C" Boolean CFRunLoopContainsSource(CFRunLoopRef, CFRunLoopSourceRef sour
 extern "C" void CFRunLoopSourceInvalidate(CFRunLoopSourceRef sourceRef) {
   KtCFRunLoopSource* src = (KtCFRunLoopSource*)sourceRef;
   if (!src || !src->valid) return;
-  LocalPool pool;
+  ScopedPool pool;
   ktcf::Keep keep(src);
   src->valid = NO;
   [src->socket removeAllModes];
@@ -349,7 +349,7 @@ extern "C" CFRunLoopTimerRef CFRunLoopTimerCreate(CFAllocatorRef, CFAbsoluteTime
                                                   CFTimeInterval interval, CFOptionFlags,
                                                   CFIndex, CFRunLoopTimerCallBack callout,
                                                   CFRunLoopTimerContext* context) {
-  LocalPool pool;
+  ScopedPool pool;
   KtCFRunLoopTimer* t = [KtCFRunLoopTimer new];
   t->callout = callout;
   if (context) {
@@ -367,7 +367,7 @@ extern "C" void CFRunLoopAddTimer(CFRunLoopRef rlRef, CFRunLoopTimerRef timerRef
   KtCFRunLoopTimer* t = (KtCFRunLoopTimer*)timerRef;
   KtCFRunLoop* rl = (KtCFRunLoop*)rlRef;
   if (!t || !t->valid || !rl) return;
-  LocalPool pool;
+  ScopedPool pool;
   if (![rl isOwnThread]) {
     // Only the loop's thread may change its NSRunLoop; performing there also wakes it.
     NSArray* timerAndMode = [NSArray arrayWithObjects:t, (NSString*)mode, nil];
@@ -392,7 +392,7 @@ extern "C" void CFRunLoopAddTimer(CFRunLoopRef rlRef, CFRunLoopTimerRef timerRef
 extern "C" void CFRunLoopRemoveTimer(CFRunLoopRef, CFRunLoopTimerRef timerRef, CFStringRef mode) {
   KtCFRunLoopTimer* t = (KtCFRunLoopTimer*)timerRef;
   if (!t || !t->valid) return;
-  LocalPool pool;
+  ScopedPool pool;
   ktcf::Keep keep(t);
   NSArray* modes = ktcf::expandModes(mode);
   bool changed = false;
@@ -408,7 +408,7 @@ extern "C" void CFRunLoopRemoveTimer(CFRunLoopRef, CFRunLoopTimerRef timerRef, C
 extern "C" Boolean CFRunLoopContainsTimer(CFRunLoopRef, CFRunLoopTimerRef timerRef, CFStringRef mode) {
   KtCFRunLoopTimer* t = (KtCFRunLoopTimer*)timerRef;
   if (!t || !t->valid) return false;
-  LocalPool pool;
+  ScopedPool pool;
   NSArray* modes = ktcf::expandModes(mode);
   for (NSUInteger i = 0; i < [modes count]; i++)
     if (![t->modes containsObject:[modes objectAtIndex:i]]) return false;
@@ -418,7 +418,7 @@ extern "C" Boolean CFRunLoopContainsTimer(CFRunLoopRef, CFRunLoopTimerRef timerR
 extern "C" void CFRunLoopTimerSetNextFireDate(CFRunLoopTimerRef timerRef, CFAbsoluteTime fireDate) {
   KtCFRunLoopTimer* t = (KtCFRunLoopTimer*)timerRef;
   if (!t || !t->valid) return;
-  LocalPool pool;
+  ScopedPool pool;
   t->fireDate = fireDate;
   if (t->nsTimer) [t->nsTimer setFireDate:[NSDate dateWithTimeIntervalSinceReferenceDate:fireDate]];
 }
@@ -426,7 +426,7 @@ extern "C" void CFRunLoopTimerSetNextFireDate(CFRunLoopTimerRef timerRef, CFAbso
 extern "C" CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef timerRef) {
   KtCFRunLoopTimer* t = (KtCFRunLoopTimer*)timerRef;
   if (!t || !t->valid) return 0;
-  LocalPool pool;
+  ScopedPool pool;
   return [t nextFireDate];
 }
 
@@ -438,7 +438,7 @@ extern "C" CFTimeInterval CFRunLoopTimerGetInterval(CFRunLoopTimerRef timerRef) 
 extern "C" void CFRunLoopTimerInvalidate(CFRunLoopTimerRef timerRef) {
   KtCFRunLoopTimer* t = (KtCFRunLoopTimer*)timerRef;
   if (!t || !t->valid) return;
-  LocalPool pool;
+  ScopedPool pool;
   ktcf::Keep keep(t);
   t->valid = NO;
   [t->modes removeAllObjects];

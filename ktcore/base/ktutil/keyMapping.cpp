@@ -3,7 +3,6 @@
 #include <clocale>
 #include <cctype>
 #include <cwctype>
-#include <locale.h>
 
 #include "plat/LogSrc.h"
 #include "rfb/keysym.h"

@@ -3,6 +3,7 @@
 #ifndef SYSAUTH_SECURITYPRINCIPALLIST_H
 #define SYSAUTH_SECURITYPRINCIPALLIST_H
 
+#include <memory>
 #include <vector>
 
 #include "sysauth/SecurityPrincipal.h"
@@ -20,7 +21,7 @@ public:
   // Replaces the contents by the entries of text. On ParseException the list
   // keeps its previous contents: a half-read list must never be written back.
   void parse(const char* text);
-  // Takes ownership; returns the index the entry now stands at.
+  // Takes ownership (of a new'd entry); returns the index the entry now stands at.
   int insertSorted(SecurityPrincipal* entry);
   // The whole list as a permission string; throws SecurityPrincipal::UnwritableName
   // when an entry's name cannot be written.
@@ -33,7 +34,7 @@ public:
   bool empty() const { return principals.empty(); }
 
 private:
-  std::vector<SecurityPrincipal*> principals;
+  std::vector<std::unique_ptr<SecurityPrincipal>> principals;
 };
 
 }  // namespace sysauth

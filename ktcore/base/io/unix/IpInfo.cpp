@@ -1,6 +1,6 @@
 #include "io/IpInfo.h"
 
-#include <errno.h>
+#include <cerrno>
 #include <netdb.h>
 #include <netinet/in.h>
 

@@ -1,6 +1,6 @@
 #include "io/PktInfo.h"
 
-#include <errno.h>
+#include <cerrno>
 #include <netinet/in.h>
 
 #include <cstddef>

@@ -1,5 +1,5 @@
 #include <png.h>
-#include <string.h>
+#include <cstring>
 #include <sys/resource.h>
 #include <zlib.h>
 

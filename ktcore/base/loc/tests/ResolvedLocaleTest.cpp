@@ -3,7 +3,6 @@
 #include <clocale>
 #include <cstdlib>
 #include <langinfo.h>
-#include <locale.h>
 #include <string>
 
 #include "loc/LocaleSetter.h"
@@ -67,8 +66,8 @@ TEST_F(ResolvedLocale, PrefersAUtf8VariantAndCachesBindings) {
   EXPECT_STREQ("de_DE.UTF-8", rec.name.c_str());
   EXPECT_EQ(loc::CODESET_UTF8, rec.codeset);
 
-  ASSERT_TRUE(loc::resolveLocale("fr_FR", rec));
-  EXPECT_STREQ("fr_FR", rec.name.c_str());
+  ASSERT_TRUE(loc::resolveLocale("fr_QF", rec));
+  EXPECT_STREQ("fr_QF", rec.name.c_str());
   EXPECT_EQ(loc::CODESET_LATIN1, rec.codeset);
 
   loc::ResolvedLocale other;
@@ -79,8 +78,8 @@ TEST_F(ResolvedLocale, PrefersAUtf8VariantAndCachesBindings) {
   std::string saved = getenv("LOCPATH");
   setenv("LOCPATH", "/nonexistent", 1);
   loc::ResolvedLocale again;
-  EXPECT_TRUE(loc::resolveLocale("fr_FR", again));
-  EXPECT_STREQ("fr_FR", again.name.c_str());
+  EXPECT_TRUE(loc::resolveLocale("fr_QF", again));
+  EXPECT_STREQ("fr_QF", again.name.c_str());
   EXPECT_FALSE(loc::resolveLocale("de_DE.UTF-8", again));
   setenv("LOCPATH", saved.c_str(), 1);
 }
@@ -97,7 +96,7 @@ TEST_F(ResolvedLocale, ProcessLocaleIsTheFirstSupportedName) {
 }
 
 TEST_F(ResolvedLocale, SetterInstallsTheThreadsCLocaleForItsScope) {
-  std::vector<plat::String> french = {plat::String("fr_FR")};
+  std::vector<plat::String> french = {plat::String("fr_QF")};
   loc::setProcessLocale(french);
   std::string outside = nl_langinfo(CODESET);
   {
@@ -112,7 +111,7 @@ TEST_F(ResolvedLocale, SetterInstallsTheThreadsCLocaleForItsScope) {
   EXPECT_EQ(outside, nl_langinfo(CODESET));
   {
     loc::LocaleSetter process(nullptr);
-    EXPECT_STREQ("fr_FR", process.name.c_str());
+    EXPECT_STREQ("fr_QF", process.name.c_str());
     EXPECT_STREQ("ISO-8859-1", nl_langinfo(CODESET));
   }
   std::vector<plat::String> c = {plat::String("C")};
@@ -123,14 +122,14 @@ TEST_F(ResolvedLocale, SetterInstallsTheThreadsCLocaleForItsScope) {
 // finding the locale: the setter says what the thread kept, never fr_FR.
 TEST_F(ResolvedLocale, SetterThatCannotInstallItsLocaleReportsTheKeptOne) {
   loc::ResolvedLocale rec;
-  ASSERT_TRUE(loc::resolveLocale("fr_FR", rec));
+  ASSERT_TRUE(loc::resolveLocale("fr_QF", rec));
   std::string saved = getenv("LOCPATH");
   {
     loc::LocaleSetter german("de_DE");
     ASSERT_STREQ("de_DE.UTF-8", german.name.c_str());
     setenv("LOCPATH", "/nonexistent", 1);
     {
-      loc::LocaleSetter french("fr_FR");
+      loc::LocaleSetter french("fr_QF");
       EXPECT_STREQ("de_DE.UTF-8", french.name.c_str());
       EXPECT_EQ(loc::CODESET_UTF8, french.codeset);
       EXPECT_STREQ("UTF-8", nl_langinfo(CODESET));
@@ -141,7 +140,7 @@ TEST_F(ResolvedLocale, SetterThatCannotInstallItsLocaleReportsTheKeptOne) {
   {
     std::string global = setlocale(LC_CTYPE, nullptr);
     int globalCodeset = loc::classifyCodeset(nl_langinfo(CODESET));
-    loc::LocaleSetter french("fr_FR");
+    loc::LocaleSetter french("fr_QF");
     EXPECT_EQ(global, french.name.c_str());
     EXPECT_EQ(globalCodeset, french.codeset);
   }

@@ -1,11 +1,13 @@
 #include "os/AppInfo.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
+#include <cstdlib>
 
-#include "TempDir.h"
+#include "testing/ScopedEnvVar.h"
 #include "loc/LocaleSetter.h"
 #include "loc/Localize.h"
+
+using kttest::ScopedEnvVar;
 
 
 TEST(AppInfoDeathTest, UnsetFieldsAreEmptyOrFatal) {

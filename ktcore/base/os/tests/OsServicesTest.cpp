@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include <limits.h>
-#include <stdlib.h>
-#include <string.h>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include "testing/ScopedEnvVar.h"
+#include "testing/TempDir.h"
 #include "os/AppInfo.h"
 #include "os/DirEnum.h"
 #include "os/HiddenEnvVar.h"
@@ -22,6 +23,9 @@
 #include "plat/Configuration.h"
 #include "plat/Exception.h"
 #include "plat/LogDest.h"
+
+using kttest::ScopedEnvVar;
+using kttest::TempDir;
 
 namespace {
 

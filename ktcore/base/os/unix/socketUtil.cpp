@@ -1,9 +1,9 @@
 #include "os/socketUtil.h"
 
-#include <errno.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <signal.h>
+#include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
 

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
-#include <signal.h>
+#include <csignal>
 #include <sys/select.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -58,11 +59,16 @@ TEST(Clock, ReplacementClockIsUsed) {
   EXPECT_FALSE(jumped);
 }
 
+// Bracketed by readings of the fine wall clock: time() reads a coarse clock
+// that may already show the next second while the fine one does not.
 TEST(Clock, NowIsTheWallClock) {
-  Ticks before = plat::secondsToTicks(time(nullptr));
+  struct timeval before, after;
+  gettimeofday(&before, nullptr);
   Ticks n = plat::now();
-  EXPECT_GE(n, before);
-  EXPECT_LT(n, before + 5 * plat::kTicksPerSecond);
+  gettimeofday(&after, nullptr);
+  EXPECT_GE(n, plat::secondsToTicks(before.tv_sec) + before.tv_usec * plat::kTicksPerMicrosecond);
+  EXPECT_LE(n, plat::secondsToTicks(after.tv_sec) + after.tv_usec * plat::kTicksPerMicrosecond);
+  EXPECT_LT(n, plat::secondsToTicks(time(nullptr)) + 5 * plat::kTicksPerSecond);
 }
 
 TEST(Clock, LocalTmInUtcZone) {

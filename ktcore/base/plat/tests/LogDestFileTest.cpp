@@ -1,10 +1,11 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <regex.h>
-#include <stdlib.h>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
+#include <ctime>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,7 +13,8 @@
 #include <set>
 #include <string>
 
-#include "filesTestSupport.h"
+#include "plat/fileOps.h"
+#include "testing/files.h"
 #include "os/DirEnum.h"
 #include "plat/BoolParameter.h"
 #include "plat/Exception.h"
@@ -26,9 +28,9 @@
 namespace {
 
 using plat::LogDestFile;
-using plat::test::TempDir;
-using plat::test::readFile;
-using plat::test::writeFile;
+using kttest::TempDir;
+using kttest::readFile;
+using kttest::writeFile;
 
 const int kTestPriority = 50;
 
@@ -217,12 +219,20 @@ TEST_F(LogFiles, ColoursOnAColourTerminalOnly) {
     setenv("TERM", savedTerm.c_str(), 1);
   else
     unsetenv("TERM");
-  char buf[512] = {0};
-  ssize_t n = read(master, buf, sizeof(buf) - 1);
+  // The terminal may hand the line over in pieces: read up to the colour reset
+  // (the end of what was written), or until nothing more comes.
+  const int kQuietMs = 5000;
+  std::string out;
+  while (out.find("\033[0m") == std::string::npos) {
+    struct pollfd ready = {master, POLLIN, 0};
+    char buf[512];
+    ssize_t n = poll(&ready, 1, kQuietMs) == 1 ? read(master, buf, sizeof buf) : 0;
+    if (n <= 0) break;
+    out.append(buf, size_t(n));
+  }
   close(slave);
   close(master);
-  ASSERT_GT(n, 0);
-  std::string out(buf, size_t(n));
+  ASSERT_FALSE(out.empty());
   EXPECT_EQ(out.rfind("\033[36m<14> ", 0), 0u) << out;
   EXPECT_NE(out.find("S: cyan\r\n\033[0m"), std::string::npos) << out;
 }
@@ -410,7 +420,7 @@ TEST_F(LogFiles, FailedRenameKeepsTheLog) {
     struct stat st;
     if (stat(d.c_str(), &st) == 0 && (st.st_mode & 0111) != 0111) chmod(d.c_str(), st.st_mode | 0111);
   }
-  int rc = plat::test::runAsNobody([&]() {
+  int rc = kttest::runAsNobody([&]() {
     StderrCapture err(errPath);
     LogDestFile dest("locked", "prog", nullptr);
     dest.setFileName(path.c_str());

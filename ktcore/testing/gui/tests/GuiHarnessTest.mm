@@ -85,8 +85,16 @@ TEST(GuiHarness, CapturesAWindowTopRowFirstAndWritesPng) {
 TEST(GuiHarness, CapturesTheDisplayWithAWindowOnIt) {
   NSWindow* window = makeWindow(NSMakeRect(0, 0, 80, 60));
   [window orderFront:nil];
-  kttest::processEvents(0.2);
-  kttest::Image screen = kttest::captureDisplay();
+  // The X server shows the window once it has been mapped and drawn, later under
+  // load: look again until the red quadrant is there, for at most a few seconds.
+  const double kStepSeconds = 0.1;
+  const int kMaxSteps = 50;
+  kttest::Image screen;
+  for (int step = 0; step < kMaxSteps; step++) {
+    kttest::processEvents(kStepSeconds);
+    screen = kttest::captureDisplay();
+    if (!screen.empty() && screen.at(5, screen.height - 1)[0] == 255) break;
+  }
   ASSERT_FALSE(screen.empty());
   NSRect frame = [[NSScreen mainScreen] frame];
   EXPECT_EQ((int)frame.size.width, screen.width);

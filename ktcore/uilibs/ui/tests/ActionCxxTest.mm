@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "os/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "plat/Exception.h"
 #include "ui/ActionCxx.h"
+
+using kttest::LogCapture;
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include "platform/ScopedPool.h"
 #include "testing/gui/GuiCapture.h"
 #include "testing/gui/TestWindow.h"
 
@@ -74,8 +75,23 @@ void warpTo(int x, int y) {
   if (!d)
     return;
   XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
-  XFlush(d);
+  // Once the server has done the warp, the crossing and motion events exist;
+  // under load they reach the application later, so events are taken until none
+  // has come for a moment (a few seconds at most).
+  XSync(d, False);
   kttest::processEvents(0.1);
+  const double kQuietSeconds = 0.05;
+  const int kMaxEvents = 100;
+  for (int i = 0; i < kMaxEvents; i++) {
+    ScopedPool pool;
+    NSEvent* event = [NSApp nextEventMatchingMask:NSAnyEventMask
+                                        untilDate:[NSDate dateWithTimeIntervalSinceNow:kQuietSeconds]
+                                           inMode:NSDefaultRunLoopMode
+                                          dequeue:YES];
+    if (!event)
+      break;
+    [NSApp sendEvent:event];
+  }
 }
 
 }  // namespace

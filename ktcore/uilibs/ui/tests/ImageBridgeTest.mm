@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "os/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "plat/LogSrc.h"
 #include "plat/backingScale.h"
 #include "plat/resource.h"
@@ -17,6 +17,8 @@
 #include "testing/gui/TestWindow.h"
 #include "ui/ImageRepPixelBuffer.h"
 #include "ui/NamedImageMac.h"
+
+using kttest::LogCapture;
 
 using rfb::Point;
 
@@ -66,13 +68,15 @@ class ScaleGuard {
   ~ScaleGuard() { plat::backingScale = 1; }
 };
 
-// Named images under names unique to each test (resources live for the process).
+// Named images under names unique to each test and each run of it: resources and
+// the image cache live for the process, and so do the bytes the resources point to.
 // Log lines are captured whether or not an earlier test ran the loop, which
 // marks logging configured.
 class NamedImageMacTest : public testing::Test {
  protected:
   NamedImageMacTest()
-      : base_(testing::UnitTest::GetInstance()->current_test_info()->name()) {
+      : base_(std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+              std::to_string(nextRun())) {
     plat::LogSrc::configure();
     [[NSUserDefaults standardUserDefaults] removeObjectForKey:@"AppleInterfaceStyle"];
   }
@@ -85,9 +89,11 @@ class NamedImageMacTest : public testing::Test {
     image.width = w;
     image.height = h;
     image.rgba.assign(size_t(w) * h * 4, 255);
-    files_.push_back(kttest::encodePng(image));
-    names_.push_back(base_ + suffix + ".png");
-    plat::addResource(names_.back().c_str(), int(files_.back().size()), files_.back().data());
+    static std::deque<std::vector<unsigned char>>* files =
+        new std::deque<std::vector<unsigned char>>();
+    files->push_back(kttest::encodePng(image));
+    plat::addResource((base_ + suffix + ".png").c_str(), int(files->back().size()),
+                      files->back().data());
   }
   std::shared_ptr<ui::NamedImageMac> get(Point size, const std::string& suffix = "") {
     std::shared_ptr<ui::NamedImageMac> out;
@@ -102,9 +108,12 @@ class NamedImageMacTest : public testing::Test {
 
   LogCapture log_{{kLogSource}};
 
+  static int nextRun() {
+    static int run = 0;
+    return run++;
+  }
+
   std::string base_;
-  std::deque<std::vector<unsigned char>> files_;
-  std::deque<std::string> names_;
 };
 
 }  // namespace

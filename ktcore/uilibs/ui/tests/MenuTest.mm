@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "os/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "plat/Exception.h"
 #include "ui/Menu.h"
 #include "ui/MenuBar.h"
 #include "ui/MenuMac.h"
+
+using kttest::LogCapture;
 
 namespace {
 

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "CocoaFixture.h"
-#include "os/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "plat/Exception.h"
 #include "ui/TableViewDelegate.h"
+
+using kttest::LogCapture;
 
 @interface KtDoubleClickTarget : NSObject {
  @public

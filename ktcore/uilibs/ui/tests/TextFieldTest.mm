@@ -7,11 +7,13 @@
 
 #include "CocoaFixture.h"
 #include "os/nsUtil.h"
-#include "os/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "plat/Exception.h"
 #include "ui/NSFormatterCxx.h"
 #include "ui/TextField.h"
 #include "ui/TextFieldDelegate.h"
+
+using kttest::LogCapture;
 
 namespace {
 

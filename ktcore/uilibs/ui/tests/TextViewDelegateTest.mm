@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "os/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "plat/Exception.h"
 #include "ui/TextViewDelegate.h"
+
+using kttest::LogCapture;
 
 namespace {
 
