@@ -7,9 +7,13 @@
 set(KT_GUI_DISPLAY_FILE ${CMAKE_BINARY_DIR}/testing/display.env)
 set(KT_GUI_FIXTURE kt_gui_display)
 
-# kt_gui_test_properties(<test>): <test> runs on the fixture's display.
+# kt_gui_test_properties(<test>): <test> runs on the fixture's display. The
+# display's pointer, focus and key window are shared state: tests that move the
+# pointer or take the key window would disturb each other, so GUI tests take the
+# display one at a time while the other tests run in parallel.
 function(kt_gui_test_properties test)
   set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED ${KT_GUI_FIXTURE})
+  set_property(TEST ${test} APPEND PROPERTY RESOURCE_LOCK kt_gui_display)
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT KT_DISPLAY_FILE=${KT_GUI_DISPLAY_FILE})
 endfunction()
 
