@@ -8,7 +8,9 @@
 
 #include "plat/Assert.h"
 #include "plat/Exception.h"
+#include "plat/backingScale.h"
 #include "ui/mac/AppLoopAppOC.h"
+#include "ui/screens.h"
 
 // Empties the wake-up pipe whenever the run loop finds it readable.
 @interface AppLoopWakerOC : NSObject <RunLoopEvents> {
@@ -54,6 +56,8 @@ void applyAccessory() {
 AppLoopImpl::AppLoopImpl() {
   id oc = [AppLoopAppOC sharedApplication];
   PLAT_ASSERT([NSApp isKindOfClass:[AppLoopAppOC class]] && NSApp == oc);
+  // After the application object: GNUstep's screens need its display connection.
+  plat::backingScale = backingScaleFactor();
   [NSApp setDelegate:NSApp];
   if (accessory_)
     applyAccessory();

@@ -8,6 +8,10 @@
 #include "os/AppInfo.h"
 #include "os/nsUtil.h"
 #include "plat/DString.h"
+#include "plat/displayParams.h"
+#include "rfb/Rect.h"
+#include "ui/NamedImageMac.h"
+#include "ui/controlText.h"
 #include "ui/AppLoop.h"
 #include "ui/mac/AppLoopAppOC.h"
 #include "ui/uiTranslations.h"
@@ -29,6 +33,48 @@ struct MsgBox {
 };
 
 const int kFirstButton = NSAlertFirstButtonReturn;
+
+const char* badgeName(unsigned flags) {
+  switch (flags & ui::kMsgBoxBadgeMask) {
+    case ui::kMsgBoxError: return "statusError";
+    case ui::kMsgBoxQuestion: return "statusQuestion";
+    case ui::kMsgBoxWarning: return "statusWarning";
+    case ui::kMsgBoxInfo: return "statusInfo";
+    default: return nullptr;
+  }
+}
+
+// The application icon in the upper left of a 64-point square, the badge in its
+// lower right. A Cocoa exception leaves the alert its standard icon.
+void setBadgedIcon(NSAlert* alert, const char* badge) {
+  const double kIconSize = 64, kAppIconSize = 48, kBadgeOffset = 32;
+  const int kBadgeEighthsMm = 64;  // 8 mm: a whole number of pixels at any ppmm
+  int badgePixels = kBadgeEighthsMm * plat::ppmm.getValue() / 8;
+  NSImage* icon = [[NSImage alloc] initWithSize:NSMakeSize(kIconSize, kIconSize)];
+  bool focused = false;
+  @try {
+    [icon lockFocus];
+    focused = true;
+    [[NSApp applicationIconImage] drawInRect:NSMakeRect(0, kIconSize - kAppIconSize, kAppIconSize,
+                                                        kAppIconSize)
+                                    fromRect:NSZeroRect
+                                   operation:NSCompositeSourceOver
+                                    fraction:1.0];
+    std::shared_ptr<ui::NamedImageMac> image;
+    ui::NamedImageMac::get(image, badge, rfb::Point(badgePixels, badgePixels));
+    [image->image() drawAtPoint:NSMakePoint(kBadgeOffset, 0)
+                       fromRect:NSZeroRect
+                      operation:NSCompositeSourceOver
+                       fraction:1.0];
+    [icon unlockFocus];
+    focused = false;
+    [alert setIcon:icon];
+  } @catch (id e) {
+    if (focused)
+      [icon unlockFocus];
+  }
+  [icon release];
+}
 
 NSString* translated(const char* key) {
   return os::nsStringFromUtf8(loc::translate(key, __FILE__, __LINE__, false));
@@ -67,19 +113,21 @@ bool msgBox(NSWindow* parent, const char* text, unsigned flags, const char* capt
       title.append(" - ");
     title.append(caption);
   }
-  NSString* titleText = os::nsStringFromUtf8(title.c_str());
 
   NSString* savedTitle = nil;
   if (parent) {
     savedTitle = [[parent title] retain];
-    [parent setTitle:titleText];
+    ui::setControlText(parent, title.c_str());
     if (text)
       [box.alert setMessageText:os::nsStringFromUtf8(text)];
   } else {
-    [box.alert setMessageText:titleText];
+    [box.alert setMessageText:os::nsStringFromUtf8(title.c_str())];
     if (text)
       [box.alert setInformativeText:os::nsStringFromUtf8(text)];
   }
+
+  if (const char* badge = badgeName(flags))
+    setBadgedIcon(box.alert, badge);
 
   unsigned buttons = flags & kMsgBoxButtonMask;
   NSString* affirmative = translated(buttons == kMsgBoxYesNo ? "ui_button_yes" : "ui_button_ok");
