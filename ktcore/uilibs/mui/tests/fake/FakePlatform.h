@@ -13,6 +13,7 @@
 #include "mui/MuElement.h"
 #include "mui/MuLayout.h"
 #include "mui/Mui.h"
+#include "FakeWidgets.h"
 
 namespace mui {
 namespace fake {
@@ -144,6 +145,7 @@ public:
 
 private:
   Mui mui_;
+  FakeWidgetHooks widgets_;
   MuDialog::Factory dialogHook_;
   MuLayout::Factory layoutHook_;
 };
