@@ -11,6 +11,7 @@
 #include "mui/MuCheck.h"
 #include "mui/MuChoice.h"
 #include "mui/MuList.h"
+#include "mui/MuStatic.h"
 
 namespace mui {
 namespace fake {
@@ -87,6 +88,13 @@ private:
   int state_;
 };
 
+// Shows its creation label as the Cocoa static does.
+class FakeStatic : public MuStatic {
+public:
+  FakeStatic(MuContainer* parent, const char* name, const char* label, int type);
+  static MuStatic* factory(MuContainer* parent, const char* name, const char* label, int type);
+};
+
 // Sets the hooks of the classes above for its lifetime.
 class FakeWidgetHooks {
 public:
@@ -99,6 +107,7 @@ private:
   MuList::Factory list_;
   MuChoice::Factory choice_;
   MuCheck::Factory check_;
+  MuStatic::Factory static_;
 };
 
 }  // namespace fake
