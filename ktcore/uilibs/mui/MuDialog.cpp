@@ -88,6 +88,8 @@ void MuDialog::setButton(int which, MuElement* button) {
 
 rfb::Point MuDialog::getOuterSize() { return getSize(); }
 
+ui::MenuBar* MuDialog::getMenuBar(ui::Menu::ActionCallback*) { return nullptr; }
+
 void MuDialog::copyToClipboard(const char*) {}
 
 void MuDialog::focusChanged(MuElement*) {}

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "FakePlatform.h"
+#include "MacTestSupport.h"
 #include "mui/MuDialog.h"
 #include "mui/MuLayout.h"
 #include "mui/MuSpacer.h"
@@ -207,6 +208,29 @@ TEST_F(Cocoa, EnablingReachesControlsOnly) {
   EXPECT_FALSE(b->isShown());
 }
 
+TEST_F(Cocoa, FocusGoesToTheViewAndIsFoundThroughTheTree) {
+  struct FieldLeaf : MuElement {
+    explicit FieldLeaf(MuContainer* parent)
+      : MuElement(parent, "field", nullptr),
+        field([[NSTextField alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
+      setPeer(new MuCommonMac(this, field, rfb::Point(), rfb::Point()));
+    }
+    ~FieldLeaf() override { [field release]; }
+    NSTextField* field;
+  };
+  MuLayout* main = dialogWithLayout(MuLayout::Vertical);
+  ButtonLeaf::add(main, "b", "B");
+  FieldLeaf* field = new FieldLeaf(main);
+  main->addChild(field);
+  dialog_->setSize(rfb::Point(420, 260));
+  [window_ makeKeyAndOrderFront:nil];
+  kttest::processEvents(0.1);
+  field->setFocus();
+  // The field editor holds the focus for the field.
+  EXPECT_TRUE(field->hasFocus());
+  EXPECT_EQ(field, dialog_->findFocused());
+}
+
 struct AnswerMouse : ktutil::MouseCallback {
   bool answer = false;
   std::vector<int> types;
@@ -218,15 +242,7 @@ struct AnswerMouse : ktutil::MouseCallback {
 
 // A single click at the same place in the window.
 NSEvent* mouseAt(NSEventType type, NSWindow* window) {
-  return [NSEvent mouseEventWithType:type
-                            location:NSMakePoint(50, 200)
-                       modifierFlags:0
-                           timestamp:0
-                        windowNumber:[window windowNumber]
-                             context:nil
-                         eventNumber:0
-                          clickCount:1
-                            pressure:1];
+  return muitest::mouseIn(type, window, NSMakePoint(50, 200));
 }
 
 TEST_F(Cocoa, TheLayoutViewPassesMouseEventsOnByTheForwardingRule) {
