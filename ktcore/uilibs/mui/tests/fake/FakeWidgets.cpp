@@ -149,9 +149,24 @@ MuStatic* FakeStatic::factory(MuContainer* parent, const char* name, const char*
   return new FakeStatic(parent, name, label, type);
 }
 
+FakeText::FakeText(MuContainer* parent, const char* name, const char* text,
+                   plat::Markup::LinkCallback* linkCallback, bool selectable)
+  : MuText(parent, name, linkCallback, selectable) {
+  setPeer(new FakePeer(this));
+  plat::DString escaped;
+  if (text) plat::Markup::addText(escaped, text);
+  setText(escaped.buf ? escaped.buf : "");
+}
+
+MuText* FakeText::factory(MuContainer* parent, const char* name, const char* text,
+                          plat::Markup::LinkCallback* linkCallback, bool selectable) {
+  return new FakeText(parent, name, text, linkCallback, selectable);
+}
+
 FakeWidgetHooks::FakeWidgetHooks()
   : list_(muListFactory), choice_(muChoiceFactory), check_(muCheckFactory),
-    static_(muStaticFactory) {
+    static_(muStaticFactory), text_(muTextFactory) {
+  muTextFactory = &FakeText::factory;
   muStaticFactory = &FakeStatic::factory;
   muListFactory = &FakeList::factory;
   muChoiceFactory = &FakeChoice::factory;
@@ -163,6 +178,7 @@ FakeWidgetHooks::~FakeWidgetHooks() {
   muChoiceFactory = choice_;
   muCheckFactory = check_;
   muStaticFactory = static_;
+  muTextFactory = text_;
 }
 
 }  // namespace fake

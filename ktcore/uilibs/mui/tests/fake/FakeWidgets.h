@@ -12,6 +12,7 @@
 #include "mui/MuChoice.h"
 #include "mui/MuList.h"
 #include "mui/MuStatic.h"
+#include "mui/MuText.h"
 
 namespace mui {
 namespace fake {
@@ -95,6 +96,15 @@ public:
   static MuStatic* factory(MuContainer* parent, const char* name, const char* label, int type);
 };
 
+// Keeps its markup and links as the Cocoa text does, without rendering.
+class FakeText : public MuText {
+public:
+  FakeText(MuContainer* parent, const char* name, const char* text,
+           plat::Markup::LinkCallback* linkCallback, bool selectable);
+  static MuText* factory(MuContainer* parent, const char* name, const char* text,
+                         plat::Markup::LinkCallback* linkCallback, bool selectable);
+};
+
 // Sets the hooks of the classes above for its lifetime.
 class FakeWidgetHooks {
 public:
@@ -108,6 +118,7 @@ private:
   MuChoice::Factory choice_;
   MuCheck::Factory check_;
   MuStatic::Factory static_;
+  MuText::Factory text_;
 };
 
 }  // namespace fake
