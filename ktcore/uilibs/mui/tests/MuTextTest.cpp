@@ -11,16 +11,10 @@ using namespace mui;
 
 namespace {
 
-class Links : public plat::Markup::LinkCallback {
-public:
-  void linkActivated(const char* href) override { hrefs.push_back(href); }
-  std::vector<std::string> hrefs;
-};
-
 TEST(Text, LinksAreActivatedByIndexAndReplacedWithTheText) {
   fake::FakeToolkit toolkit;
   std::unique_ptr<MuDialog> dialog = fake::FakeToolkit::dialog("dlg", 400, 300);
-  Links links;
+  fake::LinkLog links;
   MuText* t = MuText::create(dialog.get(), "t", "a<b", &links, false);
   EXPECT_STREQ("a&lt;b", t->getLabel());
   t->setText("See <a href=\"https://one.example/\">one</a> and <a href=\"app://two\">two</a>.");

@@ -105,6 +105,13 @@ public:
                          plat::Markup::LinkCallback* linkCallback, bool selectable);
 };
 
+// Records the links activated.
+class LinkLog : public plat::Markup::LinkCallback {
+public:
+  void linkActivated(const char* href) override { hrefs.push_back(href); }
+  std::vector<std::string> hrefs;
+};
+
 // Sets the hooks of the classes above for its lifetime.
 class FakeWidgetHooks {
 public:

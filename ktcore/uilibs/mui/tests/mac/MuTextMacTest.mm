@@ -12,12 +12,6 @@ using namespace mui;
 
 namespace {
 
-class Links : public plat::Markup::LinkCallback {
-public:
-  void linkActivated(const char* href) override { hrefs.push_back(href); }
-  std::vector<std::string> hrefs;
-};
-
 class TextMac : public muitest::Widgets {};
 
 TEST_F(TextMac, CreationTextIsShownLiterally) {
@@ -26,7 +20,7 @@ TEST_F(TextMac, CreationTextIsShownLiterally) {
 }
 
 TEST_F(TextMac, LinksMakeTheTextSelectableButNotItsSelection) {
-  Links links;
+  fake::LinkLog links;
   MuTextMac* t = static_cast<MuTextMac*>(MuText::create(main_, "t", "plain", &links, false));
   NSTextView* view = t->textView()->view();
   EXPECT_FALSE([view isSelectable]);
