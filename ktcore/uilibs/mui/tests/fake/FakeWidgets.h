@@ -10,6 +10,7 @@
 
 #include "mui/MuCheck.h"
 #include "mui/MuChoice.h"
+#include "mui/MuImage.h"
 #include "mui/MuList.h"
 #include "mui/MuStatic.h"
 #include "mui/MuText.h"
@@ -105,6 +106,20 @@ public:
                          plat::Markup::LinkCallback* linkCallback, bool selectable);
 };
 
+// Remembers what it shows; named images have the size the test gives them.
+class FakeImage : public MuImage {
+public:
+  FakeImage(MuContainer* parent, const char* name, const char* imageName, const rfb::Point& size);
+  bool setImage(const char* imageName, const rfb::Point& size) override;
+  void setImageBuffer(const rfb::PixelBuffer* pixels, bool takeOwnership) override;
+  rfb::Point getImageSize() override { return size_; }
+  static MuImage* factory(MuContainer* parent, const char* name, const char* imageName,
+                          const rfb::Point& size);
+
+private:
+  rfb::Point size_;
+};
+
 // Records the links activated.
 class LinkLog : public plat::Markup::LinkCallback {
 public:
@@ -126,6 +141,7 @@ private:
   MuCheck::Factory check_;
   MuStatic::Factory static_;
   MuText::Factory text_;
+  MuImage::Factory image_;
 };
 
 }  // namespace fake
