@@ -191,6 +191,8 @@ FakeWidgetHooks::FakeWidgetHooks()
   : list_(muListFactory), choice_(muChoiceFactory), check_(muCheckFactory),
     static_(muStaticFactory), text_(muTextFactory), image_(muImageFactory) {
   muImageFactory = &FakeImage::factory;
+  line_ = muLineFactory;
+  muLineFactory = &make<MuLine, const char*, bool, int, int>;
   muTextFactory = &FakeText::factory;
   muStaticFactory = &FakeStatic::factory;
   muListFactory = &FakeList::factory;
@@ -205,6 +207,7 @@ FakeWidgetHooks::~FakeWidgetHooks() {
   muStaticFactory = static_;
   muTextFactory = text_;
   muImageFactory = image_;
+  muLineFactory = line_;
 }
 
 }  // namespace fake

@@ -11,6 +11,7 @@
 #include "mui/MuCheck.h"
 #include "mui/MuChoice.h"
 #include "mui/MuImage.h"
+#include "mui/MuLine.h"
 #include "mui/MuList.h"
 #include "mui/MuStatic.h"
 #include "mui/MuText.h"
@@ -142,6 +143,7 @@ private:
   MuStatic::Factory static_;
   MuText::Factory text_;
   MuImage::Factory image_;
+  MuLine::Factory line_;
 };
 
 }  // namespace fake

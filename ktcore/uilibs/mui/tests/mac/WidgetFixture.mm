@@ -7,6 +7,7 @@
 #include "mui/mac/MuEditMac.h"
 #include "mui/mac/MuFrameMac.h"
 #include "mui/mac/MuImageMac.h"
+#include "mui/mac/MuLineMac.h"
 #include "mui/mac/MuChoiceMac.h"
 #include "mui/mac/MuListMac.h"
 #include "mui/mac/MuStaticMac.h"
@@ -43,6 +44,7 @@ Widgets::Widgets() : main_(nullptr), width_(480), height_(360) {
   mui::muTextFactory = &mui::MuTextMac::factory;
   mui::muImageFactory = &mui::MuImageMac::factory;
   mui::muFrameFactory = &mui::MuFrameMac::factory;
+  mui::muLineFactory = &mui::MuLineMac::factory;
   NSView* content = [[NSViewFlipped alloc] initWithFrame:NSMakeRect(0, 0, width_, height_)];
   window_ = kttest::makeWindow(NSMakeRect(60, 60, width_, height_), content, [KtWidgetWindow class]);
   [content release];
