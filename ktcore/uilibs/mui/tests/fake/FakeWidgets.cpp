@@ -187,12 +187,38 @@ MuImage* FakeImage::factory(MuContainer* parent, const char* name, const char* i
   return new FakeImage(parent, name, imageName, size);
 }
 
+FakeScroll::FakeScroll(MuContainer* parent, const char* name, int style)
+  : MuScroll(parent, name, style), horizontal_(false), vertical_(false) {
+  setPeer(new FakePeer(this));
+}
+
+void FakeScroll::addChild(MuElement* child) {
+  MuScroll::addChild(child);
+  layout();
+}
+
+void FakeScroll::layout() {
+  MuElement* child = getChild(0);
+  if (!child) return;
+  rfb::Point avail = getSize();
+  if (getStyle() & Border) avail = rfb::Point(avail.x - 2, avail.y - 2);
+  rfb::Point size;
+  fitChild(avail, size, horizontal_, vertical_);
+  child->setSize(size);
+}
+
+MuScroll* FakeScroll::factory(MuContainer* parent, const char* name, int style) {
+  return new FakeScroll(parent, name, style);
+}
+
 FakeWidgetHooks::FakeWidgetHooks()
   : list_(muListFactory), choice_(muChoiceFactory), check_(muCheckFactory),
     static_(muStaticFactory), text_(muTextFactory), image_(muImageFactory) {
   muImageFactory = &FakeImage::factory;
   line_ = muLineFactory;
   muLineFactory = &make<MuLine, const char*, bool, int, int>;
+  scroll_ = muScrollFactory;
+  muScrollFactory = &FakeScroll::factory;
   muTextFactory = &FakeText::factory;
   muStaticFactory = &FakeStatic::factory;
   muListFactory = &FakeList::factory;
@@ -208,6 +234,7 @@ FakeWidgetHooks::~FakeWidgetHooks() {
   muTextFactory = text_;
   muImageFactory = image_;
   muLineFactory = line_;
+  muScrollFactory = scroll_;
 }
 
 }  // namespace fake

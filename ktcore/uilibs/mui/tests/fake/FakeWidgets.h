@@ -13,6 +13,7 @@
 #include "mui/MuImage.h"
 #include "mui/MuLine.h"
 #include "mui/MuList.h"
+#include "mui/MuScroll.h"
 #include "mui/MuStatic.h"
 #include "mui/MuText.h"
 
@@ -121,6 +122,25 @@ private:
   rfb::Point size_;
 };
 
+// Scrollers 15 pixels thick and a border of 1, laid out as the Cocoa box does.
+class FakeScroll : public MuScroll {
+public:
+  static const int kScroller = 15;
+  FakeScroll(MuContainer* parent, const char* name, int style);
+  rfb::Point getBorderSize() override { return rfb::Point(1, 1); }
+  int getHorizontalScrollerHeight() override { return kScroller; }
+  int getVerticalScrollerWidth() override { return kScroller; }
+  void addChild(MuElement* child) override;
+  void layout() override;
+  bool hasHorizontalScroller() const { return horizontal_; }
+  bool hasVerticalScroller() const { return vertical_; }
+  static MuScroll* factory(MuContainer* parent, const char* name, int style);
+
+private:
+  bool horizontal_;
+  bool vertical_;
+};
+
 // Records the links activated.
 class LinkLog : public plat::Markup::LinkCallback {
 public:
@@ -144,6 +164,7 @@ private:
   MuText::Factory text_;
   MuImage::Factory image_;
   MuLine::Factory line_;
+  MuScroll::Factory scroll_;
 };
 
 }  // namespace fake

@@ -8,6 +8,7 @@
 #include "mui/mac/MuFrameMac.h"
 #include "mui/mac/MuImageMac.h"
 #include "mui/mac/MuLineMac.h"
+#include "mui/mac/MuScrollMac.h"
 #include "mui/mac/MuChoiceMac.h"
 #include "mui/mac/MuListMac.h"
 #include "mui/mac/MuStaticMac.h"
@@ -45,6 +46,7 @@ Widgets::Widgets() : main_(nullptr), width_(480), height_(360) {
   mui::muImageFactory = &mui::MuImageMac::factory;
   mui::muFrameFactory = &mui::MuFrameMac::factory;
   mui::muLineFactory = &mui::MuLineMac::factory;
+  mui::muScrollFactory = &mui::MuScrollMac::factory;
   NSView* content = [[NSViewFlipped alloc] initWithFrame:NSMakeRect(0, 0, width_, height_)];
   window_ = kttest::makeWindow(NSMakeRect(60, 60, width_, height_), content, [KtWidgetWindow class]);
   [content release];
