@@ -87,6 +87,13 @@ MuListMac::MuListMac(MuContainer* parent, const char* name, int flags, Callback*
 MuListMac::~MuListMac() {
   requestedWidths_.clear();
   actionBridge_.reset();
+  // GNUstep's table without columns raises when its data source goes; one column, never
+  // shown, keeps a list that got none from ending the process.
+  if ([[table_ tableColumns] count] == 0) {
+    NSTableColumn* column = [[NSTableColumn alloc] initWithIdentifier:@"-1"];
+    [table_ addTableColumn:column];
+    [column release];
+  }
   tableBridge_.reset();
   [scroll_ setDocumentView:nil];
   [scroll_ release];

@@ -148,4 +148,12 @@ TEST_F(ListMac, ContentFittedColumnsGrowWithTheirWidestText) {
   EXPECT_GT(l->getPreferredWidth(0), int([column width]) - 4);
 }
 
+// GNUstep's table without columns used to raise when the list went, ending the process.
+TEST_F(ListMac, AListWithoutColumnsIsEightWideAndGoesQuietly) {
+  MuList* empty = MuList::create(main_, "empty", 0, nullptr);
+  EXPECT_EQ(8, empty->getPreferredWidth(100));
+  show();
+  main_->clear();
+}
+
 }  // namespace
