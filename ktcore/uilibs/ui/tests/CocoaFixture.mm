@@ -18,8 +18,13 @@
 
 namespace uitest {
 
+// Away from the screen's corners, where other GUI test binaries that share the
+// display put and capture their windows.
+const NSPoint kWindowOrigin = {600, 400};
+
 NSWindow* makeWindow(int width, int height) {
-  NSWindow* window = kttest::makeWindow(NSMakeRect(50, 50, width, height), nil, [KtKeyWindow class]);
+  NSRect frame = NSMakeRect(kWindowOrigin.x, kWindowOrigin.y, width, height);
+  NSWindow* window = kttest::makeWindow(frame, nil, [KtKeyWindow class]);
   [window makeKeyAndOrderFront:nil];
   kttest::processEvents(0.05);
   return window;

@@ -337,6 +337,20 @@ TEST(Screens, NumbersScaleAndMainDisplay) {
   EXPECT_GT(ui::mainDisplayBounds().size.height, 0);
 }
 
+TEST(Screens, StatusItemsCarryTheirMenuAndImage) {
+  // GNUstep's back end has no system status bar and makes no items; the calls stay harmless.
+  NSMenu* menu = [[[NSMenu alloc] initWithTitle:@"status"] autorelease];
+  NSStatusItem* item = ui::createStatusItem(menu);
+  NSImage* image = [[[NSImage alloc] initWithSize:NSMakeSize(16, 16)] autorelease];
+  ui::setStatusItemImage(item, image);
+  if (item) {
+    EXPECT_EQ(menu, [item menu]);
+    EXPECT_EQ(image, [item image]);
+  }
+  ui::removeStatusItem(item);
+  ui::removeStatusItem(nil);
+}
+
 TEST(Screens, DesktopItemsThatGnustepLacksAreHarmless) {
   EXPECT_FALSE(ui::isFullKeyboardAccessEnabled());
   ui::setDockBadge("3");
