@@ -48,13 +48,14 @@ public:
   // The page index of child, or -1.
   int indexOf(MuElement* child) const;
 
+protected:
+  bool isValid(int index) const { return index >= 0 && index < int(pages_.size()); }
+
 private:
   struct Page {
     std::unique_ptr<MuElement> child;
     plat::String title;
   };
-
-  bool isValid(int index) const { return index >= 0 && index < int(pages_.size()); }
 
   unsigned style_;
   std::vector<Page> pages_;
