@@ -32,7 +32,7 @@ public:
   // The panel, parent of the owner's elements.
   virtual MuElement* getFrame() = 0;
   virtual void attachToWindow(NativeWindow window) = 0;
-  virtual void setMargins(const rfb::Point& margins) = 0;
+  virtual void setMargins(rfb::Point margins) = 0;
   virtual void setBackground(const char* colourName);
   virtual void addObserver(MuObserver* observer, bool add);
   virtual void relayout();
