@@ -14,6 +14,7 @@
 #include "mui/mac/MuSliderMac.h"
 #include "mui/mac/MuSplitterMac.h"
 #include "mui/mac/MuSuperboxMac.h"
+#include "MacTestSupport.h"
 #include "testing/gui/GuiCapture.h"
 #include "testing/gui/TestWindow.h"
 #include "ui/FlippedViews.h"
@@ -22,9 +23,9 @@ using namespace mui;
 
 namespace {
 
-class Widgets : public ::testing::Test {
+class WidgetViews : public ::testing::Test {
 protected:
-  Widgets() {
+  WidgetViews() {
     muLayoutFactory = &MuLayoutMac::factory;
     muPagerFactory = &MuPagerMac::factory;
     muSliderFactory = &MuSliderMac::factory;
@@ -38,7 +39,7 @@ protected:
     main_ = MuLayout::create(dialog_.get(), "main", MuLayout::Vertical);
     [content_ addSubview:MuCommonMac::viewOf(main_, true)];
   }
-  ~Widgets() override {
+  ~WidgetViews() override {
     dialog_.reset();
     kttest::closeWindow(window_);
   }
@@ -47,19 +48,6 @@ protected:
     dialog_->setSize(rfb::Point(420, 260));
     [window_ orderFront:nil];
     kttest::processEvents(0.2);
-  }
-
-  NSEvent* mouseDown(NSPoint at) { return mouseEvent(NSLeftMouseDown, at); }
-  NSEvent* mouseEvent(NSEventType type, NSPoint at) {
-    return [NSEvent mouseEventWithType:type
-                              location:at
-                         modifierFlags:0
-                             timestamp:0
-                          windowNumber:[window_ windowNumber]
-                               context:nil
-                           eventNumber:0
-                            clickCount:1
-                              pressure:1];
   }
 
   fake::FakeToolkit toolkit_;
@@ -76,7 +64,7 @@ MuLayout* page(MuContainer* pager, const char* name) {
   return p;
 }
 
-TEST_F(Widgets, TabbedPagerSwitchesPagesBySelectAndByTheUsersTab) {
+TEST_F(WidgetViews, TabbedPagerSwitchesPagesBySelectAndByTheUsersTab) {
   MuPager* pager = MuPager::create(main_, "pages", MuPager::Tabbed);
   main_->setChildLayout(pager, MuLayout::Stretch, 1);
   pager->addObserver(&log_, true);
@@ -105,7 +93,7 @@ TEST_F(Widgets, TabbedPagerSwitchesPagesBySelectAndByTheUsersTab) {
   EXPECT_TRUE(kttest::saveWindowPng(window_, shot));
 }
 
-TEST_F(Widgets, PlainPagerShowsTheCurrentPageAlsoAfterRemovingIt) {
+TEST_F(WidgetViews, PlainPagerShowsTheCurrentPageAlsoAfterRemovingIt) {
   MuPager* pager = MuPager::create(main_, "pages", MuPager::Plain);
   MuLayout* pages[3];
   for (int i = 0; i < 3; i++) pages[i] = page(pager, nullptr);
@@ -118,7 +106,7 @@ TEST_F(Widgets, PlainPagerShowsTheCurrentPageAlsoAfterRemovingIt) {
   EXPECT_EQ(MuCommonMac::viewOf(pages[1], true), [box contentView]);
 }
 
-TEST_F(Widgets, SliderHasATickPerValueAndStopsOnWholeValues) {
+TEST_F(WidgetViews, SliderHasATickPerValueAndStopsOnWholeValues) {
   MuSlider* s = MuSlider::create(main_, "s", 0);
   NSSlider* slider = static_cast<MuSliderMac*>(s)->slider();
   struct Case {
@@ -147,7 +135,7 @@ TEST_F(Widgets, SliderHasATickPerValueAndStopsOnWholeValues) {
   EXPECT_EQ(0, v->getPreferredHeight(28));
 }
 
-TEST_F(Widgets, SplitterDropsAHiddenPanesViewAndJoinsTheOthers) {
+TEST_F(WidgetViews, SplitterDropsAHiddenPanesViewAndJoinsTheOthers) {
   MuSplitter* s = MuSplitter::create(main_, "split", MuSplitter::SideBySide, 2, 0);
   main_->setChildLayout(s, MuLayout::Stretch, 1);
   MuSlider* panes[3];
@@ -172,7 +160,7 @@ TEST_F(Widgets, SplitterDropsAHiddenPanesViewAndJoinsTheOthers) {
   EXPECT_TRUE(kttest::saveWindowPng(window_, shot));
 }
 
-TEST_F(Widgets, PopupMenusAreRegisteredByNameWhileTheyLive) {
+TEST_F(WidgetViews, PopupMenusAreRegisteredByNameWhileTheyLive) {
   std::unique_ptr<MuPopupMenu> x(MuPopupMenu::create("x", nullptr));
   ui::Menu* first = &x->getMenu();
   EXPECT_EQ(first, MuPopupMenuMac::findMenu("x"));
@@ -197,7 +185,7 @@ public:
   bool keyPressed(MuSuperbox*, int) override { return false; }
 };
 
-TEST_F(Widgets, SuperboxOpensItsPopupOnAnEditAndAClickOutsideClosesIt) {
+TEST_F(WidgetViews, SuperboxOpensItsPopupOnAnEditAndAClickOutsideClosesIt) {
   Owner owner;
   MuSuperbox* box = MuSuperbox::create(main_, "find", "Find:", &owner, 80);
   box->addObserver(&log_, true);
@@ -220,12 +208,12 @@ TEST_F(Widgets, SuperboxOpensItsPopupOnAnEditAndAClickOutsideClosesIt) {
   EXPECT_EQ(r.br.x - r.tl.x, popup->getSize().x);
   EXPECT_GT(r.br.x - r.tl.x, 100);
 
-  NSEvent* wheel = mouseEvent(NSScrollWheel, NSMakePoint(5, 5));
+  NSEvent* wheel = muitest::mouseIn(NSScrollWheel, window_, NSMakePoint(5, 5));
   EXPECT_TRUE(static_cast<MuSuperboxMac*>(box)->filterEvent(wheel));
   EXPECT_TRUE(popup->isShown());
-  EXPECT_TRUE(ui::AppEventFilter::dispatch(mouseDown(NSMakePoint(5, 5))));
+  EXPECT_TRUE(ui::AppEventFilter::dispatch(muitest::mouseIn(NSLeftMouseDown, window_, NSMakePoint(5, 5))));
   EXPECT_FALSE(popup->isShown());
-  EXPECT_FALSE(ui::AppEventFilter::dispatch(mouseDown(NSMakePoint(5, 5))))
+  EXPECT_FALSE(ui::AppEventFilter::dispatch(muitest::mouseIn(NSLeftMouseDown, window_, NSMakePoint(5, 5))))
       << "with the popup closed clicks go through";
 }
 
