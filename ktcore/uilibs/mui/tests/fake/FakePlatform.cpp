@@ -1,6 +1,6 @@
 #include "FakePlatform.h"
 
-#include "FakeWidgets.h"
+#include "FakePanesAndRanges.h"
 
 namespace mui {
 namespace fake {

@@ -1,84 +1,147 @@
-// Fakes of the splitter, pager, slider and superbox for the display-free platform: they
-// record what the portable code asks of the window system.
+// Display-free stand-ins of the toolkit's controls, for toolkit and application tests:
+// the portable classes with their abstract operations kept in memory. FakeToolkit
+// installs their hooks.
 #ifndef MUI_TESTS_FAKE_FAKEWIDGETS_H
 #define MUI_TESTS_FAKE_FAKEWIDGETS_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "mui/MuPager.h"
-#include "mui/MuSlider.h"
-#include "mui/MuSplitter.h"
-#include "mui/MuSuperbox.h"
+#include "mui/MuCheck.h"
+#include "mui/MuChoice.h"
+#include "mui/MuImage.h"
+#include "mui/MuList.h"
+#include "mui/MuStatic.h"
+#include "mui/MuText.h"
 
 namespace mui {
 namespace fake {
 
-class FakeSplitter : public MuSplitter {
+class FakeList : public MuList {
 public:
-  FakeSplitter(MuContainer* parent, const char* name, int orientation, int sashStyle,
-               int keepSizes)
-    : MuSplitter(parent, name, orientation, sashStyle, keepSizes) {}
-  void beginDrag() override { begins_++; }
-  void endDrag() override { ends_++; }
-  void hover(const rfb::Point& position) override { hovers_.push_back(position); }
+  FakeList(MuContainer* parent, const char* name, int flags, Callback* callback);
+  // As the Cocoa list: refused rows and rows the callback refuses clear the selection.
+  void select(int row) override;
+  int getSelected() override { return selected_; }
+  void insertRow(int row) override;
+  void removeRow(int row) override;
+  void clear() override;
+  bool setCell(int row, int columnId, const char* text) override;
+  void redrawRow(int row) override { redrawn_.push_back(row); }
 
-  int begins() const { return begins_; }
-  int ends() const { return ends_; }
-  const std::vector<rfb::Point>& hovers() const { return hovers_; }
+  // What the user does: selects a row the table accepts, sends ValueChanged.
+  void userSelect(int row);
+  const std::vector<int>& redrawn() const { return redrawn_; }
+
+  static MuList* factory(MuContainer* parent, const char* name, int flags, Callback* callback);
 
 private:
-  int begins_ = 0;
-  int ends_ = 0;
-  std::vector<rfb::Point> hovers_;
+  int selected_;
+  std::vector<int> redrawn_;
 };
 
-class FakePager : public MuPager {
+// Items and text in memory, with the Cocoa choice's rules: distinct ids, and a pop-up
+// shows only its items' texts.
+class FakeChoice : public MuChoice {
 public:
-  FakePager(MuContainer* parent, const char* name, int style) : MuPager(parent, name, style) {}
-  void pageTitleChanged(int index) override { titleChanges_.push_back(index); }
-  // Which page the platform view would show: the last one it was told.
-  void showCurrentPage() override { onView_ = getCurrent(); }
-
-  int onView() const { return onView_; }
-  const std::vector<int>& titleChanges() const { return titleChanges_; }
-
-private:
-  int onView_ = -1;
-  std::vector<int> titleChanges_;
-};
-
-class FakeSlider : public MuSlider {
-public:
-  FakeSlider(MuContainer* parent, const char* name, int style) : MuSlider(parent, name, style) {}
-  void setValue(int value) override { value_ = value; }
-  int getValue() override { return value_; }
-  void setRange(int minimum, int maximum) override {
-    min_ = minimum;
-    max_ = maximum;
-  }
-  int getMinimum() override { return min_; }
-  int getMaximum() override { return max_; }
-
-private:
-  int value_ = 0;
-  int min_ = 0;
-  int max_ = 0;
-};
-
-class FakeSuperbox : public MuSuperbox {
-public:
-  FakeSuperbox(MuContainer* parent, const char* name, const char* label, Callback* callback,
-               int popupHeight)
-    : MuSuperbox(parent, name, label, callback, popupHeight) {}
+  FakeChoice(MuContainer* parent, const char* name, const char* label, unsigned flags);
+  void select(int itemId) override;
+  int getSelected() override;
+  int getItemCount() override { return int(items_.size()); }
+  bool setText(const char* text) override;
   const char* getText() override { return text_.c_str(); }
-  void setText(const char* text) override { text_ = text ? text : ""; }
-  rfb::Rect getFieldRect() override { return field_; }
-  void setFieldRect(const rfb::Rect& rect) { field_ = rect; }
+  int addItem(int itemId, const char* text) override;
+  void removeItem(int itemId) override;
+  void clear() override;
+  plat::DString describeData() override;
+
+  // What the user does: picks the item at a position, sends ValueChanged.
+  void userPick(int position);
+  unsigned flags() const { return flags_; }
+
+  static MuChoice* factory(MuContainer* parent, const char* name, const char* label,
+                           unsigned flags);
 
 private:
+  unsigned flags_;
+  std::vector<std::pair<int, std::string>> items_;
+  int selected_;
   std::string text_;
-  rfb::Rect field_;
+};
+
+// On, off or mixed in memory; a user's click ends the mixed state as the Cocoa box does.
+class FakeCheck : public MuCheck {
+public:
+  FakeCheck(MuContainer* parent, const char* name, const char* label, int style,
+            MuCheck* groupWith, const char* imageName);
+  void setValue(bool on) override;
+  bool getValue() override { return state_ == 1; }
+  void setIndeterminate() override { state_ = -1; }
+  bool isIndeterminate() override { return state_ == -1; }
+
+  // What the user does: toggles (a radio button turns on), sends ValueChanged.
+  void userClick();
+
+  static MuCheck* factory(MuContainer* parent, const char* name, const char* label, int style,
+                          MuCheck* groupWith, const char* imageName);
+
+private:
+  int state_;
+};
+
+// Shows its creation label as the Cocoa static does.
+class FakeStatic : public MuStatic {
+public:
+  FakeStatic(MuContainer* parent, const char* name, const char* label, int type);
+  static MuStatic* factory(MuContainer* parent, const char* name, const char* label, int type);
+};
+
+// Keeps its markup and links as the Cocoa text does, without rendering.
+class FakeText : public MuText {
+public:
+  FakeText(MuContainer* parent, const char* name, const char* text,
+           plat::Markup::LinkCallback* linkCallback, bool selectable);
+  static MuText* factory(MuContainer* parent, const char* name, const char* text,
+                         plat::Markup::LinkCallback* linkCallback, bool selectable);
+};
+
+// Remembers what it shows; named images have the size the test gives them.
+class FakeImage : public MuImage {
+public:
+  FakeImage(MuContainer* parent, const char* name, const char* imageName, const rfb::Point& size);
+  bool setImage(const char* imageName, const rfb::Point& size) override;
+  void setImageBuffer(const rfb::PixelBuffer* pixels, bool takeOwnership) override;
+  rfb::Point getImageSize() override { return size_; }
+  static MuImage* factory(MuContainer* parent, const char* name, const char* imageName,
+                          const rfb::Point& size);
+
+private:
+  rfb::Point size_;
+};
+
+// Records the links activated.
+class LinkLog : public plat::Markup::LinkCallback {
+public:
+  void linkActivated(const char* href) override { hrefs.push_back(href); }
+  std::vector<std::string> hrefs;
+};
+
+// Sets the hooks of the classes above for its lifetime.
+class FakeWidgetHooks {
+public:
+  FakeWidgetHooks();
+  ~FakeWidgetHooks();
+  FakeWidgetHooks(const FakeWidgetHooks&) = delete;
+  FakeWidgetHooks& operator=(const FakeWidgetHooks&) = delete;
+
+private:
+  MuList::Factory list_;
+  MuChoice::Factory choice_;
+  MuCheck::Factory check_;
+  MuStatic::Factory static_;
+  MuText::Factory text_;
+  MuImage::Factory image_;
 };
 
 }  // namespace fake
