@@ -139,6 +139,12 @@ TEST_F(MessageBox, AnswerIsTrueForOkAndYesAndFollowsTheCloseButton) {
   EXPECT_FALSE(yesNo.result());
 }
 
+TEST_F(MessageBox, AButtonsCodeWithoutAWayOutIsRefused) {
+  // Code 2 or 8 would make a box with no button; with 2 it would have no close button either.
+  EXPECT_DEATH(MuMessageBox("text", 0x12, nullptr, nullptr, true, nullptr), "code == Ok");
+  EXPECT_DEATH(MuMessageBox("text", 0x08, nullptr, nullptr, true, nullptr), "code == Ok");
+}
+
 TEST_F(MessageBox, HeadingAndMarkupReplaceTheText) {
   MuMessageBox box("plain", 0x40, nullptr, nullptr, false, nullptr);
   MuText* msg = dynamic_cast<MuText*>(box.dialog()->find("main.frame.split.info.msg"));
@@ -179,6 +185,14 @@ TEST_F(MessageBox, AboutDialogShowsTheProductTextsAndHidesOnOk) {
     d->setShown(true);
     EXPECT_TRUE(d->activateDialogKey(MuDialog::Escape));
     EXPECT_FALSE(d->isShown());
+
+    // The theme event loads the icon again; other elements' clicks leave the window be.
+    about.image()->setImageBuffer(nullptr, false);
+    d->notifyObservers(d, MuObserver::ThemeChanged);
+    EXPECT_STREQ("wyxtool", about.image()->getImageName());
+    d->setShown(true);
+    d->notifyObservers(about.text(), MuObserver::Clicked);
+    EXPECT_TRUE(d->isShown());
   }
   os::AppInfo::setApp(keptApp.c_str() ? keptApp.c_str() : "");
   info.productLine = keptLine;
