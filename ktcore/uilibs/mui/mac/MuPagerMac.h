@@ -22,6 +22,8 @@ public:
 
   void addChild(MuElement* child) override;
   void removeChild(MuElement* child) override;
+  // The tabs or the shown page go with the pages.
+  void clear() override;
   void pageTitleChanged(int index) override;
   void showCurrentPage() override;
   // The user selected the tab at index.
@@ -33,6 +35,9 @@ public:
 private:
   PagerTabbedOC* tabView_;
   NSBoxFlipped* box_;
+  // Holds the box's place while no page is on view: GNUstep's box only ever replaces a
+  // content view that is still its subview.
+  NSView* empty_;
   // Set while the pager itself changes the tabs, whose selection reports are its own.
   bool updating_;
 };

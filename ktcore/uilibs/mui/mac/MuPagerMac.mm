@@ -19,7 +19,7 @@ MuPager* MuPagerMac::factory(MuContainer* parent, const char* name, int style) {
 }
 
 MuPagerMac::MuPagerMac(MuContainer* parent, const char* name, int style)
-  : MuPager(parent, name, style), tabView_(nil), box_(nil), updating_(false) {
+  : MuPager(parent, name, style), tabView_(nil), box_(nil), empty_(nil), updating_(false) {
   NSView* view;
   if (isTabbed()) {
     tabView_ = [[PagerTabbedOC alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)];
@@ -31,6 +31,8 @@ MuPagerMac::MuPagerMac(MuContainer* parent, const char* name, int style)
     [box_ setTitlePosition:NSNoTitle];
     [box_ setTransparent:YES];
     [box_ setContentViewMargins:NSMakeSize(0, 0)];
+    empty_ = [[NSView alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)];
+    [box_ setContentView:empty_];
     view = box_;
   }
   // GNUstep clips every view's drawing to its bounds: nothing to switch on.
@@ -40,6 +42,7 @@ MuPagerMac::MuPagerMac(MuContainer* parent, const char* name, int style)
 MuPagerMac::~MuPagerMac() {
   clear();
   [box_ release];
+  [empty_ release];
   if (tabView_) {
     tabView_->cxx = nullptr;
     [tabView_ setDelegate:nil];
@@ -75,10 +78,22 @@ void MuPagerMac::removeChild(MuElement* child) {
     updating_ = true;
     [tabView_ removeTabViewItem:[tabView_ tabViewItemAtIndex:i]];
     updating_ = false;
-  } else {
-    [MuCommonMac::viewOf(child, true) removeFromSuperview];
+  } else if ([box_ contentView] == MuCommonMac::viewOf(child, true)) {
+    [box_ setContentView:empty_];
   }
   MuPager::removeChild(child);
+}
+
+void MuPagerMac::clear() {
+  if (tabView_) {
+    updating_ = true;
+    while ([tabView_ numberOfTabViewItems] > 0)
+      [tabView_ removeTabViewItem:[tabView_ tabViewItemAtIndex:0]];
+    updating_ = false;
+  } else if (box_) {
+    [box_ setContentView:empty_];
+  }
+  MuPager::clear();
 }
 
 void MuPagerMac::pageTitleChanged(int index) {

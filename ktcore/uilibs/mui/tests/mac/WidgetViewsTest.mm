@@ -91,6 +91,12 @@ TEST_F(WidgetViews, TabbedPagerSwitchesPagesBySelectAndByTheUsersTab) {
 
   std::string shot = kttest::screenshotPath("mui_pager_tabbed");
   EXPECT_TRUE(kttest::saveWindowPng(window_, shot));
+
+  // Clearing takes the tabs with the pages: none is left to show a deleted page.
+  log_.clear();
+  pager->clear();
+  EXPECT_EQ(0, [tabs numberOfTabViewItems]);
+  EXPECT_EQ(0u, log_.entries().size());
 }
 
 TEST_F(WidgetViews, PlainPagerShowsTheCurrentPageAlsoAfterRemovingIt) {
@@ -103,7 +109,16 @@ TEST_F(WidgetViews, PlainPagerShowsTheCurrentPageAlsoAfterRemovingIt) {
   EXPECT_EQ(MuCommonMac::viewOf(pages[2], true), [box contentView]);
   pager->removeChild(pages[2]);
   EXPECT_EQ(1, pager->getCurrent());
-  EXPECT_EQ(MuCommonMac::viewOf(pages[1], true), [box contentView]);
+  NSView* shown = MuCommonMac::viewOf(pages[1], true);
+  EXPECT_EQ(shown, [box contentView]);
+  // Really in the box, not only named its content view.
+  EXPECT_EQ(box, [shown superview]);
+  EXPECT_EQ(1u, [[box subviews] count]);
+  [shown retain];
+  pager->clear();
+  EXPECT_NE(shown, [box contentView]);
+  EXPECT_EQ(nil, [shown superview]);
+  [shown release];
 }
 
 TEST_F(WidgetViews, SliderHasATickPerValueAndStopsOnWholeValues) {
