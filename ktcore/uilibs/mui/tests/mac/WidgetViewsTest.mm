@@ -8,6 +8,7 @@
 #include "FakePlatform.h"
 #include "mui/MuLayout.h"
 #include "mui/mac/MuCommonMac.h"
+#include "mui/mac/MuDialogMac.h"
 #include "mui/mac/MuLayoutMac.h"
 #include "mui/mac/MuPagerMac.h"
 #include "mui/mac/MuPopupMenuMac.h"
@@ -230,6 +231,44 @@ TEST_F(WidgetViews, SuperboxOpensItsPopupOnAnEditAndAClickOutsideClosesIt) {
   EXPECT_FALSE(popup->isShown());
   EXPECT_FALSE(ui::AppEventFilter::dispatch(muitest::mouseIn(NSLeftMouseDown, window_, NSMakePoint(5, 5))))
       << "with the popup closed clicks go through";
+}
+
+TEST_F(WidgetViews, PopupWindowOpensUnderTheFieldOfARealDialog) {
+  muDialogFactory = &MuDialogMac::factory;
+  rfb::Point size(360, 120);
+  std::unique_ptr<MuDialog> d(MuDialog::create("main", "Find", &size, 0, nullptr, nullptr));
+  MuLayout* top = MuLayout::create(d.get(), "top", MuLayout::Vertical);
+  Owner owner;
+  MuSuperbox* box = MuSuperbox::create(top, "find", "Find:", &owner, 80);
+  MuSlider::create(MuLayout::create(box->getPopup(), "list", MuLayout::Vertical), "s", 0);
+  d->setPosition(rfb::Point(200, 150));
+  d->setShown(true);
+  kttest::processEvents(0.2);
+  NSTextField* field = static_cast<MuSuperboxMac*>(box)->field();
+  [field setStringValue:@"w"];
+  [[NSNotificationCenter defaultCenter] postNotificationName:NSControlTextDidChangeNotification
+                                                      object:field];
+  kttest::processEvents(0.2);
+  MuDialog* popup = box->getPopup();
+  ASSERT_TRUE(popup->isShown());
+  EXPECT_STREQ("main_top_find_popup", popup->getName());
+  NSWindow* popupWindow = (NSWindow*)popup->getNativeWindow();
+  NSWindow* dialogWindow = (NSWindow*)d->getNativeWindow();
+  // The popup's top-left corner is the field's bottom-left corner, on screen.
+  NSRect fieldOnScreen = [dialogWindow convertRectToScreen:[field convertRect:[field bounds]
+                                                                       toView:nil]];
+  NSRect popupFrame = [popupWindow frame];
+  EXPECT_NEAR(NSMinX(fieldOnScreen), NSMinX(popupFrame), 1);
+  EXPECT_NEAR(NSMinY(fieldOnScreen), NSMaxY(popupFrame), 1);
+  EXPECT_NEAR(NSWidth(fieldOnScreen), NSWidth(popupFrame), 1);
+  EXPECT_EQ(80, popup->getSize().y);
+  EXPECT_NEAR(80, NSHeight(popupFrame), 1);
+  kttest::saveDisplayPng(kttest::screenshotPath("mui_superbox_popup"));
+  // A click in the dialog, outside the popup, closes it and is swallowed.
+  EXPECT_TRUE(ui::AppEventFilter::dispatch(muitest::mouseIn(NSLeftMouseDown, dialogWindow,
+                                                            NSMakePoint(5, 5))));
+  EXPECT_FALSE(popup->isShown());
+  d->setShown(false);
 }
 
 TEST_F(WidgetViews, EscapeInTheFocusedFieldClosesAnOpenPopupOnly) {
