@@ -149,7 +149,8 @@ void MuSplitter::layout() {
   for (int i = 0; i < n; i++) {
     if (!paneShown(i)) continue;
     Pane& pane = panes_[i];
-    int s = i == last ? total - pos : pane.size;
+    // A splitter narrower than the panes before the last leaves it nothing, never less.
+    int s = i == last ? std::max(0, total - pos) : pane.size;
     if (visible && !keepSizes_ && sash * count + sumMin <= total) {
       int rest = 0, k = 0;
       for (int j = i + 1; j < n; j++) {

@@ -77,6 +77,7 @@ TEST_F(Splitter, PaneThatWouldCrowdTheFollowingOnesIsShrunkUnlessSizesAreKept) {
   // Too narrow for every minimum: nothing is squeezed, the last pane takes what is left.
   s->setSize(rfb::Point(150, 100));
   EXPECT_EQ(110, w(s, 0));
+  EXPECT_EQ(0, w(s, 2)) << "nothing left for the last pane, but no negative width";
 }
 
 TEST_F(Splitter, PreferredSizeCountsKeptSizesOrMinimums) {
