@@ -14,7 +14,13 @@ if [ -n "${KT_DISPLAY_FILE:-}" ]; then
 fi
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kt-test.XXXXXX")
 export HOME="$scratch/home" GNUSTEP_USER_ROOT="$scratch/home/GNUstep" KT_SCRATCH="$scratch"
-mkdir -p "$HOME"
+# GNUstep keeps its port names, the gdnc/gpbs it starts and the list of running
+# applications under its temporary directory, /tmp/GNUstepSecure<uid> unless TEMP
+# or TMP says otherwise. Shared, a test would talk to a daemon that another
+# test's run started and stops when it ends (a write to a closed socket, then an
+# exception in the middle of the test); private, every daemon is this run's own.
+export TEMP="$scratch/tmp" TMP="$scratch/tmp"
+mkdir -p "$HOME" && mkdir -m 700 "$TEMP"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 "$@"
 rc=$?

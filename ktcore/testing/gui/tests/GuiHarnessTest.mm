@@ -61,6 +61,9 @@ TEST(GuiHarness, RunsOnAPrivateDisplayWithAScratchHomeAndTheApplicationObject) {
   ASSERT_NE(nullptr, scratch) << "run through scripts/run-isolated.sh";
   EXPECT_TRUE(startsWith(getenv("HOME"), scratch));
   EXPECT_TRUE(startsWith(getenv("GNUSTEP_USER_ROOT"), scratch));
+  // GNUstep's port names and daemons live there: shared, this test would talk to
+  // a daemon that another test's run stops.
+  EXPECT_TRUE(startsWith([NSTemporaryDirectory() fileSystemRepresentation], scratch));
   ASSERT_NE(nullptr, getenv("DISPLAY"));
   EXPECT_NE(nil, NSApp);
   EXPECT_GT([[NSScreen screens] count], 0u);
