@@ -22,8 +22,9 @@ public:
   void parse(const char* text);
   // Takes ownership; returns the index the entry now stands at.
   int insertSorted(SecurityPrincipal* entry);
-  // The whole list as a permission string; throws SecurityPrincipal::UnwritableName
-  // when an entry's name cannot be written.
+  // The whole list as a permission string, in list order except that an entry
+  // whose name begins with a blank never stands first while another can; throws
+  // SecurityPrincipal::UnwritableName when an entry's name cannot be written.
   plat::String write();
   SecurityPrincipal* at(int index);
   void remove(int index);
