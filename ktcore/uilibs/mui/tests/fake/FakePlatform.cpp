@@ -1,0 +1,97 @@
+#include "FakePlatform.h"
+
+namespace mui {
+namespace fake {
+
+void FakePeer::setPreferredSize(int width, int height) {
+  preferredWidth_ = width;
+  preferredHeight_ = height;
+  textWidth_ = lineHeight_ = 0;
+}
+
+void FakePeer::setWrappingText(int textWidth, int lineHeight) {
+  textWidth_ = textWidth;
+  lineHeight_ = lineHeight;
+}
+
+void FakePeer::setSize(const rfb::Point& size) {
+  size_ = size;
+  sizeCalls_++;
+}
+
+void FakePeer::setPosition(const rfb::Point& pos) {
+  position_ = pos;
+  positionCalls_++;
+}
+
+int FakePeer::getPreferredWidth(int height) {
+  heightQueries_.push_back(height);
+  return lineHeight_ ? textWidth_ : preferredWidth_;
+}
+
+int FakePeer::getPreferredHeight(int width) {
+  widthQueries_.push_back(width);
+  if (!lineHeight_) return preferredHeight_;
+  if (width < 1) width = 1;
+  return lineHeight_ * ((textWidth_ + width - 1) / width);
+}
+
+FakePeer* peerOf(MuElement* element) {
+  return element ? dynamic_cast<FakePeer*>(element->getPeer()) : nullptr;
+}
+
+MuElement* leaf(MuContainer* parent, const char* name, int width, int height,
+                const char* label) {
+  Fake<MuElement>* element = new Fake<MuElement>(parent, name, label);
+  peerOf(element)->setPreferredSize(width, height);
+  parent->addChild(element);
+  return element;
+}
+
+FakeDialog::FakeDialog(const char* name, const char* title, const rfb::Point* size,
+                       unsigned flags, MuDialog* parentDialog, NativeWindow nativeParent)
+  : MuDialog(name, title, size, flags, parentDialog, nativeParent), screen_(1920, 1080) {
+  FakePeer* peer = new FakePeer(this);
+  peer->setVisible(false);
+  setPeer(peer);
+  setTitle(title);
+  if (size) peer->setSize(*size);
+}
+
+MuDialog* FakeDialog::factory(const char* name, const char* title, const rfb::Point* size,
+                              unsigned flags, MuDialog* parentDialog, NativeWindow nativeParent) {
+  return new FakeDialog(name, title, size, flags, parentDialog, nativeParent);
+}
+
+// The portable metrics, whatever instance an earlier test made.
+static const int kPortableBase[Mui::MetricCount] = {16, 8, 16, 16, 48, 136, 32, 40};
+
+FakeToolkit::FakeToolkit() : dialogHook_(muDialogFactory), layoutHook_(muLayoutFactory) {
+  Mui::setMetrics(kPortableBase);
+  Mui::setInstance(&mui_);
+  muDialogFactory = &FakeDialog::factory;
+  muLayoutFactory = &make<MuLayout, const char*, int>;
+}
+
+FakeToolkit::~FakeToolkit() {
+  muDialogFactory = dialogHook_;
+  muLayoutFactory = layoutHook_;
+}
+
+std::unique_ptr<MuDialog> FakeToolkit::dialog(const char* name, int width, int height,
+                                              unsigned flags) {
+  rfb::Point size(width, height);
+  std::unique_ptr<MuDialog> d(MuDialog::create(name, "Title", &size, flags, nullptr, nullptr));
+  d->setShown(true);
+  return d;
+}
+
+int EventLog::count(int event) const {
+  int n = 0;
+  for (const Entry& e : entries_)
+    if (e.event == event) n++;
+  return n;
+}
+
+}  // namespace fake
+}  // namespace mui
