@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "loc/Localize.h"
+#include "loc/format.h"
 #include "plat/Assert.h"
 
 static sysauth::TranslationsInit translationsInit;
@@ -24,9 +25,15 @@ bool isLeadingSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == 
 SecurityPrincipal::NameResolver* SecurityPrincipal::resolver = nullptr;
 
 SecurityPrincipal::UnwritableName::UnwritableName(const char* name, bool isGroup)
-    : plat::Exception(0, "The %s name \"%s\" cannot be written into the permission string", isGroup ? "group" : "user",
-                      name ? name : "") {
+    : plat::Exception(unwritableNameMessage(name, isGroup).c_str()) {
   plat::strAppend(type, sizeof(type), "UnwritableName");
+}
+
+plat::DString SecurityPrincipal::UnwritableName::unwritableNameMessage(const char* name, bool isGroup) {
+  const char* key = isGroup ? "sysauth_securityprincipal_unwritable_group" : "sysauth_securityprincipal_unwritable_user";
+  loc::FormatArg arg(name ? name : "");
+  loc::FormatArg* args = &arg;
+  return loc::formatToNew(loc::translate(key, __FILE__, __LINE__, true), args);
 }
 
 SecurityPrincipal::SecurityPrincipal() : group(false) {}

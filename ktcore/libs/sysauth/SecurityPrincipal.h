@@ -24,7 +24,11 @@ public:
   // entry, another kind of entry or another name cannot be written and is refused.
   class UnwritableName : public plat::Exception {
   public:
+    // The message is translated; the add dialogs show it.
     UnwritableName(const char* name, bool isGroup);
+
+  private:
+    static plat::DString unwritableNameMessage(const char* name, bool isGroup);
   };
 
   // The installed resolver, or null.

@@ -203,3 +203,26 @@ TEST_F(PrincipalTest, BlankAfterACommaSurvivesAnEdit) {
   list.parse(" bob:d, carol:d");
   EXPECT_THROW(list.write(), SecurityPrincipal::UnwritableName);
 }
+
+// The add dialogs show this message as it is, in the user's language.
+TEST_F(PrincipalTest, UnwritableNameMessagesAreTranslated) {
+  const struct {
+    const char* locale;
+    bool group;
+    const char* message;
+  } cases[] = {
+      {"en", false,
+       "The user name \"a,b\" cannot be written into the permission string: it may not contain \",\" or \":\", or "
+       "begin with \"%\" or a blank."},
+      {"en", true, "The group name \"a,b\" cannot be written into the permission string: it may not contain \",\" or \":\"."},
+      {"de", true,
+       "Der Gruppenname \u201Ea,b\u201C kann nicht in die Berechtigungszeichenfolge geschrieben werden: Er darf weder "
+       "\u201E,\u201C noch \u201E:\u201C enthalten."},
+  };
+  for (const auto& c : cases) {
+    loc::localeParam.setParam(c.locale, 50);
+    SecurityPrincipal::UnwritableName e("a,b", c.group);
+    EXPECT_STREQ(c.message, e.str()) << c.locale;
+    EXPECT_TRUE(e.isType("UnwritableName"));
+  }
+}
