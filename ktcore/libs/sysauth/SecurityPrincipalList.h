@@ -17,6 +17,7 @@ public:
   SecurityPrincipalList& operator=(const SecurityPrincipalList&) = delete;
 
   void clear();
+  void swap(SecurityPrincipalList& other) { principals.swap(other.principals); }
   // Replaces the contents by the entries of text. On ParseException the list
   // keeps its previous contents: a half-read list must never be written back.
   void parse(const char* text);

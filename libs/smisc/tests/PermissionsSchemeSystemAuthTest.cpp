@@ -107,12 +107,7 @@ TEST_F(SystemSchemeTest, PolicyLocksTheButtonsAndThePermissions) {
 TEST_F(SystemSchemeTest, AValueThatDoesNotParseIsShownAsAnErrorAndNeverOverwritten) {
   const char* bad = "alice:f,bob:dQ,%staff:v";
   loadValue(bad);
-  EXPECT_TRUE(editor.rows.empty());
-  EXPECT_EQ(sui::PermissionsSchemeEditor::InfoError, editor.infoLevel);
-  EXPECT_NE(std::string::npos, editor.info.find("Invalid permissions string")) << editor.info;
-  EXPECT_FALSE(editor.enabled("add"));
-  EXPECT_FALSE(editor.enabled("remove"));
-  EXPECT_TRUE(scheme.isReadOnly());
+  EXPECT_TRUE(editor.showsLoadError(scheme));
 
   scheme.addTypedName("carol", false);
   scheme.buttonPressed("remove");

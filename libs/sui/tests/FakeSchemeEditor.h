@@ -88,6 +88,16 @@ public:
     Button* b = button(name);
     return b && b->enabled;
   }
+  // What a value that cannot be read leaves: no rows, the reader's message as
+  // an error, Add and Remove disabled, the scheme read-only.
+  ::testing::AssertionResult showsLoadError(sui::PermissionsScheme& scheme) {
+    if (!rows.empty()) return ::testing::AssertionFailure() << "rows: " << rowTexts();
+    if (infoLevel != InfoError || info.find("Invalid permissions string") == std::string::npos)
+      return ::testing::AssertionFailure() << "message " << infoLevel << " \"" << info << '"';
+    if (enabled("add") || enabled("remove")) return ::testing::AssertionFailure() << "buttons enabled";
+    if (!scheme.isReadOnly()) return ::testing::AssertionFailure() << "scheme not read-only";
+    return ::testing::AssertionSuccess();
+  }
   // The row texts joined by "|".
   std::string rowTexts() const {
     std::string s;

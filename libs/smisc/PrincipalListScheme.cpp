@@ -1,0 +1,95 @@
+#include "smisc/PrincipalListScheme.h"
+
+#include <cstring>
+
+#include "loc/Localize.h"
+#include "plat/ConfigParameter.h"
+#include "plat/Configuration.h"
+#include "plat/Exception.h"
+
+namespace smisc {
+
+namespace {
+const char kAddButton[] = "add";
+const char kRemoveButton[] = "remove";
+
+const char* tr(const char* key) { return loc::translate(key, __FILE__, __LINE__, false); }
+}  // namespace
+
+PrincipalListScheme::PrincipalListScheme(sui::PermissionsSchemeEditor* editor, const char* paramName,
+                                         const ButtonKeys& keys)
+    : editor_(editor),
+      parameter_(editor->getConfiguration()->getStringParam(paramName)),
+      keys_(keys),
+      locked_(false),
+      unreadable_(false) {}
+
+void PrincipalListScheme::load() {
+  locked_ = parameter_->getPriority() >= plat::ConfigParameter::PolicyPriority;
+  sysauth::SecurityPrincipalList read;
+  try {
+    readEntries(parameter_->getValue(), read);
+    unreadable_ = false;
+    editor_->setInfoMessage(sui::PermissionsSchemeEditor::InfoNone, nullptr);
+  } catch (plat::Exception& e) {
+    read.clear();
+    unreadable_ = true;
+    editor_->setInfoMessage(sui::PermissionsSchemeEditor::InfoError, e.str());
+  }
+  entries_.swap(read);
+  if (!editor_->supportsCustomPermissions()) entries_.removeCustomEntries();
+  for (int i = 0; i < entries_.size(); i++)
+    editor_->insertEntry(i, rowText(entries_.at(i)).c_str(), iconName(entries_.at(i)));
+  editor_->addButton(kAddButton, tr(keys_.add), tr(keys_.addTip));
+  editor_->addButton(kRemoveButton, tr(keys_.remove), tr(keys_.removeTip));
+  updateButtons(-1);
+  editor_->select(-1);
+}
+
+ktauth::Permissions* PrincipalListScheme::getPermissions(int index, bool* readOnly, bool*, bool* flag) {
+  *readOnly = !changeable();
+  *flag = true;
+  return &entries_.at(index)->getPermissions();
+}
+
+void PrincipalListScheme::save() {
+  if (!changeable()) return;
+  plat::String text = writeEntries(entries_);
+  parameter_->setParam(text.c_str(), plat::ConfigParameter::PreferencePriority);
+}
+
+void PrincipalListScheme::updateButtons(int index) {
+  editor_->enableButton(kAddButton, changeable());
+  editor_->enableButton(kRemoveButton, changeable() && index >= 0);
+}
+
+void PrincipalListScheme::selectionChanged(int index) {
+  editor_->setHelpText(nullptr);
+  updateButtons(index);
+}
+
+void PrincipalListScheme::buttonPressed(const char* name) {
+  if (!name || !changeable() || strcmp(name, kRemoveButton) != 0) return;
+  int index = editor_->getSelectedIndex();
+  if (index < 0) return;
+  removing(index);
+  entries_.remove(index);
+  editor_->removeEntry(index);
+  save();
+}
+
+bool PrincipalListScheme::isReadOnly() { return !changeable(); }
+
+int PrincipalListScheme::insertEntry(sysauth::SecurityPrincipal* entry) {
+  int index = entries_.insertSorted(entry);
+  editor_->insertEntry(index, rowText(entry).c_str(), iconName(entry));
+  save();
+  return index;
+}
+
+void PrincipalListScheme::selectAdded(int index) {
+  editor_->select(index);
+  editor_->entriesChanged();
+}
+
+}  // namespace smisc

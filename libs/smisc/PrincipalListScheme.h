@@ -1,0 +1,72 @@
+// What the system-account and the single-sign-on schemes share: an entry list
+// read from a string parameter, locked by policy, and never written back when
+// the value could not be read.
+#ifndef SMISC_PRINCIPALLISTSCHEME_H
+#define SMISC_PRINCIPALLISTSCHEME_H
+
+#include "plat/String.h"
+#include "plat/StringParameter.h"
+#include "sui/PermissionsScheme.h"
+#include "sui/PermissionsSchemeEditor.h"
+#include "sysauth/SecurityPrincipalList.h"
+
+namespace smisc {
+
+class PrincipalListScheme : public sui::PermissionsScheme {
+public:
+  // Translation keys of the scheme's two buttons.
+  struct ButtonKeys {
+    const char* add;
+    const char* addTip;
+    const char* remove;
+    const char* removeTip;
+  };
+
+  // Takes the whole value or nothing. A value that cannot be read is never
+  // replaced: the list stays empty, the editor shows the reader's message, and
+  // nothing can be added, removed or saved until a value that reads is loaded.
+  void load() override;
+  ktauth::Permissions* getPermissions(int index, bool* readOnly, bool* enabled, bool* flag) override;
+  // Writes nothing while the entries may not be changed (policy, or a value
+  // that could not be read): the parameter keeps its text.
+  void save() override;
+  void selectionChanged(int index) override;
+  // "remove" removes the selected entry.
+  void buttonPressed(const char* name) override;
+  bool isReadOnly() override;
+
+protected:
+  // Throws "Parameter %s not found" when the editor's configuration lacks it.
+  PrincipalListScheme(sui::PermissionsSchemeEditor* editor, const char* paramName, const ButtonKeys& keys);
+
+  // Reads the whole value into entries (empty); throws plat::Exception with
+  // the message to show when it cannot.
+  virtual void readEntries(const char* value, sysauth::SecurityPrincipalList& entries) = 0;
+  virtual plat::String writeEntries(sysauth::SecurityPrincipalList& entries) = 0;
+  virtual plat::String rowText(sysauth::SecurityPrincipal* entry) = 0;
+  virtual const char* iconName(const sysauth::SecurityPrincipal* entry) = 0;
+  // Told before an entry is removed.
+  virtual void removing(int) {}
+
+  bool changeable() const { return !locked_ && !unreadable_; }
+  sysauth::SecurityPrincipalList& entries() { return entries_; }
+  sui::PermissionsSchemeEditor* editor() const { return editor_; }
+  // Inserts an entry not yet listed at its sorted place with its row, and saves.
+  int insertEntry(sysauth::SecurityPrincipal* entry);
+  // Selects the entry and tells the editor that an add dialog chose it.
+  void selectAdded(int index);
+
+private:
+  void updateButtons(int index);
+
+  sui::PermissionsSchemeEditor* editor_;
+  plat::StringParameter* parameter_;
+  ButtonKeys keys_;
+  sysauth::SecurityPrincipalList entries_;
+  bool locked_;
+  bool unreadable_;
+};
+
+}  // namespace smisc
+
+#endif
