@@ -1,20 +1,19 @@
-# One static library per module. Modules never link each other: every
-# executable links all modules of its layer and below as whole archives, so
-# static initialisers (catalogues, log sources, parameters) always survive and
-# the modules of one layer may call each other freely.
+# One static library per module. A module declares the modules it uses (DEPS);
+# its library links them PUBLIC, so it sees their headers and nothing else: its
+# include path holds only its own directory and those of its dependencies. The
+# modules of the platform base call each other, so their declarations form
+# cycles, which static libraries allow.
+#
+# Every test binary and executable links, as whole archives, exactly the
+# transitive closure of the modules it declares, so static initialisers
+# (catalogues, log sources, parameters) always survive and no archive of a
+# higher layer reaches a lower module's tests.
 
 set(KT_GEN_DIR ${CMAKE_BINARY_DIR}/gen)
+set(KT_INCLUDE_DIR ${CMAKE_BINARY_DIR}/include)
 set(KT_CATALOGUE_GEN ${CMAKE_SOURCE_DIR}/tools/gencatalogue.py)
 
 add_library(kt_common INTERFACE)
-target_include_directories(kt_common INTERFACE
-  ${CMAKE_SOURCE_DIR}/ktcore/base
-  ${CMAKE_SOURCE_DIR}/ktcore/libs
-  ${CMAKE_SOURCE_DIR}/ktcore/uilibs
-  ${CMAKE_SOURCE_DIR}/libs
-  ${CMAKE_SOURCE_DIR}/apps
-  ${CMAKE_SOURCE_DIR}/platform/include
-  ${KT_GEN_DIR}/include)
 target_compile_options(kt_common INTERFACE -Wall -Wextra)
 target_compile_definitions(kt_common INTERFACE
   KT_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KT_BINARY_DIR="${CMAKE_BINARY_DIR}")
@@ -28,14 +27,24 @@ if(KT_SANITIZE)
   target_link_options(kt_common INTERFACE -fsanitize=address,undefined)
 endif()
 
-# Catalogue tables (*.strings) become generated sources of their module.
+# kt_include_root(<target> <scope> <name> <directory>): <target>'s users include
+# "<name>/..." from <directory>, through a directory that holds only that link.
+function(kt_include_root target scope name directory)
+  set(root ${KT_INCLUDE_DIR}/${name})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${directory} ${root}/${name} SYMBOLIC)
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
+# Catalogue tables (*.strings) become generated sources of their module; the
+# headers are visible to the module and its users only.
 function(kt_catalogue_sources module out_var)
   file(GLOB tables CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.strings)
   set(generated "")
   foreach(table IN LISTS tables)
     get_filename_component(stem ${table} NAME_WE)
     set(cpp ${KT_GEN_DIR}/${module}/${stem}.cpp)
-    set(hdr ${KT_GEN_DIR}/include/${module}/${stem}.h)
+    set(hdr ${KT_GEN_DIR}/${module}/include/${module}/${stem}.h)
     add_custom_command(OUTPUT ${cpp} ${hdr}
       COMMAND Python3::Interpreter ${KT_CATALOGUE_GEN} ${table} ${cpp} ${hdr}
       DEPENDS ${table} ${KT_CATALOGUE_GEN}
@@ -45,10 +54,14 @@ function(kt_catalogue_sources module out_var)
   set(${out_var} ${generated} PARENT_SCOPE)
 endfunction()
 
-# kt_module(<name> [LIBS <system libraries>...])
-# Sources: *.cpp and unix/*.cpp, Objective-C++ in mac/*.mm, catalogue tables *.strings.
+# kt_module(<name> [DEPS <modules it uses>...] [TEST_DEPS <modules only its tests
+#           use>...] [LIBS <system libraries>...] [INCLUDE_DIR <dir>])
+# Sources: *.cpp and unix/*.cpp, Objective-C++ in mac/*.mm, catalogue tables
+# *.strings. Its users include "<name>/..." from the module's directory, or the
+# headers under INCLUDE_DIR as they lie there. A module without sources yet is an
+# interface library that passes its DEPS on.
 function(kt_module name)
-  cmake_parse_arguments(M "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(M "" "INCLUDE_DIR" "DEPS;TEST_DEPS;LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/*.c
@@ -57,18 +70,31 @@ function(kt_module name)
     ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/src/*.mm)
   kt_catalogue_sources(${name} gen)
+  set_property(GLOBAL APPEND PROPERTY KT_MODULES ${name})
+  set_property(GLOBAL PROPERTY KT_DEPS_${name} ${M_DEPS})
   if(NOT srcs AND NOT gen)
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE kt_common ${M_DEPS} ${M_LIBS})
     return()
   endif()
+  set_property(GLOBAL APPEND PROPERTY KT_ARCHIVES ${name})
   add_library(${name} STATIC ${srcs} ${gen})
-  target_link_libraries(${name} PUBLIC kt_common ${M_LIBS})
-  set_property(GLOBAL APPEND PROPERTY KT_MODULES ${name})
+  target_link_libraries(${name} PUBLIC kt_common ${M_DEPS} ${M_LIBS})
+  if(M_INCLUDE_DIR)
+    target_include_directories(${name} PUBLIC ${M_INCLUDE_DIR})
+  else()
+    kt_include_root(${name} PUBLIC ${name} ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  if(gen)
+    target_include_directories(${name} PUBLIC ${KT_GEN_DIR}/${name}/include)
+  endif()
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    kt_test(${name}_tests ${name})
+    kt_test(${name}_tests ${name} ${M_TEST_DEPS})
   endif()
 endfunction()
 
-# kt_test(<target> <module>): tests/*.cpp (and tests/*.mm) of the current module.
+# kt_test(<target> <module> [<modules only the tests use>...]): tests/*.cpp (and
+# tests/*.mm) of the current module, with the shared test support.
 function(kt_test target module)
   file(GLOB tsrcs CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp
@@ -82,45 +108,84 @@ function(kt_test target module)
      AND NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/main.mm)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   endif()
-  set_property(GLOBAL APPEND PROPERTY KT_EXECUTABLES "${target}:${module}")
+  kt_link_modules(${target} ${module} ${ARGN})
+  kt_link_testing(${target})
   # The tests run from a scratch HOME so that nothing touches the real one.
   add_test(NAME ${module} COMMAND ${CMAKE_SOURCE_DIR}/scripts/run-isolated.sh $<TARGET_FILE:${target}>)
   set_tests_properties(${module} PROPERTIES TIMEOUT 600)
 endfunction()
 
-# kt_executable(<target> <module>): links the modules up to <module> into an executable
-# made elsewhere (the application, tools, benchmarks).
-function(kt_link_modules target module)
-  set_property(GLOBAL APPEND PROPERTY KT_EXECUTABLES "${target}:${module}")
+# kt_link_testing(<target>): the shared test support (scratch directories, log
+# capture, the LeakSanitizer suppressions), whole-archived so that the
+# sanitizers' hooks in it are linked although nothing calls them.
+function(kt_link_testing target)
+  target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,kt_testing>")
 endfunction()
 
-# Called once at the end of the top-level list: every executable gets, as whole
-# archives, all modules up to and including its own, and at least the whole
-# platform base.
+# kt_link_modules(<target> <modules>...): an executable (a module's tests, the
+# application, tools, benchmarks) uses these modules; it sees their headers and
+# links the closure of their DEPS as whole archives (done by kt_finish_links).
+function(kt_link_modules target)
+  string(REPLACE ";" "," mods "${ARGN}")
+  set_property(GLOBAL APPEND PROPERTY KT_EXECUTABLES "${target}:${mods}")
+endfunction()
+
+# kt_module_closure(<out_var> <modules>...): the modules and everything they
+# declare, directly or not.
+function(kt_module_closure out_var)
+  set(seen "")
+  set(todo ${ARGN})
+  while(todo)
+    list(POP_FRONT todo m)
+    if(m IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${m})
+    get_property(deps GLOBAL PROPERTY KT_DEPS_${m})
+    list(APPEND todo ${deps})
+  endwhile()
+  set(${out_var} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Called once at the end of the top-level list, when every module's DEPS are
+# known: each executable gets the archives of its closure, once each. They are
+# named by file, so that the same libraries reached through the modules' own
+# PUBLIC links (which give the headers and order the build) are not a second,
+# conflicting use; and they come first, so that no plain archive before them has
+# already pulled a member that the whole archive would define again.
 function(kt_finish_links)
   get_property(modules GLOBAL PROPERTY KT_MODULES)
+  get_property(archives GLOBAL PROPERTY KT_ARCHIVES)
   get_property(execs GLOBAL PROPERTY KT_EXECUTABLES)
-  set(base_last -1)
-  foreach(b platform plat loc os rdr io ktutil)
-    list(FIND modules ${b} i)
-    if(i GREATER base_last)
-      set(base_last ${i})
-    endif()
+  foreach(m IN LISTS modules)
+    get_property(deps GLOBAL PROPERTY KT_DEPS_${m})
+    foreach(d IN LISTS deps)
+      if(NOT d IN_LIST modules)
+        message(FATAL_ERROR "module ${m} declares ${d}, which is no module")
+      endif()
+    endforeach()
   endforeach()
   foreach(entry IN LISTS execs)
     string(REPLACE ":" ";" parts ${entry})
     list(GET parts 0 target)
-    list(GET parts 1 module)
-    list(FIND modules ${module} last)
-    if(last LESS base_last)
-      set(last ${base_last})
+    list(GET parts 1 mods)
+    string(REPLACE "," ";" mods "${mods}")
+    foreach(m IN LISTS mods)
+      if(NOT m IN_LIST modules)
+        message(FATAL_ERROR "${target} uses ${m}, which is no module")
+      endif()
+    endforeach()
+    kt_module_closure(closure ${mods})
+    set(files "")
+    foreach(m IN LISTS closure)
+      if(m IN_LIST archives)
+        list(APPEND files $<TARGET_FILE:${m}>)
+      endif()
+    endforeach()
+    if(files)
+      string(REPLACE ";" "," files "${files}")
+      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${files}>")
     endif()
-    if(last LESS 0)
-      continue()
-    endif()
-    list(SUBLIST modules 0 ${last} linked)
-    list(GET modules ${last} top)
-    list(APPEND linked ${top})
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${linked}>")
+    target_link_libraries(${target} PRIVATE ${mods})
   endforeach()
 endfunction()

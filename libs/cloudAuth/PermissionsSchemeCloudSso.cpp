@@ -18,7 +18,7 @@ static cloudAuth::TranslationsInit translationsInit;
 namespace cloudAuth {
 
 namespace {
-const smisc::PrincipalListScheme::ButtonKeys kButtons = {"cloudauth_cloudsso_add_btn", "cloudauth_cloudsso_add_btn_tip",
+const sui::PrincipalListScheme::ButtonKeys kButtons = {"cloudauth_cloudsso_add_btn", "cloudauth_cloudsso_add_btn_tip",
                                                          "cloudauth_cloudsso_remove_btn",
                                                          "cloudauth_cloudsso_remove_btn_tip"};
 const char kGroupIcon[] = "group";

@@ -6,11 +6,11 @@
 #include <map>
 
 #include "plat/String.h"
-#include "smisc/PrincipalListScheme.h"
+#include "sui/PrincipalListScheme.h"
 
 namespace cloudAuth {
 
-class PermissionsSchemeCloudSso : public smisc::PrincipalListScheme {
+class PermissionsSchemeCloudSso : public sui::PrincipalListScheme {
 public:
   // Display names by UUID text; a null name: the entry was read without one.
   typedef std::map<plat::String, plat::String, plat::StrLess> Names;

@@ -2,7 +2,7 @@
 
 #import <Foundation/Foundation.h>
 
-#include "LocalPool.h"
+#include "platform/ScopedPool.h"
 #include "cfTypeIds.h"
 
 extern "C" const CFArrayCallBacks kCFTypeArrayCallBacks = {0};
@@ -18,14 +18,14 @@ extern "C" CFArrayRef CFArrayCreate(CFAllocatorRef, const void** values, CFIndex
   for (CFIndex i = 0; i < numValues; i++)
     if (!values[i])
       return nullptr;
-  LocalPool pool;
+  ScopedPool pool;
   NSArray* array = [[NSArray alloc] initWithObjects:(id*)values count:NSUInteger(numValues)];
   return (CFArrayRef)array;
 }
 
 extern "C" CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef, CFIndex capacity,
                                                   const CFArrayCallBacks*) {
-  LocalPool pool;
+  ScopedPool pool;
   NSMutableArray* array =
       [[NSMutableArray alloc] initWithCapacity:NSUInteger(capacity > 0 ? capacity : 0)];
   return (CFMutableArrayRef)array;
@@ -34,7 +34,7 @@ extern "C" CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef, CFIndex capaci
 extern "C" void CFArrayAppendValue(CFMutableArrayRef array, const void* value) {
   if (!array || !value)
     return;
-  LocalPool pool;
+  ScopedPool pool;
   [(NSMutableArray*)array addObject:(id)value];
 }
 

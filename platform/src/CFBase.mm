@@ -2,7 +2,7 @@
 
 #import <Foundation/Foundation.h>
 
-#include "LocalPool.h"
+#include "platform/ScopedPool.h"
 #include "cfTypeIds.h"
 
 @interface NSObject (KtCFTypeID)
@@ -23,7 +23,7 @@ extern "C" CFTypeRef CFRetain(CFTypeRef cf) {
 extern "C" void CFRelease(CFTypeRef cf) {
   if (!cf)
     return;
-  LocalPool pool;
+  ScopedPool pool;
   [asObject(cf) release];
 }
 
@@ -36,21 +36,21 @@ extern "C" Boolean CFEqual(CFTypeRef a, CFTypeRef b) {
     return true;
   if (!a || !b)
     return false;
-  LocalPool pool;
+  ScopedPool pool;
   return [asObject(a) isEqual:asObject(b)] ? true : false;
 }
 
 extern "C" CFHashCode CFHash(CFTypeRef cf) {
   if (!cf)
     return 0;
-  LocalPool pool;
+  ScopedPool pool;
   return CFHashCode([asObject(cf) hash]);
 }
 
 extern "C" CFTypeID CFGetTypeID(CFTypeRef cf) {
   if (!cf)
     return 0;
-  LocalPool pool;
+  ScopedPool pool;
   id object = asObject(cf);
   if ([object respondsToSelector:@selector(ktCFTypeID)])
     return [object ktCFTypeID];

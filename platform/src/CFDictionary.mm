@@ -2,7 +2,7 @@
 
 #import <Foundation/Foundation.h>
 
-#include "LocalPool.h"
+#include "platform/ScopedPool.h"
 #include "cfTypeIds.h"
 
 extern "C" const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks = {0};
@@ -21,7 +21,7 @@ extern "C" CFDictionaryRef CFDictionaryCreate(CFAllocatorRef, const void** keys,
   for (CFIndex i = 0; i < numValues; i++)
     if (!keys[i] || !values[i])
       return nullptr;
-  LocalPool pool;
+  ScopedPool pool;
   NSDictionary* dict = [[NSDictionary alloc] initWithObjects:(id*)values
                                                      forKeys:(id*)keys
                                                        count:NSUInteger(numValues)];
@@ -31,7 +31,7 @@ extern "C" CFDictionaryRef CFDictionaryCreate(CFAllocatorRef, const void** keys,
 extern "C" CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef, CFIndex capacity,
                                                             const CFDictionaryKeyCallBacks*,
                                                             const CFDictionaryValueCallBacks*) {
-  LocalPool pool;
+  ScopedPool pool;
   NSMutableDictionary* dict =
       [[NSMutableDictionary alloc] initWithCapacity:NSUInteger(capacity > 0 ? capacity : 0)];
   return (CFMutableDictionaryRef)dict;
@@ -41,7 +41,7 @@ extern "C" void CFDictionarySetValue(CFMutableDictionaryRef dict, const void* ke
                                      const void* value) {
   if (!dict || !key || !value)
     return;
-  LocalPool pool;
+  ScopedPool pool;
   [(NSMutableDictionary*)dict setObject:(id)value forKey:(id)key];
 }
 

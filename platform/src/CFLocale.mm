@@ -8,7 +8,7 @@
 
 #import <Foundation/Foundation.h>
 
-#include "LocalPool.h"
+#include "platform/ScopedPool.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ const CFLocaleKey kCFLocaleVariantCode = (CFStringRef) @"kCFLocaleVariantCodeKey
 CFTypeID CFLocaleGetTypeID(void) { return kKtLocaleTypeID; }
 
 CFArrayRef CFLocaleCopyPreferredLanguages(void) {
-  LocalPool pool;
+  ScopedPool pool;
   NSMutableArray* array = [[NSMutableArray alloc] init];
   for (const std::string& l : preferredLanguages()) {
     // The environment may hold bytes that are not UTF-8: such entries are skipped.
@@ -149,7 +149,7 @@ CFArrayRef CFLocaleCopyPreferredLanguages(void) {
 }
 
 CFLocaleRef CFLocaleCopyCurrent(void) {
-  LocalPool pool;
+  ScopedPool pool;
   const char* v = firstLocaleVariable();
   std::string base = localeBase(v ? v : "");
   for (char& c : base)
@@ -166,7 +166,7 @@ CFStringRef CFLocaleGetIdentifier(CFLocaleRef locale) {
 CFStringRef CFLocaleCreateCanonicalLanguageIdentifierFromString(CFAllocatorRef,
                                                                 CFStringRef identifier) {
   if (!identifier) return nullptr;
-  LocalPool pool;
+  ScopedPool pool;
   std::string ident = utf8Of(identifier);
   ident = ident.substr(0, ident.find_first_of(".@"));
   std::vector<std::string> parts = subtags(ident.c_str());
@@ -187,7 +187,7 @@ CFStringRef CFLocaleCreateCanonicalLanguageIdentifierFromString(CFAllocatorRef,
 
 CFDictionaryRef CFLocaleCreateComponentsFromLocaleIdentifier(CFAllocatorRef,
                                                              CFStringRef identifier) {
-  LocalPool pool;
+  ScopedPool pool;
   NSMutableDictionary* dict = [[NSMutableDictionary alloc] init];
   std::string ident = identifier ? utf8Of(identifier) : "";
   ident = ident.substr(0, ident.find_first_of(".@"));

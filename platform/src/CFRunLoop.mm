@@ -1,6 +1,6 @@
 #include "RunLoopObjects.h"
 
-#include "LocalPool.h"
+#include "platform/ScopedPool.h"
 
 const CFStringRef kCFRunLoopDefaultMode = (CFStringRef)@"NSDefaultRunLoopMode";
 const CFStringRef kCFRunLoopCommonModes = (CFStringRef)@"kCFRunLoopCommonModes";
@@ -13,7 +13,7 @@ const CFTimeInterval kForever = 1.0e10;
 NSMutableArray* commonModes() {
   static NSMutableArray* modes = nil;
   if (!modes) {
-    LocalPool pool;
+    ScopedPool pool;
     modes = [[NSMutableArray alloc] initWithObjects:@"NSDefaultRunLoopMode",
                                                     @"NSModalPanelRunLoopMode",
                                                     @"NSEventTrackingRunLoopMode", nil];
@@ -67,7 +67,7 @@ NSArray* expandModes(CFStringRef mode) {
 
 KtCFRunLoop* currentLoop() {
   if (!thrLoop) {
-    LocalPool pool;
+    ScopedPool pool;
     thrLoop = [KtCFRunLoop new];
   }
   return thrLoop;
@@ -113,14 +113,14 @@ extern "C" CFRunLoopRef CFRunLoopGetCurrent(void) {
 extern "C" CFRunLoopRunResult CFRunLoopRunInMode(CFStringRef mode, CFTimeInterval seconds,
                                                  Boolean returnAfterSourceHandled) {
   KtCFRunLoop* rl = ktcf::currentLoop();
-  LocalPool outer;
+  ScopedPool outer;
   NSString* m = (NSString*)mode;
   if (CFEqual(mode, kCFRunLoopCommonModes)) m = (NSString*)kCFRunLoopDefaultMode;
   NSDate* limit = seconds >= kForever ? [NSDate distantFuture]
                                       : [NSDate dateWithTimeIntervalSinceNow:seconds];
   RunScope scope(rl, m, returnAfterSourceHandled);
   for (;;) {
-    LocalPool pass;
+    ScopedPool pass;
     rl->handled = NO;
     BOOL ran = [rl->nsLoop runMode:m beforeDate:limit];
     if (rl->stopRequested) return kCFRunLoopRunStopped;
@@ -140,7 +140,7 @@ extern "C" void CFRunLoopRun(void) {
 extern "C" void CFRunLoopStop(CFRunLoopRef rlRef) {
   KtCFRunLoop* rl = (KtCFRunLoop*)rlRef;
   if (!rl || [rl->runModes count] == 0) return;
-  LocalPool pool;
+  ScopedPool pool;
   rl->stopRequested = YES;
   [rl wake];
 }
@@ -148,7 +148,7 @@ extern "C" void CFRunLoopStop(CFRunLoopRef rlRef) {
 extern "C" void CFRunLoopWakeUp(CFRunLoopRef rlRef) {
   KtCFRunLoop* rl = (KtCFRunLoop*)rlRef;
   if (!rl) return;
-  LocalPool pool;
+  ScopedPool pool;
   [rl wake];
 }
 
@@ -158,7 +158,7 @@ extern "C" CFStringRef CFRunLoopCopyCurrentMode(CFRunLoopRef rlRef) {
 }
 
 extern "C" void CFRunLoopAddCommonMode(CFRunLoopRef, CFStringRef mode) {
-  LocalPool pool;
+  ScopedPool pool;
   NSMutableArray* modes = commonModes();
   if (![modes containsObject:(NSString*)mode]) [modes addObject:(NSString*)mode];
 }
@@ -175,7 +175,7 @@ extern "C" void CFRunLoopAddCommonMode(CFRunLoopRef, CFStringRef mode) {
 extern "C" void CFRunLoopAddSource(CFRunLoopRef rlRef, CFRunLoopSourceRef sourceRef, CFStringRef mode) {
   KtCFRunLoopSource* src = (KtCFRunLoopSource*)sourceRef;
   if (!src || !src->valid) return;
-  LocalPool pool;
+  ScopedPool pool;
   NSArray* modes = ktcf::expandModes(mode);
   for (NSUInteger i = 0; i < [modes count]; i++)
     [src->socket addMode:[modes objectAtIndex:i] loop:(KtCFRunLoop*)rlRef];
@@ -184,7 +184,7 @@ extern "C" void CFRunLoopAddSource(CFRunLoopRef rlRef, CFRunLoopSourceRef source
 extern "C" void CFRunLoopRemoveSource(CFRunLoopRef, CFRunLoopSourceRef sourceRef, CFStringRef mode) {
   KtCFRunLoopSource* src = (KtCFRunLoopSource*)sourceRef;
   if (!src || !src->valid) return;
-  LocalPool pool;
+  ScopedPool pool;
   NSArray* modes = ktcf::expandModes(mode);
   for (NSUInteger i = 0; i < [modes count]; i++)
     [src->socket removeMode:[modes objectAtIndex:i]];
@@ -193,7 +193,7 @@ extern "C" void CFRunLoopRemoveSource(CFRunLoopRef, CFRunLoopSourceRef sourceRef
 extern "C" Boolean CFRunLoopContainsSource(CFRunLoopRef, CFRunLoopSourceRef sourceRef, CFStringRef mode) {
   KtCFRunLoopSource* src = (KtCFRunLoopSource*)sourceRef;
   if (!src || !src->valid) return false;
-  LocalPool pool;
+  ScopedPool pool;
   NSArray* modes = ktcf::expandModes(mode);
   KtCFSocket* s = src->socket;
   for (NSUInteger i = 0; i < [modes count]; i++)
@@ -204,7 +204,7 @@ extern "C" Boolean CFRunLoopContainsSource(CFRunLoopRef, CFRunLoopSourceRef sour
 extern "C" void CFRunLoopSourceInvalidate(CFRunLoopSourceRef sourceRef) {
   KtCFRunLoopSource* src = (KtCFRunLoopSource*)sourceRef;
   if (!src || !src->valid) return;
-  LocalPool pool;
+  ScopedPool pool;
   ktcf::Keep keep(src);
   src->valid = NO;
   [src->socket removeAllModes];
@@ -298,7 +298,7 @@ extern "C" CFRunLoopTimerRef CFRunLoopTimerCreate(CFAllocatorRef, CFAbsoluteTime
                                                   CFTimeInterval interval, CFOptionFlags,
                                                   CFIndex, CFRunLoopTimerCallBack callout,
                                                   CFRunLoopTimerContext* context) {
-  LocalPool pool;
+  ScopedPool pool;
   KtCFRunLoopTimer* t = [KtCFRunLoopTimer new];
   t->callout = callout;
   if (context) {
@@ -317,7 +317,7 @@ extern "C" void CFRunLoopAddTimer(CFRunLoopRef rlRef, CFRunLoopTimerRef timerRef
   KtCFRunLoop* rl = (KtCFRunLoop*)rlRef;
   if (!t || !t->valid || !rl) return;
   if (t->loop && t->loop != rl) return;  // a timer belongs to one loop
-  LocalPool pool;
+  ScopedPool pool;
   t->loop = rl;
   NSArray* modes = ktcf::expandModes(mode);
   for (NSUInteger i = 0; i < [modes count]; i++) {
@@ -334,7 +334,7 @@ extern "C" void CFRunLoopAddTimer(CFRunLoopRef rlRef, CFRunLoopTimerRef timerRef
 extern "C" void CFRunLoopRemoveTimer(CFRunLoopRef, CFRunLoopTimerRef timerRef, CFStringRef mode) {
   KtCFRunLoopTimer* t = (KtCFRunLoopTimer*)timerRef;
   if (!t || !t->valid) return;
-  LocalPool pool;
+  ScopedPool pool;
   ktcf::Keep keep(t);
   NSArray* modes = ktcf::expandModes(mode);
   bool changed = false;
@@ -350,7 +350,7 @@ extern "C" void CFRunLoopRemoveTimer(CFRunLoopRef, CFRunLoopTimerRef timerRef, C
 extern "C" Boolean CFRunLoopContainsTimer(CFRunLoopRef, CFRunLoopTimerRef timerRef, CFStringRef mode) {
   KtCFRunLoopTimer* t = (KtCFRunLoopTimer*)timerRef;
   if (!t || !t->valid) return false;
-  LocalPool pool;
+  ScopedPool pool;
   NSArray* modes = ktcf::expandModes(mode);
   for (NSUInteger i = 0; i < [modes count]; i++)
     if (![t->modes containsObject:[modes objectAtIndex:i]]) return false;
@@ -360,7 +360,7 @@ extern "C" Boolean CFRunLoopContainsTimer(CFRunLoopRef, CFRunLoopTimerRef timerR
 extern "C" void CFRunLoopTimerSetNextFireDate(CFRunLoopTimerRef timerRef, CFAbsoluteTime fireDate) {
   KtCFRunLoopTimer* t = (KtCFRunLoopTimer*)timerRef;
   if (!t || !t->valid) return;
-  LocalPool pool;
+  ScopedPool pool;
   t->fireDate = fireDate;
   if (t->nsTimer) [t->nsTimer setFireDate:[NSDate dateWithTimeIntervalSinceReferenceDate:fireDate]];
 }
@@ -368,7 +368,7 @@ extern "C" void CFRunLoopTimerSetNextFireDate(CFRunLoopTimerRef timerRef, CFAbso
 extern "C" CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef timerRef) {
   KtCFRunLoopTimer* t = (KtCFRunLoopTimer*)timerRef;
   if (!t || !t->valid) return 0;
-  LocalPool pool;
+  ScopedPool pool;
   return [t nextFireDate];
 }
 
@@ -380,7 +380,7 @@ extern "C" CFTimeInterval CFRunLoopTimerGetInterval(CFRunLoopTimerRef timerRef) 
 extern "C" void CFRunLoopTimerInvalidate(CFRunLoopTimerRef timerRef) {
   KtCFRunLoopTimer* t = (KtCFRunLoopTimer*)timerRef;
   if (!t || !t->valid) return;
-  LocalPool pool;
+  ScopedPool pool;
   ktcf::Keep keep(t);
   t->valid = NO;
   [t->modes removeAllObjects];

@@ -3,7 +3,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "LocalPool.h"
+#include "platform/ScopedPool.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ extern "C" CFSocketRef CFSocketCreateWithNative(CFAllocatorRef, CFSocketNativeHa
                                                 CFOptionFlags callBackTypes, CFSocketCallBack callout,
                                                 const CFSocketContext* context) {
   if (sock < 0) return nullptr;
-  LocalPool pool;
+  ScopedPool pool;
   KtCFSocket* s = [KtCFSocket new];
   s->fd = sock;
   s->enabled = callBackTypes & kServedTypes;
@@ -156,7 +156,7 @@ extern "C" CFRunLoopSourceRef CFSocketCreateRunLoopSource(CFAllocatorRef, CFSock
   KtCFSocket* s = (KtCFSocket*)sRef;
   if (!s || !s->valid) return nullptr;
   if (s->source) return (CFRunLoopSourceRef)[s->source retain];
-  LocalPool pool;
+  ScopedPool pool;
   KtCFRunLoopSource* src = [KtCFRunLoopSource new];
   src->socket = [s retain];
   src->valid = YES;
@@ -167,7 +167,7 @@ extern "C" CFRunLoopSourceRef CFSocketCreateRunLoopSource(CFAllocatorRef, CFSock
 extern "C" void CFSocketEnableCallBacks(CFSocketRef sRef, CFOptionFlags types) {
   KtCFSocket* s = (KtCFSocket*)sRef;
   if (!s || !s->valid) return;
-  LocalPool pool;
+  ScopedPool pool;
   s->enabled |= types & kServedTypes;
   [s updateWatchers];
 }
@@ -175,7 +175,7 @@ extern "C" void CFSocketEnableCallBacks(CFSocketRef sRef, CFOptionFlags types) {
 extern "C" void CFSocketDisableCallBacks(CFSocketRef sRef, CFOptionFlags types) {
   KtCFSocket* s = (KtCFSocket*)sRef;
   if (!s || !s->valid) return;
-  LocalPool pool;
+  ScopedPool pool;
   s->enabled &= ~types;
   [s updateWatchers];
 }
@@ -198,7 +198,7 @@ extern "C" CFSocketNativeHandle CFSocketGetNative(CFSocketRef sRef) {
 extern "C" void CFSocketInvalidate(CFSocketRef sRef) {
   KtCFSocket* s = (KtCFSocket*)sRef;
   if (!s) return;
-  LocalPool pool;
+  ScopedPool pool;
   [s invalidate];
 }
 

@@ -2,7 +2,7 @@
 
 #import <Foundation/Foundation.h>
 
-#include "LocalPool.h"
+#include "platform/ScopedPool.h"
 #include "cfTypeIds.h"
 
 #include <map>
@@ -35,7 +35,7 @@ extern "C" CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const UInt8* byte
   NSStringEncoding enc;
   if ((!bytes && numBytes > 0) || numBytes < 0 || !toNSEncoding(encoding, &enc))
     return nullptr;
-  LocalPool pool;
+  ScopedPool pool;
   NSString* s = [[NSString alloc] initWithBytes:bytes length:NSUInteger(numBytes) encoding:enc];
   return (CFStringRef)s;
 }
@@ -50,7 +50,7 @@ extern "C" CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const cha
 extern "C" CFStringRef CFStringCreateCopy(CFAllocatorRef, CFStringRef str) {
   if (!str)
     return nullptr;
-  LocalPool pool;
+  ScopedPool pool;
   return (CFStringRef)[asString(str) copy];
 }
 
@@ -66,7 +66,7 @@ extern "C" Boolean CFStringGetCString(CFStringRef str, char* buffer, CFIndex buf
   NSStringEncoding enc;
   if (!str || !toNSEncoding(encoding, &enc))
     return false;
-  LocalPool pool;
+  ScopedPool pool;
   NSData* bytes = [asString(str) dataUsingEncoding:enc allowLossyConversion:NO];
   if (!bytes || CFIndex([bytes length]) >= bufferSize)
     return false;
@@ -101,7 +101,7 @@ extern "C" CFComparisonResult CFStringCompare(CFStringRef a, CFStringRef b,
                                               CFStringCompareFlags options) {
   if (!a || !b)
     return a == b ? kCFCompareEqualTo : (a ? kCFCompareGreaterThan : kCFCompareLessThan);
-  LocalPool pool;
+  ScopedPool pool;
   NSStringCompareOptions ns = 0;
   if (options & kCFCompareCaseInsensitive)
     ns |= NSCaseInsensitiveSearch;

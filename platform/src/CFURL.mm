@@ -2,13 +2,13 @@
 
 #import <Foundation/Foundation.h>
 
-#include "LocalPool.h"
+#include "platform/ScopedPool.h"
 #include "cfTypeIds.h"
 
 extern "C" CFURLRef CFURLCreateWithString(CFAllocatorRef, CFStringRef URLString, CFURLRef baseURL) {
   if (!URLString)
     return nullptr;
-  LocalPool pool;
+  ScopedPool pool;
   NSURL* url = [[NSURL alloc] initWithString:(NSString*)URLString relativeToURL:(NSURL*)baseURL];
   return (CFURLRef)url;
 }
@@ -22,7 +22,7 @@ extern "C" CFStringRef CFURLGetString(CFURLRef url) {
 extern "C" CFStringRef CFURLCopyScheme(CFURLRef url) {
   if (!url)
     return nullptr;
-  LocalPool pool;
+  ScopedPool pool;
   NSString* scheme = [(NSURL*)url scheme];
   if (!scheme || [scheme length] == 0)
     return nullptr;

@@ -5,9 +5,10 @@
 #include <sys/utsname.h>
 
 #import <Foundation/Foundation.h>
+#include "platform/ScopedPool.h"
 
 TEST(NSProcessInfoVersion, MatchesTheKernelRelease) {
-  NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+  ScopedPool pool;
   NSOperatingSystemVersion v = [[NSProcessInfo processInfo] operatingSystemVersion];
   utsname u;
   ASSERT_EQ(0, uname(&u));
@@ -16,5 +17,4 @@ TEST(NSProcessInfoVersion, MatchesTheKernelRelease) {
   EXPECT_EQ(major, v.majorVersion);
   EXPECT_EQ(minor, v.minorVersion);
   EXPECT_GE(v.patchVersion, 0);
-  [pool release];
 }

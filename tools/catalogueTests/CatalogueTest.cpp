@@ -155,12 +155,3 @@ TEST(CatalogueSet, MenuBarTitlesHaveDistinctMnemonics) {
 }
 
 }  // namespace
-
-// Memory that the Objective-C runtime and the C library keep for the life of
-// the process is not ours to free.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:__argz_add_sep\n"
-         "leak:_nl_make_l10nflist\n"
-         "leak:libobjc.so\n"
-         "leak:libgnustep-base.so\n";
-}

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "loc/testing/useEnglish.h"
+#include "testing/useEnglish.h"
 #include "plat/ConfigParameter.h"
 #include "plat/Configuration.h"
 #include "smisc/PermissionsControl.h"
-#include "smisc/PermissionsSchemeSystemAuth.h"
+#include "sui/PermissionsSchemeSystemAuth.h"
 #include "sui/tests/FakeSchemeEditor.h"
 #include "sysauth/tests/TableResolver.h"
 
@@ -30,7 +30,7 @@ std::string cat(std::initializer_list<std::string> parts) {
 class CloudSchemeTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    loc::testing::useEnglish();
+    kttest::useEnglish();
     sysauth::SecurityPrincipal::resolver = &resolver;
   }
   void TearDown() override {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "loc/testing/useEnglish.h"
+#include "testing/useEnglish.h"
 #include "plat/Exception.h"
 
 TEST(Mode, ParsesNamesWithoutRegardToCase) {
@@ -30,7 +30,7 @@ TEST(Mode, RefusesOtherNames) {
 }
 
 TEST(Mode, DescriptionsFallBackToUserMode) {
-  loc::testing::useEnglish();
+  kttest::useEnglish();
   EXPECT_STREQ("Virtual Mode", score::modeDescription(score::Virtual));
   EXPECT_STREQ("Service Mode", score::modeDescription(score::Service));
   EXPECT_STREQ("User Mode", score::modeDescription(score::User));

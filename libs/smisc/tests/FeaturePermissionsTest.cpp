@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "loc/testing/useEnglish.h"
+#include "testing/useEnglish.h"
 
 #include "chat/ChatPermission.h"
 #include "ftCommon/FtPermission.h"
 #include "ktauth/Permissions.h"
-#include "ktauth/tests/PermissionsTestSupport.h"
+#include "testing/PermissionLetters.h"
 #include "print/PrintPermission.h"
 #include "screenrecorder/ScreenRecorderPermission.h"
 #include "smisc/AudioPermission.h"
@@ -16,7 +16,7 @@
 using ktauth::Permissions;
 
 TEST(FeaturePermissions, RegisterWhileTheyLiveInTheApplicationsOrder) {
-  loc::testing::useEnglish();
+  kttest::useEnglish();
   EXPECT_EQ("skpcq", registeredLetters());
   {
     smisc::ScreenBlankerPermission z;

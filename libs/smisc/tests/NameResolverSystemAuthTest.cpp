@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "loc/testing/useEnglish.h"
+#include "testing/useEnglish.h"
 
 #include "score/Mode.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 class NameResolverTest : public ::testing::Test {
 protected:
-  void SetUp() override { loc::testing::useEnglish(); }
+  void SetUp() override { kttest::useEnglish(); }
   void TearDown() override { score::currentMode = score::User; }
   smisc::NameResolverSystemAuth resolver;
 };

@@ -13,12 +13,15 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -70,18 +73,16 @@ void drain(int fd, std::string& into) {
 class Driver : public ::testing::Test {
 protected:
   void SetUp() override {
-    const char* base = getenv("KT_SCRATCH");
-    std::string tmpl = std::string(base ? base : "/tmp") + "/driver-XXXXXX";
-    ASSERT_NE(mkdtemp(&tmpl[0]), nullptr);
-    root = tmpl;
+    tmp = std::make_unique<kttest::TempDir>("driver");
+    root = tmp->path();
     home = root + "/home";
     systemDir = root + "/etc";
     mkdirs(home);
     mkdirs(systemDir);
   }
   void TearDown() override {
-    std::string cmd = "rm -rf '" + root + "'";
-    if (system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << root;
+    tmp.reset();
+    if (access(root.c_str(), F_OK) == 0) ADD_FAILURE() << "could not remove " << root;
   }
 
   std::vector<std::string> environment(const Env& extra) const {
@@ -166,6 +167,7 @@ protected:
 
   std::string userConfigDir() const { return home + "/.wyx/config.d"; }
 
+  std::unique_ptr<kttest::TempDir> tmp;
   std::string root, home, systemDir;
 };
 

@@ -4,7 +4,7 @@
 
 #include "plat/Assert.h"
 
-#import <Foundation/NSAutoreleasePool.h>
+#include "platform/ScopedPool.h"
 
 namespace io {
 
@@ -14,18 +14,6 @@ namespace {
 // the timer manager asks for an earlier date.
 const CFTimeInterval kHundredYears = 3153600000.0;
 const double kMsPerSecond = 1000.0;
-
-// Drained at the end of the scope, also when a callback throws.
-class CalloutPool {
-public:
-  CalloutPool() : pool([[NSAutoreleasePool alloc] init]) {}
-  ~CalloutPool() { [pool release]; }
-  CalloutPool(const CalloutPool&) = delete;
-  CalloutPool& operator=(const CalloutPool&) = delete;
-
-private:
-  NSAutoreleasePool* pool;
-};
 
 }  // namespace
 
@@ -147,7 +135,7 @@ void IoRunLoopManager::removeEntry(std::map<FdHandler*, SocketEntry*>::iterator 
 }
 
 void IoRunLoopManager::dispatchInPool() {
-  CalloutPool pool;
+  ScopedPool pool;
   dispatch();
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "plat/IntParameter.h"
 #include "plat/StringParameter.h"
 #include "plat/fileOps.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -47,10 +49,8 @@ protected:
         fixed("Fixed", "fixed", 0, false, &conf, INT_MIN, INT_MAX, "noPolicy") {}
 
   void SetUp() override {
-    const char* base = getenv("KT_SCRATCH");
-    std::string tmpl = std::string(base ? base : "/tmp") + "/store-XXXXXX";
-    ASSERT_NE(mkdtemp(&tmpl[0]), nullptr);
-    root = tmpl;
+    tmp = std::make_unique<kttest::TempDir>("store");
+    root = tmp->path();
     os::AppInfo::set(kApp, "Co", "wyx", nullptr, kApp);
     os::AppInfo::systemConfigDir = plat::String((root + "/etc").c_str());
     os::AppInfo::userConfigDir = plat::String((root + "/user/config.d").c_str());
@@ -59,11 +59,12 @@ protected:
     plat::mkDirRecursive((root + "/etc/policy.d").c_str(), false, false);
     plat::mkDirRecursive((root + "/user/config.d").c_str(), false, false);
   }
-  void TearDown() override { plat::tryRmDir(root.c_str(), true); }
+  void TearDown() override { tmp.reset(); }
 
   std::string etc(const std::string& rest) const { return root + "/etc/" + rest; }
   std::string user(const std::string& rest) const { return root + "/user/config.d/" + rest; }
 
+  std::unique_ptr<kttest::TempDir> tmp;
   std::string root;
   plat::Configuration conf;
   plat::IntParameter depth;

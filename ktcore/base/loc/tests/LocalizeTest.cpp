@@ -31,6 +31,9 @@ struct TestCatalogue {
     s->add("de", "loctest_thread", "Faden");
     s->add("en", "loctest_both", "English");
     s->add("en", "loctest_en_only", "only English");
+    s->add("de", "loctest_file_both", "Deutsch");
+    s->add("en", "loctest_file_both", "English");
+    s->add("en", "loctest_file_en_only", "only English");
     s->add("en", "loctest_percent", "100%% sure");
     s->add("en", "loctest_plural_many", "things");
     s->add("en", "loctest_plural_sing", "thing");
@@ -113,24 +116,24 @@ TEST_F(Localize, SameLocaleAgainNeitherLogsNorRebuilds) {
 TEST_F(Localize, FilesOverrideBuiltInsLaterDirectoriesWin) {
   std::string first = loctest::makeTempDir(), second = loctest::makeTempDir();
   loctest::writeFile(first + "/strings.de_DE.po",
-                     "msgid \"loctest_both\"\nmsgstr \"aus erster Datei\"\n\n"
-                     "msgid \"loctest_en_only\"\nmsgstr \"jetzt Deutsch\"\n");
+                     "msgid \"loctest_file_both\"\nmsgstr \"aus erster Datei\"\n\n"
+                     "msgid \"loctest_file_en_only\"\nmsgstr \"jetzt Deutsch\"\n");
   loctest::writeFile(second + "/strings.de_DE.po",
-                     "msgid \"loctest_both\"\nmsgstr \"aus zweiter Datei\"\n");
+                     "msgid \"loctest_file_both\"\nmsgstr \"aus zweiter Datei\"\n");
   setLocale("de_DE");
   std::vector<plat::String> dirs = {plat::String(first.c_str()), plat::String(second.c_str())};
   loc::Localize::instance()->setDirs(dirs);
-  EXPECT_EQ("aus zweiter Datei", tr("loctest_both"));
-  EXPECT_EQ("jetzt Deutsch", tr("loctest_en_only"));
+  EXPECT_EQ("aus zweiter Datei", tr("loctest_file_both"));
+  EXPECT_EQ("jetzt Deutsch", tr("loctest_file_en_only"));
   EXPECT_TRUE(log.has("Loaded strings from " + second + "/strings.de_DE.po"));
 
   // Re-reading replaces texts even of candidates loaded before; a caller that
   // kept the old text holds a copy.
-  plat::String kept(loc::translate("loctest_both", nullptr, 0, false));
+  plat::String kept(loc::translate("loctest_file_both", nullptr, 0, false));
   loctest::writeFile(second + "/strings.de_DE.po",
-                     "msgid \"loctest_both\"\nmsgstr \"neu\"\n");
+                     "msgid \"loctest_file_both\"\nmsgstr \"neu\"\n");
   loc::Localize::instance()->setDirs(dirs);
-  EXPECT_EQ("neu", tr("loctest_both"));
+  EXPECT_EQ("neu", tr("loctest_file_both"));
   EXPECT_STREQ("aus zweiter Datei", kept.c_str());
 }
 
@@ -139,16 +142,17 @@ TEST_F(Localize, CandidateIsReadOnceUntilDirectoriesAreSetAgain) {
   std::vector<plat::String> dirs = {plat::String(dir.c_str())};
   loc::Localize* s = loc::Localize::instance();
   s->setDirs(dirs);
-  std::vector<plat::String> cand = {plat::String("ab_CD")};
+  const std::string locale = loctest::uniqueLocale();
+  std::vector<plat::String> cand = {plat::String(locale.c_str())};
   EXPECT_FALSE(s->loadLocales(cand));
-  loctest::writeFile(dir + "/strings.ab_CD.po", "msgid \"loctest_k\"\nmsgstr \"v\"\n");
+  loctest::writeFile(dir + "/strings." + locale + ".po", "msgid \"loctest_k\"\nmsgstr \"v\"\n");
   EXPECT_FALSE(s->loadLocales(cand));
   s->setDirs(dirs);
-  EXPECT_EQ(nullptr, s->findEntry("ab_CD", "loctest_k"));
+  EXPECT_EQ(nullptr, s->findEntry(locale.c_str(), "loctest_k"));
   s->setDirs(dirs);
   EXPECT_TRUE(s->loadLocales(cand));
-  ASSERT_NE(nullptr, s->findEntry("ab_CD", "loctest_k"));
-  EXPECT_STREQ("v", s->findEntry("ab_CD", "loctest_k")->text);
+  ASSERT_NE(nullptr, s->findEntry(locale.c_str(), "loctest_k"));
+  EXPECT_STREQ("v", s->findEntry(locale.c_str(), "loctest_k")->text);
 }
 
 TEST_F(Localize, MissingKeyReturnsTheCallersPointerAndLogs) {

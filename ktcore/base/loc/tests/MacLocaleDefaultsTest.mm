@@ -3,6 +3,7 @@
 #import <Foundation/Foundation.h>
 
 #include "loc/systemLocale.h"
+#include "platform/ScopedPool.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ NSDictionary* argumentDomain() {
 }
 
 TEST(MacLocaleDefaults, PublishesTheLocaleAndTheNamesWithATerritory) {
-  NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+  ScopedPool pool;
   std::vector<plat::String> list = {plat::String("de_DE"), plat::String("en_US"), plat::String("de")};
   loc::setMacLocaleDefaults(list);
   NSDictionary* domain = argumentDomain();
@@ -28,7 +29,6 @@ TEST(MacLocaleDefaults, PublishesTheLocaleAndTheNamesWithATerritory) {
   EXPECT_TRUE([[argumentDomain() objectForKey:@"AppleLocale"] isEqual:@"fr_FR"]);
   loc::setMacLocaleDefaults(std::vector<plat::String>());
   EXPECT_TRUE([[argumentDomain() objectForKey:@"AppleLocale"] isEqual:@"fr_FR"]);
-  [pool release];
 }
 
 }  // namespace

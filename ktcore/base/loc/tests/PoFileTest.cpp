@@ -157,18 +157,21 @@ TEST(PoFile, LoadFileChecksTheLocaleAndReportsUnreadableFiles) {
 
 TEST(PoFile, BuiltInResourcesAndTheirCache) {
   loc::Localize* store = loc::Localize::instance();
-  EXPECT_EQ(nullptr, plat::getResource("strings.pr_PR.po").data);
+  // Resources stay registered for the life of the process: a fresh name each run.
+  const std::string locale = loctest::uniqueLocale();
+  const std::string resource = "strings." + locale + ".po";
+  EXPECT_EQ(nullptr, plat::getResource(resource.c_str()).data);
   static const char po[] = "msgid \"k\"\nmsgstr \"from resource\"\n";
-  plat::addResource("strings.pr_PR.po", sizeof(po) - 1, reinterpret_cast<const unsigned char*>(po));
-  plat::Buf b = plat::getResource("strings.pr_PR.po");
+  plat::addResource(resource.c_str(), sizeof(po) - 1, reinterpret_cast<const unsigned char*>(po));
+  plat::Buf b = plat::getResource(resource.c_str());
   EXPECT_EQ(reinterpret_cast<const unsigned char*>(po), b.data);
   EXPECT_EQ(static_cast<int>(sizeof(po) - 1), b.size);
 
   loctest::LogCapture::instance().clear();
-  EXPECT_TRUE(loc::loadPoResource("pr_PR", store));
-  EXPECT_STREQ("from resource", store->findEntry("pr_PR", "k")->text);
+  EXPECT_TRUE(loc::loadPoResource(locale.c_str(), store));
+  EXPECT_STREQ("from resource", store->findEntry(locale.c_str(), "k")->text);
   EXPECT_TRUE(loctest::LogCapture::instance().has(
-      "Loaded strings from built-in resource strings.pr_PR.po"));
+      "Loaded strings from built-in resource " + resource));
   EXPECT_FALSE(loc::loadPoResource("pq_PQ", store));
 }
 
@@ -182,7 +185,9 @@ TEST(PoFile, ResourcesAreReadFromDiskOnceAndMissingOnesAgain) {
   for (std::string d = dir; !d.empty() && !plat::pathExists(d.c_str()); d = d.substr(0, d.rfind('/')))
     made = d;
   plat::mkDirRecursive(dir, false, false);
-  std::string stem = "loctest-" + std::to_string(getpid());
+  // What was read stays cached for the life of the process: fresh names each run.
+  static int run = 0;
+  std::string stem = "loctest-" + std::to_string(getpid()) + "-" + std::to_string(run++);
   std::string name = stem + ".txt", empty = stem + ".empty";
   std::string path = std::string(dir) + "/" + name, emptyPath = std::string(dir) + "/" + empty;
 

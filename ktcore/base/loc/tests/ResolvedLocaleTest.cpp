@@ -67,8 +67,8 @@ TEST_F(ResolvedLocale, PrefersAUtf8VariantAndCachesBindings) {
   EXPECT_STREQ("de_DE.UTF-8", rec.name.c_str());
   EXPECT_EQ(loc::CODESET_UTF8, rec.codeset);
 
-  ASSERT_TRUE(loc::resolveLocale("fr_FR", rec));
-  EXPECT_STREQ("fr_FR", rec.name.c_str());
+  ASSERT_TRUE(loc::resolveLocale("fr_QF", rec));
+  EXPECT_STREQ("fr_QF", rec.name.c_str());
   EXPECT_EQ(loc::CODESET_LATIN1, rec.codeset);
 
   loc::ResolvedLocale other;
@@ -79,8 +79,8 @@ TEST_F(ResolvedLocale, PrefersAUtf8VariantAndCachesBindings) {
   std::string saved = getenv("LOCPATH");
   setenv("LOCPATH", "/nonexistent", 1);
   loc::ResolvedLocale again;
-  EXPECT_TRUE(loc::resolveLocale("fr_FR", again));
-  EXPECT_STREQ("fr_FR", again.name.c_str());
+  EXPECT_TRUE(loc::resolveLocale("fr_QF", again));
+  EXPECT_STREQ("fr_QF", again.name.c_str());
   EXPECT_FALSE(loc::resolveLocale("de_DE.UTF-8", again));
   setenv("LOCPATH", saved.c_str(), 1);
 }
@@ -97,7 +97,7 @@ TEST_F(ResolvedLocale, ProcessLocaleIsTheFirstSupportedName) {
 }
 
 TEST_F(ResolvedLocale, SetterInstallsTheThreadsCLocaleForItsScope) {
-  std::vector<plat::String> french = {plat::String("fr_FR")};
+  std::vector<plat::String> french = {plat::String("fr_QF")};
   loc::setProcessLocale(french);
   std::string outside = nl_langinfo(CODESET);
   {
@@ -112,7 +112,7 @@ TEST_F(ResolvedLocale, SetterInstallsTheThreadsCLocaleForItsScope) {
   EXPECT_EQ(outside, nl_langinfo(CODESET));
   {
     loc::LocaleSetter process(nullptr);
-    EXPECT_STREQ("fr_FR", process.name.c_str());
+    EXPECT_STREQ("fr_QF", process.name.c_str());
     EXPECT_STREQ("ISO-8859-1", nl_langinfo(CODESET));
   }
   std::vector<plat::String> c = {plat::String("C")};

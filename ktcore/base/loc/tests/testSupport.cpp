@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
+#include <memory>
 #include <unistd.h>
 
-#include "plat/LogDest.h"
+#include "plat/Mutex.h"
 #include "plat/LogParameter.h"
 #include "plat/StringParameter.h"
+#include "testing/LogCapture.h"
+#include "testing/TempDir.h"
 
 namespace loctest {
 
@@ -15,31 +17,13 @@ namespace {
 
 const int kCapturePriority = 90;
 
-class CaptureDest : public plat::LogDest {
-public:
-  CaptureDest() : plat::LogDest("loctest") {}
-  void write(int level, const char* source, const char* text) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (std::string(source) == "Localize") lines.push_back(LogLine{level, text});
-  }
-  mutable std::mutex mutex;
-  std::vector<LogLine> lines;
-};
-
-CaptureDest& dest() {
-  static CaptureDest* d = [] {
-    CaptureDest* c = new CaptureDest();
+kttest::CaptureDest& dest() {
+  static kttest::CaptureDest* d = [] {
+    kttest::CaptureDest* c = new kttest::CaptureDest("loctest");
     plat::logParameter()->setParam("Localize:loctest:1000", kCapturePriority);
     return c;
   }();
   return *d;
-}
-
-std::string scratchRoot() {
-  const char* s = getenv("KT_SCRATCH");
-  if (s && *s) return s;
-  const char* t = getenv("TMPDIR");
-  return t && *t ? t : "/tmp";
 }
 
 }  // namespace
@@ -51,13 +35,17 @@ LogCapture& LogCapture::instance() {
 }
 
 void LogCapture::clear() {
-  std::lock_guard<std::mutex> lock(dest().mutex);
+  plat::MutexLocker lock(dest().mutex);
   dest().lines.clear();
 }
 
 std::vector<LogLine> LogCapture::lines() const {
-  std::lock_guard<std::mutex> lock(dest().mutex);
-  return dest().lines;
+  plat::MutexLocker lock(dest().mutex);
+  std::vector<LogLine> out;
+  for (const kttest::CaptureDest::Line& l : dest().lines)
+    if (l.source == "Localize")
+      out.push_back(LogLine{l.level, l.text});
+  return out;
 }
 
 int LogCapture::count(const std::string& part) const {
@@ -67,12 +55,24 @@ int LogCapture::count(const std::string& part) const {
   return n;
 }
 
+std::string uniqueLocale() {
+  static int next = 0;
+  const int kLetters = 26;
+  int n = next++;
+  std::string name = "t";
+  name += char('a' + n % kLetters);
+  name += "_Q";
+  name += char('A' + n / kLetters % kLetters);
+  return name;
+}
+
 std::string makeTempDir() {
-  std::string templ = scratchRoot() + "/loctest.XXXXXX";
-  std::vector<char> buf(templ.begin(), templ.end());
-  buf.push_back('\0');
-  if (!mkdtemp(buf.data())) return "";
-  return buf.data();
+  // The store keeps the directories it was given after a test ends; they stay
+  // until exit, so no later test finds one vanished.
+  static std::vector<std::unique_ptr<kttest::TempDir>>* dirs =
+      new std::vector<std::unique_ptr<kttest::TempDir>>();
+  dirs->push_back(std::make_unique<kttest::TempDir>("loctest"));
+  return dirs->back()->path();
 }
 
 void writeFile(const std::string& path, const std::string& content) {
@@ -93,7 +93,7 @@ bool buildTestLocales() {
     };
     const Def defs[] = {{"de_DE", "ISO-8859-1", "de_DE"},
                         {"de_DE", "UTF-8", "de_DE.UTF-8"},
-                        {"fr_FR", "ISO-8859-1", "fr_FR"},
+                        {"fr_FR", "ISO-8859-1", "fr_QF"},
                         {"fr_FR", "UTF-8", "fr_DE.UTF-8"}};
     for (const Def& d : defs) {
       std::string cmd = std::string("localedef -i ") + d.source + " -f " + d.charmap + " " + dir +
@@ -102,19 +102,13 @@ bool buildTestLocales() {
       if (system(cmd.c_str()) == -1) return false;
       if (access((dir + "/" + d.name).c_str(), F_OK) != 0) return false;
     }
-    setenv("LOCPATH", dir.c_str(), 1);
+    // Ahead of any LOCPATH given, which may stand in for the system's locales.
+    const char* given = getenv("LOCPATH");
+    std::string path = given && *given ? dir + ":" + given : dir;
+    setenv("LOCPATH", path.c_str(), 1);
     return true;
   }();
   return built;
 }
 
 }  // namespace loctest
-
-// Memory that the C library's locale loader and the Objective-C runtime keep
-// for the life of the process is not ours to free.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:__argz_add_sep\n"
-         "leak:_nl_make_l10nflist\n"
-         "leak:libobjc.so\n"
-         "leak:libgnustep-base.so\n";
-}

@@ -24,11 +24,18 @@ public:
   bool has(const std::string& part) const { return count(part) > 0; }
 };
 
-// Builds de_DE (ISO-8859-1), de_DE.UTF-8, fr_FR (ISO-8859-1 only) and
-// fr_DE.UTF-8 (French texts, German region) with
-// localedef once per process into a scratch directory and points LOCPATH at it.
+// Builds de_DE (ISO-8859-1), de_DE.UTF-8, fr_QF (French, ISO-8859-1 only) and
+// fr_DE.UTF-8 (French texts, German region) with localedef once per process
+// into a scratch directory and puts it first on LOCPATH. The names that must
+// exist in one form only are names no system has, so the machine's own
+// locales cannot add the other form.
 // False when localedef is unavailable.
 bool buildTestLocales();
+
+// A locale name no other call (and no system) uses, "ta_QA" first: the store
+// keeps what it loaded for the life of the process, so a test that must find
+// a locale not loaded yet takes a fresh one on every run.
+std::string uniqueLocale();
 
 // A fresh scratch directory below the test's temporary area.
 std::string makeTempDir();

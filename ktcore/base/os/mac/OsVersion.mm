@@ -6,6 +6,7 @@
 #endif
 
 #include "plat/fileOps.h"
+#include "platform/ScopedPool.h"
 
 namespace os {
 
@@ -16,7 +17,7 @@ const char kServerVersionFile[] = "/System/Library/CoreServices/ServerVersion.pl
 OsVersion readOsVersion() {
   OsVersion v = {0, 0, 0, false};
   v.isServer = plat::pathExists(kServerVersionFile);
-  NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+  ScopedPool pool;
   NSProcessInfo* info = [NSProcessInfo processInfo];
   if (info) {
     NSOperatingSystemVersion ns = [info operatingSystemVersion];
@@ -24,7 +25,6 @@ OsVersion readOsVersion() {
     v.minorVersion = int(ns.minorVersion);
     v.patchVersion = int(ns.patchVersion);
   }
-  [pool release];
   return v;
 }
 

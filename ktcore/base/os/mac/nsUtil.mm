@@ -7,6 +7,7 @@
 #include "plat/Exception.h"
 #include "plat/String.h"
 #include "plat/utf8.h"
+#include "platform/ScopedPool.h"
 
 namespace os {
 
@@ -21,23 +22,20 @@ plat::String copyUtf8(NSString* s) {
 }
 
 plat::String readBundlePath() {
-  NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+  ScopedPool pool;
   plat::String text = copyUtf8([[NSBundle mainBundle] bundlePath]);
-  [pool release];
   return text;
 }
 
 plat::String readResourcePath() {
-  NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+  ScopedPool pool;
   plat::String text = copyUtf8([[NSBundle mainBundle] resourcePath]);
-  [pool release];
   return text;
 }
 
 plat::String readBundleIdentifier() {
-  NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+  ScopedPool pool;
   plat::String text = copyUtf8([[NSBundle mainBundle] bundleIdentifier]);
-  [pool release];
   return text;
 }
 
@@ -61,11 +59,10 @@ const char* getBundleIdentifier() {
 }
 
 void setUIElement(bool on) {
-  NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+  ScopedPool pool;
   id info = [[NSBundle mainBundle] infoDictionary];
   if ([info isKindOfClass:[NSMutableDictionary class]])
     [info setValue:[NSNumber numberWithInt:on ? 1 : 0] forKey:kUIElementKey];
-  [pool release];
 }
 
 NSString* nsStringFromUtf8(const char* text, int length) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "TempDir.h"
+#include "testing/ScopedEnvVar.h"
 #include "loc/LocaleSetter.h"
 #include "loc/Localize.h"
+
+using kttest::ScopedEnvVar;
 
 
 TEST(AppInfoDeathTest, UnsetFieldsAreEmptyOrFatal) {

@@ -8,7 +8,7 @@
 
 #import <Foundation/Foundation.h>
 
-#include "LogCapture.h"
+#include "testing/LogCapture.h"
 #include "os/AutoreleasePool.h"
 #include "os/KvoRegister.h"
 #include "os/NSAutoPtr.h"
@@ -19,6 +19,9 @@
 #include "plat/CFHolder.h"
 
 #include <CoreFoundation/CoreFoundation.h>
+#include "platform/ScopedPool.h"
+
+using kttest::LogCapture;
 
 @interface KtObservable : NSObject {
   int value;
@@ -357,7 +360,7 @@ TEST_F(KeyValueObserving, PlainObserversGetTheirOptionsAndContext) {
 }
 
 TEST(SwapMethod, ReplacesAndRestoresOnlyExistingMethods) {
-  NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+  ScopedPool pool;
   KtObservable* object = [[KtObservable alloc] init];
   IMP original = os::swapMethodImplementation([KtObservable class], @selector(greeting), (IMP)swappedGreeting);
   ASSERT_NE(nullptr, original);
@@ -368,7 +371,6 @@ TEST(SwapMethod, ReplacesAndRestoresOnlyExistingMethods) {
                                                   (IMP)swappedGreeting));
   EXPECT_FALSE([object respondsToSelector:@selector(noSuchMethodKt)]);
   [object release];
-  [pool release];
 }
 
 TEST(Bundle, PlainExecutableHasABundlePath) {

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
+#include "testing/LogCapture.h"
+
+using kttest::LogCapture;
 
 namespace {
 

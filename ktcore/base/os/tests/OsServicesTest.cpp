@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
+#include "testing/ScopedEnvVar.h"
+#include "testing/TempDir.h"
 #include "os/AppInfo.h"
 #include "os/DirEnum.h"
 #include "os/HiddenEnvVar.h"
@@ -22,6 +23,9 @@
 #include "plat/Configuration.h"
 #include "plat/Exception.h"
 #include "plat/LogDest.h"
+
+using kttest::ScopedEnvVar;
+using kttest::TempDir;
 
 namespace {
 

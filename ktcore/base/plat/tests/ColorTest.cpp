@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
+#include <unistd.h>
 
 #include "plat/Color.h"
 
@@ -40,8 +41,8 @@ TEST(Color, BuiltinNamesAreCaseSensitive) {
   expectColor(Color(1, 2, 3), getColorOr("nothing", Color(1, 2, 3)));
 }
 
-// The provider is installed once per process, so the tests that need it
-// share one test.
+// The provider is installed once per process: the checks that need it run in
+// a child process, so that this process (and a repeated run) never has one.
 class FakeColors : public SysColors {
 public:
   bool getColor(const char* name, Color& out) override {
@@ -53,7 +54,7 @@ public:
   bool dark = false;
 };
 
-TEST(Color, ProviderAnswersFirstAndDecidesTheTheme) {
+void checkProvider() {
   ASSERT_FALSE(hasSysColors());
   EXPECT_FALSE(isDarkTheme());
   static FakeColors provider;
@@ -78,8 +79,23 @@ TEST(Color, ProviderAnswersFirstAndDecidesTheTheme) {
   EXPECT_TRUE(getColor("selectedBd", c));
   expectColor(Color(0x66, 0xa7, 0xe8), c);
   expectColor(Color(9, 9, 9), getColorOrNamed("nothing", "accent"));
+}
 
-  EXPECT_DEATH(setSysColors(&provider), "!sysColorsImpl");
+TEST(Color, ProviderAnswersFirstAndDecidesTheTheme) {
+  EXPECT_EXIT(
+      {
+        checkProvider();
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_DEATH(
+      {
+        static FakeColors provider;
+        setSysColors(&provider);
+        setSysColors(&provider);
+      },
+      "!sysColorsImpl");
+  EXPECT_FALSE(hasSysColors());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "LogCapture.h"
+#include "testing/LogCapture.h"
 #include "plat/BoolParameter.h"
 #include "plat/Configuration.h"
 #include "plat/IntParameter.h"
@@ -16,8 +16,8 @@
 namespace plat {
 namespace {
 
-using test::CaptureDest;
-using test::ScopedLog;
+using kttest::CaptureDest;
+using kttest::ScopedLog;
 
 // Records every notification it receives.
 class Recorder : public ParameterChangedCallback {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
+#include "testing/LogCapture.h"
 #include "plat/BadUtf8.h"
 #include "plat/Exception.h"
 #include "plat/BinaryParameter.h"
@@ -20,8 +20,8 @@
 namespace plat {
 namespace {
 
-using test::CaptureDest;
-using test::ScopedLog;
+using kttest::CaptureDest;
+using kttest::ScopedLog;
 
 const int kPref = 10;
 

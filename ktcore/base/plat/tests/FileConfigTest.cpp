@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "filesTestSupport.h"
+#include "plat/fileOps.h"
+#include "testing/files.h"
 #include "plat/BoolParameter.h"
 #include "plat/Configuration.h"
 #include "plat/FileConfig.h"
@@ -19,9 +20,9 @@
 namespace plat {
 namespace {
 
-using test::TempDir;
-using test::readFile;
-using test::writeFile;
+using kttest::TempDir;
+using kttest::readFile;
+using kttest::writeFile;
 
 const int kPref = 10;
 
@@ -209,7 +210,7 @@ TEST_F(FileConfigTest, SetAndRemoveValues) {
 
   FileConfig::setValue(path.c_str(), "b", "2", FilePtr::FlagPrivate);
   EXPECT_EQ("b=2\n", readFile(path));
-  EXPECT_EQ(0600u, test::modeOf(path));
+  EXPECT_EQ(0600u, kttest::modeOf(path));
   FileConfig::setValue(path.c_str(), "A", nullptr, 0);
   EXPECT_EQ("A\nb=2\n", readFile(path));
   FileConfig::setValueIfAbsent(path.c_str(), "B", "3", 0);

@@ -7,19 +7,20 @@
 
 #include <string>
 
-#include "filesTestSupport.h"
+#include "plat/fileOps.h"
+#include "testing/files.h"
 #include "plat/Exception.h"
 #include "plat/FilePtr.h"
 
 namespace plat {
 namespace {
 
-using test::ScopedLog;
-using test::TempDir;
-using test::filesCapture;
-using test::modeOf;
-using test::readFile;
-using test::writeFile;
+using kttest::ScopedLog;
+using kttest::TempDir;
+using kttest::filesCapture;
+using kttest::modeOf;
+using kttest::readFile;
+using kttest::writeFile;
 
 class FilePtrTest : public ::testing::Test {
 protected:
@@ -185,7 +186,7 @@ TEST_F(FilePtrTest, ResetClosesTheOwnedStreamAndReportsItsFailure) {
 }
 
 TEST_F(FilePtrTest, DestructorLogsACloseFailure) {
-  test::CaptureDest& capture = filesCapture();
+  kttest::CaptureDest& capture = filesCapture();
   ScopedLog log("FilePtr:filesCapture:0");
   {
     FilePtr fp("/dev/full", FilePtr::ModeWrite, 0);

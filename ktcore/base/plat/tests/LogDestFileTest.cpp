@@ -12,7 +12,8 @@
 #include <set>
 #include <string>
 
-#include "filesTestSupport.h"
+#include "plat/fileOps.h"
+#include "testing/files.h"
 #include "os/DirEnum.h"
 #include "plat/BoolParameter.h"
 #include "plat/Exception.h"
@@ -26,9 +27,9 @@
 namespace {
 
 using plat::LogDestFile;
-using plat::test::TempDir;
-using plat::test::readFile;
-using plat::test::writeFile;
+using kttest::TempDir;
+using kttest::readFile;
+using kttest::writeFile;
 
 const int kTestPriority = 50;
 
@@ -410,7 +411,7 @@ TEST_F(LogFiles, FailedRenameKeepsTheLog) {
     struct stat st;
     if (stat(d.c_str(), &st) == 0 && (st.st_mode & 0111) != 0111) chmod(d.c_str(), st.st_mode | 0111);
   }
-  int rc = plat::test::runAsNobody([&]() {
+  int rc = kttest::runAsNobody([&]() {
     StderrCapture err(errPath);
     LogDestFile dest("locked", "prog", nullptr);
     dest.setFileName(path.c_str());

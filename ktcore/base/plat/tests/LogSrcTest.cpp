@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
+#include "testing/LogCapture.h"
 #include "plat/Assert.h"
 #include "plat/LogDestMem.h"
 #include "plat/LogElement.h"
@@ -17,8 +17,8 @@
 namespace plat {
 namespace {
 
-using test::CaptureDest;
-using test::ScopedLog;
+using kttest::CaptureDest;
+using kttest::ScopedLog;
 
 LogSrc* findSource(const char* name) {
   for (LogSrc* s = LogSrc::first(); s; s = s->nextSrc())

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
+#include "testing/LogCapture.h"
 #include "plat/Exception.h"
 #include "plat/LogDestMem.h"
 #include "plat/Mutex.h"
@@ -17,8 +17,8 @@
 namespace plat {
 namespace {
 
-using test::CaptureDest;
-using test::ScopedLog;
+using kttest::CaptureDest;
+using kttest::ScopedLog;
 
 TEST(Mutex, IsRecursive) {
   Mutex m;

@@ -7,19 +7,20 @@
 
 #include <string>
 
-#include "filesTestSupport.h"
+#include "plat/fileOps.h"
+#include "testing/files.h"
 #include "plat/Exception.h"
 #include "plat/TransactedFile.h"
 
 namespace plat {
 namespace {
 
-using test::ScopedLog;
-using test::TempDir;
-using test::filesCapture;
-using test::modeOf;
-using test::readFile;
-using test::writeFile;
+using kttest::ScopedLog;
+using kttest::TempDir;
+using kttest::filesCapture;
+using kttest::modeOf;
+using kttest::readFile;
+using kttest::writeFile;
 
 class TransactedFileTest : public ::testing::Test {
 protected:
@@ -41,7 +42,7 @@ TEST_F(TransactedFileTest, WithoutCommitTheTargetIsUntouched) {
   {
     TransactedFile tf(target.c_str(), 0);
     fputs("new", tf.fp);
-    EXPECT_TRUE(test::modeOf(tmpPath) != mode_t(-1)) << "writes go to the temporary file";
+    EXPECT_TRUE(kttest::modeOf(tmpPath) != mode_t(-1)) << "writes go to the temporary file";
   }
   EXPECT_EQ("old", readFile(target));
   EXPECT_FALSE(pathExists(tmpPath.c_str()));
@@ -118,7 +119,7 @@ TEST_F(TransactedFileTest, OpenFailureThrowsAndLeavesNothing) {
 }
 
 TEST_F(TransactedFileTest, PermissionProblemsAreLoggedAndTheFileStaysUsable) {
-  test::CaptureDest& capture = filesCapture();
+  kttest::CaptureDest& capture = filesCapture();
   ScopedLog log("TransactedFile:filesCapture:0");
   ASSERT_EQ(0, symlink("target", target.c_str()));  // a link to itself: stat fails with ELOOP
   TransactedFile tf(target.c_str(), 0);
@@ -134,7 +135,7 @@ TEST_F(TransactedFileTest, PermissionProblemsAreLoggedAndTheFileStaysUsable) {
 
 TEST_F(TransactedFileTest, FailedFlushLeavesTheTargetAndRemovesTheTemporaryFile) {
   writeFile(target, "old");
-  test::filesCapture();
+  kttest::filesCapture();
   {
     TransactedFile tf(target.c_str(), 0);
     tf.logCloseErrors = false;

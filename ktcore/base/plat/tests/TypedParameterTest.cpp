@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
+#include "testing/LogCapture.h"
 
 #include "plat/BadUtf8.h"
 #include "plat/BinaryParameter.h"
@@ -266,8 +266,8 @@ TEST(DisplayParams, DefaultsAndRanges) {
 }
 
 TEST(BoolParameterMessages, RefusedTextIsReportedAtErrorLevel) {
-  test::CaptureDest dest("booltest");
-  test::ScopedLog log("ConfigParameter:booltest:0");
+  kttest::CaptureDest dest("booltest");
+  kttest::ScopedLog log("ConfigParameter:booltest:0");
   Configuration conf("c");
   BoolParameter p("Shared", "d", true, false, &conf);
   const char* const refused[] = {"2", "y", "enable"};

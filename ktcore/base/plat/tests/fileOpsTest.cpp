@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "filesTestSupport.h"
+#include "testing/files.h"
 #include "plat/Exception.h"
 #include "plat/fileOps.h"
 #include "rdr/EndOfStream.h"
@@ -17,12 +17,12 @@
 namespace plat {
 namespace {
 
-using test::TempDir;
-using test::modeOf;
-using test::ownerOf;
-using test::readFile;
-using test::runAsNobody;
-using test::writeFile;
+using kttest::TempDir;
+using kttest::modeOf;
+using kttest::ownerOf;
+using kttest::readFile;
+using kttest::runAsNobody;
+using kttest::writeFile;
 
 // The errno of the SystemException thrown by f; 0 when none was thrown.
 template <class F>
@@ -98,8 +98,8 @@ TEST_F(FileOps, MkDirRecursiveCreatesAncestorsWithTheSameMode) {
 
 TEST_F(FileOps, MkDirMatchParentTakesOwnerAndMode) {
   FILES_REQUIRE_ROOT();
-  uid_t nobodyUid = test::nobody()->pw_uid;
-  gid_t nobodyGid = test::nobody()->pw_gid;
+  uid_t nobodyUid = kttest::nobody()->pw_uid;
+  gid_t nobodyGid = kttest::nobody()->pw_gid;
   std::string parent = tmp / "parent";
   ASSERT_EQ(0, mkdir(parent.c_str(), 0750));
   chmod(parent.c_str(), 0775);
@@ -284,7 +284,7 @@ TEST_F(FileOps, MakePrivateRemovesGroupAndOtherBits) {
 
 TEST_F(FileOps, MakePrivateTakesOwnershipWithoutKeepingSetIdBits) {
   FILES_REQUIRE_ROOT();
-  uid_t nobodyUid = test::nobody()->pw_uid;
+  uid_t nobodyUid = kttest::nobody()->pw_uid;
   struct Case {
     bool byDescriptor;
     mode_t mode;

@@ -9,7 +9,8 @@
 
 #include "plat/Exception.h"
 #include "plat/TimedOut.h"
-#include "plat/tests/filesTestSupport.h"
+#include "plat/fileOps.h"
+#include "testing/files.h"
 #include "rdr/BlockException.h"
 #include "rdr/EndOfStream.h"
 #include "rdr/FdInStream.h"
@@ -226,10 +227,10 @@ TEST(WaitFd, RefusesDescriptorsBeyondSelect) {
 }
 
 TEST(FileInStream, ReadsLargeFilesWithoutRewinding) {
-  plat::test::TempDir tmp;
+  kttest::TempDir tmp;
   std::string data;
   for (int i = 0; i < 3000; i++) data += "line " + std::to_string(i) + "\n";
-  plat::test::writeFile(tmp / "f", data);
+  kttest::writeFile(tmp / "f", data);
   FileInStream in((tmp / "f").c_str());
   EXPECT_THROW(in.rewind(), plat::Exception);
   plat::DString line;

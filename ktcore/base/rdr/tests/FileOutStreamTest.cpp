@@ -8,20 +8,21 @@
 #include <string>
 
 #include "plat/Exception.h"
-#include "plat/tests/filesTestSupport.h"
+#include "plat/fileOps.h"
+#include "testing/files.h"
 #include "rdr/FileOutStream.h"
 #include "rdr/TransactedFileOutStream.h"
 
 namespace rdr {
 namespace {
 
-using plat::test::ScopedLog;
-using plat::test::TempDir;
-using plat::test::filesCapture;
-using plat::test::readFile;
-using plat::test::writeFile;
+using kttest::ScopedLog;
+using kttest::TempDir;
+using kttest::filesCapture;
+using kttest::readFile;
+using kttest::writeFile;
 
-bool anyLineContains(const plat::test::CaptureDest& dest, const std::string& text) {
+bool anyLineContains(const kttest::CaptureDest& dest, const std::string& text) {
   for (const auto& line : dest.lines)
     if (line.text.find(text) != std::string::npos) return true;
   return false;
@@ -62,7 +63,7 @@ TEST(FileOutStream, WriteFailureKeepsTheBytesPending) {
 
 // A write error at destruction cannot be thrown, but it must leave a trace.
 TEST(FileOutStream, DestructorLogsAWriteError) {
-  plat::test::CaptureDest& capture = filesCapture();
+  kttest::CaptureDest& capture = filesCapture();
   ScopedLog log("FilePtr:filesCapture:0");
   {
     FileOutStream out("/dev/full");

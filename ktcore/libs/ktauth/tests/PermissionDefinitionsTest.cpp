@@ -1,7 +1,7 @@
 #include <string>
 
 #include "ktauth/Permissions.h"
-#include "PermissionsTestSupport.h"
+#include "testing/PermissionLetters.h"
 
 using ktauth::Permissions;
 

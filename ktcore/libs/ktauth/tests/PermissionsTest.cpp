@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "PermissionsTestSupport.h"
+#include "testing/PermissionLetters.h"
 
 using ktauth::Permissions;
 

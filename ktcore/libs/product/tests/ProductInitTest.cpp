@@ -10,7 +10,7 @@
 
 #include "ktutil/VersionInfo.h"
 #include "loc/localeParam.h"
-#include "loc/testing/useEnglish.h"
+#include "testing/useEnglish.h"
 #include "os/AppInfo.h"
 #include "plat/ConfigParameter.h"
 #include "plat/Configuration.h"
@@ -168,7 +168,7 @@ TEST_F(ProductInitTest, WithoutANameTheExecutableNamesTheApplication) {
 
 TEST_F(ProductInitTest, VersionTextsFollowTheLanguage) {
   IN_CHILD({
-    loc::testing::useEnglish();
+    kttest::useEnglish();
     ktutil::VersionInfo& info = ktutil::VersionInfo::get();
     info.version = plat::String("7.19.0 (r13)");
     info.buildVersion = plat::String("7.19.0.13");
@@ -204,7 +204,7 @@ TEST_F(ProductInitTest, DocumentationVersionIsTheBuildVersionsFirstField) {
   } cases[] = {{"7.19.0.13", "/docs/7/foss.html"}, {"719", "/docs/719/foss.html"}, {"", "/docs//foss.html"}};
   for (const auto& c : cases) {
     IN_CHILD({
-      loc::testing::useEnglish();
+      kttest::useEnglish();
       ktutil::VersionInfo& info = ktutil::VersionInfo::get();
       info.version = plat::String("1");
       info.buildVersion = plat::String(c.build);
@@ -217,7 +217,7 @@ TEST_F(ProductInitTest, DocumentationVersionIsTheBuildVersionsFirstField) {
 
 TEST_F(ProductInitTest, MissingVersionsGetDefaults) {
   IN_CHILD({
-    loc::testing::useEnglish();
+    kttest::useEnglish();
     os::AppInfo::set("app", "Corvane", "wyx", nullptr, nullptr);
     product::initVersionInfo("9");
     EXPECT_STREQ("0.1", ktutil::VersionInfo::get().version.c_str());
@@ -230,7 +230,7 @@ TEST_F(ProductInitTest, MissingVersionsGetDefaults) {
 // (at exit the function-static one goes before the parameter does).
 TEST_F(ProductInitTest, AGoneUpdaterIsNoLongerToldOfLocaleChanges) {
   IN_CHILD({
-    loc::testing::useEnglish();
+    kttest::useEnglish();
     os::AppInfo::set("app", "Corvane", "wyx", nullptr, nullptr);
     ktutil::VersionInfo& info = ktutil::VersionInfo::get();
     {

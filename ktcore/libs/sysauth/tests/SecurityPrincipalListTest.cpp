@@ -7,7 +7,7 @@
 
 #include "TableResolver.h"
 
-#include "loc/testing/useEnglish.h"
+#include "testing/useEnglish.h"
 
 using sysauth::SecurityPrincipal;
 using sysauth::SecurityPrincipalList;
@@ -17,7 +17,7 @@ namespace {
 class PrincipalTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    loc::testing::useEnglish();
+    kttest::useEnglish();
     SecurityPrincipal::resolver = &resolver;
   }
   void TearDown() override { SecurityPrincipal::resolver = nullptr; }

@@ -5,6 +5,7 @@
 #import <Foundation/Foundation.h>
 
 #include "os/nsUtil.h"
+#include "platform/ScopedPool.h"
 
 namespace {
 const char* orNull(const char* s) {
@@ -13,12 +14,11 @@ const char* orNull(const char* s) {
 }  // namespace
 
 int main() {
-  NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
+  ScopedPool pool;
   printf("bundle=%s\n", orNull(os::getBundlePath(false)));
   printf("resources=%s\n", orNull(os::getResourcePath()));
   printf("identifier=%s\n", orNull(os::getBundleIdentifier()));
   NSString* probe = [[NSBundle mainBundle] pathForResource:@"probe" ofType:@"txt"];
   printf("probe=%s\n", orNull(probe ? [probe UTF8String] : nullptr));
-  [pool release];
   return 0;
 }

@@ -1,8 +1,7 @@
-// Test helpers for the file and stream tests: a scratch directory removed at
-// the end of the test, small file helpers, and a child process that runs a
-// check as the unprivileged account "nobody".
-#ifndef PLAT_TESTS_FILESTESTSUPPORT_H
-#define PLAT_TESTS_FILESTESTSUPPORT_H
+// Helpers for the file and stream tests: small file helpers, a capturing log
+// destination, and a child process that runs a check as the account "nobody".
+#ifndef TESTING_FILES_H
+#define TESTING_FILES_H
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -17,32 +16,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "LogCapture.h"
-#include "plat/fileOps.h"
+#include "testing/LogCapture.h"
+#include "testing/TempDir.h"
 
-namespace plat {
-namespace test {
-
-class TempDir {
-public:
-  TempDir() {
-    const char* base = getenv("KT_SCRATCH");
-    if (!base) base = getenv("TMPDIR");
-    if (!base) base = "/tmp";
-    std::string tmpl = std::string(base) + "/files-XXXXXX";
-    if (!mkdtemp(&tmpl[0])) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~TempDir() { tryRmDir(path_.c_str(), true); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-  std::string path_;
-};
+namespace kttest {
 
 inline void writeFile(const std::string& path, const std::string& data) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -105,11 +82,10 @@ inline CaptureDest& filesCapture() {
 // Owner and permission cases need a child that loses root's privileges.
 #define FILES_REQUIRE_ROOT()                                       \
   do {                                                             \
-    if (geteuid() != 0 || !::plat::test::nobody())                 \
+    if (geteuid() != 0 || !::kttest::nobody())                 \
       GTEST_SKIP() << "needs root and the account nobody";         \
   } while (0)
 
-}  // namespace test
-}  // namespace plat
+}  // namespace kttest
 
 #endif

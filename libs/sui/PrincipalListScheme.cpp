@@ -1,4 +1,4 @@
-#include "smisc/PrincipalListScheme.h"
+#include "sui/PrincipalListScheme.h"
 
 #include <cstring>
 
@@ -7,7 +7,7 @@
 #include "plat/Configuration.h"
 #include "plat/Exception.h"
 
-namespace smisc {
+namespace sui {
 
 namespace {
 const char kAddButton[] = "add";
@@ -92,4 +92,4 @@ void PrincipalListScheme::selectAdded(int index) {
   editor_->entriesChanged();
 }
 
-}  // namespace smisc
+}  // namespace sui

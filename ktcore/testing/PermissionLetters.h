@@ -1,6 +1,6 @@
 // The letters this system registers: the built-in ones plus the six features'.
-#ifndef KTAUTH_TESTS_PERMISSIONSTESTSUPPORT_H
-#define KTAUTH_TESTS_PERMISSIONSTESTSUPPORT_H
+#ifndef TESTING_PERMISSIONLETTERS_H
+#define TESTING_PERMISSIONLETTERS_H
 
 #include <memory>
 #include <string>
@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "loc/testing/useEnglish.h"
+#include "testing/useEnglish.h"
 
 #include "ktauth/FeaturePermission.h"
 #include "ktauth/Permissions.h"
@@ -23,7 +23,7 @@ inline std::string registeredLetters() {
 class SystemLetters : public ::testing::Test {
 protected:
   void SetUp() override {
-    loc::testing::useEnglish();
+    kttest::useEnglish();
     static const struct {
       char letter;
       const char* key;

@@ -1,7 +1,7 @@
 // For tests that compare texts: binds the translation store (once) and selects
 // English, whatever the machine's language preferences.
-#ifndef LOC_TESTING_USEENGLISH_H
-#define LOC_TESTING_USEENGLISH_H
+#ifndef TESTING_USEENGLISH_H
+#define TESTING_USEENGLISH_H
 
 #include <vector>
 
@@ -9,20 +9,18 @@
 #include "loc/localeParam.h"
 #include "plat/String.h"
 
-namespace loc {
-namespace testing {
+namespace kttest {
 
 inline void useEnglish() {
   static bool bound = false;
   if (!bound) {
     std::vector<plat::String> noDirs;
-    Localize::instance()->init(noDirs);
+    loc::Localize::instance()->init(noDirs);
     bound = true;
   }
-  localeParam.setParam("en_US", 50);
+  loc::localeParam.setParam("en_US", 50);
 }
 
-}  // namespace testing
-}  // namespace loc
+}  // namespace kttest
 
 #endif

@@ -1,11 +1,11 @@
-#include "smisc/PermissionsSchemeSystemAuth.h"
+#include "sui/PermissionsSchemeSystemAuth.h"
 
 #include <map>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "loc/testing/useEnglish.h"
+#include "testing/useEnglish.h"
 #include "plat/ConfigParameter.h"
 #include "plat/Configuration.h"
 #include "smisc/NameResolverSystemAuth.h"
@@ -33,7 +33,7 @@ public:
 class SystemSchemeTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    loc::testing::useEnglish();
+    kttest::useEnglish();
     SecurityPrincipal::resolver = &resolver;
   }
   void TearDown() override {

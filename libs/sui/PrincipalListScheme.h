@@ -1,8 +1,8 @@
 // What the system-account and the single-sign-on schemes share: an entry list
 // read from a string parameter, locked by policy, and never written back when
 // the value could not be read.
-#ifndef SMISC_PRINCIPALLISTSCHEME_H
-#define SMISC_PRINCIPALLISTSCHEME_H
+#ifndef SUI_PRINCIPALLISTSCHEME_H
+#define SUI_PRINCIPALLISTSCHEME_H
 
 #include "plat/String.h"
 #include "plat/StringParameter.h"
@@ -10,9 +10,9 @@
 #include "sui/PermissionsSchemeEditor.h"
 #include "sysauth/SecurityPrincipalList.h"
 
-namespace smisc {
+namespace sui {
 
-class PrincipalListScheme : public sui::PermissionsScheme {
+class PrincipalListScheme : public PermissionsScheme {
 public:
   // Translation keys of the scheme's two buttons.
   struct ButtonKeys {
@@ -67,6 +67,6 @@ private:
   bool unreadable_;
 };
 
-}  // namespace smisc
+}  // namespace sui
 
 #endif

@@ -1,4 +1,4 @@
-#include "smisc/PermissionsSchemeSystemAuth.h"
+#include "sui/PermissionsSchemeSystemAuth.h"
 
 #include "smisc/smiscTranslations.h"
 
@@ -12,7 +12,7 @@ namespace {
 const char kParamName[] = "Permissions";
 const char kNewEntryLetters[] = "d";
 
-const PrincipalListScheme::ButtonKeys kButtons = {
+const sui::PrincipalListScheme::ButtonKeys kButtons = {
     "smisc_permissionssystemauth_add_btn", "smisc_permissionssystemauth_add_btn_tip",
     "smisc_permissionssystemauth_remove_btn", "smisc_permissionssystemauth_remove_btn_tip"};
 }  // namespace

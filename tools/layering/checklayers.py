@@ -1,0 +1,177 @@
+#!/usr/bin/env python3
+"""Checks the layering rules that a linker cannot see.
+
+usage: checklayers.py SOURCE_DIR
+
+- Objective-C sources (.mm) lie in mac/ folders, platform/ or tests. A portable
+  file (any other) includes no header from a mac/ folder and no Objective-C,
+  Foundation or AppKit header, except in the "#ifdef __OBJC__" half of a header.
+- AppKit (and Cocoa) headers appear only under mac/ of the shell, the toolkit and
+  the application, and in platform/.
+- A module includes only itself and the modules its DEPS reach (its tests also
+  those of TEST_DEPS), and neither it nor its DEPS lie in a layer above it.
+- Only tests include the shared test support ("testing/...").
+
+Each fault is printed as "path:line: message"; the exit status is 1 if any.
+"""
+import os
+import re
+import sys
+
+# Layers, lowest first, with the modules of each.
+LAYERS = [
+    ["platform", "plat", "loc", "os", "rdr", "io"],
+    ["ktauth", "sysauth", "score", "smisc", "chat", "ftCommon", "print", "screenrecorder",
+     "rfb", "ktutil"],
+    ["ui"],
+    ["mui"],
+    ["product", "sui", "cloudAuth", "wyxpermissionscreator"],
+]
+LAYER = {m: i for i, mods in enumerate(LAYERS) for m in mods}
+APPKIT_MODULES = {"ui", "mui", "wyxpermissionscreator"}
+MODULE_ROOTS = ["platform", "ktcore", "libs", "apps"]
+TESTING_ROOT = "testing"
+
+SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cpp", ".mm", ".m")
+OBJC_HEADERS = re.compile(r"^(Foundation|AppKit|Cocoa|objc|GNUstepBase|GNUstepGUI)/")
+APPKIT_HEADERS = re.compile(r"^(AppKit|Cocoa|GNUstepGUI)/")
+INCLUDE = re.compile(r'^\s*#\s*(?:include|import)\s*[<"]([^>"]+)[>"]')
+IF_OPEN = re.compile(r"^\s*#\s*(if|ifdef|ifndef)\b(.*)")
+IF_ELSE = re.compile(r"^\s*#\s*(else|elif)\b")
+IF_CLOSE = re.compile(r"^\s*#\s*endif\b")
+OBJC_CONDITION = re.compile(r"^\s*(__OBJC__|defined\s*\(?\s*__OBJC__\s*\)?)\s*$")
+KT_MODULE = re.compile(r"kt_module\(\s*(\w+)([^)]*)\)", re.S)
+
+
+def parse_modules(root):
+    """{name: (directory, deps, test_deps)} from the kt_module calls."""
+    modules = {}
+    for top in MODULE_ROOTS:
+        for d, dirs, files in os.walk(os.path.join(root, top)):
+            dirs[:] = [x for x in dirs if not x.startswith(".") and x != "tests"]
+            if "CMakeLists.txt" not in files:
+                continue
+            text = re.sub(r"#[^\n]*", "", open(os.path.join(d, "CMakeLists.txt")).read())
+            for m in KT_MODULE.finditer(text):
+                lists = {"DEPS": [], "TEST_DEPS": []}
+                current = None
+                for word in m.group(2).split():
+                    if word in ("DEPS", "TEST_DEPS", "LIBS", "INCLUDE_DIR"):
+                        current = word
+                    elif current in lists:
+                        lists[current].append(word)
+                modules[m.group(1)] = (os.path.relpath(d, root), lists["DEPS"], lists["TEST_DEPS"])
+    return modules
+
+
+def closure(modules, start):
+    seen, todo = set(), list(start)
+    while todo:
+        m = todo.pop()
+        if m in seen or m not in modules:
+            continue
+        seen.add(m)
+        todo.extend(modules[m][1])
+    return seen
+
+
+def includes(path):
+    """(line number, header, inside an __OBJC__-only block) for each include."""
+    stack = []  # one flag per open conditional: does it select Objective-C only?
+    out = []
+    with open(path, errors="replace") as f:
+        for n, line in enumerate(f, 1):
+            o = IF_OPEN.match(line)
+            if o:
+                stack.append(o.group(1) != "ifndef" and bool(OBJC_CONDITION.match(o.group(2))))
+            elif IF_ELSE.match(line) and stack:
+                stack[-1] = False
+            elif IF_CLOSE.match(line) and stack:
+                stack.pop()
+            else:
+                i = INCLUDE.match(line)
+                if i:
+                    out.append((n, i.group(1), any(stack)))
+    return out
+
+
+def check(root):
+    modules = parse_modules(root)
+    dir_module = {d: name for name, (d, _, _) in modules.items()}
+    faults = []
+    for name, (d, deps, test_deps) in sorted(modules.items()):
+        if name not in LAYER:
+            faults.append("%s/CMakeLists.txt: module %s belongs to no layer" % (d, name))
+            continue
+        for dep in deps + test_deps:
+            if dep not in modules:
+                faults.append("%s/CMakeLists.txt: %s declares %s, which is no module" % (d, name, dep))
+            elif LAYER.get(dep, -1) > LAYER[name]:
+                faults.append("%s/CMakeLists.txt: %s declares %s of a higher layer" % (d, name, dep))
+
+    for top in MODULE_ROOTS + ["tools", "bench"]:
+        for d, dirs, files in os.walk(os.path.join(root, top)):
+            dirs[:] = [x for x in dirs if not x.startswith(".")]
+            rel = os.path.relpath(d, root)
+            parts = rel.split(os.sep)
+            for f in sorted(files):
+                if not f.endswith(SOURCE_SUFFIXES):
+                    continue
+                faults.extend(check_file(root, os.path.join(rel, f), parts, modules, dir_module))
+    return faults
+
+
+def owner(parts, dir_module):
+    """The module a directory belongs to, and whether it is a test directory."""
+    for i in range(len(parts), 0, -1):
+        name = dir_module.get(os.sep.join(parts[:i]))
+        if name:
+            return name, "tests" in parts[i:]
+    return None, "tests" in parts
+
+
+def check_file(root, rel, parts, modules, dir_module):
+    faults = []
+    in_platform = parts[0] == "platform"
+    in_mac = "mac" in parts
+    objc_file = rel.endswith((".mm", ".m"))
+    module, in_tests = owner(parts, dir_module)
+    in_testing = parts[:2] == ["ktcore", TESTING_ROOT]
+    allowed = None
+    if module:
+        declared = modules[module][1] + (modules[module][2] if in_tests else [])
+        allowed = closure(modules, [module] + declared)
+    if objc_file and not (in_platform or in_mac or in_tests):
+        faults.append(rel + ": Objective-C source outside a mac/ folder")
+    for n, header, objc_only in includes(os.path.join(root, rel)):
+        where = "%s:%d: " % (rel, n)
+        first = header.split("/")[0]
+        if not in_platform and not in_mac and not objc_file:
+            if "/mac/" in "/" + header:
+                faults.append(where + "portable file includes %s from a mac/ folder" % header)
+            elif OBJC_HEADERS.match(header) and not objc_only:
+                faults.append(where + "portable file includes Objective-C header %s" % header)
+        if APPKIT_HEADERS.match(header) and not in_platform and not (in_mac and module in APPKIT_MODULES):
+            faults.append(where + "AppKit header %s outside the shell, toolkit and application" % header)
+        if first == TESTING_ROOT and "/" in header and not (in_tests or in_testing or parts[0] == "tools"):
+            faults.append(where + "only tests include the test support (%s)" % header)
+        if allowed is not None and first in modules and first not in allowed:
+            if LAYER.get(first, -1) > LAYER.get(module, -1):
+                faults.append(where + "%s includes %s of a higher layer" % (module, header))
+            else:
+                faults.append(where + "%s includes %s but does not declare %s" % (module, header, first))
+    return faults
+
+
+def main(argv):
+    if len(argv) != 2:
+        sys.stderr.write(__doc__)
+        return 2
+    faults = check(argv[1])
+    for f in faults:
+        print(f)
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
