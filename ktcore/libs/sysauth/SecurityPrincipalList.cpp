@@ -86,7 +86,7 @@ int SecurityPrincipalList::insertSorted(SecurityPrincipal* entry) {
   return int(i);
 }
 
-plat::String SecurityPrincipalList::write() {
+plat::String SecurityPrincipalList::write(bool trimmedAtStart) {
   // A stream keeps its length, so the whole string is built in linear time.
   rdr::MemOutStream stream;
   rdr::TextWriter out(&stream);
@@ -97,7 +97,7 @@ plat::String SecurityPrincipalList::write() {
   size_t lead = 0;
   while (lead < principals.size() && !principals[lead]->canLeadString()) lead++;
   if (lead == principals.size()) lead = 0;
-  if (!principals.empty()) principals[lead]->write(out, true);
+  if (!principals.empty()) principals[lead]->write(out, trimmedAtStart);
   for (size_t i = 0; i < principals.size(); i++) {
     if (i == lead) continue;
     out.writeChar(kEntrySeparator);

@@ -26,7 +26,9 @@ public:
   // The whole list as a permission string, in list order except that an entry
   // whose name begins with a blank never stands first while another can; throws
   // SecurityPrincipal::UnwritableName when an entry's name cannot be written.
-  plat::String write();
+  // trimmedAtStart false: the text stays in memory, where no blank is lost, so
+  // a list of blank-led names only is written too.
+  plat::String write(bool trimmedAtStart = true);
   SecurityPrincipal* at(int index);
   void remove(int index);
   int find(const char* id, bool isGroup) const;

@@ -14,6 +14,7 @@
 #include "os/AppInfo.h"
 #include "plat/ConfigParameter.h"
 #include "plat/Configuration.h"
+#include "plat/Exception.h"
 #include "product/VersionInfoUpdater.h"
 
 namespace {
@@ -133,6 +134,13 @@ TEST_F(ProductInitTest, HomeComesFromTheAccountDatabaseForRootOrWhenUnset) {
       EXPECT_STREQ(c.fromDatabase ? "/root" : c.home, getenv("HOME"));
     });
   }
+  // HOME unset and the user id no account's: start-up cannot go on.
+  IN_CHILD({
+    unsetenv("HOME");
+    product::setEffectiveUidSource(ordinaryUid);
+    EXPECT_THROW(product::initAppInfo("/x/app", "app", nullptr), plat::Exception);
+    EXPECT_EQ(nullptr, getenv("HOME"));
+  });
 }
 
 TEST_F(ProductInitTest, LoggingDefaultsDependOnTheUser) {
