@@ -69,8 +69,8 @@ void VersionInfoUpdater::parameterChanged(plat::ConfigParameter*, int) {
   plat::Markup::addText(escapedLink, link.c_str());
   loc::FormatArg arg(escapedLink.c_str());
   loc::FormatArg* args = &arg;
-  plat::DString info2 = loc::formatToNew(loc::translate("product_info_marked_up_fmt", __FILE__, __LINE__, true), args);
-  markup.append(info2.c_str());
+  plat::DString infoDivs = loc::formatToNew(loc::translate("product_info_marked_up_fmt", __FILE__, __LINE__, true), args);
+  markup.append(infoDivs.c_str());
   info.aboutMarkup.clear();
   info.aboutMarkup.append(markup.c_str());
 
