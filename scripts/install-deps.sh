@@ -9,6 +9,7 @@ PACKAGES=(
   libpng-dev zlib1g-dev libexpat1-dev libpixman-1-dev
   libgnustep-base-dev libgnustep-gui-dev gnustep-back0.29-cairo
   xvfb xauth locales python3
+  libx11-dev x11proto-dev
   xdg-utils
 )
 

@@ -1,18 +1,33 @@
 #!/usr/bin/env bash
 # Runs a command with a scratch HOME and GNUstep user root, then removes them and
-# stops any GNUstep daemon the command left behind.
+# stops any GNUstep daemon the command left behind. With KT_DISPLAY_FILE set (GUI
+# tests), the command runs on the X display that xvfb-start.sh recorded there.
 set -u
+if [ -n "${KT_DISPLAY_FILE:-}" ]; then
+  display=$(sed -n 's/^DISPLAY=//p' "$KT_DISPLAY_FILE" 2>/dev/null)
+  if [ -z "$display" ]; then
+    echo "run-isolated: no test display recorded in $KT_DISPLAY_FILE (did the display fixture run?)" >&2
+    exit 1
+  fi
+  export DISPLAY="$display"
+  unset XAUTHORITY WAYLAND_DISPLAY
+fi
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kt-test.XXXXXX")
 export HOME="$scratch/home" GNUSTEP_USER_ROOT="$scratch/home/GNUstep" KT_SCRATCH="$scratch"
 mkdir -p "$HOME"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 "$@"
 rc=$?
+left=()
 for env in /proc/[0-9]*/environ; do
   if grep -qz "^KT_SCRATCH=$scratch\$" "$env" 2>/dev/null; then
     pid=${env#/proc/}; pid=${pid%/environ}
-    [ "$pid" != "$$" ] && kill "$pid" 2>/dev/null
+    [ "$pid" != "$$" ] && kill "$pid" 2>/dev/null && left+=("$pid")
   fi
+done
+# Wait for them to go, so that none outlives the test that started it.
+for pid in "${left[@]}"; do
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 done
 rm -rf "$scratch"
 exit $rc

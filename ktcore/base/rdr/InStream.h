@@ -34,6 +34,9 @@ public:
   virtual bool atEnd();
 
   int nUnread() const { return int(end - ptr); }
+  // A reader that drives its own blocking source turns rewinding off.
+  void setRewindable(bool r) { rewindable = r; }
+  bool isRewindable() const { return rewindable; }
 
   // The overrun driver, called when fewer than size bytes are in the window.
   // True: the window holds size bytes, or as many as the storage can hold.

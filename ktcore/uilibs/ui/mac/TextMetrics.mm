@@ -1,0 +1,131 @@
+#include "ui/TextMetrics.h"
+
+#import <AppKit/AppKit.h>
+
+#include <cmath>
+
+#include <platform/ScopedPool.h>
+
+#include "ui/AttrString.h"
+
+namespace ui {
+
+namespace {
+
+const double kLargestFloat = 3.4028234663852886e38;
+const double kDrawWidthLimit = 2147483647;
+
+struct TextSystem {
+  NSTextContainer* container = nil;
+  NSTextStorage* storage = nil;
+  NSLayoutManager* layout = nil;
+};
+
+// Made once per thread and never freed, like AppKit's own per-thread caches.
+thread_local TextSystem textSystem;
+
+void makeTextSystem() {
+  if (textSystem.layout) return;
+  textSystem.container = [[NSTextContainer alloc] initWithContainerSize:NSMakeSize(0, 0)];
+  textSystem.storage = [[NSTextStorage alloc] initWithString:@""];
+  textSystem.layout = [[NSLayoutManager alloc] init];
+  [textSystem.layout addTextContainer:textSystem.container];
+  [textSystem.storage addLayoutManager:textSystem.layout];
+}
+
+// GNUstep's layout manager has a single typesetter behaviour and no setter for it.
+void setBehaviour(int behaviour) {
+  SEL setter = @selector(setTypesetterBehavior:);
+  if ([textSystem.layout respondsToSelector:setter]) {
+    NSMethodSignature* signature = [textSystem.layout methodSignatureForSelector:setter];
+    NSInvocation* call = [NSInvocation invocationWithMethodSignature:signature];
+    [call setSelector:setter];
+    [call setArgument:&behaviour atIndex:2];
+    [call invokeWithTarget:textSystem.layout];
+  }
+}
+
+int roundUp(double value) { return (int)std::ceil(value); }
+
+}  // namespace
+
+TextMetrics::TextMetrics(int typesetterBehavior) : typesetterBehavior_(typesetterBehavior) {
+  ScopedPool pool;
+  makeTextSystem();
+}
+
+NSSize TextMetrics::measure(NSAttributedString* text, int behaviour, float padding, double width,
+                            double height) const {
+  if (!text || [text length] == 0 || !textSystem.layout) return NSMakeSize(0, 0);
+  ScopedPool pool;
+  [textSystem.storage setAttributedString:text];
+  [textSystem.container setContainerSize:NSMakeSize(width, height)];
+  if (padding >= 0) [textSystem.container setLineFragmentPadding:padding];
+  setBehaviour(behaviour);
+  [textSystem.layout glyphRangeForTextContainer:textSystem.container];
+  return [textSystem.layout usedRectForTextContainer:textSystem.container].size;
+}
+
+NSSize TextMetrics::sizeForWidth(NSAttributedString* text, float width, float padding) const {
+  return measure(text, typesetterBehavior_, padding, width, kLargestFloat);
+}
+
+NSSize TextMetrics::sizeForHeight(NSAttributedString* text, float height, float padding) const {
+  return measure(text, typesetterBehavior_, padding, kLargestFloat, height < 1 ? 1 : height);
+}
+
+int TextMetrics::heightForWidth(NSAttributedString* text, int width, int padding) const {
+  return roundUp(sizeForWidth(text, width, padding).height);
+}
+
+int TextMetrics::widthForHeight(NSAttributedString* text, int height, int padding) const {
+  return roundUp(sizeForHeight(text, height, padding).width);
+}
+
+int TextMetrics::singleLineWidth(NSAttributedString* text, int padding) const {
+  return roundUp(measure(text, typesetterBehavior_, padding, kLargestFloat, 1).width);
+}
+
+NSSize TextMetrics::sizeOfString(NSString* text, NSFont* font, float height) const {
+  if (!text || !font) return NSMakeSize(0, 0);
+  ScopedPool pool;
+  NSDictionary* attributes = [NSDictionary dictionaryWithObject:font forKey:NSFontAttributeName];
+  NSAttributedString* string =
+      [[[NSAttributedString alloc] initWithString:text attributes:attributes] autorelease];
+  return measure(string, typesetterBehavior_, -1, kLargestFloat, height < 1 ? 1 : height);
+}
+
+int TextMetrics::lineHeight(NSFont* font) const {
+  if (!textSystem.layout || !font) return 0;
+  setBehaviour(typesetterBehavior_);
+  // GNUstep has no -[NSLayoutManager defaultLineHeightForFont:]; the font answers the same.
+  return (int)[font defaultLineHeightForFont];
+}
+
+int TextMetrics::lineHeight(const plat::Markup::Style& style) const {
+  ScopedPool pool;
+  return lineHeight(fontFromStyle(style));
+}
+
+int drawTextTop(const rfb::Rect& rect, int height, int vcentre) {
+  return rect.tl.y + ((rect.height() - height) * vcentre) / 2;
+}
+
+void drawText(const char* text, const plat::Markup::Style& style, NSColor* colour,
+              const rfb::Rect& rect, int align, int vcentre, int height) {
+  if (!text) return;
+  ScopedPool pool;
+  AttrString string(text, style, "contentText");
+  string.setLineBreakMode(NSLineBreakByTruncatingTail)
+      .setAlignment(align == 1 ? NSCenterTextAlignment
+                               : align == 2 ? NSRightTextAlignment : NSLeftTextAlignment);
+  if (colour) string.setColor(colour);
+  if (height == 0)
+    height = (int)[string.get() boundingRectWithSize:NSMakeSize(kDrawWidthLimit, kLargestFloat)
+                                             options:NSStringDrawingUsesLineFragmentOrigin]
+                 .size.height;
+  [string.get() drawInRect:NSMakeRect(rect.tl.x, drawTextTop(rect, height, vcentre),
+                                      rect.width(), height)];
+}
+
+}  // namespace ui
