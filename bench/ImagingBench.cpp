@@ -1,6 +1,6 @@
-// PNG decoding against libpng's simplified read of the same files, and the area-averaging
+// PNG decoding against libpng's simplified read of the same files, the area-averaging
 // scaler against pixman's separable box filter at the same sizes and against memcpy of
-// the source bytes, the bandwidth floor.
+// the source bytes, the bandwidth floor, and compositing over against pixman's OVER.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 #include <png.h>
@@ -179,6 +179,37 @@ void BM_MemcpyFloor(benchmark::State& state) {
   setBytes(state, int64_t(c.src) * c.src * 4);
 }
 
+// Premultiplied artwork over an opaque background; the second argument moves both
+// buffers' data off four-byte alignment (pixman needs aligned data, so its runs keep 0).
+void BM_CompositeOver(benchmark::State& state) {
+  int size = int(state.range(0)), offset = int(state.range(1));
+  std::vector<uint32_t> art = artwork(size);
+  std::vector<uint8_t> srcMem(art.size() * 4 + 4), dstMem(art.size() * 4 + 4, 0xC0);
+  memcpy(srcMem.data() + offset, art.data(), art.size() * 4);
+  rfb::Rect r(0, 0, size, size);
+  rfb::FullFramePixelBuffer src(rfb::PixelFormat::argb8888LE(), r, nullptr, srcMem.data() + offset);
+  rfb::FullFramePixelBuffer dst(rfb::PixelFormat::argb8888LE(), r, nullptr, dstMem.data() + offset);
+  for (auto _ : state) {
+    rfb::compositeImage(&src, rfb::Point(0, 0), &dst, r, rfb::pixelOpOver);
+    benchmark::DoNotOptimize(dstMem.data());
+  }
+  setBytes(state, int64_t(size) * size * 4);
+}
+
+void BM_PixmanOver(benchmark::State& state) {
+  int size = int(state.range(0));
+  std::vector<uint32_t> art = artwork(size), back(art.size(), 0xC0C0C0C0);
+  pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, size, size, art.data(), size * 4);
+  pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, size, size, back.data(), size * 4);
+  for (auto _ : state) {
+    pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, size, size);
+    benchmark::DoNotOptimize(back.data());
+  }
+  pixman_image_unref(src);
+  pixman_image_unref(dst);
+  setBytes(state, int64_t(size) * size * 4);
+}
+
 void scaleSizes(benchmark::internal::Benchmark* b) {
   b->Args({1024, 333})->Args({1024, 64})->Args({64, 256});
 }
@@ -192,11 +223,14 @@ BENCHMARK(BM_Premultiply)->Arg(32)->Arg(1024);
 BENCHMARK(BM_Scale)->Apply(scaleSizes);
 BENCHMARK(BM_PixmanBox)->Apply(scaleSizes);
 BENCHMARK(BM_MemcpyFloor)->Apply(scaleSizes);
+BENCHMARK(BM_CompositeOver)->Args({1024, 0})->Args({1024, 1});
+BENCHMARK(BM_PixmanOver)->Args({1024, 0});
 
 int main(int argc, char** argv) {
   return bench::runWithRatios(argc, argv,
                               {{"BM_PngDecode", "BM_PngSimplifiedRead"},
                                {"BM_PngDecodePremultiplied", "BM_PngSimplifiedRead"},
                                {"BM_Scale", "BM_PixmanBox"},
-                               {"BM_Scale", "BM_MemcpyFloor"}});
+                               {"BM_Scale", "BM_MemcpyFloor"},
+                               {"BM_CompositeOver", "BM_PixmanOver"}});
 }

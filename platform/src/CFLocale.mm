@@ -32,14 +32,18 @@ std::string localeBase(const std::string& name) {
   return base;
 }
 
+// The messages locale is the C locale: named so, or not named at all.
+bool messagesLocaleIsC(const char* name) {
+  return !name || strcmp(name, "C") == 0 || strcmp(name, "POSIX") == 0;
+}
+
 std::vector<std::string> preferredLanguages() {
   std::vector<std::string> out;
-  const char* language = getenv("LANGUAGE");
+  const char* messages = firstLocaleVariable();
+  // As gettext does, LANGUAGE counts only when the messages locale is not C.
+  const char* language = messagesLocaleIsC(messages) ? nullptr : getenv("LANGUAGE");
   std::string list = language && *language ? language : "";
-  if (list.empty()) {
-    const char* v = firstLocaleVariable();
-    if (v) list = v;
-  }
+  if (list.empty() && messages) list = messages;
   size_t pos = 0;
   while (pos <= list.size()) {
     size_t end = list.find(':', pos);

@@ -38,6 +38,8 @@ thread_local KtCFRunLoop* thrLoop = nil;
 - (id)init {
   if ((self = [super init])) {
     nsLoop = [NSRunLoop currentRunLoop];
+    thread = [[NSThread currentThread] retain];
+    lock = [NSLock new];
     runModes = [NSMutableArray new];
   }
   return self;
@@ -45,16 +47,45 @@ thread_local KtCFRunLoop* thrLoop = nil;
 
 - (void)dealloc {
   [runModes release];
+  [lock release];
+  [thread release];
   [super dealloc];
 }
 
-// A timer due now ends the current wait of the innermost run.
+- (BOOL)isOwnThread {
+  return [NSThread currentThread] == thread;
+}
+
+- (NSString*)innermostMode {
+  [lock lock];
+  NSString* mode = [[runModes lastObject] retain];
+  [lock unlock];
+  return [mode autorelease];
+}
+
+// On the loop's thread a timer due now ends the current wait. Another thread
+// must not touch the loop's NSRunLoop: a selector performed on the loop's
+// thread writes to that thread's own wake-up pipe, which ends its wait at
+// once, and adds the timer there.
 - (void)wake {
-  NSString* mode = [runModes lastObject];
+  NSString* mode = [self innermostMode];
   if (!mode) return;
+  if (![self isOwnThread]) {
+    NSMutableArray* modes = [NSMutableArray arrayWithArray:commonModes()];
+    if (![modes containsObject:mode]) [modes addObject:mode];
+    [self performSelector:@selector(wake) onThread:thread withObject:nil waitUntilDone:NO
+                    modes:modes];
+    return;
+  }
   NSTimer* t = [NSTimer timerWithTimeInterval:0 target:[KtCFWaker class]
                                      selector:@selector(wake:) userInfo:nil repeats:NO];
   [nsLoop addTimer:t forMode:mode];
+}
+
+// Performed on the loop's thread for an add from another thread.
+- (void)addTimerHere:(NSArray*)timerAndMode {
+  CFRunLoopAddTimer((CFRunLoopRef)self, (CFRunLoopTimerRef)[timerAndMode objectAtIndex:0],
+                    (CFStringRef)[timerAndMode objectAtIndex:1]);
 }
 @end
 
@@ -85,13 +116,17 @@ class RunScope {
 public:
   RunScope(KtCFRunLoop* rl, NSString* mode, BOOL returnAfterHandled)
     : loop(rl), outerHandled(rl->handled), outerReturnAfter(rl->returnAfterHandled) {
+    [loop->lock lock];
     [loop->runModes addObject:mode];
     loop->stopRequested = NO;
+    [loop->lock unlock];
     loop->returnAfterHandled = returnAfterHandled;
   }
   ~RunScope() {
+    [loop->lock lock];
     [loop->runModes removeLastObject];
     loop->stopRequested = NO;
+    [loop->lock unlock];
     loop->handled = outerHandled || loop->handled;
     loop->returnAfterHandled = outerReturnAfter;
   }
@@ -123,7 +158,10 @@ extern "C" CFRunLoopRunResult CFRunLoopRunInMode(CFStringRef mode, CFTimeInterva
     ScopedPool pass;
     rl->handled = NO;
     BOOL ran = [rl->nsLoop runMode:m beforeDate:limit];
-    if (rl->stopRequested) return kCFRunLoopRunStopped;
+    [rl->lock lock];
+    BOOL stopped = rl->stopRequested;
+    [rl->lock unlock];
+    if (stopped) return kCFRunLoopRunStopped;
     if (!ran) return kCFRunLoopRunFinished;
     if (returnAfterSourceHandled && rl->handled) return kCFRunLoopRunHandledSource;
     if ([limit timeIntervalSinceNow] <= 0) return kCFRunLoopRunTimedOut;
@@ -139,10 +177,13 @@ extern "C" void CFRunLoopRun(void) {
 
 extern "C" void CFRunLoopStop(CFRunLoopRef rlRef) {
   KtCFRunLoop* rl = (KtCFRunLoop*)rlRef;
-  if (!rl || [rl->runModes count] == 0) return;
+  if (!rl) return;
   ScopedPool pool;
-  rl->stopRequested = YES;
-  [rl wake];
+  [rl->lock lock];
+  BOOL running = [rl->runModes count] != 0;
+  if (running) rl->stopRequested = YES;
+  [rl->lock unlock];
+  if (running) [rl wake];
 }
 
 extern "C" void CFRunLoopWakeUp(CFRunLoopRef rlRef) {
@@ -154,7 +195,11 @@ extern "C" void CFRunLoopWakeUp(CFRunLoopRef rlRef) {
 
 extern "C" CFStringRef CFRunLoopCopyCurrentMode(CFRunLoopRef rlRef) {
   KtCFRunLoop* rl = (KtCFRunLoop*)rlRef;
-  return rl ? (CFStringRef)[rl->runModes lastObject] : nullptr;
+  if (!rl) return nullptr;
+  [rl->lock lock];
+  NSString* mode = [rl->runModes lastObject];
+  [rl->lock unlock];
+  return (CFStringRef)mode;
 }
 
 extern "C" void CFRunLoopAddCommonMode(CFRunLoopRef, CFStringRef mode) {
@@ -274,6 +319,12 @@ extern "C" Boolean CFRunLoopSourceIsValid(CFRunLoopSourceRef sourceRef) {
 - (void)fire:(NSTimer*)t {
   if (t != nsTimer || !valid) return;
   ktcf::Keep keep(self);
+  // After the callout GNUstep compares the timer's date object with the one
+  // it fired for, by address, to see whether the callout moved the date (if
+  // not, it adds the interval). Held through the callout, the old date's
+  // address differs from every date a move makes, however many moves there
+  // are; freed by a move, its address could come back for the next one.
+  ktcf::Keep firingDate([t fireDate]);
   if (loop) loop->handled = YES;
   if (interval <= 0) {
     // One-shot: GNUstep has invalidated the NSTimer already.
@@ -316,8 +367,15 @@ extern "C" void CFRunLoopAddTimer(CFRunLoopRef rlRef, CFRunLoopTimerRef timerRef
   KtCFRunLoopTimer* t = (KtCFRunLoopTimer*)timerRef;
   KtCFRunLoop* rl = (KtCFRunLoop*)rlRef;
   if (!t || !t->valid || !rl) return;
-  if (t->loop && t->loop != rl) return;  // a timer belongs to one loop
   ScopedPool pool;
+  if (![rl isOwnThread]) {
+    // Only the loop's thread may change its NSRunLoop; performing there also wakes it.
+    NSArray* timerAndMode = [NSArray arrayWithObjects:t, (NSString*)mode, nil];
+    [rl performSelector:@selector(addTimerHere:) onThread:rl->thread withObject:timerAndMode
+          waitUntilDone:NO modes:commonModes()];
+    return;
+  }
+  if (t->loop && t->loop != rl) return;  // a timer belongs to one loop
   t->loop = rl;
   NSArray* modes = ktcf::expandModes(mode);
   for (NSUInteger i = 0; i < [modes count]; i++) {

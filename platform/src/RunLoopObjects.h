@@ -11,12 +11,18 @@
 @interface KtCFRunLoop : NSObject {
  @public
   NSRunLoop* nsLoop;        // not retained: lives as long as its thread
+  NSThread* thread;         // the loop's own thread, retained
+  NSLock* lock;             // guards runModes and stopRequested
   NSMutableArray* runModes; // modes of the nested runs, innermost last
   BOOL stopRequested;
   BOOL handled;             // a timer or source fired in the current pass
   BOOL returnAfterHandled;  // the innermost run ends once something fired
 }
+// Ends the current wait of the innermost run; from any thread.
 - (void)wake;
+- (BOOL)isOwnThread;
+// The innermost run's mode, retained and autoreleased, or nil.
+- (NSString*)innermostMode;
 @end
 
 @interface KtCFRunLoopSource : NSObject {

@@ -1,6 +1,8 @@
 #include <CoreFoundation/CoreFoundation.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -70,6 +72,41 @@ TEST(CFRunLoopTimer, FireDateSetInsideTheCalloutIsKept) {
   CFRelease(t);
 }
 
+struct Mover {
+  int moves = 0;  // fire-date changes per callout, the last one 10 ms ahead
+  int fired = 0;
+  int stopAfter = 0;
+};
+
+void moverCallout(CFRunLoopTimerRef timer, void* info) {
+  Mover* m = static_cast<Mover*>(info);
+  for (int i = m->moves; i > 0; i--)
+    CFRunLoopTimerSetNextFireDate(timer, CFAbsoluteTimeGetCurrent() + 0.01 * i);
+  if (++m->fired == m->stopAfter) CFRunLoopStop(CFRunLoopGetCurrent());
+}
+
+// GNUstep tells a moved fire date from an unmoved one by the date object's
+// address, and a freed date's address comes back for the next one.
+TEST(CFRunLoopTimer, FireDateMovedManyTimesInsideTheCalloutIsKept) {
+  const int kRounds = 10;
+  for (int moves = 1; moves <= 4; moves++) {
+    for (int round = 0; round < kRounds; round++) {
+      SCOPED_TRACE(testing::Message() << moves << " moves, round " << round);
+      Mover m;
+      m.moves = moves;
+      m.stopAfter = 3;
+      CFRunLoopTimerContext ctx = {0, &m, nullptr, nullptr, nullptr};
+      CFRunLoopTimerRef t = CFRunLoopTimerCreate(kCFAllocatorDefault, CFAbsoluteTimeGetCurrent(),
+                                                 3153600000.0, 0, 0, moverCallout, &ctx);
+      CFRunLoopAddTimer(CFRunLoopGetCurrent(), t, kCFRunLoopCommonModes);
+      EXPECT_EQ(kCFRunLoopRunStopped, CFRunLoopRunInMode(kCFRunLoopDefaultMode, 2.0, false));
+      EXPECT_EQ(3, m.fired);
+      CFRunLoopTimerInvalidate(t);
+      CFRelease(t);
+    }
+  }
+}
+
 TEST(CFRunLoopTimer, RepeatingTimerMovesOnByItsInterval) {
   Probe p;
   CFRunLoopTimerRef t = makeTimer(&p, 0, 1000.0);
@@ -101,6 +138,54 @@ TEST(CFRunLoop, StopFromTimerEndsRun) {
   EXPECT_EQ(nullptr, CFRunLoopCopyCurrentMode(CFRunLoopGetCurrent()));
   CFRunLoopTimerInvalidate(t);
   CFRelease(t);
+}
+
+// The other thread acts once the loop waits; the loop must see it at once,
+// not when it next wakes by itself.
+TEST(CFRunLoop, StopAndTimersFromAnotherThreadTakeEffectAtOnce) {
+  typedef std::chrono::steady_clock Clock;
+  const std::chrono::milliseconds kSettle(100);
+  const long kBoundMs = 300;
+  auto ms = [](Clock::duration d) {
+    return long(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+  };
+  CFRunLoopRef rl = CFRunLoopGetCurrent();
+  for (CFStringRef mode : {kCFRunLoopDefaultMode, kModalMode}) {
+    SCOPED_TRACE(CFStringGetCStringPtr(mode, kCFStringEncodingUTF8));
+    Probe idle;  // keeps the run from finishing for want of items
+    CFRunLoopTimerRef keep = makeTimer(&idle, 1000);
+    CFRunLoopAddTimer(rl, keep, kCFRunLoopCommonModes);
+
+    Clock::time_point acted;
+    std::thread stopper([&] {
+      std::this_thread::sleep_for(kSettle);
+      acted = Clock::now();
+      CFRunLoopStop(rl);
+    });
+    EXPECT_EQ(kCFRunLoopRunStopped, CFRunLoopRunInMode(mode, 5.0, false));
+    Clock::time_point returned = Clock::now();
+    stopper.join();
+    EXPECT_LT(ms(returned - acted), kBoundMs);
+
+    Probe p;
+    p.stopOnFire = true;
+    CFRunLoopTimerRef t = makeTimer(&p, 0);
+    std::thread adder([&] {
+      std::this_thread::sleep_for(kSettle);
+      acted = Clock::now();
+      CFRunLoopAddTimer(rl, t, kCFRunLoopCommonModes);
+      CFRunLoopWakeUp(rl);
+    });
+    EXPECT_EQ(kCFRunLoopRunStopped, CFRunLoopRunInMode(mode, 5.0, false));
+    returned = Clock::now();
+    adder.join();
+    EXPECT_EQ(1, p.fired);
+    EXPECT_LT(ms(returned - acted), kBoundMs);
+    CFRunLoopTimerInvalidate(t);
+    CFRelease(t);
+    CFRunLoopTimerInvalidate(keep);
+    CFRelease(keep);
+  }
 }
 
 TEST(CFRunLoop, StopWhileIdleIsDropped) {

@@ -13,6 +13,7 @@
 
 #include "ktutil/VersionInfo.h"
 #include "ktutil/help.h"
+#include "os/initProcess.h"
 #include "plat/ConfigParameter.h"
 #include "plat/Configuration.h"
 #include "plat/Exception.h"
@@ -59,7 +60,7 @@ void printRequested() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  (void)argc;
+  os::initProcess(argc, argv);
   try {
     applyTestEnvironment();
     ktutil::VersionInfo& info = ktutil::VersionInfo::get();

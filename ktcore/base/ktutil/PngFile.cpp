@@ -42,6 +42,11 @@ PngFile::PngFile(int length_, const unsigned char* data_, bool premultiply_, con
   png_set_read_fn(pp, this, readData);
   // Larger images could not be held by a pixel buffer: refuse them with an error here.
   png_set_user_limits(pp, maxDimension, maxDimension);
+  // Ancillary chunks (all but IHDR, PLTE, tRNS, IDAT and IEND) change nothing that is
+  // decoded here: skip them unread. libpng would otherwise allocate and zero a buffer
+  // of whatever length a chunk claims, even past the chunk size limit, which it only
+  // warns about, before the data turns out to be missing.
+  png_set_keep_unknown_chunks(pp, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   if (!readHeader()) {
     destroy();
     throw PngException("%s: %s", errorText, name.c_str());

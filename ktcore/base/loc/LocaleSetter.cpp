@@ -1,6 +1,9 @@
 #include "loc/LocaleSetter.h"
 
+#include <langinfo.h>
 #include <pthread.h>
+
+#include <clocale>
 #include <vector>
 
 #include "loc/Localize.h"
@@ -69,6 +72,18 @@ LocaleSetter::LocaleSetter(const char* name)
     Localize::instance()->updateTransMap(list, transMap);
   }
   threadLocale = new ThreadLocale(this->name.c_str());
+  // A binding from the cache can name a locale the C library no longer finds.
+  if (!threadLocale->installed()) describeKeptLocale();
+}
+
+void LocaleSetter::describeKeptLocale() {
+  if (prev) {
+    this->name = prev->name;
+  } else {
+    const char* global = setlocale(LC_CTYPE, nullptr);
+    this->name = plat::String(global ? global : "C");
+  }
+  codeset = classifyCodeset(nl_langinfo(CODESET));
 }
 
 LocaleSetter::~LocaleSetter() {

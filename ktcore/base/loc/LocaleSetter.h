@@ -37,10 +37,16 @@ private:
     ThreadLocale(const ThreadLocale&) = delete;
     ThreadLocale& operator=(const ThreadLocale&) = delete;
 
+    // False when the C library refused the name: the thread runs on unchanged.
+    bool installed() const { return created_ != nullptr; }
+
   private:
     locale_t previous_;
     locale_t created_;
   };
+
+  // Name and codeset of the locale the thread kept.
+  void describeKeptLocale();
 
   ThreadLocale* threadLocale;
 };

@@ -143,11 +143,22 @@ void Localize::updateTransMap(const std::vector<plat::String>& wanted, TransMap*
 }
 
 bool Localize::loadLocales(const std::vector<plat::String>& candidates) {
+  std::vector<plat::String> fresh;
+  {
+    plat::MutexLocker lock(mutex());
+    for (const plat::String& c : candidates)
+      if (!loaded.count(c)) fresh.push_back(c);
+  }
+  // The built-in resources come through Foundation (the bundle), which must
+  // not be entered with the store mutex held: fetched first, parsed under it.
+  std::vector<plat::Buf> resources;
+  for (const plat::String& c : fresh) resources.push_back(getPoResource(c.c_str()));
   plat::MutexLocker lock(mutex());
   bool read = false;
-  for (const plat::String& c : candidates) {
+  for (size_t i = 0; i < fresh.size(); i++) {
+    const plat::String& c = fresh[i];
     if (!loaded.insert(c).second) continue;
-    if (loadPoResource(c.c_str(), this)) read = true;
+    if (parsePoResource(c.c_str(), resources[i], this)) read = true;
     for (const plat::String& dir : dirs)
       if (loadPoFile(dir.c_str(), c.c_str(), this)) read = true;
   }

@@ -54,18 +54,6 @@ std::string savedSettings() {
   return s ? s : "C";
 }
 
-int classifyCodeset(const std::string& codeset) {
-  std::string c;
-  for (char ch : codeset)
-    if (ch != '-' && ch != '_') c += static_cast<char>(tolower(static_cast<unsigned char>(ch)));
-  if (c == "utf8") return CODESET_UTF8;
-  if (c.compare(0, 8, "iso88591") == 0) return CODESET_LATIN1;
-  if (c.find("ascii") != std::string::npos || c == "isoir6" || c == "646" ||
-      c.compare(0, 6, "iso646") == 0 || c.compare(0, 8, "ansix3.4") == 0)
-    return CODESET_ASCII;
-  return CODESET_OTHER;
-}
-
 // The codeset of the named locale itself, not of whatever locale the calling
 // thread has installed with uselocale.
 std::string codesetOf(const char* accepted) {
@@ -89,6 +77,18 @@ const CodesetVariantTable kUtf8Variants = {kUtf8Entries, sizeof(kUtf8Entries) / 
 const CodesetVariantTable kSingleByteVariants = {
     kSingleByteEntries, sizeof(kSingleByteEntries) / sizeof(kSingleByteEntries[0])};
 
+int classifyCodeset(const char* codeset) {
+  std::string c;
+  for (const char* p = codeset ? codeset : ""; *p; p++)
+    if (*p != '-' && *p != '_') c += static_cast<char>(tolower(static_cast<unsigned char>(*p)));
+  if (c == "utf8") return CODESET_UTF8;
+  if (c.compare(0, 8, "iso88591") == 0) return CODESET_LATIN1;
+  if (c.find("ascii") != std::string::npos || c == "isoir6" || c == "646" ||
+      c.compare(0, 6, "iso646") == 0 || c.compare(0, 8, "ansix3.4") == 0)
+    return CODESET_ASCII;
+  return CODESET_OTHER;
+}
+
 int classifyLocale(const char* name, plat::String& base, plat::String& modifier) {
   std::string saved = savedSettings();
   // Never "" (the environment's locale) nor null (a mere query).
@@ -100,7 +100,7 @@ int classifyLocale(const char* name, plat::String& base, plat::String& modifier)
   if (!set) return CODESET_OTHER;
   std::string codeset = codesetOf(accepted.c_str());
   setlocale(LC_ALL, saved.c_str());
-  return codeset.empty() ? CODESET_OTHER : classifyCodeset(codeset);
+  return codeset.empty() ? CODESET_OTHER : classifyCodeset(codeset.c_str());
 }
 
 bool tryCodesetVariants(const CodesetVariantTable& table, const char* base, const char* modifier,

@@ -33,6 +33,8 @@ struct CodesetVariantTable {
 extern const CodesetVariantTable kUtf8Variants;
 extern const CodesetVariantTable kSingleByteVariants;
 
+// Codeset class of a codeset name as nl_langinfo(CODESET) gives it.
+int classifyCodeset(const char* codeset);
 // Codeset class of the C library's locale for name; base and modifier receive
 // the accepted (or given) name's parts before '.'/'@' and after '@' (null if none).
 int classifyLocale(const char* name, plat::String& base, plat::String& modifier);

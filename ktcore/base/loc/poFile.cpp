@@ -7,6 +7,7 @@
 #include "loc/locLog.h"
 #include "plat/Exception.h"
 #include "plat/MBuf.h"
+#include "plat/String.h"
 #include "plat/fileOps.h"
 #include "plat/resource.h"
 #include "rdr/EndOfStream.h"
@@ -20,6 +21,8 @@ namespace {
 enum EntryState { EXPECT_MSGID = 0, MSGID_READ = 1, MSGSTR_READ = 2 };
 
 const int kMaxPoLine = 262144;
+const char kFlagsComment[] = "#,";
+const char kFuzzyFlag[] = "fuzzy";
 
 bool isSafeLocaleName(const char* locale) {
   if (!locale || !*locale) return false;
@@ -50,7 +53,8 @@ char escapedByte(char c) {
 class PoParser {
 public:
   PoParser(const char* label, const char* locale, Localize* store)
-      : label_(label), locale_(locale), store_(store), state_(EXPECT_MSGID), line_(1) {}
+      : label_(label), locale_(locale), store_(store), state_(EXPECT_MSGID), line_(1),
+        fuzzy_(false) {}
 
   void run(rdr::InStream& in) {
     plat::DString line;
@@ -76,7 +80,7 @@ private:
     if (!*line)
       guarded(&PoParser::endEntry, line);
     else if (*line == '#')
-      return;
+      comment(line);
     else if (*line == '"')
       guarded(&PoParser::continuation, line);
     else
@@ -88,8 +92,30 @@ private:
     try {
       (this->*step)(line);
     } catch (plat::Exception& e) {
-      vlog.error("%s:%d %s", label_, line_, e.str());
+      report(e.str());
     }
+  }
+
+  void report(const char* message) { vlog.error("%s:%d %s", label_, line_, message); }
+
+  // "#, fuzzy" marks an entry whose text was not checked after its source
+  // text changed; gettext never uses such a text, and neither do we.
+  void comment(const char* line) {
+    if (!plat::startsWith(line, kFlagsComment)) return;
+    plat::String flags(line + strlen(kFlagsComment));
+    char* pos = flags.buf;
+    while (char* flag = plat::strTok(&pos, ',', true)) {
+      plat::trimLeft(flag);
+      plat::trimRight(flag);
+      if (strcmp(flag, kFuzzyFlag) == 0) fuzzy_ = true;
+    }
+  }
+
+  void dropEntry() {
+    msgid_.clear();
+    msgstr_.clear();
+    state_ = EXPECT_MSGID;
+    fuzzy_ = false;
   }
 
   void continuation(const char* line) {
@@ -99,9 +125,16 @@ private:
   void keyword(const char* line) {
     const char* blank = strpbrk(line, " \t");
     if (!blank || state_ == MSGSTR_READ) throw plat::Exception("Bad command or string");
-    const char* expected = state_ == EXPECT_MSGID ? "msgid" : "msgstr";
     size_t len = blank - line;
-    if (len != strlen(expected) || strncmp(line, expected, len) != 0)
+    if (state_ == MSGID_READ && isWord(line, len, "msgid")) {
+      // A new entry begins before the last one got its msgstr (one with plural
+      // forms, say): that one can never be completed, and keeping its msgid
+      // would file the new entry's text under it.
+      report("Expected msgstr");
+      dropEntry();
+    }
+    const char* expected = state_ == EXPECT_MSGID ? "msgid" : "msgstr";
+    if (!isWord(line, len, expected))
       throw plat::ExceptionFmt("Expected %s", expected);
     state_ = state_ == EXPECT_MSGID ? MSGID_READ : MSGSTR_READ;
     unescapePoString(blank + 1, state_ == MSGID_READ ? msgid_ : msgstr_);
@@ -111,11 +144,13 @@ private:
     if (state_ == MSGID_READ) throw plat::Exception("Expected msgstr");
     // An untranslated entry (empty msgstr) keeps the text already there, as
     // gettext falls back to the original.
-    if (!msgid_.empty() && !msgstr_.empty())
+    if (!msgid_.empty() && !msgstr_.empty() && !fuzzy_)
       store_->addOwned(locale_, msgid_.c_str(), msgstr_.c_str());
-    msgid_.clear();
-    msgstr_.clear();
-    state_ = EXPECT_MSGID;
+    dropEntry();
+  }
+
+  static bool isWord(const char* text, size_t len, const char* word) {
+    return len == strlen(word) && strncmp(text, word, len) == 0;
   }
 
   const char* label_;
@@ -123,6 +158,7 @@ private:
   Localize* store_;
   int state_;
   int line_;
+  bool fuzzy_;  // the entry read now is marked fuzzy
   plat::DString msgid_;
   plat::DString msgstr_;
 };
@@ -169,10 +205,17 @@ bool loadPoFile(const char* dir, const char* locale, Localize* store) {
 }
 
 bool loadPoResource(const char* locale, Localize* store) {
+  return parsePoResource(locale, getPoResource(locale), store);
+}
+
+plat::Buf getPoResource(const char* locale) {
   plat::DString name("strings.%s.po", locale);
-  plat::DString label("built-in resource %s", name.c_str());
-  plat::Buf data = plat::getResource(name.c_str());
+  return plat::getResource(name.c_str());
+}
+
+bool parsePoResource(const char* locale, plat::Buf data, Localize* store) {
   if (!data.data) return false;
+  plat::DString label("built-in resource strings.%s.po", locale);
   try {
     rdr::MemInStream in(data.data, data.size);
     parsePo(in, label.c_str(), locale, store);

@@ -4,6 +4,7 @@
 #define LOC_POFILE_H
 
 #include "plat/DString.h"
+#include "plat/MBuf.h"
 
 namespace rdr {
 class InStream;
@@ -18,6 +19,10 @@ class Localize;
 bool loadPoFile(const char* dir, const char* locale, Localize* store);
 // The built-in resource "strings.<locale>.po"; true when it was read.
 bool loadPoResource(const char* locale, Localize* store);
+// The bytes of that resource ({0, null} when there is none), fetched through
+// Foundation the first time, and their parse.
+plat::Buf getPoResource(const char* locale);
+bool parsePoResource(const char* locale, plat::Buf data, Localize* store);
 // Stores every entry of in under language locale; errors are logged with
 // label and line number and skipped. An empty msgstr keeps the existing text.
 void parsePo(rdr::InStream& in, const char* label, const char* locale, Localize* store);

@@ -14,7 +14,8 @@ public:
   public:
     // Runs the loop on the calling thread until it is stopped.
     virtual void run() = 0;
-    // Makes the running loop return; may be called while it does not run.
+    // Makes the running loop return, also when called inside a nested run
+    // of the platform's loop; may be called while it does not run.
     virtual void stop() = 0;
     virtual ~Impl() {}
   };

@@ -5,6 +5,7 @@
 
 #include "os/AppLoop.h"
 #include "os/AutoreleasePool.h"
+#include "plat/Timer.h"
 
 namespace io {
 class IoRunLoopManager;
@@ -12,7 +13,7 @@ class IoRunLoopManager;
 
 namespace os {
 
-class AppLoopImpl : public AppLoop::Impl {
+class AppLoopImpl : public AppLoop::Impl, private plat::Timer::Callback {
 public:
   // The first one made (on the main thread) creates the shared run-loop
   // manager, which lives until exit.
@@ -20,7 +21,9 @@ public:
   ~AppLoopImpl() override;
 
   void run() override;
-  // Stops the calling thread's run loop.
+  // Stops the calling thread's run loop. Called inside a nested run (a modal
+  // run from a timer, say) it stops that one and then each run around it,
+  // until run returns.
   void stop() override;
 
   io::IoRunLoopManager* getRunLoopManager() const { return runLoopManager; }
@@ -28,6 +31,12 @@ public:
 protected:
   AutoreleasePool pool;
   io::IoRunLoopManager* runLoopManager;
+
+private:
+  bool timerFired(plat::Timer* timer) override;
+
+  bool running_;
+  plat::Timer restop_;  // runs while a stop has not yet ended run
 };
 
 }  // namespace os

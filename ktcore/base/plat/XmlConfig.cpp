@@ -166,7 +166,10 @@ void XmlConfig::Writer::writeParam(const ConfigParameter& p) {
       if (!flags.empty()) flags.append(",");
       flags.append(f.c_str());
     }
-    out.printf("\n        flags=\"%s\"", flags.c_str());
+    // Escaped like every other attribute, so that the document always reads back.
+    out.writeText("\n        flags=\"");
+    writeEscaped(flags.c_str());
+    out.writeText("\"");
   }
   if (const IntParameter* ip = dynamic_cast<const IntParameter*>(&p))
     out.printf("\n        min=\"%i\"\n        max=\"%i\"", ip->getMin(), ip->getMax());

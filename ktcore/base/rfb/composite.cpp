@@ -195,14 +195,18 @@ bool isPlain8888(const PixelFormat& pf) {
 template <class Op>
 void plainRows(const Side& s, const Side& d, const Point& size, const PixelFormat& pf, Op op) {
   const int rs = pf.redShift, gs = pf.greenShift, bs = pf.blueShift, as = pf.alphaShift;
+  // Pixels go through memcpy: a buffer's data may start at any byte.
   for (int y = 0; y < size.y; y++) {
-    const uint32_t* sp = reinterpret_cast<const uint32_t*>(s.src + ptrdiff_t(y) * s.stride * 4);
-    uint32_t* dp = reinterpret_cast<uint32_t*>(d.dst + ptrdiff_t(y) * d.stride * 4);
-    for (int x = 0; x < size.x; x++) {
-      uint32_t sv = sp[x];
+    const uint8_t* sp = s.src + ptrdiff_t(y) * s.stride * 4;
+    uint8_t* dp = d.dst + ptrdiff_t(y) * d.stride * 4;
+    for (int x = 0; x < size.x; x++, sp += 4, dp += 4) {
+      uint32_t sv, dv;
+      memcpy(&sv, sp, 4);
+      memcpy(&dv, dp, 4);
       uint32_t a = (sv >> as) & 255;
       uint32_t r = (sv >> rs) & 255, g = (sv >> gs) & 255, b = (sv >> bs) & 255;
-      dp[x] = op(r, g, b, a, dp[x], rs, gs, bs, as);
+      dv = op(r, g, b, a, dv, rs, gs, bs, as);
+      memcpy(dp, &dv, 4);
     }
   }
 }

@@ -9,6 +9,10 @@
 // - CFRunLoopStop ends the innermost CFRunLoopRun / CFRunLoopRunInMode of the
 //   loop. A stop while the loop does not run through these calls is dropped.
 // - The only sources are those of CFSocketCreateRunLoopSource.
+// - CFRunLoopStop, CFRunLoopWakeUp and CFRunLoopAddTimer may be called from
+//   any thread; an add from another thread is made on the loop's thread once
+//   that thread runs its loop in one of the common modes. Every other call is
+//   made on the loop's own thread.
 #ifndef PLATFORM_COREFOUNDATION_CFRUNLOOP_H
 #define PLATFORM_COREFOUNDATION_CFRUNLOOP_H
 

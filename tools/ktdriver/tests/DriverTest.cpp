@@ -85,12 +85,19 @@ protected:
     if (access(root.c_str(), F_OK) == 0) ADD_FAILURE() << "could not remove " << root;
   }
 
+  // extra adds variables or replaces the defaults of the same name.
   std::vector<std::string> environment(const Env& extra) const {
-    std::vector<std::string> env = {"HOME=" + home, "KTDRIVER_SYSTEM_DIR=" + systemDir,
-                                    "KTDRIVER_EUID=" + std::to_string(kOrdinaryUid), "TZ=UTC",
-                                    "LANG=C", "PATH=/usr/bin:/bin"};
+    Env vars = {{"HOME", home}, {"KTDRIVER_SYSTEM_DIR", systemDir},
+                {"KTDRIVER_EUID", std::to_string(kOrdinaryUid)}, {"TZ", "UTC"},
+                {"LANG", "C"}, {"PATH", "/usr/bin:/bin"}};
     for (const char* keep : {"GNUSTEP_USER_ROOT", "LSAN_OPTIONS", "ASAN_OPTIONS"}) {
-      if (const char* v = getenv(keep)) env.push_back(std::string(keep) + "=" + v);
+      if (const char* v = getenv(keep)) vars.emplace_back(keep, v);
+    }
+    std::vector<std::string> env;
+    for (const auto& kv : vars) {
+      bool replaced = false;
+      for (const auto& e : extra) replaced = replaced || e.first == kv.first;
+      if (!replaced) env.push_back(kv.first + "=" + kv.second);
     }
     for (const auto& kv : extra) env.push_back(kv.first + "=" + kv.second);
     return env;
@@ -353,6 +360,35 @@ TEST_F(Driver, ColoursOnlyOnAColourTerminal) {
 
   r = run({"_Say=redirected"}, {{"TERM", "xterm"}});
   EXPECT_EQ(r.err.find("\033["), std::string::npos) << r.err;
+}
+
+// Bytes that are not UTF-8 (or not ASCII, under LANG=C) reach only our own
+// parsing: an unrelated variable changes nothing, a string setting is refused
+// as bad UTF-8, a word is a bad argument shown with its bytes escaped.
+TEST_F(Driver, BytesThatAreNotUtf8NeverStopStartUp) {
+  struct Case {
+    std::vector<std::string> args;
+    Env env;
+    int status;
+    const char* logged;
+  } cases[] = {
+      {{"_Say=started"}, {{"KT_LATIN1", "caf\xe9"}}, 0, "ktdriver: started\n"},
+      {{"_Say=caf\xc3\xa9"}, {}, 0, "ktdriver: caf\xc3\xa9\n"},
+      {{"-LogDir=a\xff" "b"}, {}, 1, "ktdriver: Bad UTF-8 string for LogDir\n"},
+      {{"-LogDir", "a\xff" "b"}, {}, 1, "ktdriver: Bad UTF-8 string for LogDir\n"},
+      {{"a\xff" "b"}, {}, 1, "ktdriver: Bad argument 'a~M^?b'.  Run with -help for usage.\n"},
+  };
+  for (const char* lang : {"C", "C.UTF-8"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(lang) + " " + c.logged);
+      Env env = c.env;
+      env.emplace_back("LANG", lang);
+      Result r = run(c.args, env);
+      EXPECT_EQ(r.status, c.status);
+      EXPECT_NE(r.err.find(c.logged), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("Uncaught exception"), std::string::npos) << r.err;
+    }
+  }
 }
 
 TEST_F(Driver, NoArgumentsStartCleanly) {

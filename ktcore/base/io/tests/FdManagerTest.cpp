@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "io/FdManager.h"
 #include "io/IoRunLoopManager.h"
+#include "plat/DeferredDeleter.h"
 
 namespace {
 
@@ -261,6 +263,100 @@ TEST_F(RunLoopManager, RefusedConnectReportsErrorThenWritable) {
   EXPECT_EQ((Log{"h:failed", "h:write"}), log);
   EXPECT_EQ(ECONNREFUSED, h.error);
   mgr.addHandler(&h, false);
+}
+
+// A timer whose callback logs its name and then runs its action.
+struct Scripted : plat::Timer::Callback {
+  Scripted(Log* log, const char* name) : timer(this), log(log), name(name) {}
+  ~Scripted() override {
+    if (logDeletion) log->push_back(name + ":deleted");
+  }
+  bool timerFired(plat::Timer*) override {
+    log->push_back(name);
+    if (action) action();
+    return false;
+  }
+  plat::Timer timer;
+  Log* log;
+  std::string name;
+  std::function<void()> action;
+  bool logDeletion = false;
+};
+
+// Every start and stop inside a callback moves the fire date of the run-loop
+// timer that is firing: whatever their number, the loop's timers go on.
+TEST_F(RunLoopManager, TimersStartedAndStoppedFromCallbacksKeepFiring) {
+  struct Case {
+    const char* name;
+    std::function<void(Log*, Scripted&, Scripted&, Scripted&)> setUp;  // a, b, c
+    Log want;
+  } cases[] = {
+      {"chain",
+       [](Log*, Scripted& a, Scripted& b, Scripted& c) {
+         a.action = [&] { b.timer.start(0); };
+         b.action = [&] { c.timer.start(1); };
+         a.timer.start(0);
+       },
+       {"a", "b", "c"}},
+      {"negative delay",
+       [](Log*, Scripted& a, Scripted& b, Scripted&) {
+         a.action = [&] { b.timer.start(-1); };
+         a.timer.start(1);
+       },
+       {"a", "b"}},
+      {"stop another",
+       [](Log*, Scripted& a, Scripted& b, Scripted& c) {
+         a.action = [&] {
+           c.timer.stop();
+           b.timer.start(2);
+         };
+         a.timer.start(0);
+         c.timer.start(1);
+       },
+       {"a", "b"}},
+      {"restart",
+       [](Log* log, Scripted& a, Scripted& b, Scripted&) {
+         a.action = [log, &a, &b] {
+           if (log->size() == 1)
+             a.timer.start(1);
+           else
+             b.timer.start(1);
+         };
+         a.timer.start(0);
+       },
+       {"a", "a", "b"}},
+      {"deferred deletion",
+       [](Log* log, Scripted& a, Scripted& b, Scripted&) {
+         a.action = [log, &b] {
+           Scripted* doomed = new Scripted(log, "x");
+           doomed->logDeletion = true;
+           plat::deleteLater(doomed);
+           b.timer.start(1);
+         };
+         a.timer.start(0);
+       },
+       {"a", "x:deleted", "b"}},
+  };
+  typedef std::chrono::steady_clock Clock;
+  const int kRounds = 10;
+  const std::chrono::seconds kPatience(2);
+  for (const Case& c : cases) {
+    for (int round = 0; round < kRounds; round++) {
+      SCOPED_TRACE(testing::Message() << c.name << ", round " << round);
+      log.clear();
+      Scripted a(&log, "a"), b(&log, "b"), x(&log, "c");
+      c.setUp(&log, a, b, x);
+      Clock::time_point end = Clock::now() + kPatience;
+      while (log.size() < c.want.size() && Clock::now() < end) runBriefly();
+      EXPECT_EQ(c.want, log);
+      // A timer started afterwards still fires.
+      Scripted probe(&log, "probe");
+      probe.timer.start(0);
+      end = Clock::now() + kPatience;
+      while ((log.empty() || log.back() != "probe") && Clock::now() < end) runBriefly();
+      EXPECT_EQ(Log{"probe"}, Log(log.end() - 1, log.end()));
+    }
+  }
 }
 
 TEST_F(RunLoopManager, IsTheThreadsCurrentManager) {

@@ -1,5 +1,6 @@
 #include <png.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <climits>
@@ -58,6 +59,16 @@ size_t chunkOffset(const std::vector<uint8_t>& png, const char* type) {
     i += 12 + len;
   }
   return 0;
+}
+
+void appendBe32(std::vector<uint8_t>& v, uint32_t x) {
+  for (int i = 0; i < 4; i++) v.push_back(uint8_t(x >> (24 - 8 * i)));
+}
+
+long peakKilobytes() {
+  struct rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
 }
 
 }  // namespace
@@ -193,4 +204,24 @@ TEST(PngFile, FailedLoadKeepsRowsDecodedSoFar) {
   // Rows read before the failure stay, not premultiplied; the rest stay zero.
   EXPECT_EQ(pngtest::patternPixel(1, 0, true), pb.getPixel(Point(1, 0)));
   EXPECT_EQ(0u, pb.getPixel(Point(1, 255)));
+}
+
+TEST(PngFile, ChunkClaimingMoreThanTheFileHoldsIsRefusedWithoutAllocating) {
+  // 46 bytes: a 4x4 palette IHDR, then an sCAL chunk whose length field says 2 GiB.
+  const uint8_t signature[] = {137, 80, 78, 71, 13, 10, 26, 10};
+  std::vector<uint8_t> png(signature, signature + 8);
+  std::vector<uint8_t> ihdr = {'I', 'H', 'D', 'R'};
+  appendBe32(ihdr, 4);
+  appendBe32(ihdr, 4);
+  ihdr.insert(ihdr.end(), {8, 3, 0, 0, 0});
+  appendBe32(png, 13);
+  png.insert(png.end(), ihdr.begin(), ihdr.end());
+  appendBe32(png, uint32_t(crc32(0, ihdr.data(), uInt(ihdr.size()))));
+  appendBe32(png, 0x7fffffff);
+  png.insert(png.end(), {'s', 'C', 'A', 'L', 1, '1', 0, '1', 0});
+  ASSERT_EQ(46u, png.size());
+  const long limitKb = 256 * 1024;
+  long before = peakKilobytes();
+  EXPECT_EQ("Bad PNG data: img", failure(png));
+  EXPECT_LT(peakKilobytes() - before, limitKb);
 }

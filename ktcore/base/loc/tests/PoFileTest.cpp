@@ -60,8 +60,25 @@ TEST(PoFile, Inputs) {
        {"test.po:1 Junk following string data"}},
       {"keyword with blanks only", "msgid   \nmsgstr \"v\"\n", {},
        {"test.po:1 Junk following string data"}},
-      {"missing terminator", "msgid \"k\nmsgid \"x\"\nmsgstr \"v\"\n", {{"k", "v"}},
+      {"missing terminator", "msgid \"k\nmsgid \"x\"\nmsgstr \"v\"\n", {{"x", "v"}},
        {"test.po:1 Missing terminator", "test.po:2 Expected msgstr"}},
+      // An entry that never gets its msgstr is dropped when the next msgid comes,
+      // so no text is filed under another entry's key.
+      {"plural forms entry dropped",
+       "msgid \"file\"\nmsgid_plural \"files\"\nmsgstr[0] \"Datei\"\nmsgstr[1] \"Dateien\"\n\n"
+       "msgid \"gamma\"\nmsgstr \"Gamma\"\n",
+       {{"gamma", "Gamma"}},
+       {"test.po:2 Expected msgstr", "test.po:3 Expected msgstr", "test.po:4 Expected msgstr",
+        "test.po:5 Expected msgstr", "test.po:6 Expected msgstr"}},
+      {"msgid after an unfinished entry", "msgid \"a\"\n\nmsgid \"b\"\nmsgstr \"B\"\n",
+       {{"b", "B"}}, {"test.po:2 Expected msgstr", "test.po:3 Expected msgstr"}},
+      {"fuzzy entries skipped",
+       "#, fuzzy\nmsgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+       "#: a.c:1\n#, fuzzy, c-format\n#| msgid \"old %s\"\nmsgid \"beta %s\"\nmsgstr \"Beta %s\"\n\n"
+       "#, c-format\nmsgid \"delta %s\"\nmsgstr \"Delta %s\"\n\n"
+       "#, no-fuzzy-thing\nmsgid \"eta\"\nmsgstr \"Eta\"\n",
+       {{"delta %s", "Delta %s"}, {"eta", "Eta"}},
+       {}},
       {"escape at end", "msgid \"k\\", {},
        {"test.po:1 Invalid escape at end", "test.po:2 Expected msgstr"}},
       {"bad UTF-8 repaired", "msgid \"k\"\nmsgstr \"a\xff\"\n", {{"k", "a\xef\xbf\xbd"}},

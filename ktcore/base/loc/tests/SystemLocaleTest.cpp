@@ -85,8 +85,13 @@ TEST(SystemLocale, PreferencesComeFromTheEnvironmentWithTheirRegion) {
       {nullptr, nullptr, "pt_BR.UTF-8@x", "pt-BR", "pt_BR"},
       {nullptr, "C", "de_DE", "", ""},
       {nullptr, nullptr, nullptr, "", ""},
-      {"zh-Hans::es", nullptr, "POSIX", "zh-Hans,es", ""},
-      {"\xff\xfe:de", nullptr, nullptr, "de", ""},
+      {"zh-Hans::es", nullptr, "de_DE", "zh-Hans,es", "de_DE"},
+      {"\xff\xfe:de", nullptr, "es_ES", "de", "es_ES"},
+      // gettext ignores LANGUAGE while the messages locale is C.
+      {"fr", nullptr, "C", "", ""},
+      {"fr", "POSIX", "de_DE", "", ""},
+      {"fr", nullptr, nullptr, "", ""},
+      {"fr", nullptr, "C.UTF-8", "fr", ""},
   };
   for (const Case& c : cases) {
     Environment env(c.language, c.lcAll, c.lang);
@@ -129,7 +134,8 @@ TEST(SystemLocale, SystemListCombinesFirstLanguageWithTheRegion) {
       {nullptr, nullptr, ""},
   };
   for (const Case& c : cases) {
-    Environment env(c.language, c.lcAll, nullptr);
+    // C.UTF-8 names no region and, unlike C, lets LANGUAGE count.
+    Environment env(c.language, c.lcAll, "C.UTF-8");
     EXPECT_EQ(c.expected, systemLocalesNow()) << (c.language ? c.language : "");
   }
 }

@@ -90,6 +90,32 @@ TEST(AppLoop, QuitFromTimerEndsRunWithItsCode) {
   EXPECT_EQ(7, loop.run());
 }
 
+// quit from a timer inside a modal run that a timer started: the modal run
+// ends, and so does run, with the code.
+TEST(AppLoop, QuitInsideANestedRunEndsRun) {
+  os::AppLoop loop;
+  CFRunLoopRunResult nested = 0;
+  bool gaveUp = false;
+  std::unique_ptr<Later> quit;
+  Later modal([&] {
+    quit.reset(new Later([] { os::AppLoop::quit(5); }));
+    nested = CFRunLoopRunInMode(CFSTR("NSModalPanelRunLoopMode"), 5.0, false);
+  });
+  Later watchdog([&] {
+    gaveUp = true;
+    CFRunLoopStop(CFRunLoopGetCurrent());
+  });
+  watchdog.timer.start(3000);
+  EXPECT_EQ(5, loop.run());
+  EXPECT_EQ(kCFRunLoopRunStopped, nested);
+  EXPECT_FALSE(gaveUp);
+
+  // The next run is not stopped by what is left of that quit.
+  Later quit2([] { os::AppLoop::quit(2); });
+  quit2.timer.start(50);
+  EXPECT_EQ(2, loop.run());
+}
+
 TEST(AppLoop, StopWithoutQuitReturnsZero) {
   os::AppLoop loop;
   Later stop([] { CFRunLoopStop(CFRunLoopGetCurrent()); });

@@ -149,6 +149,24 @@ TEST(XmlConfigReader, RoundTripRecreatesEveryType) {
   EXPECT_EQ(dst.getS64Param("Big")->getValue(), 9000000000LL);
 }
 
+TEST(XmlConfigReader, FlagNamesWithMarkupCharactersRoundTrip) {
+  Configuration src("Src");
+  XmlConfig::read(src,
+                  "<config><bool name=\"b\" description=\"d\" flags=\"a&amp;b,&lt;x&gt;,q&quot;\">"
+                  "<value data=\"1\" priority=\"0\"/></bool></config>",
+                  nullptr);
+  std::string doc = write(src);
+  EXPECT_NE(doc.find("flags=\"&lt;x&gt;,a&amp;b,q&quot;\""), std::string::npos) << doc;
+  Configuration dst("Dst");
+  XmlConfig::read(dst, doc.c_str(), nullptr);
+  plat::ConfigParameter* b = dst.getParam("b");
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(b->hasFlag("a&b"));
+  EXPECT_TRUE(b->hasFlag("<x>"));
+  EXPECT_TRUE(b->hasFlag("q\""));
+  EXPECT_EQ(write(dst), doc);
+}
+
 TEST(XmlConfigReader, NamesInAnyCase) {
   Configuration conf("Case");
   XmlConfig::read(conf,

@@ -1,5 +1,8 @@
 #include <string.h>
 
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "rfb/ManagedPixelBuffer.h"
@@ -164,4 +167,30 @@ TEST(CompositeImage, InPlaceOnOneBuffer) {
   compositeImage(pb.get(), Point(1, 0), pb.get(), Rect(1, 0, 3, 2), pixelOpPremultiply);
   EXPECT_EQ(argb(128, 255, 0, 0), pb->getPixel(Point(0, 0)));
   EXPECT_EQ(argb(128, 128, 0, 0), pb->getPixel(Point(2, 1)));
+}
+
+TEST(CompositeImage, DataAtAnyByteOffset) {
+  // A FullFramePixelBuffer takes any pointer: the over path of 32-bit formats must not
+  // assume four-byte alignment, and gives what the aligned buffers give.
+  const PixelFormat& pf = PixelFormat::argb8888LE();
+  const int w = 5, h = 3;
+  const Rect r(0, 0, w, h);
+  std::unique_ptr<ManagedPixelBuffer> wantSrc(filled(pf, w, h, argb(128, 100, 50, 25)));
+  std::unique_ptr<ManagedPixelBuffer> want(filled(pf, w, h, argb(255, 200, 200, 200)));
+  compositeImage(wantSrc.get(), Point(0, 0), want.get(), r, pixelOpOver);
+  for (int offset = 1; offset < 4; offset++) {
+    SCOPED_TRACE(offset);
+    std::vector<uint8_t> srcMem(w * h * 4 + 4), dstMem(w * h * 4 + 4);
+    FullFramePixelBuffer src(pf, r, nullptr, srcMem.data() + offset);
+    FullFramePixelBuffer dst(pf, r, nullptr, dstMem.data() + offset);
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) {
+        src.setPixel(Point(x, y), argb(128, 100, 50, 25));
+        dst.setPixel(Point(x, y), argb(255, 200, 200, 200));
+      }
+    compositeImage(&src, Point(0, 0), &dst, r, pixelOpOver);
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++)
+        EXPECT_EQ(want->getPixel(Point(x, y)), dst.getPixel(Point(x, y))) << x << "," << y;
+  }
 }

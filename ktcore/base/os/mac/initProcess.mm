@@ -1,0 +1,101 @@
+#include "os/initProcess.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#import <Foundation/NSProcessInfo.h>
+#import <Foundation/NSString.h>
+#include <objc/runtime.h>
+#include <platform/ScopedPool.h>
+
+#include "os/swapMethod.h"
+
+extern char** environ;
+
+namespace os {
+
+namespace {
+
+const char kUnreadableByte = '?';
+
+typedef void (*InitializeFn)(id, SEL);
+typedef void (*AnyFn)();
+
+// The vectors handed over while NSProcessInfo initialises.
+struct Handover {
+  std::vector<std::string> args;
+  std::vector<std::string> env;
+  IMP originalInitialize = nullptr;
+  bool done = false;
+};
+
+Handover& handover() {
+  static Handover h;
+  return h;
+}
+
+bool decodable(const char* text) {
+  ScopedPool pool;
+  NSString* s = [[NSString alloc] initWithBytes:text
+                                         length:strlen(text)
+                                       encoding:[NSString defaultCStringEncoding]];
+  bool ok = s != nil;
+  [s release];
+  return ok;
+}
+
+std::string readableArgument(const char* arg) {
+  std::string s(arg);
+  if (decodable(arg)) return s;
+  for (char& c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) c = kUnreadableByte;
+  }
+  return s;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> p;
+  for (std::string& t : texts) p.push_back(&t[0]);
+  p.push_back(nullptr);
+  return p;
+}
+
+// Stands in for +[NSProcessInfo initialize] during the hand-over. The
+// original would build its strings from copies of the raw vectors that it
+// took when the library was loaded; with our vectors installed first it finds
+// the process information set up and only makes its lock.
+void initializeWithHandover(id self, SEL selector) {
+  Handover& h = handover();
+  if (self == [NSProcessInfo class] && !h.done) {
+    h.done = true;
+    std::vector<char*> argv = pointers(h.args);
+    std::vector<char*> env = pointers(h.env);
+    GSInitializeProcess(int(h.args.size()), argv.data(), env.data());
+  }
+  reinterpret_cast<InitializeFn>(reinterpret_cast<AnyFn>(h.originalInitialize))(self, selector);
+}
+
+}  // namespace
+
+void initProcess(int argc, char** argv) {
+  Handover& h = handover();
+  if (h.originalInitialize) return;
+  for (int i = 0; i < argc; ++i) h.args.push_back(readableArgument(argv[i]));
+  for (char** e = environ; e && *e; ++e) {
+    if (decodable(*e)) h.env.push_back(*e);
+  }
+  // objc_getClass and the method look-up send no message, so the class is
+  // not initialised before its initialiser has been replaced.
+  Class meta = object_getClass(objc_getClass("NSProcessInfo"));
+  InitializeFn replacement = initializeWithHandover;
+  h.originalInitialize = swapMethodImplementation(
+      meta, @selector(initialize), reinterpret_cast<IMP>(reinterpret_cast<AnyFn>(replacement)));
+  if (!h.originalInitialize) return;
+  [NSProcessInfo class];
+  swapMethodImplementation(meta, @selector(initialize), h.originalInitialize);
+  h.args.clear();
+  h.env.clear();
+}
+
+}  // namespace os
