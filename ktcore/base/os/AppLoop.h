@@ -31,6 +31,11 @@ public:
   int run();
   static void quit(int exitCode);
   static AppLoop& instance();
+  // The loop, or null while none exists (instance() fails its check then).
+  static AppLoop* current() { return inst; }
+
+  // Set by quit until run returns.
+  bool isQuitRequested() const { return quitRequested; }
 
   bool isRunning() const { return running; }
   Impl* getImpl() const { return impl.get(); }

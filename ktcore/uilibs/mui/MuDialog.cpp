@@ -5,6 +5,7 @@
 
 #include "mui/MuFactory.h"
 #include "plat/Assert.h"
+#include "rfb/keysym.h"
 
 namespace mui {
 
@@ -86,6 +87,8 @@ void MuDialog::setButton(int which, MuElement* button) {
 }
 
 rfb::Point MuDialog::getOuterSize() { return getSize(); }
+
+ui::MenuBar* MuDialog::getMenuBar(ui::Menu::ActionCallback*) { return nullptr; }
 
 void MuDialog::copyToClipboard(const char*) {}
 
@@ -220,6 +223,7 @@ bool MuDialog::handleKey(unsigned keysym) {
 }
 
 bool MuDialog::dialogKeyFromKeysym(unsigned keysym, int& which) {
+  keysym = rfb::canonicalKeysym(keysym);
   if (keysym == kReturnKeysym) {
     which = Return;
     return true;

@@ -8,6 +8,11 @@
 
 #include "mui/MuContainer.h"
 #include "mui/Mui.h"
+#include "ui/Menu.h"
+
+namespace ui {
+class MenuBar;
+}
 
 namespace mui {
 
@@ -85,6 +90,8 @@ public:
   virtual void setTitle(const char* title) = 0;
   virtual rfb::Point getOuterSize();
   virtual rfb::Point getScreenSize() = 0;
+  // The window's menu bar, made on first use by the platform; null without one.
+  virtual ui::MenuBar* getMenuBar(ui::Menu::ActionCallback* callback);
   virtual void copyToClipboard(const char* text);
   virtual void focusChanged(MuElement* element);
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "ktutil/MouseCallback.h"
+#include "ktutil/MouseEvent.h"
 #include "mui/MuCommon.h"
 #include "mui/MuObserver.h"
 #include "plat/DString.h"

@@ -117,6 +117,7 @@ TEST_F(Dialog, ReturnAndEscapeClickOnlyAButtonTheUserCouldClick) {
   } cases[] = {
     {"Return clicks the default button", 0xff0d, Usable, true},
     {"Escape clicks the cancel button", 0xff1b, Usable, true},
+    {"keypad Enter counts as Return", 0xff8d, Usable, true},
     {"disabled", 0xff0d, Disabled, false},
     {"locked", 0xff1b, Locked, false},
     {"hidden", 0xff0d, Hidden, false},

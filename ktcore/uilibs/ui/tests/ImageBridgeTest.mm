@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "plat/LogDestMem.h"
+#include "os/tests/LogCapture.h"
+#include "plat/LogSrc.h"
 #include "plat/backingScale.h"
 #include "plat/resource.h"
 #include "rfb/ManagedPixelBuffer.h"
@@ -66,11 +67,13 @@ class ScaleGuard {
 };
 
 // Named images under names unique to each test (resources live for the process).
+// Log lines are captured whether or not an earlier test ran the loop, which
+// marks logging configured.
 class NamedImageMacTest : public testing::Test {
  protected:
   NamedImageMacTest()
       : base_(testing::UnitTest::GetInstance()->current_test_info()->name()) {
-    plat::LogDestMem::instance().discard(INT_MAX);
+    plat::LogSrc::configure();
     [[NSUserDefaults standardUserDefaults] removeObjectForKey:@"AppleInterfaceStyle"];
   }
   ~NamedImageMacTest() override {
@@ -94,12 +97,10 @@ class NamedImageMacTest : public testing::Test {
   size_t entries(const std::string& suffix = "") const {
     return ui::NamedImageMac::cache().count((base_ + suffix).c_str());
   }
-  size_t logged() const {
-    size_t n = 0;
-    for (auto& e : plat::LogDestMem::instance().entries())
-      if (std::string(e.source.c_str()) == kLogSource) ++n;
-    return n;
-  }
+  size_t logged() const { return log_.lines.size(); }
+  void discardLog() { log_.lines.clear(); }
+
+  LogCapture log_{{kLogSource}};
 
   std::string base_;
   std::deque<std::vector<unsigned char>> files_;
@@ -179,13 +180,13 @@ TEST(ImageBridge, ResizingKeepsPixelsOnlyWhenAsked) {
 
 TEST_F(NamedImageMacTest, MissingImageIsCachedOnceAndLoggedOnce) {
   for (Point size : {Point(0, 0), Point(16, 16)}) {
-    plat::LogDestMem::instance().discard(INT_MAX);
+    discardLog();
     std::shared_ptr<ui::NamedImageMac> first = get(size);
     ASSERT_NE(nil, first->image());
     EXPECT_EQ(Point(0, 0), first->size());
     const size_t afterFirst = entries();
     EXPECT_EQ(1u, logged());
-    plat::LogDestMem::instance().discard(INT_MAX);
+    discardLog();
     std::shared_ptr<ui::NamedImageMac> again = get(size);
     EXPECT_EQ(first.get(), again.get()) << size.x;
     EXPECT_EQ(afterFirst, entries()) << size.x;

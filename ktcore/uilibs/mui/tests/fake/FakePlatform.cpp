@@ -66,16 +66,15 @@ MuDialog* FakeDialog::factory(const char* name, const char* title, const rfb::Po
 // The portable metrics, whatever instance an earlier test made.
 static const int kPortableBase[Mui::MetricCount] = {16, 8, 16, 16, 48, 136, 32, 40};
 
-FakeToolkit::FakeToolkit() : dialogHook_(muDialogFactory), layoutHook_(muLayoutFactory) {
+FakeToolkit::FakeToolkit() {
   Mui::setMetrics(kPortableBase);
   Mui::setInstance(&mui_);
-  muDialogFactory = &FakeDialog::factory;
-  muLayoutFactory = &make<MuLayout, const char*, int>;
+  install(muDialogFactory, &FakeDialog::factory);
+  install(muLayoutFactory, &make<MuLayout, const char*, int>);
 }
 
 FakeToolkit::~FakeToolkit() {
-  muDialogFactory = dialogHook_;
-  muLayoutFactory = layoutHook_;
+  for (auto i = restore_.rbegin(); i != restore_.rend(); ++i) (*i)();
 }
 
 std::unique_ptr<MuDialog> FakeToolkit::dialog(const char* name, int width, int height,

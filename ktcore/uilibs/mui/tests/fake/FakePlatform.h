@@ -3,6 +3,7 @@
 #ifndef MUI_TESTS_FAKE_FAKEPLATFORM_H
 #define MUI_TESTS_FAKE_FAKEPLATFORM_H
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -143,9 +144,16 @@ public:
                                           unsigned flags = 0);
 
 private:
+  // Sets hook to fake until the toolkit object goes; every widget's fake is one call.
+  template <class Hook>
+  void install(Hook& hook, Hook fake) {
+    Hook previous = hook;
+    restore_.push_back([&hook, previous]() { hook = previous; });
+    hook = fake;
+  }
+
   Mui mui_;
-  MuDialog::Factory dialogHook_;
-  MuLayout::Factory layoutHook_;
+  std::vector<std::function<void()>> restore_;
 };
 
 // Records every event an element tree sends.

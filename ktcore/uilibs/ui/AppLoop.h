@@ -1,0 +1,62 @@
+// The Cocoa main loop: the shared application object runs the process's loop,
+// and quit ends it through an application-defined event.
+#ifndef UI_APPLOOP_H
+#define UI_APPLOOP_H
+
+#include "os/AppLoop.h"
+#include "os/AppLoopImpl.h"
+
+namespace ui {
+
+class AppDelegate;
+
+// Runs NSApp. Made by ui::AppLoop; the application object it makes is
+// AppLoopAppOC, its own delegate.
+class AppLoopImpl : public os::AppLoopImpl {
+ public:
+  AppLoopImpl();
+  ~AppLoopImpl() override;
+  AppLoopImpl(const AppLoopImpl&) = delete;
+  AppLoopImpl& operator=(const AppLoopImpl&) = delete;
+
+  void run() override;
+  // Posts the quit request; a modal loop that runs is ended first, since
+  // modal sessions drop application-defined events.
+  void stop() override;
+
+  static void setAppDelegate(AppDelegate* delegate);
+  static AppDelegate* appDelegate();
+
+  // Makes the current event wait of the main thread return, in the default,
+  // modal-panel and tracking modes: GNUstep's does not return for an event
+  // posted from a timer, nor for stopModal, until other input arrives.
+  // wakeUp is for callers that have just posted an event; postWakeUp posts
+  // one (application-defined, subtype 0x7c18) first, as stopModal needs.
+  static void wakeUp();
+  static void postWakeUp();
+  // Makes the pipe that wakeUp writes; the application object calls it when
+  // it is made, on the main thread.
+  static void prepareWakeUp();
+  // True from stop until the application object has taken the quit request.
+  static bool quitPending();
+  // Called by the application object when it takes the quit request.
+  static void quitTaken();
+};
+
+class AppLoop : public os::AppLoop {
+ public:
+  AppLoop();
+  ~AppLoop() override;
+
+  // The implementation; a failed check when the loop holds another kind.
+  AppLoopImpl* impl() const;
+
+  // Accessory applications have no Dock icon. The flag is kept; GNUstep has no
+  // activation policy to apply it to.
+  static bool accessoryMode();
+  static void setAccessoryMode(bool accessory);
+};
+
+}  // namespace ui
+
+#endif

@@ -1,0 +1,30 @@
+// The shell's application object: ends the quit handshake, lets the event
+// filters see every event first, and turns terminate requests into a loop quit.
+#ifndef UI_MAC_APPLOOPAPPOC_H
+#define UI_MAC_APPLOOPAPPOC_H
+
+#import <AppKit/AppKit.h>
+
+namespace ui {
+
+// Subtypes of the loop's application-defined events.
+const short kQuitEventSubtype = 0x7c17;
+const short kWakeUpEventSubtype = 0x7c18;
+
+// An application-defined event of subtype, posted at the end of the queue.
+void postLoopEvent(short subtype);
+
+}  // namespace ui
+
+@interface AppLoopAppOC : NSApplication
+- (void)menuDidBeginTracking:(NSNotification*)notification;
+- (void)applicationWillFinishLaunching:(NSNotification*)notification;
+- (void)applicationDidFinishLaunching:(NSNotification*)notification;
+- (void)applicationDidBecomeActive:(NSNotification*)notification;
+- (BOOL)applicationShouldTerminateAfterLastWindowClosed:(NSApplication*)sender;
+- (BOOL)application:(NSApplication*)sender openFile:(NSString*)path;
+- (BOOL)applicationShouldHandleReopen:(NSApplication*)sender hasVisibleWindows:(BOOL)flag;
+- (void)getUrl:(NSAppleEventDescriptor*)event withReplyEvent:(NSAppleEventDescriptor*)reply;
+@end
+
+#endif

@@ -1,0 +1,146 @@
+#include "ui/AppLoop.h"
+
+#import <AppKit/AppKit.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "plat/Assert.h"
+#include "plat/Exception.h"
+#include "plat/backingScale.h"
+#include "ui/mac/AppLoopAppOC.h"
+#include "ui/screens.h"
+
+// Empties the wake-up pipe whenever the run loop finds it readable.
+@interface AppLoopWakerOC : NSObject <RunLoopEvents> {
+ @public
+  int fd;
+}
+@end
+
+@implementation AppLoopWakerOC
+- (void)receivedEvent:(void*)data
+                 type:(RunLoopEventType)type
+                extra:(void*)extra
+              forMode:(NSString*)mode {
+  char buf[64];
+  while (read(fd, buf, sizeof buf) > 0) {
+  }
+}
+@end
+
+// What macOS has and GNUstep lacks.
+@protocol AppLoopActivationPolicy
+- (BOOL)setActivationPolicy:(long)policy;
+@end
+
+namespace ui {
+
+namespace {
+
+AppDelegate* appDelegate_ = nullptr;
+bool accessory_ = false;
+bool quitPending_ = false;
+// The write end of the wake-up pipe; the pipe lasts as long as the process.
+int wakeFd_ = -1;
+
+void applyAccessory() {
+  const long kRegular = 0, kAccessory = 1;
+  if ([NSApp respondsToSelector:@selector(setActivationPolicy:)])
+    [(id<AppLoopActivationPolicy>)NSApp setActivationPolicy:accessory_ ? kAccessory : kRegular];
+}
+
+}  // namespace
+
+AppLoopImpl::AppLoopImpl() {
+  id oc = [AppLoopAppOC sharedApplication];
+  PLAT_ASSERT([NSApp isKindOfClass:[AppLoopAppOC class]] && NSApp == oc);
+  // After the application object: GNUstep's screens need its display connection.
+  plat::backingScale = backingScaleFactor();
+  [NSApp setDelegate:NSApp];
+  if (accessory_)
+    applyAccessory();
+
+}
+
+AppLoopImpl::~AppLoopImpl() {}
+
+void AppLoopImpl::run() {
+  [NSApp run];
+}
+
+void AppLoopImpl::stop() {
+  quitPending_ = true;
+  postLoopEvent(kQuitEventSubtype);
+  if ([NSApp modalWindow])
+    [NSApp stopModal];
+  wakeUp();
+}
+
+void AppLoopImpl::setAppDelegate(AppDelegate* delegate) {
+  appDelegate_ = delegate;
+}
+
+AppDelegate* AppLoopImpl::appDelegate() {
+  return appDelegate_;
+}
+
+void AppLoopImpl::prepareWakeUp() {
+  if (wakeFd_ >= 0)
+    return;
+  int fds[2];
+  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0)
+    throw plat::SystemException("Could not make the main loop's wake-up pipe", errno);
+  AppLoopWakerOC* watcher = [[AppLoopWakerOC alloc] init];  // kept to exit
+  watcher->fd = fds[0];
+  NSRunLoop* loop = [NSRunLoop currentRunLoop];
+  NSString* modes[] = {NSDefaultRunLoopMode, NSModalPanelRunLoopMode, NSEventTrackingRunLoopMode};
+  for (NSString* mode : modes)
+    [loop addEvent:(void*)(intptr_t)fds[0] type:ET_RDESC watcher:watcher forMode:mode];
+  wakeFd_ = fds[1];
+}
+
+void AppLoopImpl::wakeUp() {
+  if (wakeFd_ < 0)
+    return;
+  // A full pipe already holds a pending wake-up.
+  const char byte = 0;
+  while (write(wakeFd_, &byte, 1) < 0 && errno == EINTR) {
+  }
+}
+
+void AppLoopImpl::postWakeUp() {
+  postLoopEvent(kWakeUpEventSubtype);
+  wakeUp();
+}
+
+bool AppLoopImpl::quitPending() {
+  return quitPending_;
+}
+
+void AppLoopImpl::quitTaken() {
+  quitPending_ = false;
+}
+
+AppLoop::AppLoop() : os::AppLoop(std::unique_ptr<os::AppLoop::Impl>(new AppLoopImpl)) {}
+
+AppLoop::~AppLoop() {}
+
+AppLoopImpl* AppLoop::impl() const {
+  AppLoopImpl* p = dynamic_cast<AppLoopImpl*>(getImpl());
+  PLAT_ASSERT_MSG(p, "%s is null", "ui::AppLoopImpl*");
+  return p;
+}
+
+bool AppLoop::accessoryMode() {
+  return accessory_;
+}
+
+void AppLoop::setAccessoryMode(bool accessory) {
+  accessory_ = accessory;
+  if (os::AppLoop::current())
+    applyAccessory();
+}
+
+}  // namespace ui

@@ -1,0 +1,182 @@
+#include "ui/AppMenuBar.h"
+
+#include "ui/AppMenuBarTranslations.h"
+#include "ui/uiTranslations.h"
+#include "ktutil/ktutilTranslations.h"
+
+#import <AppKit/AppKit.h>
+
+#include <vector>
+
+#include "loc/Localize.h"
+#include "loc/format.h"
+#include "os/AppInfo.h"
+#include "os/nsUtil.h"
+#include "plat/DString.h"
+#include "plat/mnemonic.h"
+#include "ui/MenuMac.h"
+
+static ui::AppMenuBarTranslationsInit appMenuBarTranslationsInit;
+static ui::TranslationsInit uiTranslationsInit;
+static ktutil::TranslationsInit ktutilTranslationsInit;
+
+// What macOS has and GNUstep may lack.
+@protocol AppMenuBarStateColumn
+- (void)setShowsStateColumn:(BOOL)shows;
+@end
+
+namespace ui {
+
+namespace {
+
+const char* tr(const char* key) {
+  return loc::translate(key, __FILE__, __LINE__, false);
+}
+
+// A translated text with "%S" filled with the application name.
+plat::DString named(const char* key, const char* name) {
+  loc::FormatArg arg(name);
+  return loc::formatToNew(loc::translate(key, __FILE__, __LINE__, true), &arg);
+}
+
+const unsigned long kCommand = NSCommandKeyMask;
+const unsigned long kCommandOption = NSCommandKeyMask | NSAlternateKeyMask;
+const unsigned long kCommandShift = NSCommandKeyMask | NSShiftKeyMask;
+
+struct Entry {
+  int group;
+  const char* key;
+  SEL action;
+  const char* keyEquivalent;
+  unsigned long modifiers;
+};
+
+}  // namespace
+
+AppMenuBar::AppMenuBar(Menu::ActionCallback* callback, bool about, bool preferences, bool hide)
+    : root_(new MenuMac(callback, 0, nil)),
+      appName_(os::AppInfo::getDisplayNameStripped(true)),
+      appMenu_(nullptr),
+      quit_(nullptr) {
+  appMenu_ = createSubmenu(appName_.get(), nullptr, true);
+  appGroups_.setMenu(appMenu_->submenu());
+  quit_ = root_->addGroupItem(appGroups_, 4, named("ui_appmenubar_appmenu_quit", appName_.get()).c_str(),
+                              @selector(terminate:), nil, "q", kCommand, nullptr);
+  window_ = createSubmenu(tr("ui_menu_window"), nullptr, true);
+  edit_ = createSubmenu(tr("ui_menu_edit"), window_, true);
+
+  [NSApp setMainMenu:root_->nsMenu()];
+  if ([NSApp respondsToSelector:@selector(setAppleMenu:)])
+    [NSApp performSelector:@selector(setAppleMenu:)
+                withObject:[MenuMac::nsItem(appMenu_) submenu]];
+  [NSApp setWindowsMenu:[MenuMac::nsItem(window_) submenu]];
+
+  if (about)
+    aboutItem(0);
+  if (preferences)
+    preferencesItem(nullptr, 0);
+  if (hide)
+    root_->addGroupItem(appGroups_, 3, named("ui_appmenubar_appmenu_hide", appName_.get()).c_str(),
+                        @selector(hide:), nil, "h", kCommand, nullptr);
+  root_->addGroupItem(appGroups_, 3, tr("ui_appmenubar_appmenu_hideothers"),
+                      @selector(hideOtherApplications:), nil, "h", kCommandOption, nullptr);
+  root_->addGroupItem(appGroups_, 3, tr("ui_appmenubar_appmenu_showall"),
+                      @selector(unhideAllApplications:), nil, nullptr, 0, nullptr);
+
+  const Entry edit[] = {
+      {1, "ui_appmenubar_editmenu_undo", @selector(undo:), "z", kCommand},
+      {1, "ui_appmenubar_editmenu_redo", @selector(redo:), "z", kCommandShift},
+      {2, "ktutil_editmenu_cut", @selector(cut:), "x", kCommand},
+      {2, "ktutil_editmenu_copy", @selector(copy:), "c", kCommand},
+      {2, "ktutil_editmenu_paste", @selector(paste:), "v", kCommand},
+      {2, "ui_appmenubar_editmenu_delete", @selector(delete:), nullptr, 0},
+      {2, "ktutil_editmenu_select_all", @selector(selectAll:), "a", kCommand},
+  };
+  for (const Entry& e : edit)
+    root_->addGroupItem(editGroups(), e.group, tr(e.key), e.action, nil, e.keyEquivalent,
+                        e.modifiers, nullptr);
+  const Entry window[] = {
+      {1, "ui_appmenubar_windowmenu_close", @selector(performClose:), "w", kCommand},
+      {1, "ui_appmenubar_windowmenu_minimize", @selector(performMiniaturize:), "m", kCommand},
+      {1, "ui_appmenubar_windowmenu_zoom", @selector(performZoom:), nullptr, 0},
+      {2, "ui_appmenubar_windowmenu_bringalltofront", @selector(arrangeInFront:), nullptr, 0},
+  };
+  for (const Entry& e : window)
+    root_->addGroupItem(windowGroups(), e.group, tr(e.key), e.action, nil, e.keyEquivalent,
+                        e.modifiers, nullptr);
+}
+
+AppMenuBar::~AppMenuBar() {
+  NSMenu* main = root_->nsMenu();
+  if ([NSApp mainMenu] == main)
+    [NSApp setMainMenu:nil];
+  if ([NSApp windowsMenu] == [MenuMac::nsItem(window_) submenu])
+    [NSApp setWindowsMenu:nil];
+  root_.reset();
+}
+
+Menu::Item* AppMenuBar::createSubmenu(const char* title, Menu::Item* before, bool autoEnables) {
+  Menu::Item* item = root_->addItem(title, nullptr, before, nullptr, Menu::kSubmenu);
+  NSMenuItem* ns = MenuMac::nsItem(item);
+  [ns setTarget:nil];
+  std::vector<char> plain(title, title + strlen(title) + 1);
+  plat::stripMnemonic(plain.data(), nullptr);
+  NSMenu* submenu = [ns submenu];
+  [submenu setTitle:os::nsStringFromUtf8(plain.data())];
+  [submenu setAutoenablesItems:autoEnables ? YES : NO];
+  if ([submenu respondsToSelector:@selector(setShowsStateColumn:)])
+    [(id<AppMenuBarStateColumn>)submenu setShowsStateColumn:YES];
+  return item;
+}
+
+Menu::Item* AppMenuBar::fileMenu() {
+  if (!file_)
+    file_ = createSubmenu(tr("ui_menu_file"), edit_, false);
+  return file_;
+}
+
+Menu::Item* AppMenuBar::viewMenu() {
+  if (!view_)
+    view_ = createSubmenu(tr("ui_menu_view"), window_, true);
+  return view_;
+}
+
+Menu::Item* AppMenuBar::helpMenu() {
+  if (!help_)
+    help_ = createSubmenu(tr("ui_menu_help"), nullptr, false);
+  return help_;
+}
+
+Menu::Item* AppMenuBar::aboutItem(int) {
+  if (!about_)
+    about_ = root_->addGroupItem(appGroups_, 1,
+                                 named("ui_appmenubar_appmenu_about", appName_.get()).c_str(),
+                                 nullptr, nil, nullptr, 0, nullptr);
+  return about_;
+}
+
+Menu::Item* AppMenuBar::preferencesItem(const char*, int) {
+  if (!preferences_)
+    preferences_ = root_->addGroupItem(appGroups_, 2, tr("ui_appmenubar_appmenu_preferences"),
+                                       nullptr, nil, ",", kCommand, nullptr);
+  return preferences_;
+}
+
+Menu::Item* AppMenuBar::extraFileItem(const char*, int) {
+  return nullptr;
+}
+
+Menu::Item* AppMenuBar::addApplicationItem(const char*, int, int appGroup,
+                                           Menu::ActionCallback* callback) {
+  return root_->addGroupItem(appGroups_, appGroup, "", nullptr, nil, nullptr, 0, callback);
+}
+
+Menu::Item* AppMenuBar::createMenu(const char* title, Menu::Item* before) {
+  return createSubmenu(title, before ? before : window_, false);
+}
+
+Menu::Items AppMenuBar::leafItems() {
+  return root_->leafItems();
+}
+
+}  // namespace ui

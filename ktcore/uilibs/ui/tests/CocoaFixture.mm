@@ -1,0 +1,95 @@
+#include "CocoaFixture.h"
+
+#include <X11/Xlib.h>
+
+#include "testing/gui/GuiCapture.h"
+#include "testing/gui/TestWindow.h"
+
+// Borderless windows refuse to become key, and a click into a window that is
+// not key only activates it.
+@interface KtKeyWindow : NSWindow
+@end
+
+@implementation KtKeyWindow
+- (BOOL)canBecomeKeyWindow {
+  return YES;
+}
+@end
+
+namespace uitest {
+
+// Away from the screen's corners, where other GUI test binaries that share the
+// display put and capture their windows.
+const NSPoint kWindowOrigin = {600, 400};
+
+NSWindow* makeWindow(int width, int height) {
+  NSRect frame = NSMakeRect(kWindowOrigin.x, kWindowOrigin.y, width, height);
+  NSWindow* window = kttest::makeWindow(frame, nil, [KtKeyWindow class]);
+  [window makeKeyAndOrderFront:nil];
+  kttest::processEvents(0.05);
+  return window;
+}
+
+NSEvent* mouseEvent(NSEventType type, NSWindow* window, NSPoint inWindow, int clicks) {
+  return [NSEvent mouseEventWithType:type
+                            location:inWindow
+                       modifierFlags:0
+                           timestamp:[[NSProcessInfo processInfo] systemUptime]
+                        windowNumber:[window windowNumber]
+                             context:nil
+                         eventNumber:0
+                          clickCount:clicks
+                            pressure:1];
+}
+
+void click(NSView* view, NSPoint inView, int clicks) {
+  NSWindow* window = [view window];
+  NSPoint p = [view convertPoint:inView toView:nil];
+  [NSApp postEvent:mouseEvent(NSLeftMouseUp, window, p, clicks) atStart:NO];
+  [window sendEvent:mouseEvent(NSLeftMouseDown, window, p, clicks)];
+  // A view that did not track leaves the release queued.
+  NSEvent* left = [NSApp nextEventMatchingMask:NSLeftMouseUpMask
+                                     untilDate:[NSDate distantPast]
+                                        inMode:NSDefaultRunLoopMode
+                                       dequeue:YES];
+  if (left)
+    [window sendEvent:left];
+}
+
+void sendMouse(NSEventType type, NSView* view, NSPoint inView) {
+  NSWindow* window = [view window];
+  [window sendEvent:mouseEvent(type, window, [view convertPoint:inView toView:nil], 1)];
+}
+
+namespace {
+
+// The test's own connection, kept for the process.
+Display* pointerDisplay() {
+  static Display* display = XOpenDisplay(nullptr);
+  return display;
+}
+
+void warpTo(int x, int y) {
+  Display* d = pointerDisplay();
+  if (!d)
+    return;
+  XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
+  XFlush(d);
+  kttest::processEvents(0.1);
+}
+
+}  // namespace
+
+void movePointer(NSView* view, NSPoint inView) {
+  NSPoint inWindow = [view convertPoint:inView toView:nil];
+  NSPoint screen = [[view window] convertBaseToScreen:inWindow];
+  // X counts y from the top of the screen, AppKit from the bottom.
+  double height = [[NSScreen mainScreen] frame].size.height;
+  warpTo(int(screen.x), int(height - screen.y));
+}
+
+void movePointerAway() {
+  warpTo(1270, 1010);
+}
+
+}  // namespace uitest
