@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev libexpat1-dev libpixman-1-dev
   libgnustep-base-dev libgnustep-gui-dev gnustep-back0.29-cairo
-  xvfb xauth locales python3
+  xvfb xauth locales python3 clang-format
   libx11-dev x11proto-dev
   xdg-utils
 )

@@ -10,3 +10,5 @@ build=build
 cmake -S . -B "$build" -G Ninja -DKT_SANITIZE="$sanitize"
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# Last, so that a formatting fault never hides a test result.
+./scripts/check-format.sh

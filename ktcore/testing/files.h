@@ -5,7 +5,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <stdlib.h>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>

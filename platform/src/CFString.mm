@@ -7,7 +7,7 @@
 
 #include <map>
 #include <mutex>
-#include <string.h>
+#include <cstring>
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "platform/NSProcessInfoVersion.h"
 
-#include <ctype.h>
-#include <stdlib.h>
+#include <cctype>
+#include <cstdlib>
 #include <sys/utsname.h>
 
 namespace {

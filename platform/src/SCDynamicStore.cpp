@@ -1,6 +1,6 @@
 #include <SystemConfiguration/SCDynamicStore.h>
 
-#include <limits.h>
+#include <climits>
 #include <unistd.h>
 
 #ifndef HOST_NAME_MAX

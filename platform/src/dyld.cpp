@@ -1,7 +1,7 @@
 #include <mach-o/dyld.h>
 
-#include <limits.h>
-#include <string.h>
+#include <climits>
+#include <cstring>
 #include <unistd.h>
 
 extern "C" int _NSGetExecutablePath(char* buf, uint32_t* bufsize) {

@@ -1,6 +1,6 @@
 #include "mach/mach_time.h"
 
-#include <time.h>
+#include <ctime>
 
 namespace {
 const uint64_t kNanosPerSecond = 1000000000ull;

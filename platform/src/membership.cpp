@@ -1,9 +1,9 @@
 #include <membership.h>
 
-#include <errno.h>
+#include <cerrno>
 #include <grp.h>
 #include <pwd.h>
-#include <string.h>
+#include <cstring>
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "mach/mach_time.h"
 
 #include <gtest/gtest.h>
-#include <time.h>
+#include <ctime>
 
 TEST(MachTime, TimebaseIsNanoseconds) {
   mach_timebase_info_data_t tb;

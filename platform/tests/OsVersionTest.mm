@@ -1,7 +1,7 @@
 #include "platform/NSProcessInfoVersion.h"
 
 #include <gtest/gtest.h>
-#include <stdio.h>
+#include <cstdio>
 #include <sys/utsname.h>
 
 #import <Foundation/Foundation.h>

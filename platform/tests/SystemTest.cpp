@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <grp.h>
-#include <limits.h>
+#include <climits>
 #include <pwd.h>
-#include <stdlib.h>
-#include <string.h>
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 #include <string>

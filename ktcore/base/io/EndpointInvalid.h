@@ -1,3 +1,4 @@
+// The exception for a malformed endpoint name or URI.
 #ifndef IO_ENDPOINTINVALID_H
 #define IO_ENDPOINTINVALID_H
 

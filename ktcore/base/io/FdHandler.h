@@ -1,3 +1,4 @@
+// The interface of an object told when its file descriptor is ready.
 #ifndef IO_FDHANDLER_H
 #define IO_FDHANDLER_H
 

@@ -1,6 +1,6 @@
 #include "ktutil/NamedImageLoader.h"
 
-#include <stdarg.h>
+#include <cstdarg>
 
 #include <string>
 

@@ -1,6 +1,7 @@
 // Finds the variant of a named interface image that fits the requested size, the `ppmm`
 // parameter and the backing scale, and loads it scaled to the size resolved.
-#pragma once
+#ifndef KTUTIL_NAMEDIMAGELOADER_H
+#define KTUTIL_NAMEDIMAGELOADER_H
 
 #include "plat/Exception.h"
 #include "rfb/ImageLoader.h"
@@ -63,3 +64,5 @@ class NamedImageLoader : public rfb::ImageLoader, public NamedImageFinder {
 void loadNamedImage(rfb::ConfigurablePixelBuffer* pb, const char* name, rfb::Point size);
 
 }  // namespace ktutil
+
+#endif

@@ -1,5 +1,6 @@
 // Decoded named interface images, shared through a process-wide cache.
-#pragma once
+#ifndef KTUTIL_NAMEDIMAGEPIXELBUFFER_H
+#define KTUTIL_NAMEDIMAGEPIXELBUFFER_H
 
 #include <map>
 #include <memory>
@@ -30,3 +31,5 @@ std::shared_ptr<NamedImagePixelBuffer> getCachedNamedImage(const char* name, rfb
 std::shared_ptr<NamedImagePixelBuffer> getNamedImage(const char* name, rfb::Point size);
 
 }  // namespace ktutil
+
+#endif

@@ -1,9 +1,9 @@
 #include "ktutil/PngFile.h"
 
 #include <png.h>
-#include <stdarg.h>
-#include <stddef.h>
-#include <string.h>
+#include <cstdarg>
+#include <cstddef>
+#include <cstring>
 
 #include "plat/Assert.h"
 #include "plat/LogSrc.h"

@@ -1,8 +1,9 @@
 // Decodes one PNG image held in memory into 32-bit little-endian pixels: bytes blue,
 // green, red and a zero filler or alpha, optionally premultiplied.
-#pragma once
+#ifndef KTUTIL_PNGFILE_H
+#define KTUTIL_PNGFILE_H
 
-#include <setjmp.h>
+#include <csetjmp>
 
 #include "plat/Exception.h"
 #include "plat/String.h"
@@ -62,3 +63,5 @@ class PngFile : public rfb::ImageLoader {
 };
 
 }  // namespace ktutil
+
+#endif

@@ -1,5 +1,6 @@
 // Produces another loader's image at another size.
-#pragma once
+#ifndef KTUTIL_SCALEDIMAGELOADER_H
+#define KTUTIL_SCALEDIMAGELOADER_H
 
 #include "rfb/ImageLoader.h"
 
@@ -21,3 +22,5 @@ class ScaledImageLoader : public rfb::ImageLoader {
 };
 
 }  // namespace ktutil
+
+#endif

@@ -1,7 +1,8 @@
 // A read-only view of another pixel buffer at another size and optionally another format,
 // rendered region by region into a cache of its own; reads pass straight through to the
 // source while neither size nor format differs.
-#pragma once
+#ifndef KTUTIL_SCALEDPIXELBUFFER_H
+#define KTUTIL_SCALEDPIXELBUFFER_H
 
 #include "ktutil/Scaler.h"
 #include "rfb/ManagedPixelBuffer.h"
@@ -35,3 +36,5 @@ class ScaledPixelBuffer : public rfb::PixelBuffer {
 };
 
 }  // namespace ktutil
+
+#endif

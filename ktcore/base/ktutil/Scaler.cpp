@@ -1,7 +1,7 @@
 #include "ktutil/Scaler.h"
 
-#include <stddef.h>
-#include <string.h>
+#include <cstddef>
+#include <cstring>
 
 #include <vector>
 

@@ -1,9 +1,10 @@
 // Presents a source pixel buffer at another size and optionally another format. Every
 // destination pixel is the exact area-weighted average of the source pixels it covers,
 // computed with integers only.
-#pragma once
+#ifndef KTUTIL_SCALER_H
+#define KTUTIL_SCALER_H
 
-#include <stdint.h>
+#include <cstdint>
 
 #include "plat/MBuf.h"
 #include "rfb/PixelBuffer.h"
@@ -70,3 +71,5 @@ class Scaler : public rfb::ImageGetter {
 };
 
 }  // namespace ktutil
+
+#endif

@@ -1,6 +1,7 @@
 // Drawing a small image over a rectangle of any size: stretched whole, or cut into a
 // 3 x 3 grid whose corners keep their size.
-#pragma once
+#ifndef KTUTIL_NINESLICE_H
+#define KTUTIL_NINESLICE_H
 
 #include "rfb/Rect.h"
 #include "rfb/composite.h"
@@ -23,3 +24,5 @@ void drawNineSlice(const Insets& insets, rfb::PixelBuffer* src, rfb::WritablePix
                    const rfb::Rect& dstRect, rfb::PixelOp op);
 
 }  // namespace ktutil
+
+#endif

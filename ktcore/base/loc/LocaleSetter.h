@@ -1,7 +1,8 @@
+// A scoped per-thread override of the C library locale and the translations.
 #ifndef LOC_LOCALESETTER_H
 #define LOC_LOCALESETTER_H
 
-#include <locale.h>
+#include <clocale>
 
 #include "loc/ResolvedLocale.h"
 #include "plat/String.h"

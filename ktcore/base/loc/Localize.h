@@ -1,3 +1,4 @@
+// The process-wide translation store and the lookups of translated texts.
 #ifndef LOC_LOCALIZE_H
 #define LOC_LOCALIZE_H
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <langinfo.h>
-#include <locale.h>
 #include <map>
 #include <string>
 

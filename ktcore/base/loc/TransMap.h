@@ -1,3 +1,4 @@
+// A flat key-to-text snapshot of the translation store for one candidate list.
 #ifndef LOC_TRANSMAP_H
 #define LOC_TRANSMAP_H
 

@@ -1,3 +1,4 @@
+// One stored text of the translation store and how it has been handed out.
 #ifndef LOC_TRANSLATION_H
 #define LOC_TRANSLATION_H
 

@@ -1,3 +1,4 @@
+// The "Locale" parameter.
 #ifndef LOC_LOCALEPARAM_H
 #define LOC_LOCALEPARAM_H
 

@@ -1,3 +1,4 @@
+// The plural category of a count in a locale.
 #ifndef LOC_PLURAL_H
 #define LOC_PLURAL_H
 

@@ -1,3 +1,4 @@
+// Word-wrapping of text under the thread's locale.
 #ifndef LOC_WRAPTEXT_H
 #define LOC_WRAPTEXT_H
 

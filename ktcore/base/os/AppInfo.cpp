@@ -1,7 +1,7 @@
 #include "os/AppInfo.h"
 
-#include <stdlib.h>
-#include <string.h>
+#include <cstdlib>
+#include <cstring>
 
 #include "loc/Localize.h"
 #include "plat/Assert.h"

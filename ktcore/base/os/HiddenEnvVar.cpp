@@ -1,6 +1,6 @@
 #include "os/HiddenEnvVar.h"
 
-#include <stdlib.h>
+#include <cstdlib>
 
 namespace os {
 

@@ -1,3 +1,4 @@
+// An environment variable hidden (read as empty) for one scope.
 #ifndef OS_HIDDENENVVAR_H
 #define OS_HIDDENENVVAR_H
 

@@ -1,7 +1,7 @@
 #include "os/OsVersion.h"
 
-#include <errno.h>
-#include <string.h>
+#include <cerrno>
+#include <cstring>
 #include <sys/utsname.h>
 
 #include "plat/DString.h"

@@ -1,6 +1,6 @@
 #include "os/accountError.h"
 
-#include <stdarg.h>
+#include <cstdarg>
 
 #include "plat/String.h"
 

@@ -1,3 +1,4 @@
+// The calling thread's stack as symbolised lines.
 #ifndef OS_BACKTRACE_H
 #define OS_BACKTRACE_H
 

@@ -1,6 +1,6 @@
 #include "os/env.h"
 
-#include <stdlib.h>
+#include <cstdlib>
 
 extern char** environ;
 

@@ -1,3 +1,4 @@
+// The local host name.
 #ifndef OS_HOSTNAME_H
 #define OS_HOSTNAME_H
 

@@ -1,3 +1,4 @@
+// Opening a URL with the user's default handler.
 #ifndef OS_OPENURL_H
 #define OS_OPENURL_H
 

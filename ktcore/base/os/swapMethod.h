@@ -1,3 +1,4 @@
+// Replacing the implementation of an Objective-C instance method.
 #ifndef OS_SWAPMETHOD_H
 #define OS_SWAPMETHOD_H
 

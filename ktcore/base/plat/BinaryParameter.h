@@ -1,3 +1,4 @@
+// A parameter holding bytes, written as hex digits.
 #ifndef PLAT_BINARYPARAMETER_H
 #define PLAT_BINARYPARAMETER_H
 

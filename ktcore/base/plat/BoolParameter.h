@@ -1,3 +1,4 @@
+// A parameter holding a truth value.
 #ifndef PLAT_BOOLPARAMETER_H
 #define PLAT_BOOLPARAMETER_H
 

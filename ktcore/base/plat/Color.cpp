@@ -1,6 +1,6 @@
 #include "plat/Color.h"
 
-#include <string.h>
+#include <cstring>
 
 #include <map>
 #include <string>

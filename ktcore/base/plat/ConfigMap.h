@@ -1,3 +1,4 @@
+// Name-to-value maps whose names compare without regard to ASCII case.
 #ifndef PLAT_CONFIGMAP_H
 #define PLAT_CONFIGMAP_H
 

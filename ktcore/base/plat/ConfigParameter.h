@@ -1,3 +1,4 @@
+// The base of every parameter: values per priority, descriptions, change receivers.
 #ifndef PLAT_CONFIGPARAMETER_H
 #define PLAT_CONFIGPARAMETER_H
 

@@ -1,3 +1,4 @@
+// Named groups of parameters, "Global" among them.
 #ifndef PLAT_CONFIGURATION_H
 #define PLAT_CONFIGURATION_H
 

@@ -1,3 +1,4 @@
+// A parameter holding one name of a fixed list.
 #ifndef PLAT_ENUMPARAMETER_H
 #define PLAT_ENUMPARAMETER_H
 

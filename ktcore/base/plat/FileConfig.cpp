@@ -1,6 +1,6 @@
 #include "plat/FileConfig.h"
 
-#include <errno.h>
+#include <cerrno>
 
 #include "plat/Configuration.h"
 #include "plat/Exception.h"

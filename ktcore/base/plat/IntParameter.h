@@ -1,3 +1,4 @@
+// A parameter holding an integer within bounds.
 #ifndef PLAT_INTPARAMETER_H
 #define PLAT_INTPARAMETER_H
 

@@ -1,3 +1,4 @@
+// The interface of a log destination and the process-wide list of them.
 #ifndef PLAT_LOGDEST_H
 #define PLAT_LOGDEST_H
 

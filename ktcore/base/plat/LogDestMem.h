@@ -1,3 +1,4 @@
+// The log destination that keeps undelivered messages for replay.
 #ifndef PLAT_LOGDESTMEM_H
 #define PLAT_LOGDESTMEM_H
 

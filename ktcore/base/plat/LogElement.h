@@ -1,3 +1,4 @@
+// One parsed element of the Log parameter's value.
 #ifndef PLAT_LOGELEMENT_H
 #define PLAT_LOGELEMENT_H
 

@@ -1,3 +1,4 @@
+// Access to the "Log" parameter.
 #ifndef PLAT_LOGPARAMETER_H
 #define PLAT_LOGPARAMETER_H
 

@@ -1,3 +1,4 @@
+// Named sources of log messages and their delivery to destinations.
 #ifndef PLAT_LOGSRC_H
 #define PLAT_LOGSRC_H
 

@@ -1,3 +1,4 @@
+// A recursive mutex and its scoped locker.
 #ifndef PLAT_MUTEX_H
 #define PLAT_MUTEX_H
 

@@ -1,3 +1,4 @@
+// A walk over a configuration's parameters.
 #ifndef PLAT_PARAMITERATOR_H
 #define PLAT_PARAMITERATOR_H
 

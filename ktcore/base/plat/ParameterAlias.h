@@ -1,3 +1,4 @@
+// Alternative names for parameters.
 #ifndef PLAT_PARAMETERALIAS_H
 #define PLAT_PARAMETERALIAS_H
 

@@ -1,3 +1,4 @@
+// The interface of a receiver told of parameter changes.
 #ifndef PLAT_PARAMETERCHANGEDCALLBACK_H
 #define PLAT_PARAMETERCHANGEDCALLBACK_H
 

@@ -1,3 +1,4 @@
+// A parameter holding a signed 64-bit value.
 #ifndef PLAT_S64PARAMETER_H
 #define PLAT_S64PARAMETER_H
 

@@ -1,3 +1,4 @@
+// A borrowed or owned text used as a map key.
 #ifndef PLAT_STRREF_H
 #define PLAT_STRREF_H
 

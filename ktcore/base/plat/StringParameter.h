@@ -1,3 +1,4 @@
+// A parameter holding UTF-8 text.
 #ifndef PLAT_STRINGPARAMETER_H
 #define PLAT_STRINGPARAMETER_H
 

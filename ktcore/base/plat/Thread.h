@@ -1,3 +1,4 @@
+// Named threads running a Runnable.
 #ifndef PLAT_THREAD_H
 #define PLAT_THREAD_H
 

@@ -1,6 +1,6 @@
 #include "plat/TransactedFile.h"
 
-#include <stdio.h>
+#include <cstdio>
 
 #include "plat/Exception.h"
 #include "plat/LogSrc.h"

@@ -1,3 +1,4 @@
+// The typed value store shared by the parameter classes.
 #ifndef PLAT_TYPEDPARAMETER_H
 #define PLAT_TYPEDPARAMETER_H
 

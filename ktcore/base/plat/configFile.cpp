@@ -1,6 +1,6 @@
 #include "plat/configFile.h"
 
-#include <string.h>
+#include <cstring>
 
 #include "plat/ConfigParameter.h"
 #include "plat/Configuration.h"

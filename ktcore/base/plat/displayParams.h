@@ -1,3 +1,4 @@
+// The display-density parameters.
 #ifndef PLAT_DISPLAYPARAMS_H
 #define PLAT_DISPLAYPARAMS_H
 

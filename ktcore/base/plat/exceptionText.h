@@ -1,3 +1,4 @@
+// The one-line text of an exception.
 #ifndef PLAT_EXCEPTIONTEXT_H
 #define PLAT_EXCEPTIONTEXT_H
 

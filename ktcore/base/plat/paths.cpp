@@ -1,6 +1,6 @@
 #include "plat/paths.h"
 
-#include <string.h>
+#include <cstring>
 #include <strings.h>
 
 #include <string>

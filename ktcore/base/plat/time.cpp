@@ -184,7 +184,10 @@ DString formatIsoLocal(const struct tm& localTm, Ticks t, bool millis) {
   DString out;
   if (!formatIsoTm(out, localTm, t, millis)) return out;
   long long offSecs = tmToSeconds(localTm) - floorDiv(t, kTicksPerSecond);
+  // The check's text is the expression as written: keep its spacing.
+  // clang-format off
   PLAT_ASSERT(offSecs < 365*86400 && offSecs > -365*86400);
+  // clang-format on
   long long absOff = offSecs < 0 ? -offSecs : offSecs;
   out.appendf("%c%02d:%02d", offSecs < 0 ? '-' : '+', int(absOff / 3600), int(absOff % 3600 / 60));
   return out;

@@ -1,6 +1,6 @@
 #include "plat/utf8.h"
 
-#include <wchar.h>
+#include <cwchar>
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "rdr/BufferedInStream.h"
 
-#include <string.h>
+#include <cstring>
 
 #include "plat/Exception.h"
 #include "plat/hex.h"

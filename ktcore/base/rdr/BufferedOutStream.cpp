@@ -1,6 +1,6 @@
 #include "rdr/BufferedOutStream.h"
 
-#include <string.h>
+#include <cstring>
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "rdr/InStream.h"
 
-#include <string.h>
+#include <cstring>
 
 #include <vector>
 

@@ -1,7 +1,8 @@
 // Maps colour-map pixel values to colours and back; held by pointer, never owned by a buffer.
-#pragma once
+#ifndef RFB_COLOURMAP_H
+#define RFB_COLOURMAP_H
 
-#include <stdint.h>
+#include <cstdint>
 
 namespace rfb {
 
@@ -14,3 +15,5 @@ class ColourMap {
 };
 
 }  // namespace rfb
+
+#endif

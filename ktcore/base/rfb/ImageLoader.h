@@ -1,5 +1,6 @@
 // A source of one image (a decoded file, a named image, a scaled image).
-#pragma once
+#ifndef RFB_IMAGELOADER_H
+#define RFB_IMAGELOADER_H
 
 #include "rfb/PixelFormat.h"
 #include "rfb/Rect.h"
@@ -19,3 +20,5 @@ class ImageLoader {
 };
 
 }  // namespace rfb
+
+#endif

@@ -1,7 +1,7 @@
 #include "rfb/ManagedPixelBuffer.h"
 
-#include <limits.h>
-#include <string.h>
+#include <climits>
+#include <cstring>
 
 #include <memory>
 

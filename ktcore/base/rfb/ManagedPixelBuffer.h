@@ -1,7 +1,8 @@
 // A configurable pixel buffer that owns and manages its pixel array.
-#pragma once
+#ifndef RFB_MANAGEDPIXELBUFFER_H
+#define RFB_MANAGEDPIXELBUFFER_H
 
-#include <stdint.h>
+#include <cstdint>
 
 #include "rfb/PixelBuffer.h"
 
@@ -40,3 +41,5 @@ class ManagedPixelBuffer : public ConfigurablePixelBuffer {
 };
 
 }  // namespace rfb
+
+#endif

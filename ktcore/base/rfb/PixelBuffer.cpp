@@ -1,7 +1,7 @@
 #include "rfb/PixelBuffer.h"
 
-#include <stddef.h>
-#include <string.h>
+#include <cstddef>
+#include <cstring>
 
 #include "plat/Assert.h"
 #include "rfb/Region.h"

@@ -1,8 +1,9 @@
 // The pixel-buffer family: rectangles of pixels in one format, reached through row
 // pointers. Strides count pixels, never bytes.
-#pragma once
+#ifndef RFB_PIXELBUFFER_H
+#define RFB_PIXELBUFFER_H
 
-#include <stdint.h>
+#include <cstdint>
 
 #include "rfb/PixelFormat.h"
 #include "rfb/Rect.h"
@@ -108,3 +109,5 @@ class ConfigurablePixelBuffer : public FullFramePixelBuffer {
                                   const char* file, int line);
 
 }  // namespace rfb
+
+#endif

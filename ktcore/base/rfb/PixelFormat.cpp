@@ -1,8 +1,8 @@
 #include "rfb/PixelFormat.h"
 
-#include <ctype.h>
-#include <stdarg.h>
-#include <string.h>
+#include <cctype>
+#include <cstdarg>
+#include <cstring>
 #include <strings.h>
 
 #include "plat/String.h"

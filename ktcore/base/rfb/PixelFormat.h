@@ -1,7 +1,8 @@
 // How one pixel is stored in memory: width, channel bit fields and byte order.
-#pragma once
+#ifndef RFB_PIXELFORMAT_H
+#define RFB_PIXELFORMAT_H
 
-#include <stdint.h>
+#include <cstdint>
 
 namespace rdr {
 class InStream;
@@ -61,3 +62,5 @@ class PixelFormat {
 };
 
 }  // namespace rfb
+
+#endif

@@ -1,5 +1,6 @@
 // Points and rectangles in signed 32-bit pixel coordinates.
-#pragma once
+#ifndef RFB_RECT_H
+#define RFB_RECT_H
 
 namespace rfb {
 
@@ -56,3 +57,5 @@ struct Rect {
 };
 
 }  // namespace rfb
+
+#endif

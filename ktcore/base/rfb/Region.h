@@ -1,5 +1,6 @@
 // A set of pixels kept as 16-bit rectangles in bands, over pixman's region code.
-#pragma once
+#ifndef RFB_REGION_H
+#define RFB_REGION_H
 
 #include "rfb/Rect.h"
 
@@ -50,3 +51,5 @@ class Region {
 };
 
 }  // namespace rfb
+
+#endif

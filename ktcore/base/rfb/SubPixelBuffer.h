@@ -1,5 +1,6 @@
 // A read-only window onto another pixel buffer, which must outlive it.
-#pragma once
+#ifndef RFB_SUBPIXELBUFFER_H
+#define RFB_SUBPIXELBUFFER_H
 
 #include "rfb/PixelBuffer.h"
 
@@ -19,3 +20,5 @@ class SubPixelBuffer : public PixelBuffer {
 };
 
 }  // namespace rfb
+
+#endif

@@ -1,7 +1,7 @@
 #include "rfb/composite.h"
 
-#include <stddef.h>
-#include <string.h>
+#include <cstddef>
+#include <cstring>
 
 #include "rfb/ColourMap.h"
 #include "rfb/PixelBuffer.h"

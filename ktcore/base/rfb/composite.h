@@ -1,8 +1,9 @@
 // Colours with premultiplied alpha, per-pixel operations and compositing between buffers
 // of any two formats of 8, 16, 24 or 32 bits per pixel.
-#pragma once
+#ifndef RFB_COMPOSITE_H
+#define RFB_COMPOSITE_H
 
-#include <stdint.h>
+#include <cstdint>
 
 #include "rfb/Rect.h"
 
@@ -43,3 +44,5 @@ void compositeImage(const PixelBuffer* src, const Point& srcPos, WritablePixelBu
                     const Rect& dstRect, PixelOp op);
 
 }  // namespace rfb
+
+#endif

@@ -1,8 +1,8 @@
 #include "rfb/copyPixels.h"
 
-#include <stdint.h>
-#include <stddef.h>
-#include <string.h>
+#include <cstdint>
+#include <cstddef>
+#include <cstring>
 
 #include "rfb/PixelBuffer.h"
 #include "rfb/Region.h"

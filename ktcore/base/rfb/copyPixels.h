@@ -1,6 +1,7 @@
 // Copies of pixels that keep their values: block copies, rotation by quarter turns,
 // region copies in tiles, and overlap-safe moves within one buffer.
-#pragma once
+#ifndef RFB_COPYPIXELS_H
+#define RFB_COPYPIXELS_H
 
 #include "rfb/Rect.h"
 
@@ -23,3 +24,5 @@ void copyRect(WritablePixelBuffer* pb, const Rect& r, const Point& delta);
 void copyRegion(WritablePixelBuffer* pb, const Region& region, const Point& delta);
 
 }  // namespace rfb
+
+#endif

@@ -1,8 +1,8 @@
 #include "rfb/draw.h"
 
-#include <stdlib.h>
-#include <stddef.h>
-#include <string.h>
+#include <cstdlib>
+#include <cstddef>
+#include <cstring>
 
 #include "rfb/ColourMap.h"
 #include "rfb/PixelBuffer.h"

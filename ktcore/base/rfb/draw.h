@@ -1,8 +1,9 @@
 // Drawing primitives on any writable pixel buffer, clipped to it. Pixel arguments are raw
 // values in the buffer's format; 24-bit values are three bytes, least significant first.
-#pragma once
+#ifndef RFB_DRAW_H
+#define RFB_DRAW_H
 
-#include <stdint.h>
+#include <cstdint>
 
 #include "rfb/Rect.h"
 
@@ -33,3 +34,5 @@ void fillAlphaMask(WritablePixelBuffer* pb, const Rect& r, const Rgba& colour,
                    const uint8_t* mask, int maskStride);
 
 }  // namespace rfb
+
+#endif

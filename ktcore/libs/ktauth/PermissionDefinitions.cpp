@@ -3,6 +3,9 @@
 #include "ktauth/Permissions.h"
 
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "loc/Localize.h"
 #include "plat/Assert.h"
@@ -29,10 +32,18 @@ const BuiltinLetter kBuiltins[] = {
 bool builtinsRegistered = false;
 
 // Owns the records; lives from first use to exit, after the feature descriptors.
+// The list handed out holds the same records in display order.
 struct DefnStore {
+  std::vector<std::unique_ptr<Permissions::PermissionDefn>> owned;
   Permissions::DefnList list;
-  ~DefnStore() {
-    for (Permissions::PermissionDefn* d : list) delete d;
+
+  void erase(const Permissions::PermissionDefn* d) {
+    for (auto it = owned.begin(); it != owned.end(); ++it) {
+      if (it->get() == d) {
+        owned.erase(it);
+        return;
+      }
+    }
   }
 };
 
@@ -80,10 +91,14 @@ void Permissions::registerPermission(char letter, const char* description, const
   initDefinitions();
   char code = letter;
   GroupMap& permissionGroupDefns = groups();
+  // The check's text is the expression as written: keep its spacing.
+  // clang-format off
   PLAT_ASSERT(code >= minCode && code < minCode+nCodes && permissionGroupDefns.find(code) == permissionGroupDefns.end());
+  // clang-format on
   PLAT_ASSERT(!lookupPermissionDefn(code));
 
-  PermissionDefn* d = new PermissionDefn;
+  std::unique_ptr<PermissionDefn> made = std::make_unique<PermissionDefn>();
+  PermissionDefn* d = made.get();
   d->letter = code;
   d->description.assign(description);
   d->paramNames = splitNames(paramNames);
@@ -91,6 +106,7 @@ void Permissions::registerPermission(char letter, const char* description, const
   DefnList& list = defns();
   DefnList::iterator pos = list.begin();
   while (pos != list.end() && (*pos)->letter != noQuery) ++pos;
+  store().owned.push_back(std::move(made));
   list.insert(pos, d);
 
   for (const char* g = groupLetters; g && *g; g++) {
@@ -117,8 +133,9 @@ void Permissions::unregisterPermission(char letter) {
   DefnList& list = defns();
   for (DefnList::iterator it = list.begin(); it != list.end(); ++it) {
     if ((*it)->letter == letter) {
-      delete *it;
+      PermissionDefn* d = *it;
       list.erase(it);
+      store().erase(d);
       break;
     }
   }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "plat/Assert.h"
 #include "rdr/MemOutStream.h"
@@ -19,16 +21,13 @@ SecurityPrincipalList::SecurityPrincipalList() {}
 
 SecurityPrincipalList::~SecurityPrincipalList() { clear(); }
 
-void SecurityPrincipalList::clear() {
-  for (SecurityPrincipal* p : principals) delete p;
-  principals.clear();
-}
+void SecurityPrincipalList::clear() { principals.clear(); }
 
 namespace {
 
 // An entry with its display text, taken once for sorting.
 struct Keyed {
-  SecurityPrincipal* entry;
+  std::unique_ptr<SecurityPrincipal> entry;
   const char* name;
 };
 
@@ -48,16 +47,11 @@ void SecurityPrincipalList::parse(const char* text) {
   std::vector<Keyed> read;
   plat::String copy(text ? text : "");
   char* pos = copy.buf;
-  try {
-    while (char* piece = plat::strTok(&pos, kEntrySeparator, false)) {
-      if (!*piece) continue;
-      read.push_back(Keyed{new SecurityPrincipal, nullptr});
-      read.back().entry->parse(piece);
-      read.back().name = read.back().entry->displayText();
-    }
-  } catch (...) {
-    for (Keyed& k : read) delete k.entry;
-    throw;
+  while (char* piece = plat::strTok(&pos, kEntrySeparator, false)) {
+    if (!*piece) continue;
+    read.push_back(Keyed{std::make_unique<SecurityPrincipal>(), nullptr});
+    read.back().entry->parse(piece);
+    read.back().name = read.back().entry->displayText();
   }
   // A stable sort gives each entry the place that inserting the entries one by
   // one at their sorted place would give; texts written by us are sorted already.
@@ -65,24 +59,25 @@ void SecurityPrincipalList::parse(const char* text) {
     std::stable_sort(read.begin(), read.end(), keyedBefore);
   clear();
   principals.reserve(read.size());
-  for (Keyed& k : read) principals.push_back(k.entry);
+  for (Keyed& k : read) principals.push_back(std::move(k.entry));
 }
 
 int SecurityPrincipalList::insertSorted(SecurityPrincipal* entry) {
   PLAT_ASSERT(entry && entry->getId());
+  std::unique_ptr<SecurityPrincipal> owned(entry);
   // A walk from the front, not a bisection: display texts may have changed
   // since the entries were placed, and the walk's answer is the defined one.
   const char* name = entry->displayText();
   size_t i = 0;
   for (; i < principals.size(); i++) {
-    SecurityPrincipal* other = principals[i];
+    SecurityPrincipal* other = principals[i].get();
     if (entry->isGroup() != other->isGroup()) {
       if (other->isGroup()) break;
       continue;
     }
     if (sortsBefore(entry->isGroup(), name, other->isGroup(), other->displayText())) break;
   }
-  principals.insert(principals.begin() + i, entry);
+  principals.insert(principals.begin() + i, std::move(owned));
   return int(i);
 }
 
@@ -109,13 +104,18 @@ plat::String SecurityPrincipalList::write(bool trimmedAtStart) {
 }
 
 SecurityPrincipal* SecurityPrincipalList::at(int index) {
+  // The check's text is the expression as written: keep its spacing.
+  // clang-format off
   PLAT_ASSERT(index >=0 && index < (int)principals.size());
-  return principals[index];
+  // clang-format on
+  return principals[index].get();
 }
 
 void SecurityPrincipalList::remove(int index) {
+  // The check's text is the expression as written: keep its spacing.
+  // clang-format off
   PLAT_ASSERT(index >=0 && index < (int)principals.size());
-  delete principals[index];
+  // clang-format on
   principals.erase(principals.begin() + index);
 }
 
@@ -127,13 +127,12 @@ int SecurityPrincipalList::find(const char* id, bool isGroup) const {
 }
 
 void SecurityPrincipalList::removeCustomEntries() {
-  std::vector<SecurityPrincipal*> kept;
-  for (SecurityPrincipal* p : principals) {
+  std::vector<std::unique_ptr<SecurityPrincipal>> kept;
+  for (std::unique_ptr<SecurityPrincipal>& p : principals) {
     bool preset = false;
     for (const char* t : kPresetTexts)
       preset = preset || p->getPermissions() == ktauth::Permissions(t);
-    if (preset) kept.push_back(p);
-    else delete p;
+    if (preset) kept.push_back(std::move(p));
   }
   principals.swap(kept);
 }

@@ -3,6 +3,7 @@
 #ifndef SYSAUTH_SECURITYPRINCIPALLIST_H
 #define SYSAUTH_SECURITYPRINCIPALLIST_H
 
+#include <memory>
 #include <vector>
 
 #include "sysauth/SecurityPrincipal.h"
@@ -21,7 +22,7 @@ public:
   // Replaces the contents by the entries of text. On ParseException the list
   // keeps its previous contents: a half-read list must never be written back.
   void parse(const char* text);
-  // Takes ownership; returns the index the entry now stands at.
+  // Takes ownership (of a new'd entry); returns the index the entry now stands at.
   int insertSorted(SecurityPrincipal* entry);
   // The whole list as a permission string, in list order except that an entry
   // whose name begins with a blank never stands first while another can; throws
@@ -37,7 +38,7 @@ public:
   bool empty() const { return principals.empty(); }
 
 private:
-  std::vector<SecurityPrincipal*> principals;
+  std::vector<std::unique_ptr<SecurityPrincipal>> principals;
 };
 
 }  // namespace sysauth

@@ -1,3 +1,4 @@
+// The umbrella header of the CoreServices stand-ins.
 #ifndef PLATFORM_CORESERVICES_CORESERVICES_H
 #define PLATFORM_CORESERVICES_CORESERVICES_H
 

@@ -1,3 +1,4 @@
+// The umbrella header of the LaunchServices stand-ins.
 #ifndef PLATFORM_LAUNCHSERVICES_LAUNCHSERVICES_H
 #define PLATFORM_LAUNCHSERVICES_LAUNCHSERVICES_H
 

@@ -5,7 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <regex.h>
-#include <stdlib.h>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include <stdlib.h>
+#include <cstdlib>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>

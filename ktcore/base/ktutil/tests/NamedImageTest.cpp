@@ -36,8 +36,9 @@ TestColors& colors() {
   return *c;
 }
 
-// Images are registered under names unique to each test, since resources stay for the
-// life of the process.
+// Images are registered under names unique to each test and each run of it, since
+// resources stay for the life of the process; so do their bytes, which the
+// resource store does not copy.
 class NamedImageTest : public testing::Test {
  protected:
   NamedImageTest() {
@@ -45,7 +46,9 @@ class NamedImageTest : public testing::Test {
     plat::LogDestMem::instance().discard(INT_MAX);
     colors().dark = false;
     plat::backingScale = 1;
-    base = std::string(testing::UnitTest::GetInstance()->current_test_info()->name());
+    static int run = 0;
+    base = std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+           std::to_string(run++);
   }
   ~NamedImageTest() override {
     plat::ppmm.unsetParam(testPriority, false);
@@ -63,9 +66,9 @@ class NamedImageTest : public testing::Test {
     addBytes(suffix, pngtest::rgbaPng(w, h, std::vector<uint32_t>(size_t(w * h), colour)));
   }
   void addBytes(const std::string& suffix, std::vector<uint8_t> bytes) {
-    names.push_back(base + suffix + ".png");
-    files.push_back(std::move(bytes));
-    plat::addResource(names.back().c_str(), int(files.back().size()), files.back().data());
+    static std::deque<std::vector<uint8_t>>* files = new std::deque<std::vector<uint8_t>>();
+    files->push_back(std::move(bytes));
+    plat::addResource((base + suffix + ".png").c_str(), int(files->back().size()), files->back().data());
   }
   std::shared_ptr<NamedImagePixelBuffer> get(Point size = Point(0, 0)) {
     return ktutil::getNamedImage(base.c_str(), size);
@@ -78,8 +81,6 @@ class NamedImageTest : public testing::Test {
   }
 
   std::string base;
-  std::deque<std::vector<uint8_t>> files;  // kept alive: resources are not copied
-  std::deque<std::string> names;
 };
 
 Point sizeOf(const std::shared_ptr<NamedImagePixelBuffer>& pb) { return Point(pb->width(), pb->height()); }

@@ -1,6 +1,7 @@
 #include <png.h>
-#include <string.h>
 #include <sys/resource.h>
+
+#include <cstring>
 #include <zlib.h>
 
 #include <climits>

@@ -2,8 +2,8 @@
 
 #include <png.h>
 
-#include <stdio.h>
-#include <stdlib.h>
+#include <cstdio>
+#include <cstdlib>
 
 namespace pngtest {
 

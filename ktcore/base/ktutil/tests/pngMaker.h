@@ -1,7 +1,8 @@
 // Builds PNG files in memory for the tests.
-#pragma once
+#ifndef KTUTIL_TESTS_PNGMAKER_H
+#define KTUTIL_TESTS_PNGMAKER_H
 
-#include <stdint.h>
+#include <cstdint>
 
 #include <vector>
 
@@ -26,3 +27,5 @@ std::vector<uint8_t> patternPng(int w, int h, bool alpha, bool interlaced = fals
 uint32_t patternPixel(int x, int y, bool alpha);  // 0xAARRGGBB, straight
 
 }  // namespace pngtest
+
+#endif

@@ -3,7 +3,6 @@
 #include <clocale>
 #include <cstdlib>
 #include <langinfo.h>
-#include <locale.h>
 #include <string>
 
 #include "loc/LocaleSetter.h"

@@ -4,8 +4,9 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
-#include <string.h>
+#include <cstring>
 
+#include "os/accountError.h"
 #include "plat/Exception.h"
 
 namespace {
@@ -133,4 +134,33 @@ TEST(Group, MembershipThroughPrimaryGroupAndDirectoryService) {
   os::Group unfilled;
   EXPECT_FALSE(unfilled.hasMember(root));
   EXPECT_FALSE(unfilled.isMember(root));
+}
+
+// The *_r calls answer ERANGE while the buffer is too small: the buffer doubles
+// until they fit, and any other answer ends the retry at once.
+TEST(AccountBuffer, GrowsWhileTheLookupAnswersErange) {
+  struct Case {
+    size_t needed;  // the lookup answers ERANGE below this size
+    int answer;     // its answer once the buffer is large enough
+    int calls;
+    int finalSize;
+  } cases[] = {
+      {0, 0, 1, os::kAccountBufStart},
+      {size_t(os::kAccountBufStart) + 1, 0, 2, 2 * os::kAccountBufStart},
+      {size_t(os::kAccountBufStart) * 5, ENOENT, 4, 8 * os::kAccountBufStart},
+      {0, EIO, 1, os::kAccountBufStart},
+  };
+  for (const Case& c : cases) {
+    plat::MBuf<unsigned char> buf;
+    int calls = 0;
+    int rc = os::lookupGrowingBuffer(buf, [&](char* data, size_t size) {
+      calls++;
+      EXPECT_EQ(reinterpret_cast<char*>(buf.data), data);
+      EXPECT_EQ(size_t(buf.size), size);
+      return size < c.needed ? ERANGE : c.answer;
+    });
+    EXPECT_EQ(c.answer, rc) << c.needed;
+    EXPECT_EQ(c.calls, calls) << c.needed;
+    EXPECT_EQ(c.finalSize, buf.size) << c.needed;
+  }
 }

@@ -1,7 +1,7 @@
 #include "os/AppInfo.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
+#include <cstdlib>
 
 #include "testing/ScopedEnvVar.h"
 #include "loc/LocaleSetter.h"

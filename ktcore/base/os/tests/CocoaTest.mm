@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <string.h>
+#include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
 

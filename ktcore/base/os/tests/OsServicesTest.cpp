@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include <limits.h>
-#include <stdlib.h>
-#include <string.h>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <sys/utsname.h>
 #include <unistd.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
-#include <signal.h>
+#include <csignal>
 #include <sys/select.h>
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <string.h>
+#include <cstring>
 #include <unistd.h>
 
 #include "plat/Color.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <errno.h>
+#include <cerrno>
 
 #include <string>
 

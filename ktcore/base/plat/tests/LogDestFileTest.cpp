@@ -1,10 +1,10 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <regex.h>
-#include <stdlib.h>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
+#include <ctime>
 #include <unistd.h>
 
 #include <gtest/gtest.h>

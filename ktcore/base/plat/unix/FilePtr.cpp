@@ -1,8 +1,8 @@
 #include "plat/FilePtr.h"
 
-#include <errno.h>
+#include <cerrno>
 #include <fcntl.h>
-#include <string.h>
+#include <cstring>
 
 #include "plat/Assert.h"
 #include "plat/Exception.h"

@@ -1,5 +1,5 @@
 // The wall clock, the monotonic clock, local time and waiting with select.
-#include <errno.h>
+#include <cerrno>
 #include <mach/mach_time.h>
 #include <sys/select.h>
 #include <sys/time.h>

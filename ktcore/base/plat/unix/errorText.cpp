@@ -1,6 +1,6 @@
 // The XSI form of strerror_r, which reports unknown numbers and short buffers;
 // the GNU form that <string.h> declares under _GNU_SOURCE does not.
-#include <string.h>
+#include <cstring>
 
 #include <cstddef>
 

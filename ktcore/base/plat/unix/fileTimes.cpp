@@ -1,5 +1,5 @@
 // File modification and access times.
-#include <errno.h>
+#include <cerrno>
 #include <sys/stat.h>
 #include <sys/time.h>
 

@@ -1,5 +1,5 @@
 // Depth-first search for a file name below a directory.
-#include <string.h>
+#include <cstring>
 #include <sys/stat.h>
 
 #include <string>

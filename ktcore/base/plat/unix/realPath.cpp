@@ -1,7 +1,7 @@
 // Joining and resolving paths, and checking that a path cannot be changed by
 // untrusted users.
-#include <errno.h>
-#include <string.h>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 

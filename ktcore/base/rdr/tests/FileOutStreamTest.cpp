@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <errno.h>
+#include <cerrno>
 #include <fcntl.h>
-#include <stdio.h>
+#include <cstdio>
 #include <unistd.h>
 
 #include <string>

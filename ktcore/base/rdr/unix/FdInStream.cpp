@@ -1,6 +1,6 @@
 #include "rdr/FdInStream.h"
 
-#include <errno.h>
+#include <cerrno>
 #include <unistd.h>
 
 #include <utility>

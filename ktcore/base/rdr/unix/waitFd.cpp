@@ -1,6 +1,6 @@
 #include "rdr/waitFd.h"
 
-#include <errno.h>
+#include <cerrno>
 #include <sys/select.h>
 
 #include "plat/Exception.h"

@@ -1,4 +1,4 @@
-#include <string.h>
+#include <cstring>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

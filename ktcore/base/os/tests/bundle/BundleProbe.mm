@@ -1,6 +1,6 @@
 // Runs inside a built application wrapper and prints what the bundle queries
 // answer there, one "key=value" line each.
-#include <stdio.h>
+#include <cstdio>
 
 #import <Foundation/Foundation.h>
 

@@ -1,7 +1,7 @@
 #include "os/Passwd.h"
 
-#include <errno.h>
-#include <string.h>
+#include <cerrno>
+#include <cstring>
 
 #include "os/accountError.h"
 
@@ -14,25 +14,18 @@ Passwd::Passwd(bool secure) : buf(secure), found(false) {
 Passwd::~Passwd() {}
 
 void Passwd::get(bool byName, const char* name, uid_t uid) {
-  buf.assign(plat::Buf(), kAccountBufStart);
   memset(&pw, 0, sizeof pw);
   found = false;
-  int rc;
-  for (;;) {
-    struct passwd* entry = nullptr;
+  struct passwd* entry = nullptr;
+  int rc = lookupGrowingBuffer(buf, [&](char* data, size_t size) {
+    entry = nullptr;
     if (byName && !name)
-      rc = EINVAL;
-    else if (byName)
-      rc = getpwnam_r(name, &pw, (char*)buf.data, size_t(buf.size), &entry);
-    else
-      rc = getpwuid_r(uid, &pw, (char*)buf.data, size_t(buf.size), &entry);
-    if (rc == 0 && entry) {
-      found = true;
-      return;
-    }
-    if (rc != ERANGE)
-      break;
-    buf.assign(plat::Buf(), buf.size * 2);
+      return EINVAL;
+    return byName ? getpwnam_r(name, &pw, data, size, &entry) : getpwuid_r(uid, &pw, data, size, &entry);
+  });
+  if (rc == 0 && entry) {
+    found = true;
+    return;
   }
   if (!byName) {
     if (rc == 0)

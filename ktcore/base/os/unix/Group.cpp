@@ -1,8 +1,8 @@
 #include "os/Group.h"
 
-#include <errno.h>
+#include <cerrno>
 #include <membership.h>
-#include <string.h>
+#include <cstring>
 
 #include "os/Passwd.h"
 #include "os/accountError.h"
@@ -17,24 +17,17 @@ Group::Group() : found(false) {
 Group::~Group() {}
 
 void Group::get(const char* name, gid_t gid) {
-  buf.assign(plat::Buf(), kAccountBufStart);
   memset(&gr, 0, sizeof gr);
   found = false;
   const char* call = name ? "getgrnam" : "getgrgid";
-  int rc;
-  for (;;) {
-    struct group* entry = nullptr;
-    if (name)
-      rc = getgrnam_r(name, &gr, (char*)buf.data, size_t(buf.size), &entry);
-    else
-      rc = getgrgid_r(gid, &gr, (char*)buf.data, size_t(buf.size), &entry);
-    if (rc == 0 && entry) {
-      found = true;
-      return;
-    }
-    if (rc != ERANGE)
-      break;
-    buf.assign(plat::Buf(), buf.size * 2);
+  struct group* entry = nullptr;
+  int rc = lookupGrowingBuffer(buf, [&](char* data, size_t size) {
+    entry = nullptr;
+    return name ? getgrnam_r(name, &gr, data, size, &entry) : getgrgid_r(gid, &gr, data, size, &entry);
+  });
+  if (rc == 0 && entry) {
+    found = true;
+    return;
   }
   if (rc == 0)
     throwExactSystemError(ENOENT, "%s%s", call, kAccountNotFound);

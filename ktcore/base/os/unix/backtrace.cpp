@@ -1,7 +1,7 @@
 #include "os/backtrace.h"
 
 #include <execinfo.h>
-#include <stdlib.h>
+#include <cstdlib>
 
 #include "plat/String.h"
 #include "plat/assertHooks.h"

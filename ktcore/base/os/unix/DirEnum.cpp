@@ -1,8 +1,8 @@
 #include "os/DirEnum.h"
 
-#include <errno.h>
-#include <stdio.h>
-#include <string.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "plat/Assert.h"
 #include "plat/Exception.h"

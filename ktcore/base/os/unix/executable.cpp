@@ -1,9 +1,9 @@
 #include "os/executable.h"
 
-#include <errno.h>
+#include <cerrno>
 #include <mach-o/dyld.h>
-#include <stdlib.h>
-#include <string.h>
+#include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
