@@ -3,11 +3,13 @@
 
 usage: checklayers.py SOURCE_DIR
 
-- Objective-C sources (.mm) lie in mac/ folders, platform/ or tests. A portable
-  file (any other) includes no header from a mac/ folder and no Objective-C,
-  Foundation or AppKit header, except in the "#ifdef __OBJC__" half of a header.
-- AppKit (and Cocoa) headers appear only under mac/ of the shell, the toolkit and
-  the application, and in platform/.
+- Objective-C sources (.mm) lie in mac/ folders, platform/, tests, the test
+  support or bench/. A portable file (any other outside tests) includes no
+  header from a mac/ folder and no Objective-C, Foundation or AppKit header,
+  except in the "#ifdef __OBJC__" half of a header.
+- AppKit (and Cocoa) headers appear only in the shell, the toolkit and the
+  application (under mac/, in tests, or in the "#ifdef __OBJC__" half of a
+  header), in platform/, the test support and bench/.
 - A module includes only itself and the modules its DEPS reach (its tests also
   those of TEST_DEPS), and neither it nor its DEPS lie in a layer above it.
 - Only tests include the shared test support ("testing/...").
@@ -21,14 +23,20 @@ import sys
 # Layers, lowest first, with the modules of each.
 LAYERS = [
     ["platform", "plat", "loc", "os", "rdr", "io"],
-    ["ktauth", "sysauth", "score", "smisc", "chat", "ftCommon", "print", "screenrecorder",
+    ["ktauth", "sysauth", "score", "chat", "ftCommon", "print", "screenrecorder",
      "rfb", "ktutil"],
     ["ui"],
     ["mui"],
-    ["product", "sui", "cloudAuth", "wyxpermissionscreator"],
+    # The application, in three steps: the editor below the schemes it drives,
+    # the program above them all.
+    ["product", "sui"],
+    ["smisc", "cloudAuth"],
+    ["wyxpermissionscreator"],
 ]
 LAYER = {m: i for i, mods in enumerate(LAYERS) for m in mods}
-APPKIT_MODULES = {"ui", "mui", "wyxpermissionscreator"}
+# ktutil's key mapping reads the fields of AppKit's key events (headers only, no
+# AppKit library); it is the one module below the shell that may.
+APPKIT_MODULES = {"ktutil", "ui", "mui", "wyxpermissionscreator"}
 MODULE_ROOTS = ["platform", "ktcore", "libs", "apps"]
 TESTING_ROOT = "testing"
 
@@ -137,21 +145,25 @@ def check_file(root, rel, parts, modules, dir_module):
     objc_file = rel.endswith((".mm", ".m"))
     module, in_tests = owner(parts, dir_module)
     in_testing = parts[:2] == ["ktcore", TESTING_ROOT]
+    in_bench = parts[0] == "bench"
+    # Test code, its support and the benchmarks may drive Cocoa directly.
+    objc_allowed = in_platform or in_mac or in_tests or in_testing or in_bench
     allowed = None
     if module:
         declared = modules[module][1] + (modules[module][2] if in_tests else [])
         allowed = closure(modules, [module] + declared)
-    if objc_file and not (in_platform or in_mac or in_tests):
+    if objc_file and not objc_allowed:
         faults.append(rel + ": Objective-C source outside a mac/ folder")
     for n, header, objc_only in includes(os.path.join(root, rel)):
         where = "%s:%d: " % (rel, n)
         first = header.split("/")[0]
-        if not in_platform and not in_mac and not objc_file:
+        if not objc_allowed and not objc_file:
             if "/mac/" in "/" + header:
                 faults.append(where + "portable file includes %s from a mac/ folder" % header)
             elif OBJC_HEADERS.match(header) and not objc_only:
                 faults.append(where + "portable file includes Objective-C header %s" % header)
-        if APPKIT_HEADERS.match(header) and not in_platform and not (in_mac and module in APPKIT_MODULES):
+        appkit_here = module in APPKIT_MODULES and (in_mac or in_tests or objc_only)
+        if APPKIT_HEADERS.match(header) and not (in_platform or in_testing or in_bench or appkit_here):
             faults.append(where + "AppKit header %s outside the shell, toolkit and application" % header)
         if first == TESTING_ROOT and "/" in header and not (in_tests or in_testing or parts[0] == "tools"):
             faults.append(where + "only tests include the test support (%s)" % header)

@@ -11,7 +11,7 @@
 #include "io/IpInfo.h"
 #include "io/PktInfo.h"
 #include "io/getAddrInfo.h"
-#include "loc/testing/useEnglish.h"
+#include "testing/useEnglish.h"
 #include "os/socketUtil.h"
 
 namespace {
@@ -186,7 +186,7 @@ TEST(GetAddrInfo, ServiceZeroIsNotPassedOn) {
 }
 
 TEST(GetAddrInfo, UserMessages) {
-  loc::testing::useEnglish();
+  kttest::useEnglish();
   struct Case {
     int code;
     bool translated;

@@ -10,7 +10,7 @@
 #include "io/MsgIpc.h"
 #include "plat/LogSrc.h"
 #include "plat/assertHooks.h"
-#include "plat/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 
 namespace {
 
@@ -163,8 +163,8 @@ TEST(LogDestIpc, PrefixReplacesTheSource) {
 }
 
 TEST(LogDestIpc, LevelBeyondTheRangeIsRefused) {
-  plat::test::CaptureDest capture("ipccapture");
-  plat::test::ScopedLog log("Ipc:ipccapture:100");
+  kttest::CaptureDest capture("ipccapture");
+  kttest::ScopedLog log("Ipc:ipccapture:100");
   Fixture f;
   f.dest.write(1, "S", "waits");
   f.setLevel(0x80000000u);
@@ -193,7 +193,7 @@ TEST(LogDestIpc, SourcesWriteThroughTheNamedDestination) {
   plat::LogDestIpc* dest = plat::LogDestIpc::instance();
   EXPECT_EQ(dest, plat::LogDest::find("ipc"));
   plat::LogSrc src("IpcTestSource");
-  plat::test::ScopedLog log("IpcTestSource:ipc:100");
+  kttest::ScopedLog log("IpcTestSource:ipc:100");
   iotest::PollManager manager;
   iotest::ConnectionRecord record;
   iotest::TestConnection* conn = new iotest::TestConnection(&record, true);

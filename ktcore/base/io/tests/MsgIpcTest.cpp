@@ -10,7 +10,7 @@
 
 #include "IpcTestSupport.h"
 #include "io/MsgIpc.h"
-#include "plat/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "rdr/BlockException.h"
 
 namespace {
@@ -69,8 +69,8 @@ struct Peer {
   }
   std::vector<std::string> logged() { return capture.textsFrom("Ipc"); }
 
-  plat::test::CaptureDest capture{"ipccapture"};
-  plat::test::ScopedLog log;
+  kttest::CaptureDest capture{"ipccapture"};
+  kttest::ScopedLog log;
   ConnectionRecord record;
   TestConnection* conn;
   Listener listener;
@@ -114,8 +114,8 @@ TEST(MsgIpcWire, LongNameIsCutTo255Bytes) {
 }
 
 TEST(MsgIpcWire, WritingWhileUnconnectedIsDroppedAndLogged) {
-  plat::test::CaptureDest capture("ipccapture");
-  plat::test::ScopedLog log("Ipc:ipccapture:100");
+  kttest::CaptureDest capture("ipccapture");
+  kttest::ScopedLog log("Ipc:ipccapture:100");
   io::MsgIpc ipc(nullptr, "lone", false, true);
   rdr::FramedOutStream* out = ipc.writeMsg("ping");
   out->writeU32(5);

@@ -118,18 +118,18 @@ TEST_F(ResolvedLocale, SetterInstallsTheThreadsCLocaleForItsScope) {
   loc::setProcessLocale(c);
 }
 
-// The binding of fr_FR comes from the cache after the C library stopped
-// finding the locale: the setter says what the thread kept, never fr_FR.
+// The binding of fr_QF comes from the cache after the C library stopped
+// finding the locale: the setter says what the thread kept, never fr_QF.
 TEST_F(ResolvedLocale, SetterThatCannotInstallItsLocaleReportsTheKeptOne) {
   loc::ResolvedLocale rec;
-  ASSERT_TRUE(loc::resolveLocale("fr_FR", rec));
+  ASSERT_TRUE(loc::resolveLocale("fr_QF", rec));
   std::string saved = getenv("LOCPATH");
   {
     loc::LocaleSetter german("de_DE");
     ASSERT_STREQ("de_DE.UTF-8", german.name.c_str());
     setenv("LOCPATH", "/nonexistent", 1);
     {
-      loc::LocaleSetter french("fr_FR");
+      loc::LocaleSetter french("fr_QF");
       EXPECT_STREQ("de_DE.UTF-8", french.name.c_str());
       EXPECT_EQ(loc::CODESET_UTF8, french.codeset);
       EXPECT_STREQ("UTF-8", nl_langinfo(CODESET));
@@ -140,7 +140,7 @@ TEST_F(ResolvedLocale, SetterThatCannotInstallItsLocaleReportsTheKeptOne) {
   {
     std::string global = setlocale(LC_CTYPE, nullptr);
     int globalCodeset = loc::classifyCodeset(nl_langinfo(CODESET));
-    loc::LocaleSetter french("fr_FR");
+    loc::LocaleSetter french("fr_QF");
     EXPECT_EQ(global, french.name.c_str());
     EXPECT_EQ(globalCodeset, french.codeset);
   }

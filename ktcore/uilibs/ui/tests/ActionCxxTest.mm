@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "os/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "plat/Exception.h"
 #include "ui/ActionCxx.h"
 
@@ -62,7 +62,7 @@ TEST_F(ActionCxxTest, NullCallbackIgnoresTheAction) {
 }
 
 TEST_F(ActionCxxTest, ThrowingHandlerIsLoggedOnceAndTheNextClickWorks) {
-  LogCapture log({"ActionCxx"});
+  kttest::LogCapture log({"ActionCxx"});
   Recorder r;
   NSButton* a = newButton();
   ui::ActionCxx holder(&r, a);

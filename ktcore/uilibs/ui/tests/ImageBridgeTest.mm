@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "os/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "plat/LogSrc.h"
 #include "plat/backingScale.h"
 #include "plat/resource.h"
@@ -100,7 +100,7 @@ class NamedImageMacTest : public testing::Test {
   size_t logged() const { return log_.lines.size(); }
   void discardLog() { log_.lines.clear(); }
 
-  LogCapture log_{{kLogSource}};
+  kttest::LogCapture log_{{kLogSource}};
 
   std::string base_;
   std::deque<std::vector<unsigned char>> files_;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "os/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "plat/Exception.h"
 #include "ui/Menu.h"
 #include "ui/MenuBar.h"
@@ -116,7 +116,7 @@ TEST_F(MenuMacTest, ChoosingReachesTheNearestCallbackOfEnabledItems) {
 }
 
 TEST_F(MenuMacTest, ThrowingCallbackIsLoggedAndTheMenuStaysUsable) {
-  LogCapture capture({"MenuMac"});
+  kttest::LogCapture capture({"MenuMac"});
   std::vector<std::string> log;
   Calls top("top", &log);
   ui::MenuMac menu(&top, 0, nil);

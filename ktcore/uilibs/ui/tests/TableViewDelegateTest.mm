@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CocoaFixture.h"
-#include "os/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "plat/Exception.h"
 #include "ui/TableViewDelegate.h"
 
@@ -174,7 +174,7 @@ TEST_F(TableViewDelegateTest, OnlyTextCellsReachWillDisplayCell) {
 }
 
 TEST_F(TableViewDelegateTest, ExceptionOfSelectionChangeIsLogged) {
-  LogCapture log({"TableViewDelegate"});
+  kttest::LogCapture log({"TableViewDelegate"});
   ui::TableViewDelegateCxx holder(&rows_, table_, false);
   [table_ reloadData];
   rows_.throwOnChange = true;

@@ -7,7 +7,7 @@
 
 #include "CocoaFixture.h"
 #include "os/nsUtil.h"
-#include "os/tests/LogCapture.h"
+#include "testing/LogCapture.h"
 #include "plat/Exception.h"
 #include "ui/NSFormatterCxx.h"
 #include "ui/TextField.h"
@@ -119,7 +119,7 @@ TEST_P(TextFieldTest, FilterResultReplacesTheTextWithTheCaretAtItsEnd) {
 }
 
 TEST_P(TextFieldTest, TextChangeExceptionIsLoggedAndEditingGoesOn) {
-  LogCapture log({"TextFieldDelegate"});
+  kttest::LogCapture log({"TextFieldDelegate"});
   ui::TextFieldDelegateCxx delegate(&watcher_, field_->field());
   watcher_.throwOnChange = true;
   type("q");
