@@ -8,7 +8,7 @@
 #include "plat/ConfigParameter.h"
 #include "plat/Configuration.h"
 #include "smisc/PermissionsControl.h"
-#include "sui/PermissionsSchemeSystemAuth.h"
+#include "smisc/PermissionsSchemeSystemAuth.h"
 #include "sui/tests/FakeSchemeEditor.h"
 #include "sysauth/tests/TableResolver.h"
 

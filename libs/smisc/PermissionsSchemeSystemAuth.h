@@ -1,8 +1,7 @@
 // The scheme of the machine's own accounts and groups: the entries of the
-// Permissions parameter, one editor row each, with Add and Remove. It lies
-// with the scheme interfaces it implements, above the permission model.
-#ifndef SUI_PERMISSIONSSCHEMESYSTEMAUTH_H
-#define SUI_PERMISSIONSSCHEMESYSTEMAUTH_H
+// Permissions parameter, one editor row each, with Add and Remove.
+#ifndef SMISC_PERMISSIONSSCHEMESYSTEMAUTH_H
+#define SMISC_PERMISSIONSSCHEMESYSTEMAUTH_H
 
 #include "sui/PrincipalListScheme.h"
 

@@ -1,4 +1,4 @@
-#include "sui/PermissionsSchemeSystemAuth.h"
+#include "smisc/PermissionsSchemeSystemAuth.h"
 
 #include <map>
 #include <string>
