@@ -16,6 +16,7 @@
 #include "mui/MuFrame.h"
 #include "mui/MuLayout.h"
 #include "mui/Mui.h"
+#include "FakeWidgets.h"
 
 namespace mui {
 namespace fake {
@@ -177,6 +178,7 @@ private:
 
   Mui mui_;
   std::vector<std::function<void()>> restore_;
+  FakeWidgetHooks widgets_;
 };
 
 // Records every event an element tree sends.
