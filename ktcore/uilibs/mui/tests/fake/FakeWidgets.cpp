@@ -121,14 +121,35 @@ MuChoice* FakeChoice::factory(MuContainer* parent, const char* name, const char*
   return new FakeChoice(parent, name, label, flags);
 }
 
-FakeWidgetHooks::FakeWidgetHooks() : list_(muListFactory), choice_(muChoiceFactory) {
+FakeCheck::FakeCheck(MuContainer* parent, const char* name, const char* label, int style,
+                     MuCheck* groupWith, const char* imageName)
+  : MuCheck(parent, name, label, style, groupWith, imageName), state_(0) {
+  setPeer(new FakePeer(this));
+}
+
+void FakeCheck::setValue(bool on) { state_ = on ? 1 : 0; }
+
+void FakeCheck::userClick() {
+  state_ = getStyle() == Radio ? 1 : (state_ == 1 ? 0 : 1);
+  notifyObservers(this, ValueChanged);
+}
+
+MuCheck* FakeCheck::factory(MuContainer* parent, const char* name, const char* label, int style,
+                            MuCheck* groupWith, const char* imageName) {
+  return new FakeCheck(parent, name, label, style, groupWith, imageName);
+}
+
+FakeWidgetHooks::FakeWidgetHooks()
+  : list_(muListFactory), choice_(muChoiceFactory), check_(muCheckFactory) {
   muListFactory = &FakeList::factory;
   muChoiceFactory = &FakeChoice::factory;
+  muCheckFactory = &FakeCheck::factory;
 }
 
 FakeWidgetHooks::~FakeWidgetHooks() {
   muListFactory = list_;
   muChoiceFactory = choice_;
+  muCheckFactory = check_;
 }
 
 }  // namespace fake

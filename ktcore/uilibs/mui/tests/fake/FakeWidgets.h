@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "mui/MuCheck.h"
 #include "mui/MuChoice.h"
 #include "mui/MuList.h"
 
@@ -66,6 +67,26 @@ private:
   std::string text_;
 };
 
+// On, off or mixed in memory; a user's click ends the mixed state as the Cocoa box does.
+class FakeCheck : public MuCheck {
+public:
+  FakeCheck(MuContainer* parent, const char* name, const char* label, int style,
+            MuCheck* groupWith, const char* imageName);
+  void setValue(bool on) override;
+  bool getValue() override { return state_ == 1; }
+  void setIndeterminate() override { state_ = -1; }
+  bool isIndeterminate() override { return state_ == -1; }
+
+  // What the user does: toggles (a radio button turns on), sends ValueChanged.
+  void userClick();
+
+  static MuCheck* factory(MuContainer* parent, const char* name, const char* label, int style,
+                          MuCheck* groupWith, const char* imageName);
+
+private:
+  int state_;
+};
+
 // Sets the hooks of the classes above for its lifetime.
 class FakeWidgetHooks {
 public:
@@ -77,6 +98,7 @@ public:
 private:
   MuList::Factory list_;
   MuChoice::Factory choice_;
+  MuCheck::Factory check_;
 };
 
 }  // namespace fake

@@ -3,6 +3,7 @@
 #include "mui/MuList.h"
 #include "mui/mac/MuCommonMac.h"
 #include "mui/mac/MuLayoutMac.h"
+#include "mui/mac/MuCheckMac.h"
 #include "mui/mac/MuChoiceMac.h"
 #include "mui/mac/MuListMac.h"
 #include "testing/gui/GuiCapture.h"
@@ -31,6 +32,7 @@ Widgets::Widgets() : main_(nullptr), width_(480), height_(360) {
   mui::muLayoutFactory = &mui::MuLayoutMac::factory;
   mui::muListFactory = &mui::MuListMac::factory;
   mui::muChoiceFactory = &mui::MuChoiceMac::factory;
+  mui::muCheckFactory = &mui::MuCheckMac::factory;
   NSView* content = [[NSViewFlipped alloc] initWithFrame:NSMakeRect(0, 0, width_, height_)];
   window_ = kttest::makeWindow(NSMakeRect(60, 60, width_, height_), content, [KtWidgetWindow class]);
   [content release];

@@ -1,0 +1,56 @@
+// The Cocoa check box and radio button: a switch or radio NSButton whose glyph named
+// images may replace, with titles centred vertically. Objective-C++ only.
+#ifndef MUI_MAC_MUCHECKMAC_H
+#define MUI_MAC_MUCHECKMAC_H
+
+#ifdef __OBJC__
+#include <memory>
+
+#include "mui/MuCheck.h"
+#include "ui/ActionCxx.h"
+#include "ui/NamedImageMac.h"
+
+@class MuCheckMacOC;
+@class NSButton;
+
+namespace mui {
+
+class MuCheckMac : public MuCheck, public ui::ActionCallback {
+public:
+  // The muCheckFactory hook.
+  static MuCheck* factory(MuContainer* parent, const char* name, const char* label, int style,
+                          MuCheck* groupWith, const char* imageName);
+
+  MuCheckMac(MuContainer* parent, const char* name, const char* label, int style,
+             MuCheck* groupWith, const char* imageName);
+  ~MuCheckMac() override;
+
+  int getPreferredWidth(int height) override;
+  int getPreferredHeight(int width) override;
+  void styleChanged() override;
+  void setValue(bool on) override;
+  bool getValue() override;
+  void setIndeterminate() override;
+  bool isIndeterminate() override;
+  void setLabel(const char* label) override;
+  void action(id sender) override;
+  void doubleAction(id sender) override;
+
+  NSButton* button() const;
+
+private:
+  void showStateImage();
+  // The label without its mnemonic markers; array form of delete.
+  char* plainTitle() const;
+
+  MuCheckMacOC* view_;
+  std::unique_ptr<ui::ActionCxx> actionTarget_;
+  std::shared_ptr<ui::NamedImageMac> indeterminateImage_;
+  std::shared_ptr<ui::NamedImageMac> offImage_;
+  std::shared_ptr<ui::NamedImageMac> onImage_;
+};
+
+}  // namespace mui
+#endif
+
+#endif
