@@ -1,5 +1,7 @@
 #include "FakePlatform.h"
 
+#include "mui/MuScroll.h"
+
 namespace mui {
 namespace fake {
 
@@ -71,6 +73,7 @@ FakeToolkit::FakeToolkit() {
   Mui::setInstance(&mui_);
   install(muDialogFactory, &FakeDialog::factory);
   install(muLayoutFactory, &make<MuLayout, const char*, int>);
+  install(muScrollFactory, &make<MuScroll, const char*, int>);
 }
 
 FakeToolkit::~FakeToolkit() {
