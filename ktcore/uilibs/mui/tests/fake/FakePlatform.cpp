@@ -1,5 +1,6 @@
 #include "FakePlatform.h"
 
+#include "mui/MuLine.h"
 #include "mui/MuScroll.h"
 
 namespace mui {
@@ -74,6 +75,7 @@ FakeToolkit::FakeToolkit() {
   install(muDialogFactory, &FakeDialog::factory);
   install(muLayoutFactory, &make<MuLayout, const char*, int>);
   install(muScrollFactory, &make<MuScroll, const char*, int>);
+  install(muLineFactory, &make<MuLine, const char*, bool, int, int>);
 }
 
 FakeToolkit::~FakeToolkit() {
