@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include "testing/gui/GuiCapture.h"
+#include "testing/gui/SyntheticEvents.h"
 #include "testing/gui/TestWindow.h"
 
 // Borderless windows refuse to become key, and a click into a window that is
@@ -31,30 +32,10 @@ NSWindow* makeWindow(int width, int height) {
 }
 
 NSEvent* mouseEvent(NSEventType type, NSWindow* window, NSPoint inWindow, int clicks) {
-  return [NSEvent mouseEventWithType:type
-                            location:inWindow
-                       modifierFlags:0
-                           timestamp:[[NSProcessInfo processInfo] systemUptime]
-                        windowNumber:[window windowNumber]
-                             context:nil
-                         eventNumber:0
-                          clickCount:clicks
-                            pressure:1];
+  return kttest::mouseEvent(type, window, inWindow, clicks);
 }
 
-void click(NSView* view, NSPoint inView, int clicks) {
-  NSWindow* window = [view window];
-  NSPoint p = [view convertPoint:inView toView:nil];
-  [NSApp postEvent:mouseEvent(NSLeftMouseUp, window, p, clicks) atStart:NO];
-  [window sendEvent:mouseEvent(NSLeftMouseDown, window, p, clicks)];
-  // A view that did not track leaves the release queued.
-  NSEvent* left = [NSApp nextEventMatchingMask:NSLeftMouseUpMask
-                                     untilDate:[NSDate distantPast]
-                                        inMode:NSDefaultRunLoopMode
-                                       dequeue:YES];
-  if (left)
-    [window sendEvent:left];
-}
+void click(NSView* view, NSPoint inView, int clicks) { kttest::click(view, inView, clicks); }
 
 void sendMouse(NSEventType type, NSView* view, NSPoint inView) {
   NSWindow* window = [view window];

@@ -14,6 +14,7 @@
 #include "mui/MuElement.h"
 #include "mui/MuLayout.h"
 #include "mui/Mui.h"
+#include "FakeWidgets.h"
 
 namespace mui {
 namespace fake {
@@ -153,6 +154,7 @@ private:
   }
 
   Mui mui_;
+  FakeWidgetHooks widgets_;
   std::vector<std::function<void()>> restore_;
 };
 

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "ControlWindow.h"
+#include "WidgetFixture.h"
 #include "mui/MuLine.h"
 #include "mui/mac/MuLineMac.h"
 #include "testing/gui/GuiCapture.h"
@@ -46,7 +46,7 @@ kttest::Image readBack(NSView* view) {
   return image;
 }
 
-class LineMac : public muitest::ControlWindow {
+class LineMac : public muitest::Widgets {
 protected:
   LineMac() { muLineFactory = &MuLineMac::factory; }
 

@@ -2,7 +2,7 @@
 // the document view and scrolls.
 #import <AppKit/AppKit.h>
 
-#include "ControlWindow.h"
+#include "WidgetFixture.h"
 #include "mui/MuScroll.h"
 #include "mui/MuSpacer.h"
 #include "mui/mac/MuCommonMac.h"
@@ -12,7 +12,7 @@ using namespace mui;
 
 namespace {
 
-class ScrollMac : public muitest::ControlWindow {
+class ScrollMac : public muitest::Widgets {
 protected:
   ScrollMac() { muScrollFactory = &MuScrollMac::factory; }
 

@@ -1,0 +1,30 @@
+#include "testing/gui/SyntheticEvents.h"
+
+namespace kttest {
+
+NSEvent* mouseEvent(NSEventType type, NSWindow* window, NSPoint inWindow, int clicks) {
+  return [NSEvent mouseEventWithType:type
+                            location:inWindow
+                       modifierFlags:0
+                           timestamp:[[NSProcessInfo processInfo] systemUptime]
+                        windowNumber:[window windowNumber]
+                             context:nil
+                         eventNumber:0
+                          clickCount:clicks
+                            pressure:1];
+}
+
+void click(NSView* view, NSPoint inView, int clicks) {
+  NSWindow* window = [view window];
+  NSPoint p = [view convertPoint:inView toView:nil];
+  [NSApp postEvent:mouseEvent(NSLeftMouseUp, window, p, clicks) atStart:NO];
+  [window sendEvent:mouseEvent(NSLeftMouseDown, window, p, clicks)];
+  // A view that did not track leaves the release queued.
+  NSEvent* left = [NSApp nextEventMatchingMask:NSLeftMouseUpMask
+                                     untilDate:[NSDate distantPast]
+                                        inMode:NSDefaultRunLoopMode
+                                       dequeue:YES];
+  if (left) [window sendEvent:left];
+}
+
+}  // namespace kttest

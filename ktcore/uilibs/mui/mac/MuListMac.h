@@ -1,0 +1,79 @@
+// The Cocoa list: a table view in a scroll view, its data source, delegate and action
+// target. Objective-C++ only.
+#ifndef MUI_MAC_MULISTMAC_H
+#define MUI_MAC_MULISTMAC_H
+
+#ifdef __OBJC__
+#include <memory>
+#include <vector>
+
+#include "mui/MuList.h"
+#include "ui/ActionCxx.h"
+#include "ui/TableViewDelegate.h"
+
+@class NSScrollView;
+@class NSTableView;
+
+namespace mui {
+
+class MuListMac : public MuList, public ui::TableViewDelegate, public ui::ActionCallback {
+public:
+  // The muListFactory hook.
+  static MuList* factory(MuContainer* parent, const char* name, int flags, Callback* callback);
+
+  MuListMac(MuContainer* parent, const char* name, int flags, Callback* callback);
+  ~MuListMac() override;
+
+  void select(int row) override;
+  int getSelected() override;
+  void addColumn(int itemId, int type, const char* title, int width) override;
+  void insertRow(int row) override;
+  void removeRow(int row) override;
+  void clear() override;
+  bool setCell(int row, int columnId, const char* text) override;
+  void showRow(int row) override;
+  void redrawRow(int row) override;
+
+  void setSize(const rfb::Point& size) override;
+  int getPreferredWidth(int height) override;
+
+  double rowHeight(NSTableView* table, int row) override;
+  bool shouldEdit(NSTableView* table, NSTableColumn* column, int row) override;
+  bool shouldSelectRow(NSTableView* table, int row) override;
+  bool allowEmptySelection(NSTableView* table) override;
+  bool shouldSelectColumn(NSTableView* table, NSTableColumn* column) override;
+  void selectionChanged(NSTableView* table) override;
+  NSString* toolTip(NSTableView* table, NSTableColumn* column, int row) override;
+  int rowCount(NSTableView* table) override;
+  id value(NSTableView* table, NSTableColumn* column, int row) override;
+  void setValue(NSTableView* table, NSTableColumn* column, int row, id value) override;
+  void willDisplayCell(NSTextFieldCell* cell, NSTableColumn* column, int row) override;
+
+  void action(id sender) override;
+  void doubleAction(id sender) override;
+
+  void distributeColumnWidths();
+  void fitColumnsToContent();
+
+  NSTableView* tableView() const { return table_; }
+  NSScrollView* scrollView() const { return scroll_; }
+
+private:
+  bool automatic(int position) const;
+  // Widest single-line width of the column's texts.
+  double contentWidth(int position);
+  void reload();
+
+  NSScrollView* scroll_;
+  NSTableView* table_;
+  std::unique_ptr<ui::TableViewDelegateCxx> tableBridge_;
+  std::unique_ptr<ui::ActionCxx> actionBridge_;
+  float rowHeight_;
+  std::vector<int> requestedWidths_;
+  bool selecting_;
+};
+
+}  // namespace mui
+#endif
+
+#endif

@@ -1,0 +1,309 @@
+#include "mui/mac/MuListMac.h"
+
+#import <AppKit/AppKit.h>
+
+#include <cmath>
+#include <memory>
+
+#include "mui/Mui.h"
+#include "mui/mac/MuCommonMac.h"
+#include "os/nsUtil.h"
+#include "ui/AttrString.h"
+#include "ui/NamedImageMac.h"
+#include "ui/SysColorsMac.h"
+#include "ui/TextMetrics.h"
+#include "ui/controlText.h"
+
+// The data cell of text columns: the text centred vertically, 2 pixels from each side.
+@interface TextFieldCellOC : NSTextFieldCell
+@end
+
+@implementation TextFieldCellOC
+- (NSRect)titleRectForBounds:(NSRect)bounds {
+  NSRect r = [super titleRectForBounds:bounds];
+  r.origin.y = bounds.origin.y - 0.5 + (bounds.size.height - [[self attributedStringValue] size].height) / 2;
+  return r;
+}
+
+- (void)drawInteriorWithFrame:(NSRect)frame inView:(NSView*)view {
+  if ([self drawsBackground]) {
+    [[self backgroundColor] set];
+    NSRectFill(frame);
+  }
+  [[self attributedStringValue] drawInRect:NSInsetRect([self titleRectForBounds:frame], 2, 0)];
+}
+@end
+
+namespace mui {
+
+namespace {
+
+const int kPreferredWidthBase = 8;
+const double kFitSlack = 4.0;
+const int kIconRowExtra = 4;
+const int kPaddingUnchanged = -1;
+const int kTypesetterControls = 1;
+
+int iconWidth() { return metrics[Mui::IconColumnWidth]; }
+
+// Restores a flag on every way out.
+class FlagScope {
+public:
+  FlagScope(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = old_; }
+
+private:
+  bool& flag_;
+  bool old_;
+};
+
+}  // namespace
+
+MuList* MuListMac::factory(MuContainer* parent, const char* name, int flags, Callback* callback) {
+  return new MuListMac(parent, name, flags, callback);
+}
+
+MuListMac::MuListMac(MuContainer* parent, const char* name, int flags, Callback* callback)
+  : MuList(parent, name, flags, callback),
+    scroll_([[NSScrollView alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]),
+    table_([[NSTableView alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]),
+    rowHeight_(0), selecting_(false) {
+  // GNUstep clips every view's drawing to its visible rectangle: nothing to switch on.
+  tableBridge_.reset(new ui::TableViewDelegateCxx(this, table_, true));
+  actionBridge_.reset(new ui::ActionCxx(this, table_));
+  rowHeight_ = [table_ rowHeight];
+  [table_ setDoubleAction:@selector(doubleClick:)];
+  [scroll_ setHasVerticalScroller:YES];
+  [scroll_ setHasHorizontalScroller:YES];
+  [scroll_ setAutohidesScrollers:YES];
+  [scroll_ setBorderType:NSBezelBorder];
+  // Before the table joins the scroll view, which would keep the header it tiles in.
+  if (!(flags & ShowHeader)) [table_ setHeaderView:nil];
+  [scroll_ setDocumentView:table_];
+  tableBridge_->applyTableRules();
+  setPeer(new MuCommonMac(this, scroll_, rfb::Point(), rfb::Point()));
+}
+
+MuListMac::~MuListMac() {
+  requestedWidths_.clear();
+  actionBridge_.reset();
+  tableBridge_.reset();
+  [scroll_ setDocumentView:nil];
+  [scroll_ release];
+  [table_ release];
+}
+
+bool MuListMac::automatic(int position) const {
+  return columns()[position].type == TextColumn && requestedWidths_[position] < 0;
+}
+
+double MuListMac::contentWidth(int position) {
+  ui::TextMetrics metrics(kTypesetterControls);
+  double widest = 0;
+  for (int r = 0; r < getRowCount(); r++) {
+    ui::AttrString text(getCell(r, position), true);
+    if (!text.get()) continue;
+    NSSize size = metrics.sizeForHeight(text.get(), rowHeight_, kPaddingUnchanged);
+    if (size.width > widest) widest = size.width;
+  }
+  return widest;
+}
+
+void MuListMac::reload() {
+  tableBridge_->applyTableRules();
+  [table_ reloadData];
+}
+
+void MuListMac::select(int row) {
+  FlagScope scope(selecting_);
+  // GNUstep's deselectAll: obeys the empty-selection flag, which selecting lifts.
+  tableBridge_->applyTableRules();
+  Callback* cb = getCallback();
+  if (row >= 0 && row < getRowCount() && (!cb || cb->canSelectRow(this, row))) {
+    [table_ selectRowIndexes:[NSIndexSet indexSetWithIndex:row] byExtendingSelection:NO];
+    [table_ scrollRowToVisible:row];
+  } else {
+    [table_ deselectAll:nil];
+  }
+  selecting_ = false;
+  tableBridge_->applyTableRules();
+}
+
+int MuListMac::getSelected() { return int([table_ selectedRow]); }
+
+void MuListMac::addColumn(int id, int type, const char* title, int width) {
+  int position = int(columns().size());
+  MuList::addColumn(id, type, title, width);
+  NSTableColumn* column =
+    [[NSTableColumn alloc] initWithIdentifier:[[NSNumber numberWithInt:position] stringValue]];
+  ui::setControlText([column headerCell], title);
+  if (type != ImageColumn) {
+    if (width > 0) {
+      [column setWidth:width];
+      [column setResizingMask:0];
+    }
+    TextFieldCellOC* cell = [[TextFieldCellOC alloc] initTextCell:@""];
+    [cell setLineBreakMode:NSLineBreakByTruncatingTail];
+    [column setDataCell:cell];
+    [cell release];
+  } else {
+    NSImageCell* cell = [[NSImageCell alloc] initImageCell:nil];
+    [cell setImageScaling:NSImageScaleNone];
+    [column setDataCell:cell];
+    [cell release];
+    [column setWidth:iconWidth()];
+    [column setResizingMask:0];
+    if (iconWidth() > rowHeight_) {
+      rowHeight_ = iconWidth() + kIconRowExtra;
+      [table_ setRowHeight:rowHeight_];
+    }
+    width = iconWidth();
+  }
+  [table_ addTableColumn:column];
+  [column release];
+  requestedWidths_.push_back(width);
+}
+
+void MuListMac::insertRow(int row) {
+  MuList::insertRow(row);
+  reload();
+}
+
+void MuListMac::removeRow(int row) {
+  MuList::removeRow(row);
+  reload();
+}
+
+void MuListMac::clear() {
+  MuList::clear();
+  reload();
+}
+
+bool MuListMac::setCell(int row, int columnId, const char* text) {
+  if (storeCell(row, columnId, text) == NoCell) return false;
+  redrawRow(row);
+  if (getFlags() & FitContent) fitColumnsToContent();
+  return true;
+}
+
+void MuListMac::showRow(int row) { [table_ scrollRowToVisible:row]; }
+
+void MuListMac::redrawRow(int row) {
+  if (row < 0)
+    reload();
+  else
+    [table_ setNeedsDisplayInRect:[table_ rectOfRow:row]];
+}
+
+void MuListMac::setSize(const rfb::Point& size) {
+  MuList::setSize(size);
+  if (!(getFlags() & FitContent)) distributeColumnWidths();
+}
+
+int MuListMac::getPreferredWidth(int) {
+  int width = kPreferredWidthBase;
+  for (size_t p = 0; p < columns().size(); p++)
+    width += columns()[p].type == ImageColumn ? iconWidth() : int(contentWidth(int(p)));
+  return width;
+}
+
+void MuListMac::distributeColumnWidths() {
+  NSArray* tableColumns = [table_ tableColumns];
+  if ([tableColumns count] == 0) return;
+  NSClipView* content = [scroll_ contentView];
+  double available = content ? [content bounds].size.width : 0;
+  int n = 0, last = -1;
+  for (size_t p = 0; p < columns().size(); p++) {
+    if (automatic(int(p))) {
+      n++;
+      last = int(p);
+    } else {
+      available -= requestedWidths_[p];
+    }
+  }
+  double share = available / (n ? n : 1);
+  for (int p = 0; p < last; p++)
+    if (automatic(p)) [[tableColumns objectAtIndex:p] setWidth:share];
+}
+
+void MuListMac::fitColumnsToContent() {
+  NSArray* tableColumns = [table_ tableColumns];
+  for (size_t p = 0; p < columns().size(); p++) {
+    if (!automatic(int(p))) continue;
+    int w = int(contentWidth(int(p)) + kFitSlack);
+    NSTableColumn* column = [tableColumns objectAtIndex:p];
+    if ([column width] != w) {
+      [column setWidth:w];
+      [column setResizingMask:0];
+    }
+  }
+}
+
+double MuListMac::rowHeight(NSTableView*, int) { return rowHeight_; }
+
+bool MuListMac::shouldEdit(NSTableView*, NSTableColumn*, int) { return false; }
+
+bool MuListMac::shouldSelectRow(NSTableView*, int row) {
+  if (row < 0 || row >= getRowCount()) return false;
+  return !getCallback() || getCallback()->canSelectRow(this, row);
+}
+
+bool MuListMac::allowEmptySelection(NSTableView*) {
+  return selecting_ || !(getFlags() & KeepSelection);
+}
+
+bool MuListMac::shouldSelectColumn(NSTableView*, NSTableColumn*) { return false; }
+
+void MuListMac::selectionChanged(NSTableView*) {
+  if (selecting_ || getRowCount() == 0) return;
+  notifyObservers(this, ValueChanged);
+}
+
+NSString* MuListMac::toolTip(NSTableView*, NSTableColumn*, int) { return nil; }
+
+int MuListMac::rowCount(NSTableView*) { return getRowCount(); }
+
+id MuListMac::value(NSTableView*, NSTableColumn* column, int row) {
+  int position = [[column identifier] intValue];
+  if (position < 0 || position >= int(columns().size())) return nil;
+  const char* text = getCell(row, position);
+  if (columns()[position].type == ImageColumn) {
+    if (!text) return nil;
+    std::shared_ptr<ui::NamedImageMac> image;
+    ui::NamedImageMac::get(image, text, rfb::Point(iconWidth(), iconWidth()));
+    rfb::Point size = image->size();
+    return size.x == 0 && size.y == 0 ? nil : image->image();
+  }
+  plat::Markup::Style style;
+  Callback* cb = getCallback();
+  if (!cb || !cb->getCellStyle(this, row, columns()[position].id, style))
+    return os::nsStringFromUtf8(text);
+  char selectedColour[8];
+  if ([table_ isRowSelected:row]) {
+    plat::Color c = ui::colorToRgba([NSColor alternateSelectedControlTextColor]);
+    snprintf(selectedColour, sizeof selectedColour, "#%02x%02x%02x", c.r, c.g, c.b);
+    style.color = selectedColour;
+  }
+  ui::AttrString attributed(text, style, "contentText");
+  attributed.setLineBreakMode(NSLineBreakByTruncatingTail);
+  return [[attributed.get() retain] autorelease];
+}
+
+void MuListMac::setValue(NSTableView*, NSTableColumn*, int, id) {}
+
+void MuListMac::willDisplayCell(NSTextFieldCell* cell, NSTableColumn* column, int row) {
+  int position = [[column identifier] intValue];
+  plat::Markup::Style style;
+  Callback* cb = getCallback();
+  bool background = cb && position >= 0 && position < int(columns().size()) &&
+                    cb->getCellStyle(this, row, columns()[position].id, style) &&
+                    !style.background.empty();
+  if (background) [cell setBackgroundColor:ui::getNamedColor(style.background.c_str(), "#808080")];
+  [cell setDrawsBackground:background ? YES : NO];
+}
+
+void MuListMac::action(id) { notifyObservers(this, Clicked); }
+
+void MuListMac::doubleAction(id) { notifyObservers(this, DoubleClicked); }
+
+}  // namespace mui

@@ -1,0 +1,151 @@
+// The Cocoa list on a display: user selection and double click reach the observers,
+// programmatic selection does not, image cells show their pictures, columns share the width.
+#include "WidgetFixture.h"
+
+#include "mui/Mui.h"
+#include "mui/MuList.h"
+#include "mui/mac/MuListMac.h"
+#include "testing/gui/GuiCapture.h"
+
+using namespace mui;
+
+namespace {
+
+class ListMac : public muitest::Widgets {
+protected:
+  ListMac() {
+    const unsigned char blue[4] = {0, 0, 255, 255};
+    muitest::addImage("listtest_icon", 16, 16, blue);
+  }
+  MuListMac* list(int flags, MuList::Callback* cb = nullptr) {
+    MuList* l = MuList::create(main_, "list", flags, cb);
+    main_->setChildLayout(l, MuLayout::Stretch, 1);
+    l->addColumn(1, MuList::ImageColumn, nullptr, 0);
+    l->addColumn(2, MuList::TextColumn, "Name", -1);
+    l->addColumn(3, MuList::TextColumn, "Kind", 100);
+    const char* names[] = {"alice", "bob", "carol", "dave"};
+    for (const char* n : names) l->addRow(-1, "listtest_icon", n, "user");
+    l->addObserver(&events_, true);
+    return static_cast<MuListMac*>(l);
+  }
+  NSPoint rowPoint(MuListMac* l, int row) {
+    NSRect r = [l->tableView() rectOfRow:row];
+    return NSMakePoint(NSMidX(r) + 60, NSMidY(r));
+  }
+  fake::EventLog events_;
+};
+
+TEST_F(ListMac, ClicksSelectAndReportWhileProgramSelectionIsSilent) {
+  MuListMac* l = list(0);
+  show();
+  muitest::click(l->tableView(), rowPoint(l, 2), 1);
+  EXPECT_EQ(2, l->getSelected());
+  EXPECT_EQ(1, events_.count(MuObserver::ValueChanged));
+  EXPECT_EQ(1, events_.count(MuObserver::Clicked));
+  muitest::click(l->tableView(), rowPoint(l, 2), 2);
+  EXPECT_EQ(1, events_.count(MuObserver::DoubleClicked));
+  EXPECT_EQ(1, events_.count(MuObserver::ValueChanged));
+
+  events_.clear();
+  l->select(1);
+  EXPECT_EQ(1, l->getSelected());
+  l->select(-1);
+  EXPECT_EQ(-1, l->getSelected());
+  EXPECT_EQ(0u, events_.entries().size());
+  EXPECT_TRUE(l->doAction("select", "3"));
+  EXPECT_EQ(3, l->getSelected());
+  EXPECT_EQ(1, events_.count(MuObserver::ValueChanged));
+  EXPECT_EQ(1u, events_.entries().size());
+}
+
+// GNUstep's table keeps the selection on a click below the last row whatever the flag
+// says, so the flag is checked where the table reads it.
+TEST_F(ListMac, KeepSelectionFlagForbidsAnEmptySelectionButNotToTheProgram) {
+  struct Case {
+    int flags;
+    bool emptyAllowed;
+  } cases[] = {{0, true}, {MuList::KeepSelection, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    main_->clear();
+    MuListMac* l = list(c.flags);
+    show(0.05);
+    l->select(1);
+    EXPECT_EQ(c.emptyAllowed, bool([l->tableView() allowsEmptySelection]));
+    l->select(-1);
+    EXPECT_EQ(-1, l->getSelected());
+    EXPECT_EQ(c.emptyAllowed, bool([l->tableView() allowsEmptySelection]));
+  }
+}
+
+class RefuseBob : public MuList::Callback {
+public:
+  bool canSelectRow(MuList*, int row) override { return row != 1; }
+  bool getCellStyle(MuList*, int row, int columnId, plat::Markup::Style& style) override {
+    if (row != 3 || columnId != 2) return false;
+    style.background = "#ff0000";
+    return true;
+  }
+};
+
+TEST_F(ListMac, RefusedRowsCannotBeSelectedAndStyledCellsDrawTheirBackground) {
+  RefuseBob cb;
+  MuListMac* l = list(0, &cb);
+  show();
+  muitest::click(l->tableView(), rowPoint(l, 1), 1);
+  EXPECT_EQ(-1, l->getSelected());
+  l->select(2);
+  l->select(1);
+  EXPECT_EQ(-1, l->getSelected());
+
+  show(0.2);
+  kttest::Image shot = kttest::captureView(l->tableView());
+  ASSERT_FALSE(shot.empty());
+  NSRect r = [l->tableView() rectOfRow:3];
+  NSRect c = [l->tableView() rectOfColumn:1];
+  const unsigned char* px = shot.at(int(NSMidX(c)), int(NSMidY(r)));
+  EXPECT_GT(px[0], 200);
+  EXPECT_LT(px[1], 60);
+  screenshot("mui_list");
+}
+
+TEST_F(ListMac, ImageColumnsShowNamedImagesAndRaiseTheRowHeight) {
+  MuListMac* l = list(0);
+  l->addRow(-1, "no-such-image", "eve", "user");
+  show();
+  int icon = metrics[Mui::IconColumnWidth];
+  EXPECT_GE(int([l->tableView() rowHeight]), icon);
+  NSTableColumn* images = [[l->tableView() tableColumns] objectAtIndex:0];
+  id shown = l->value(l->tableView(), images, 0);
+  ASSERT_TRUE([shown isKindOfClass:[NSImage class]]);
+  EXPECT_EQ(icon, int([(NSImage*)shown size].width));
+  EXPECT_EQ(nil, l->value(l->tableView(), images, 4));
+}
+
+TEST_F(ListMac, AutomaticColumnsShareWhatFixedColumnsLeave) {
+  MuList* l = MuList::create(main_, "list", 0, nullptr);
+  main_->setChildLayout(l, MuLayout::Stretch, 1);
+  l->addColumn(1, MuList::TextColumn, nullptr, -1);
+  l->addColumn(2, MuList::TextColumn, nullptr, -1);
+  l->addColumn(3, MuList::TextColumn, nullptr, 100);
+  show();
+  MuListMac* m = static_cast<MuListMac*>(l);
+  double content = [[m->scrollView() contentView] bounds].size.width;
+  NSTableColumn* first = [[m->tableView() tableColumns] objectAtIndex:0];
+  EXPECT_NEAR((content - 100) / 2, [first width], 0.5);
+
+}
+
+TEST_F(ListMac, ContentFittedColumnsGrowWithTheirWidestText) {
+  MuList* l = MuList::create(main_, "list", MuList::FitContent, nullptr);
+  l->addColumn(1, MuList::TextColumn, nullptr, -1);
+  l->addRow(-1, "ab");
+  MuListMac* m = static_cast<MuListMac*>(l);
+  NSTableColumn* column = [[m->tableView() tableColumns] objectAtIndex:0];
+  double narrow = [column width];
+  l->addRow(-1, "a much longer text than the first");
+  EXPECT_GT([column width], narrow + 50);
+  EXPECT_GT(l->getPreferredWidth(0), int([column width]) - 4);
+}
+
+}  // namespace

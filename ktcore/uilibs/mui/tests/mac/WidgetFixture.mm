@@ -1,0 +1,90 @@
+#include "WidgetFixture.h"
+
+#include "mui/MuList.h"
+#include "mui/mac/MuCommonMac.h"
+#include "mui/mac/MuLayoutMac.h"
+#include "mui/mac/MuChoiceMac.h"
+#include "mui/mac/MuListMac.h"
+#include "testing/gui/GuiCapture.h"
+#include "testing/gui/TestWindow.h"
+#include "plat/resource.h"
+#include "ui/FlippedViews.h"
+
+#include <list>
+#include <vector>
+
+// Borderless windows refuse to become key, and clicks into a window that is not key
+// only activate it.
+@interface KtWidgetWindow : NSWindow
+@end
+
+@implementation KtWidgetWindow
+- (BOOL)canBecomeKeyWindow {
+  return YES;
+}
+@end
+
+namespace muitest {
+
+
+Widgets::Widgets() : main_(nullptr), width_(480), height_(360) {
+  mui::muLayoutFactory = &mui::MuLayoutMac::factory;
+  mui::muListFactory = &mui::MuListMac::factory;
+  mui::muChoiceFactory = &mui::MuChoiceMac::factory;
+  NSView* content = [[NSViewFlipped alloc] initWithFrame:NSMakeRect(0, 0, width_, height_)];
+  window_ = kttest::makeWindow(NSMakeRect(60, 60, width_, height_), content, [KtWidgetWindow class]);
+  [content release];
+  dialog_ = mui::fake::FakeToolkit::dialog("dlg", width_, height_);
+  main_ = mui::MuLayout::create(dialog_.get(), "main", mui::MuLayout::Vertical);
+  [content addSubview:mui::MuCommonMac::viewOf(main_, true)];
+  [window_ makeKeyAndOrderFront:nil];
+}
+
+Widgets::~Widgets() {
+  dialog_.reset();
+  kttest::closeWindow(window_);
+}
+
+void Widgets::show(double seconds) {
+  dialog_->setSize(rfb::Point(width_, height_));
+  main_->setSize(rfb::Point(width_, height_));
+  main_->layout();
+  [[window_ contentView] setNeedsDisplay:YES];
+  kttest::processEvents(seconds);
+}
+
+void Widgets::screenshot(const std::string& name) {
+  EXPECT_TRUE(kttest::saveWindowPng(window_, kttest::screenshotPath(name)));
+}
+
+void addImage(const std::string& name, int width, int height, const unsigned char rgba[4]) {
+  static std::list<std::vector<unsigned char>> files;
+  static std::list<std::string> names;
+  kttest::Image image;
+  image.width = width;
+  image.height = height;
+  for (int i = 0; i < width * height; i++) image.rgba.insert(image.rgba.end(), rgba, rgba + 4);
+  files.push_back(kttest::encodePng(image));
+  names.push_back(name + ".png");
+  plat::addResource(names.back().c_str(), int(files.back().size()), files.back().data());
+}
+
+void typeKey(NSWindow* window, unichar character, unsigned modifiers) {
+  NSString* s = [NSString stringWithCharacters:&character length:1];
+  NSEventType types[2] = {NSKeyDown, NSKeyUp};
+  for (NSEventType type : types) {
+    NSEvent* e = [NSEvent keyEventWithType:type
+                                  location:NSZeroPoint
+                             modifierFlags:modifiers
+                                 timestamp:[[NSProcessInfo processInfo] systemUptime]
+                              windowNumber:[window windowNumber]
+                                   context:nil
+                                characters:s
+               charactersIgnoringModifiers:s
+                                 isARepeat:NO
+                                   keyCode:0];
+    [NSApp sendEvent:e];
+  }
+}
+
+}  // namespace muitest
