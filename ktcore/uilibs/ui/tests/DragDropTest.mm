@@ -330,3 +330,32 @@ TEST(DragDropDataTest, GetDataReplacesOnlyWithBytesOfItsType) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window system's own drag, which GNUstep runs until the button is up.
+TEST(AppKitDragTest, PublishesThePayloadAndReportsTheEndOnce) {
+  os::AppInfo::set("Probe", "Acme", "probe", nullptr, nullptr);
+  NSWindow* window = uitest::makeWindow(300, 100);
+  Side side("payload");
+  [side.view.view() setFrame:NSMakeRect(0, 0, 100, 100)];
+  [[window contentView] addSubview:side.view.view()];
+  side.view.enableDragDrop("entry", {plat::String("entry")});
+  NSPoint press = [side.view.view() convertPoint:NSMakePoint(20, 20) toView:nil];
+  NSPoint moved = NSMakePoint(press.x + 30, press.y);
+  [side.view.view() mouseDown:uitest::mouseEvent(NSLeftMouseDown, window, press, 1)];
+  // The release waits in the queue for the drag's own event loop.
+  [NSApp postEvent:uitest::mouseEvent(NSLeftMouseUp, window, moved, 1) atStart:NO];
+  [side.view.view() mouseDragged:uitest::mouseEvent(NSLeftMouseDragged, window, moved, 1)];
+  EXPECT_EQ(1, side.prepared);
+  EXPECT_EQ(1, side.finished);
+  NSData* data = [[NSPasteboard pasteboardWithName:NSDragPboard] dataForType:@"com.Acme.Probe.entry"];
+  ASSERT_TRUE(data != nil);
+  EXPECT_EQ(std::string("payload"),
+            std::string(static_cast<const char*>([data bytes]), [data length]));
+  [side.view.view() removeFromSuperview];
+  [window close];
+  [window release];
+}
+
+}  // namespace

@@ -1,5 +1,8 @@
 #include "FakePlatform.h"
 
+#include "mui/MuLine.h"
+#include "mui/MuScroll.h"
+
 namespace mui {
 namespace fake {
 
@@ -97,6 +100,8 @@ FakeToolkit::FakeToolkit() {
   install(muLayoutFactory, &make<MuLayout, const char*, int>);
   install(muButtonFactory, &FakeButton::factory);
   install(muFrameFactory, &FakeFrame::factory);
+  install(muScrollFactory, &make<MuScroll, const char*, int>);
+  install(muLineFactory, &make<MuLine, const char*, bool, int, int>);
 }
 
 FakeToolkit::~FakeToolkit() {
