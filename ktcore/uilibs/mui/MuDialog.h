@@ -125,6 +125,8 @@ public:
 
   unsigned getFlags() const { return flags_; }
   int getMargin() const { return margin_; }
+  // Taken by the next layout.
+  void setMargin(int margin) { margin_ = margin; }
   NativeWindow getNativeParent() const { return nativeParent_; }
   bool isPositionSet() const { return positionSet_; }
   MuElement* getButton(int which) const { return which == Return ? default_ : cancel_; }

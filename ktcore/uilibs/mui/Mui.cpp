@@ -37,12 +37,15 @@ Mui* Mui::instance() {
   return mui;
 }
 
+int Mui::toPixels(int eighths) {
+  long long p = (long long)eighths * plat::ppmm.getValue();
+  return int(p >= 0 ? (p + 4) / 8 : (p - 4) / 8);
+}
+
 void Mui::setMetrics(const int base[MetricCount]) {
-  int ppmm = plat::ppmm.getValue();
   for (int i = 0; i < MetricCount; i++) {
     baseMetrics[i] = base[i];
-    long long p = (long long)base[i] * ppmm;
-    metrics[i] = int(p >= 0 ? (p + 4) / 8 : (p - 4) / 8);
+    metrics[i] = toPixels(base[i]);
   }
 }
 

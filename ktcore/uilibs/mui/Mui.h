@@ -48,6 +48,8 @@ public:
   static Mui* instance();
   // Stores base (eighths of a millimetre) and converts it with the ppmm now in force.
   static void setMetrics(const int base[MetricCount]);
+  // Eighths of a millimetre in pixels at the ppmm in force, rounded half away from zero.
+  static int toPixels(int eighths);
 
   void registerElement(MuElement* element, bool add);
   // Adds the observer to (or removes it from) every registered element and to those

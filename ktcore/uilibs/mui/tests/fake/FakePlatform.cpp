@@ -2,6 +2,7 @@
 
 #include "mui/MuLine.h"
 #include "mui/MuScroll.h"
+#include "FakeWidgets.h"
 
 namespace mui {
 namespace fake {
@@ -98,6 +99,11 @@ FakeToolkit::FakeToolkit() {
   Mui::setInstance(&mui_);
   install(muDialogFactory, &FakeDialog::factory);
   install(muLayoutFactory, &make<MuLayout, const char*, int>);
+  install(muSplitterFactory, &makeAs<FakeSplitter, MuSplitter, const char*, int, int, int>);
+  install(muPagerFactory, &makeAs<FakePager, MuPager, const char*, int>);
+  install(muSliderFactory, &makeAs<FakeSlider, MuSlider, const char*, int>);
+  install(muSuperboxFactory,
+          &makeAs<FakeSuperbox, MuSuperbox, const char*, const char*, MuSuperbox::Callback*, int>);
   install(muButtonFactory, &FakeButton::factory);
   install(muFrameFactory, &FakeFrame::factory);
   install(muScrollFactory, &make<MuScroll, const char*, int>);

@@ -100,6 +100,12 @@ T* make(MuContainer* parent, A... args) {
   return new Fake<T>(parent, args...);
 }
 
+// A factory hook of base class B making the fake class F, which has its own operations.
+template <class F, class B, class... A>
+B* makeAs(MuContainer* parent, A... args) {
+  return new Fake<F>(parent, args...);
+}
+
 // A plain element with a fake peer of that preferred size, added to parent.
 MuElement* leaf(MuContainer* parent, const char* name, int width = 0, int height = 0,
                 const char* label = nullptr);
