@@ -139,8 +139,20 @@ MuCheck* FakeCheck::factory(MuContainer* parent, const char* name, const char* l
   return new FakeCheck(parent, name, label, style, groupWith, imageName);
 }
 
+FakeStatic::FakeStatic(MuContainer* parent, const char* name, const char* label, int type)
+  : MuStatic(parent, name, label, type) {
+  setPeer(new FakePeer(this));
+  setLabel(label ? label : "", false, false);
+}
+
+MuStatic* FakeStatic::factory(MuContainer* parent, const char* name, const char* label, int type) {
+  return new FakeStatic(parent, name, label, type);
+}
+
 FakeWidgetHooks::FakeWidgetHooks()
-  : list_(muListFactory), choice_(muChoiceFactory), check_(muCheckFactory) {
+  : list_(muListFactory), choice_(muChoiceFactory), check_(muCheckFactory),
+    static_(muStaticFactory) {
+  muStaticFactory = &FakeStatic::factory;
   muListFactory = &FakeList::factory;
   muChoiceFactory = &FakeChoice::factory;
   muCheckFactory = &FakeCheck::factory;
@@ -150,6 +162,7 @@ FakeWidgetHooks::~FakeWidgetHooks() {
   muListFactory = list_;
   muChoiceFactory = choice_;
   muCheckFactory = check_;
+  muStaticFactory = static_;
 }
 
 }  // namespace fake

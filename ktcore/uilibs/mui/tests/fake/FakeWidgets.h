@@ -15,6 +15,7 @@
 #include "mui/MuPager.h"
 #include "mui/MuSlider.h"
 #include "mui/MuSplitter.h"
+#include "mui/MuStatic.h"
 #include "mui/MuSuperbox.h"
 
 namespace mui {
@@ -92,6 +93,13 @@ private:
   int state_;
 };
 
+// Shows its creation label as the Cocoa static does.
+class FakeStatic : public MuStatic {
+public:
+  FakeStatic(MuContainer* parent, const char* name, const char* label, int type);
+  static MuStatic* factory(MuContainer* parent, const char* name, const char* label, int type);
+};
+
 // Sets the hooks of the classes above for its lifetime.
 class FakeWidgetHooks {
 public:
@@ -104,6 +112,7 @@ private:
   MuList::Factory list_;
   MuChoice::Factory choice_;
   MuCheck::Factory check_;
+  MuStatic::Factory static_;
 };
 
 

@@ -6,6 +6,7 @@
 #include "mui/mac/MuCheckMac.h"
 #include "mui/mac/MuChoiceMac.h"
 #include "mui/mac/MuListMac.h"
+#include "mui/mac/MuStaticMac.h"
 #include "testing/gui/GuiCapture.h"
 #include "testing/gui/TestWindow.h"
 #include "plat/resource.h"
@@ -33,6 +34,7 @@ Widgets::Widgets() : main_(nullptr), width_(480), height_(360) {
   mui::muListFactory = &mui::MuListMac::factory;
   mui::muChoiceFactory = &mui::MuChoiceMac::factory;
   mui::muCheckFactory = &mui::MuCheckMac::factory;
+  mui::muStaticFactory = &mui::MuStaticMac::factory;
   NSView* content = [[NSViewFlipped alloc] initWithFrame:NSMakeRect(0, 0, width_, height_)];
   window_ = kttest::makeWindow(NSMakeRect(60, 60, width_, height_), content, [KtWidgetWindow class]);
   [content release];

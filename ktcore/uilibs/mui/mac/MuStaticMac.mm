@@ -1,0 +1,103 @@
+#include "mui/mac/MuStaticMac.h"
+
+#import <AppKit/AppKit.h>
+
+#include <cstring>
+
+#include "mui/mac/MuCommonMac.h"
+#include "ui/AttrString.h"
+#include "ui/SysColorsMac.h"
+#include "ui/TextMetrics.h"
+#include "ui/controlText.h"
+
+namespace mui {
+
+namespace {
+
+const int kBoldFrom = 550;
+const int kHeadingWeight = 700;
+const int kHeadingSize = 140;
+const int kDetailSize = 110;
+const float kLineSpacing = 2.0f;
+const int kTypesetterLatest = -1;
+
+}  // namespace
+
+MuStatic* MuStaticMac::factory(MuContainer* parent, const char* name, const char* label, int type) {
+  return new MuStaticMac(parent, name, label, type);
+}
+
+MuStaticMac::MuStaticMac(MuContainer* parent, const char* name, const char* label, int type)
+  : MuStatic(parent, name, label, type),
+    textView_(new ui::TextView(nullptr, type == Selectable, true)), shown_("") {
+  if (type == Heading) {
+    style().weight = kHeadingWeight;
+    style().size = kHeadingSize;
+  } else if (type == Detail) {
+    style().size = kDetailSize;
+  }
+  setLabel(label, false, false);
+  setPeer(new MuCommonMac(this, textView_->view(), rfb::Point(), rfb::Point()));
+}
+
+MuStaticMac::~MuStaticMac() { textView_.reset(); }
+
+void MuStaticMac::buildText(ui::AttrString& text) const {
+  const plat::Markup::Style& style = effectiveStyle();
+  int size = ui::styleFontPixels(int(ui::cachedSystemFontSize()), style.size);
+  if (style.weight < kBoldFrom) {
+    text.setText(shown_.c_str(), true, nullptr, size);
+  } else {
+    text.setText(shown_.c_str(), false);
+    text.setBold(size);
+  }
+  if (getType() != Heading) text.setLineSpacing(kLineSpacing);
+}
+
+void MuStaticMac::setLabel(const char* text, bool bold, bool truncate) {
+  const char* wanted = text ? text : "";
+  if (strcmp(shown_.c_str(), wanted) != 0) shown_ = wanted;
+  MuStatic::setLabel(shown_.c_str(), bold, truncate);
+
+  ui::AttrString attributed;
+  buildText(attributed);
+  if (truncate && *shown_.c_str()) attributed.setLineBreakMode(NSLineBreakByTruncatingTail);
+  ui::setControlAttributedText(textView_->view(), attributed.get());
+  switch (getType()) {
+  case Text:
+  case LeftText: [textView_->view() setAlignment:NSLeftTextAlignment]; break;
+  case CenteredText: [textView_->view() setAlignment:NSCenterTextAlignment]; break;
+  case RightText: [textView_->view() setAlignment:NSRightTextAlignment]; break;
+  default: break;
+  }
+  enabledStateChanged();
+}
+
+void MuStaticMac::enabledStateChanged() {
+  bool enabled = !(getStateFlags() & (Disabled | Locked));
+  const plat::Markup::Style& style = effectiveStyle();
+  NSColor* colour;
+  if (enabled && !style.color.isNull())
+    colour = ui::getNamedColor(style.color.c_str(), "#808080");
+  else
+    colour = enabled ? [NSColor controlTextColor] : [NSColor disabledControlTextColor];
+  [textView_->view() setTextColor:colour];
+}
+
+void MuStaticMac::styleChanged() {
+  if (getLabel())
+    setLabel(shown_.c_str(), effectiveStyle().weight >= kBoldFrom, getTruncate());
+  enabledStateChanged();
+}
+
+int MuStaticMac::getPreferredWidth(int height) {
+  if (!getTruncate()) return textView_->widthForHeight(height);
+  ui::AttrString text;
+  buildText(text);
+  ui::TextMetrics metrics(kTypesetterLatest);
+  return metrics.widthForHeight(text.get(), height, 0);
+}
+
+int MuStaticMac::getPreferredHeight(int width) { return textView_->heightForWidth(width); }
+
+}  // namespace mui

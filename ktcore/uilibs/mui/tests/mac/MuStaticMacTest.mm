@@ -1,0 +1,97 @@
+// The Cocoa static text: type styles, bold that stays, the empty label, truncation,
+// colours by state and style, and which types can be selected.
+#include "WidgetFixture.h"
+
+#include <cmath>
+#include <string>
+
+#include "mui/MuStatic.h"
+#include "mui/mac/MuStaticMac.h"
+#include "ui/AttrString.h"
+
+using namespace mui;
+
+namespace {
+
+class StaticMac : public muitest::Widgets {
+protected:
+  MuStaticMac* text(const char* label, int type) {
+    return static_cast<MuStaticMac*>(MuStatic::create(main_, "s", label, type));
+  }
+  NSTextStorage* storage(MuStaticMac* s) { return [s->textView()->view() textStorage]; }
+  NSFont* font(MuStaticMac* s) {
+    return [storage(s) attribute:NSFontAttributeName atIndex:0 effectiveRange:NULL];
+  }
+  CGFloat lineSpacing(MuStaticMac* s) {
+    NSParagraphStyle* p = [storage(s) attribute:NSParagraphStyleAttributeName atIndex:0
+                                 effectiveRange:NULL];
+    return p ? [p lineSpacing] : 0;
+  }
+  std::string describe(MuStatic* s) { return s->describe().buf; }
+};
+
+TEST_F(StaticMac, TypesShowTheirSizeWeightAndSpacing) {
+  int base = int(ui::cachedSystemFontSize());
+  struct Case {
+    int type;
+    int size;  // relative, 120 the system size
+    bool bold;
+    CGFloat spacing;
+  } cases[] = {
+    {MuStatic::Text, 120, false, 2}, {MuStatic::Heading, 140, true, 0}, {MuStatic::Detail, 110, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    MuStaticMac* s = text("Caption", c.type);
+    EXPECT_EQ(ui::styleFontPixels(base, c.size), int(std::lround([font(s) pointSize])));
+    EXPECT_EQ(c.bold, describe(s).find("bold 1\n") != std::string::npos);
+    EXPECT_EQ(c.spacing, lineSpacing(s));
+  }
+}
+
+TEST_F(StaticMac, BoldStaysOnceSetAndANullLabelIsEmpty) {
+  MuStaticMac* s = text("Plain", MuStatic::Text);
+  s->setLabel("Now bold", true, false);
+  EXPECT_NE(std::string::npos, describe(s).find("bold 1\n"));
+  s->setLabel("Still bold", false, false);
+  EXPECT_NE(std::string::npos, describe(s).find("bold 1\n"));
+  s->setLabel(nullptr, false, false);
+  ASSERT_NE(nullptr, s->getLabel());
+  EXPECT_STREQ("", s->getLabel());
+  EXPECT_EQ(0u, [storage(s) length]);
+}
+
+TEST_F(StaticMac, TruncatedTextPrefersItsWholeWidthOnOneLine) {
+  MuStaticMac* s = text("A fairly long caption that does not fit", MuStatic::Text);
+  int wrapping = s->getPreferredWidth(20);
+  s->setLabel("A fairly long caption that does not fit", false, true);
+  int whole = s->getPreferredWidth(20);
+  EXPECT_GE(whole, wrapping);
+  NSParagraphStyle* p = [storage(s) attribute:NSParagraphStyleAttributeName atIndex:0
+                               effectiveRange:NULL];
+  EXPECT_EQ(NSLineBreakByTruncatingTail, [p lineBreakMode]);
+  main_->setChildLayout(s, MuLayout::Fixed | MuLayout::Start, 20);
+  width_ = 120;
+  show(0.2);
+  screenshot("mui_static_truncated");
+}
+
+TEST_F(StaticMac, DisabledTextIgnoresItsStyleColourUntilEnabledAgain) {
+  MuStaticMac* s = text("Coloured", MuStatic::Text);
+  s->setColor("#ff0000");
+  NSColor* c = [s->textView()->view() textColor];
+  EXPECT_NEAR(1.0, [[c colorUsingColorSpaceName:NSCalibratedRGBColorSpace] redComponent], 0.01);
+  s->setEnabled(false);
+  EXPECT_EQ([NSColor disabledControlTextColor], [s->textView()->view() textColor]);
+  s->setEnabled(true);
+  c = [s->textView()->view() textColor];
+  EXPECT_NEAR(1.0, [[c colorUsingColorSpaceName:NSCalibratedRGBColorSpace] redComponent], 0.01);
+}
+
+TEST_F(StaticMac, OnlySelectableTextCanBeSelected) {
+  for (int type = MuStatic::Text; type <= MuStatic::Selectable; type++)
+    EXPECT_EQ(type == MuStatic::Selectable, bool([text("x", type)->textView()->view() isSelectable]))
+      << type;
+}
+
+}  // namespace
