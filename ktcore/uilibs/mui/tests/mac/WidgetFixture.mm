@@ -4,6 +4,7 @@
 #include "mui/mac/MuCommonMac.h"
 #include "mui/mac/MuLayoutMac.h"
 #include "mui/mac/MuCheckMac.h"
+#include "mui/mac/MuEditMac.h"
 #include "mui/mac/MuChoiceMac.h"
 #include "mui/mac/MuListMac.h"
 #include "mui/mac/MuStaticMac.h"
@@ -35,6 +36,7 @@ Widgets::Widgets() : main_(nullptr), width_(480), height_(360) {
   mui::muChoiceFactory = &mui::MuChoiceMac::factory;
   mui::muCheckFactory = &mui::MuCheckMac::factory;
   mui::muStaticFactory = &mui::MuStaticMac::factory;
+  mui::muEditFactory = &mui::MuEditMac::factory;
   NSView* content = [[NSViewFlipped alloc] initWithFrame:NSMakeRect(0, 0, width_, height_)];
   window_ = kttest::makeWindow(NSMakeRect(60, 60, width_, height_), content, [KtWidgetWindow class]);
   [content release];
