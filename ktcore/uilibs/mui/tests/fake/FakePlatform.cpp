@@ -66,6 +66,30 @@ MuDialog* FakeDialog::factory(const char* name, const char* title, const rfb::Po
   return new FakeDialog(name, title, size, flags, parentDialog, nativeParent);
 }
 
+void FakeFrame::layout() {
+  MuElement* child = getChild(0);
+  if (!child) return;
+  rfb::Point size = getSize(), m = getMargins();
+  child->setPosition(m);
+  child->setSize(rfb::Point(size.x - 2 * m.x, size.y - 2 * m.y));
+}
+
+int FakeFrame::getPreferredWidth(int height) {
+  MuElement* child = getChild(0);
+  rfb::Point m = getMargins();
+  return 2 * m.x + (child ? child->getPreferredWidth(height - 2 * m.y) : 0);
+}
+
+int FakeFrame::getPreferredHeight(int width) {
+  MuElement* child = getChild(0);
+  rfb::Point m = getMargins();
+  return 2 * m.y + (child ? child->getPreferredHeight(width - 2 * m.x) : 0);
+}
+
+MuFrame* FakeFrame::factory(MuContainer* parent, const char* name, const char*, int type) {
+  return new Fake<FakeFrame>(parent, name, type);
+}
+
 // The portable metrics, whatever instance an earlier test made.
 static const int kPortableBase[Mui::MetricCount] = {16, 8, 16, 16, 48, 136, 32, 40};
 
@@ -76,6 +100,8 @@ FakeToolkit::FakeToolkit() {
   install(muLayoutFactory, &make<MuLayout, const char*, int>);
   install(muScrollFactory, &make<MuScroll, const char*, int>);
   install(muLineFactory, &make<MuLine, const char*, bool, int, int>);
+  install(muButtonFactory, &FakeButton::factory);
+  install(muFrameFactory, &FakeFrame::factory);
 }
 
 FakeToolkit::~FakeToolkit() {

@@ -9,9 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "mui/MuButton.h"
 #include "mui/MuCommon.h"
 #include "mui/MuDialog.h"
 #include "mui/MuElement.h"
+#include "mui/MuFrame.h"
 #include "mui/MuLayout.h"
 #include "mui/Mui.h"
 #include "FakeWidgets.h"
@@ -101,6 +103,27 @@ T* make(MuContainer* parent, A... args) {
 // A plain element with a fake peer of that preferred size, added to parent.
 MuElement* leaf(MuContainer* parent, const char* name, int width = 0, int height = 0,
                 const char* label = nullptr);
+
+// A button that keeps no pixels.
+class FakeButton : public MuButton {
+public:
+  using MuButton::MuButton;
+  void setImageBuffer(const rfb::PixelBuffer*, bool, int) override {}
+  static MuButton* factory(MuContainer* parent, const char* name, const char* label, int style,
+                           unsigned flags, int option) {
+    return new Fake<FakeButton>(parent, name, label, style, flags, option);
+  }
+};
+
+// A frame that places its child inside the margins, as the platform frames do.
+class FakeFrame : public MuFrame {
+public:
+  FakeFrame(MuContainer* parent, const char* name, int type) : MuFrame(parent, name, type) {}
+  void layout() override;
+  int getPreferredWidth(int height) override;
+  int getPreferredHeight(int width) override;
+  static MuFrame* factory(MuContainer* parent, const char* name, const char* title, int type);
+};
 
 // A dialog window: made hidden, with a title and a screen of settable size.
 class FakeDialog : public MuDialog {

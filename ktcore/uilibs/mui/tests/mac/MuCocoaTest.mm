@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "FakePlatform.h"
+#include "MacTestSupport.h"
 #include "mui/MuDialog.h"
 #include "mui/MuLayout.h"
 #include "mui/MuSpacer.h"
@@ -241,15 +242,7 @@ struct AnswerMouse : ktutil::MouseCallback {
 
 // A single click at the same place in the window.
 NSEvent* mouseAt(NSEventType type, NSWindow* window) {
-  return [NSEvent mouseEventWithType:type
-                            location:NSMakePoint(50, 200)
-                       modifierFlags:0
-                           timestamp:0
-                        windowNumber:[window windowNumber]
-                             context:nil
-                         eventNumber:0
-                          clickCount:1
-                            pressure:1];
+  return muitest::mouseIn(type, window, NSMakePoint(50, 200));
 }
 
 TEST_F(Cocoa, TheLayoutViewPassesMouseEventsOnByTheForwardingRule) {

@@ -1,0 +1,395 @@
+// The Cocoa dialog on a real display: window styles of the flags, window-modal dialogs over
+// a parent, application-modal loops, Return and Escape from key events.
+#import <AppKit/AppKit.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+#include "FakePlatform.h"
+#include "MacTestSupport.h"
+#include "mui/MuButton.h"
+#include "mui/MuButtonBar.h"
+#include "mui/MuFrame.h"
+#include "mui/MuLayout.h"
+#include "mui/mac/MuButtonMac.h"
+#include "mui/mac/MuDialogMac.h"
+#include "mui/mac/MuFrameMac.h"
+#include "mui/mac/MuLayoutMac.h"
+#include "os/nsUtil.h"
+#include "loc/LocaleSetter.h"
+#include "testing/gui/GuiCapture.h"
+#include "ui/AppEventFilter.h"
+
+using namespace mui;
+using muitest::Later;
+using muitest::keyDownIn;
+using muitest::mouseDownIn;
+
+namespace {
+
+class Refuse : public MuDialog::CloseCallback {
+public:
+  bool mayClose(MuDialog*) override { return allow; }
+  bool allow = false;
+};
+
+std::string titleOf(NSWindow* window) { return os::nsStringToUtf8([window title]); }
+
+class DialogMac : public ::testing::Test {
+protected:
+  DialogMac() {
+    muDialogFactory = &MuDialogMac::factory;
+    muLayoutFactory = &MuLayoutMac::factory;
+    muButtonFactory = &MuButtonMac::factory;
+    muFrameFactory = &MuFrameMac::factory;
+  }
+  void SetUp() override { alarm(60); }  // a loop that never ends fails the binary
+  void TearDown() override { alarm(0); }
+
+  static MuDialogMac* mac(MuDialog* d) { return static_cast<MuDialogMac*>(d); }
+  std::unique_ptr<MuDialog> make(const char* title, unsigned flags, MuDialog* parent = nullptr,
+                                 int w = 360, int h = 200) {
+    rfb::Point size(w, h);
+    return std::unique_ptr<MuDialog>(MuDialog::create("dlg", title, &size, flags, parent, nullptr));
+  }
+
+  fake::FakeToolkit toolkit;  // the Cocoa hooks replace the fake ones
+  loc::LocaleSetter english{"en"};
+};
+
+TEST_F(DialogMac, FlagsGiveTheWindowStyleLevelAndKeyStatus) {
+  const NSUInteger all =
+      NSTitledWindowMask | NSClosableWindowMask | NSMiniaturizableWindowMask | NSResizableWindowMask;
+  struct Case {
+    const char* name;
+    unsigned flags;
+    NSUInteger style;
+    NSInteger level;
+    bool canHide, canBecomeKey;
+  };
+  const Case cases[] = {
+      {"plain", 0, all, NSNormalWindowLevel, true, true},
+      {"fixed size", MuDialog::FixedSize, all & ~NSResizableWindowMask, NSNormalWindowLevel, true,
+       true},
+      {"absolutely fixed", MuDialog::AbsFixedSize, all & ~NSResizableWindowMask,
+       NSNormalWindowLevel, true, true},
+      {"no close, no hide", MuDialog::DisableClose | MuDialog::NoHide,
+       NSTitledWindowMask | NSResizableWindowMask, NSNormalWindowLevel, false, true},
+      {"floating", MuDialog::Floating, all, NSFloatingWindowLevel, true, true},
+      {"borderless", MuDialog::Borderless, NSBorderlessWindowMask, NSNormalWindowLevel, true, true},
+      {"child window", MuDialog::ChildWindow, NSBorderlessWindowMask, NSNormalWindowLevel, true,
+       false},
+      {"window-modal add dialog", 0x49, NSTitledWindowMask | NSClosableWindowMask |
+       NSMiniaturizableWindowMask, NSNormalWindowLevel, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<MuDialog> d = make("T", c.flags);
+    NSWindow* w = (NSWindow*)d->getNativeWindow();
+    EXPECT_EQ(c.style, [w styleMask]);
+    EXPECT_EQ(c.level, [w level]);
+    EXPECT_EQ(c.canHide, bool([w canHide]));
+    EXPECT_EQ(c.canBecomeKey, bool([w canBecomeKeyWindow]));
+    EXPECT_FALSE(d->isShown());
+    EXPECT_TRUE([[w contentView] isFlipped]);
+  }
+}
+
+TEST_F(DialogMac, WindowModalDialogReturnsAtOnceAndHoldsItsParentUntilHidden) {
+  std::unique_ptr<MuDialog> parent = make("Users", 0, nullptr, 500, 320);
+  MuFrame* group = MuFrame::create(parent.get(), "group", "Access", MuFrame::Titled);
+  MuButton::create(group, "refresh", "Refresh &Parameter", MuButton::Normal, 0, 1);
+  parent->setShown(true);
+  NSWindow* parentWindow = (NSWindow*)parent->getNativeWindow();
+  std::unique_ptr<MuDialog> sheet = make("Add user", 0x49, parent.get());
+  NSWindow* sheetWindow = (NSWindow*)sheet->getNativeWindow();
+
+  MuButtonBar bar(sheet.get(), MuButtonBar::Ok | MuButtonBar::Cancel, true);
+  sheet->setShown(true);  // returns: no nested loop
+  kttest::processEvents(0.3);
+  kttest::saveDisplayPng(kttest::screenshotPath("dialog-window-modal"));
+  EXPECT_TRUE(sheet->isShown());
+  EXPECT_TRUE(mac(sheet.get())->isAttached());
+  EXPECT_EQ(NSModalPanelWindowLevel, [sheetWindow level]);
+  EXPECT_GT([sheetWindow level], [parentWindow level]);
+  EXPECT_EQ("Add user", titleOf(parentWindow));
+  // Centred over the parent.
+  NSRect p = [parentWindow frame], s = [sheetWindow frame];
+  EXPECT_NEAR(NSMidX(p), NSMidX(s), 1);
+  EXPECT_NEAR(NSMidY(p), NSMidY(s), 1);
+
+  // The parent takes no input; the dialog does.
+  EXPECT_TRUE(ui::AppEventFilter::dispatch(mouseDownIn(parentWindow)));
+  EXPECT_TRUE(ui::AppEventFilter::dispatch(keyDownIn(parentWindow, @"a", 38)));
+  EXPECT_FALSE(ui::AppEventFilter::dispatch(mouseDownIn(sheetWindow)));
+
+  // A second show changes nothing.
+  sheet->setShown(true);
+  EXPECT_EQ("Add user", titleOf(parentWindow));
+
+  sheet->setShown(false);
+  EXPECT_FALSE(sheet->isShown());
+  EXPECT_FALSE(mac(sheet.get())->isAttached());
+  EXPECT_EQ("Users", titleOf(parentWindow));
+  EXPECT_FALSE(ui::AppEventFilter::dispatch(mouseDownIn(parentWindow)));
+
+  // Shown again, it holds the parent again and gives the title back once more.
+  sheet->setShown(true);
+  EXPECT_EQ("Add user", titleOf(parentWindow));
+  sheet.reset();
+  EXPECT_EQ("Users", titleOf(parentWindow));
+  EXPECT_FALSE(ui::AppEventFilter::dispatch(mouseDownIn(parentWindow)));
+}
+
+TEST_F(DialogMac, AppModalShowReturnsOnlyOnceTheDialogIsHidden) {
+  std::unique_ptr<MuDialog> d = make("Modal", MuDialog::AppModal);
+  MuDialogMac* m = mac(d.get());
+  bool ranInside = false;
+  Later hide(50, [&]() {
+    ranInside = m->isRunningModal() && d->isShown();
+    // A second show while the loop runs brings it to the front and returns.
+    d->setShown(true);
+    d->setShown(false);
+  });
+  d->setShown(true);
+  EXPECT_TRUE(ranInside);
+  EXPECT_FALSE(m->isRunningModal());
+  EXPECT_FALSE(d->isShown());
+}
+
+TEST_F(DialogMac, CloseButtonEndsTheModalLoopUnlessTheCloseCallbackRefuses) {
+  std::unique_ptr<MuDialog> d = make("Modal", MuDialog::AppModal);
+  MuDialogMac* m = mac(d.get());
+  NSWindow* w = (NSWindow*)d->getNativeWindow();
+  Refuse refuse;
+  d->setCloseCallback(&refuse);
+  fake::EventLog log;
+  d->addObserver(&log, true);
+  bool runningAfterRefusal = false;
+  Later refused(40, [&]() { EXPECT_FALSE(m->shouldClose(w)); });
+  Later check(90, [&]() {
+    runningAfterRefusal = m->isRunningModal() && d->isShown();
+    refuse.allow = true;
+    m->shouldClose(w);
+  });
+  d->setShown(true);
+  EXPECT_TRUE(runningAfterRefusal);
+  EXPECT_FALSE(d->isShown());
+  EXPECT_EQ(1, log.count(MuObserver::DialogClosed));
+  // The window was only hidden: the dialog can be shown again.
+  Later again(30, [&]() { d->setShown(false); });
+  d->setShown(true);
+  EXPECT_FALSE(d->isShown());
+  d->addObserver(&log, false);
+}
+
+TEST_F(DialogMac, ReturnAndEscapeKeysClickTheBarsButtons) {
+  std::unique_ptr<MuDialog> d = make("Keys", MuDialog::FixedSize | MuDialog::FitHeight);
+  MuLayout* main = MuLayout::create(d.get(), "main", MuLayout::Vertical);
+  MuButton::create(main, "link", "Details", MuButton::Hyperlink, 0, 1);
+  MuButtonBar bar(d.get(), MuButtonBar::Ok | MuButtonBar::Cancel, true);
+  d->setShown(true);
+  kttest::processEvents(0.2);
+  kttest::saveWindowPng((NSWindow*)d->getNativeWindow(), kttest::screenshotPath("dialog-ok-cancel"));
+  NSWindow* w = (NSWindow*)d->getNativeWindow();
+  fake::EventLog log;
+  d->addObserver(&log, true);
+
+  [w sendEvent:keyDownIn(w, @"\r", 36)];
+  ASSERT_EQ(1u, log.entries().size());
+  EXPECT_EQ(bar.getButton(MuButtonBar::Ok, nullptr), log.entries()[0].source);
+  [w sendEvent:keyDownIn(w, [NSString stringWithFormat:@"%C", (unichar)0x1b], 9)];
+  ASSERT_EQ(2u, log.entries().size());
+  EXPECT_EQ(bar.getButton(MuButtonBar::Cancel, nullptr), log.entries()[1].source);
+  // A disabled default button is not clicked.
+  bar.getButton(MuButtonBar::Ok, nullptr)->setEnabled(false);
+  [w sendEvent:keyDownIn(w, @"\r", 36)];
+  EXPECT_EQ(2u, log.entries().size());
+
+  // Once the bar has deleted its buttons, Return reaches the window, which must not click
+  // the cell of a deleted button (the address sanitizer sees it when it does).
+  bar.setButtons(MuButtonBar::Cancel, false);
+  EXPECT_EQ(nil, [w defaultButtonCell]);
+  [w sendEvent:keyDownIn(w, @"\r", 36)];
+  EXPECT_EQ(2u, log.entries().size());
+  // A button that is no longer the default does not answer Return either.
+  MuButton* apply = bar.addButton(MuButtonBar::Apply, nullptr, nullptr);
+  d->setButton(MuDialog::Return, apply);
+  d->setButton(MuDialog::Return, nullptr);
+  EXPECT_STREQ("", os::nsStringToUtf8([static_cast<MuButtonMac*>(apply)->view() keyEquivalent]));
+  [w sendEvent:keyDownIn(w, @"\r", 36)];
+  EXPECT_EQ(2u, log.entries().size());
+  d->addObserver(&log, false);
+}
+
+TEST_F(DialogMac, PopupHidesOnAClickElsewhereAndOnDeactivationButNotOnAResize) {
+  std::unique_ptr<MuDialog> other = make("Other", 0);
+  other->setShown(true);
+  NSWindow* otherWindow = (NSWindow*)other->getNativeWindow();
+  std::unique_ptr<MuDialog> popup = make("Popup", MuDialog::Popup | MuDialog::Borderless);
+  NSWindow* popupWindow = (NSWindow*)popup->getNativeWindow();
+
+  popup->setShown(true);
+  EXPECT_FALSE(ui::AppEventFilter::dispatch(mouseDownIn(popupWindow)));
+  EXPECT_TRUE(popup->isShown());
+  // GNUstep's AppKit-defined event of subtype 2 is a window resize, not a deactivation.
+  NSEvent* resized = [NSEvent otherEventWithType:NSAppKitDefined
+                                        location:NSZeroPoint
+                                   modifierFlags:0
+                                       timestamp:0
+                                    windowNumber:[otherWindow windowNumber]
+                                         context:nil
+                                         subtype:2
+                                           data1:0
+                                           data2:0];
+  EXPECT_FALSE(ui::AppEventFilter::dispatch(resized));
+  EXPECT_TRUE(popup->isShown());
+  // A click in another window of the application is swallowed and hides the popup.
+  EXPECT_TRUE(ui::AppEventFilter::dispatch(mouseDownIn(otherWindow)));
+  EXPECT_FALSE(popup->isShown());
+  EXPECT_FALSE(ui::AppEventFilter::dispatch(mouseDownIn(otherWindow)));
+
+  popup->setShown(true);
+  [[NSNotificationCenter defaultCenter]
+      postNotificationName:NSApplicationDidResignActiveNotification
+                    object:NSApp];
+  EXPECT_FALSE(popup->isShown());
+
+  popup->setShown(true);
+  mac(popup.get())->menuTrackingBegan();
+  EXPECT_FALSE(popup->isShown());
+  // Not a popup: a click elsewhere changes nothing.
+  EXPECT_FALSE(ui::AppEventFilter::dispatch(mouseDownIn(popupWindow)));
+}
+
+class MoveAnywhere : public MuDialog::MoveCallback {
+public:
+  bool mayMove(MuDialog*, MuElement*, const rfb::Point&) override { return true; }
+};
+
+TEST_F(DialogMac, DraggingTheBackgroundMovesTheWindowExceptFromTheResizeCorner) {
+  std::unique_ptr<MuDialog> d = make("Move", 0, nullptr, 300, 200);
+  MuFrame::create(d.get(), "background", nullptr, MuFrame::Plain);
+  d->setShown(true);
+  kttest::processEvents(0.1);
+  NSWindow* w = (NSWindow*)d->getNativeWindow();
+  MuDialogMac* m = mac(d.get());
+  NSPoint inside = NSMakePoint(150, 100);
+  EXPECT_FALSE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseDown, w, inside)));
+
+  MoveAnywhere move;
+  d->setMoveCallback(&move);
+  NSSize size = [w frame].size;
+  NSPoint corner = NSMakePoint(size.width - 4, 4);
+  EXPECT_FALSE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseDown, w, corner)));
+
+  NSPoint before = [w frame].origin;
+  ASSERT_TRUE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseDown, w, inside)));
+  // GNUstep's drag deltas are in window coordinates, y upwards: right 7 and up 5.
+  NSEvent* drag = [NSEvent mouseEventWithType:NSLeftMouseDragged
+                                     location:NSMakePoint(inside.x + 7, inside.y + 5)
+                                modifierFlags:0
+                                    timestamp:0
+                                 windowNumber:[w windowNumber]
+                                      context:nil
+                                  eventNumber:0
+                                   clickCount:1
+                                     pressure:1
+                                 buttonNumber:0
+                                       deltaX:7
+                                       deltaY:5
+                                       deltaZ:0];
+  EXPECT_TRUE(m->handleWindowEvent(w, drag));
+  EXPECT_EQ(before.x + 7, [w frame].origin.x);
+  EXPECT_EQ(before.y + 5, [w frame].origin.y);
+  EXPECT_TRUE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseUp, w, inside)));
+  EXPECT_FALSE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseUp, w, inside)));
+  EXPECT_FALSE(m->handleWindowEvent(w, drag));
+}
+
+TEST_F(DialogMac, SizeKeepsTheTopEdgeAndPositionsAreTopDown) {
+  std::unique_ptr<MuDialog> d = make("Geometry", 0, nullptr, 300, 200);
+  d->setPosition(rfb::Point(120, 90));
+  EXPECT_EQ(120, d->getPosition().x);
+  EXPECT_EQ(90, d->getPosition().y);
+  d->setSize(rfb::Point(340, 260));
+  EXPECT_EQ(340, d->getSize().x);
+  EXPECT_EQ(260, d->getSize().y);
+  EXPECT_EQ(90, d->getPosition().y);
+  EXPECT_EQ(120, d->getPosition().x);
+  rfb::Point outer = d->getOuterSize();
+  EXPECT_GE(outer.x, 340);
+  EXPECT_GE(outer.y, 260);
+  // A window placed by the program is not centred when shown.
+  d->setShown(true);
+  EXPECT_EQ(120, d->getPosition().x);
+  EXPECT_EQ(90, d->getPosition().y);
+}
+
+// A multi-line text that takes Return itself.
+class TakesReturn : public fake::Fake<MuElement> {
+public:
+  explicit TakesReturn(MuContainer* parent) : fake::Fake<MuElement>(parent, "text", nullptr) {}
+  bool handleDialogKey(int which, bool) override { return which == MuDialog::Return; }
+};
+
+class Keys : public MuDialog::KeyObserver {
+public:
+  void keyPressed(unsigned combo) override { combos.push_back(combo); }
+  std::vector<unsigned> combos;
+};
+
+TEST_F(DialogMac, TheFocusedElementTakesItsDialogKeysFirstAndTheObserverSeesEveryKey) {
+  std::unique_ptr<MuDialog> d = make("Keys", 0);
+  MuLayout* main = MuLayout::create(d.get(), "main", MuLayout::Vertical);
+  TakesReturn* text = new TakesReturn(main);
+  main->addChild(text);
+  MuButtonBar bar(d.get(), MuButtonBar::Ok | MuButtonBar::Cancel, true);
+  NSWindow* w = (NSWindow*)d->getNativeWindow();
+  // Return also highlights the default button's cell.
+  MuButtonMac* ok = static_cast<MuButtonMac*>(bar.getButton(MuButtonBar::Ok, nullptr));
+  EXPECT_EQ([ok->view() cell], [w defaultButtonCell]);
+  fake::peerOf(text)->setFocused(true);
+  Keys keys;
+  d->setKeyObserver(&keys);
+  fake::EventLog log;
+  d->addObserver(&log, true);
+
+  EXPECT_TRUE(mac(d.get())->handleWindowEvent(w, keyDownIn(w, @"\r", 36)));
+  EXPECT_EQ(0, log.count(MuObserver::Clicked));
+  EXPECT_TRUE(
+      mac(d.get())->handleWindowEvent(w, keyDownIn(w, [NSString stringWithFormat:@"%C", (unichar)0x1b], 9)));
+  ASSERT_EQ(1, log.count(MuObserver::Clicked));
+  EXPECT_EQ(bar.getButton(MuButtonBar::Cancel, nullptr), log.entries()[0].source);
+  // Other keys go on to the window.
+  EXPECT_FALSE(mac(d.get())->handleWindowEvent(w, keyDownIn(w, @"\t", 23)));
+  EXPECT_EQ((std::vector<unsigned>{0xff0d, 0xff1b, 0xff09}), keys.combos);
+  d->addObserver(&log, false);
+}
+
+TEST_F(DialogMac, ActivationAndThemeChangesAreEvents) {
+  std::unique_ptr<MuDialog> d = make("Events", 0);
+  fake::EventLog log;
+  d->addObserver(&log, true);
+  NSWindow* w = (NSWindow*)d->getNativeWindow();
+  mac(d.get())->didBecomeKey(w);
+  mac(d.get())->didResignKey(w);
+  d->setBackground("#ff0000");
+  [[NSNotificationCenter defaultCenter]
+      postNotificationName:@"AppleInterfaceThemeChangedNotification"
+                    object:nil];
+  ASSERT_EQ(3u, log.entries().size());
+  EXPECT_EQ(MuObserver::DialogActivated, log.entries()[0].event);
+  EXPECT_EQ(MuObserver::DialogDeactivated, log.entries()[1].event);
+  EXPECT_EQ(MuObserver::ThemeChanged, log.entries()[2].event);
+  NSColor* bg = [[w backgroundColor] colorUsingColorSpaceName:NSCalibratedRGBColorSpace];
+  EXPECT_NEAR(1.0, [bg redComponent], 0.01);
+  EXPECT_NEAR(0.0, [bg greenComponent], 0.01);
+  d->addObserver(&log, false);
+}
+
+}  // namespace
