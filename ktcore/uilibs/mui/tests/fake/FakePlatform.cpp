@@ -1,6 +1,7 @@
 #include "FakePlatform.h"
 
 #include "mui/MuLine.h"
+#include "rfb/PixelBuffer.h"
 #include "mui/MuScroll.h"
 
 namespace mui {
@@ -49,6 +50,23 @@ MuElement* leaf(MuContainer* parent, const char* name, int width, int height,
   peerOf(element)->setPreferredSize(width, height);
   parent->addChild(element);
   return element;
+}
+
+bool FakeImage::setImage(const char* imageName, const rfb::Point& size) {
+  storeImageName(imageName);
+  size_ = imageName ? size : rfb::Point();
+  return imageName != nullptr;
+}
+
+void FakeImage::setImageBuffer(const rfb::PixelBuffer* pixels, bool takeOwnership) {
+  storeImageName(nullptr);
+  size_ = pixels ? rfb::Point(pixels->width(), pixels->height()) : rfb::Point();
+  if (takeOwnership) delete pixels;
+}
+
+MuImage* FakeImage::factory(MuContainer* parent, const char* name, const char* imageName,
+                            const rfb::Point& size) {
+  return new Fake<FakeImage>(parent, name, imageName, size);
 }
 
 FakeDialog::FakeDialog(const char* name, const char* title, const rfb::Point* size,
@@ -100,6 +118,7 @@ FakeToolkit::FakeToolkit() {
   install(muLayoutFactory, &make<MuLayout, const char*, int>);
   install(muScrollFactory, &make<MuScroll, const char*, int>);
   install(muLineFactory, &make<MuLine, const char*, bool, int, int>);
+  install(muImageFactory, &FakeImage::factory);
   install(muButtonFactory, &FakeButton::factory);
   install(muFrameFactory, &FakeFrame::factory);
 }
