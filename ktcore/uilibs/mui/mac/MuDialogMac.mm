@@ -287,10 +287,19 @@ void MuDialogMac::setMinSize(const rfb::Point& size) {
 NativeWindow MuDialogMac::getNativeWindow() { return window(); }
 
 void MuDialogMac::setButton(int which, MuElement* button) {
+  MuElement* previous = getButton(which);
   MuDialog::setButton(which, button);
-  if (which != Return || !button) return;
-  if (MuButtonMac* push = dynamic_cast<MuButtonMac*>(button))
-    [window() setDefaultButtonCell:[push->view() cell]];
+  if (which != Return) return;
+  // The window keeps the default cell and clicks it on Return whenever the dialog lets the
+  // key pass: a cell left behind would click a button no longer the default, or one
+  // already deleted. So clearing clears the cell, and the previous button loses "\r".
+  MuButtonMac* push = dynamic_cast<MuButtonMac*>(button);
+  [window() setDefaultButtonCell:push ? [push->view() cell] : nil];
+  MuButtonMac* old = dynamic_cast<MuButtonMac*>(previous);
+  if (old && old != push) {
+    [old->view() setKeyEquivalent:@""];
+    old->styleChanged();  // its own mnemonic key again
+  }
 }
 
 void MuDialogMac::setTitle(const char* title) {
@@ -399,9 +408,11 @@ bool MuDialogMac::handleWindowEvent(NSWindow* window, NSEvent* event) {
       return true;
     case NSLeftMouseDragged: {
       if (!dragging_) return false;
+      // GNUstep measures the deltas in window coordinates, y growing upwards: where AppKit
+      // subtracts its downward deltaY, GNUstep's is added.
       NSPoint origin = [window frame].origin;
       origin.x += [event deltaX];
-      origin.y -= [event deltaY];
+      origin.y += [event deltaY];
       [window setFrameOrigin:origin];
       return true;
     }

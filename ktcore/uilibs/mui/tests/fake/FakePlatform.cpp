@@ -1,8 +1,9 @@
 #include "FakePlatform.h"
 
+#include "FakeWidgets.h"
 #include "mui/MuLine.h"
 #include "mui/MuScroll.h"
-#include "FakeWidgets.h"
+#include "rfb/PixelBuffer.h"
 
 namespace mui {
 namespace fake {
@@ -50,6 +51,23 @@ MuElement* leaf(MuContainer* parent, const char* name, int width, int height,
   peerOf(element)->setPreferredSize(width, height);
   parent->addChild(element);
   return element;
+}
+
+bool FakeImage::setImage(const char* imageName, const rfb::Point& size) {
+  storeImageName(imageName);
+  size_ = imageName ? size : rfb::Point();
+  return imageName != nullptr;
+}
+
+void FakeImage::setImageBuffer(const rfb::PixelBuffer* pixels, bool takeOwnership) {
+  storeImageName(nullptr);
+  size_ = pixels ? rfb::Point(pixels->width(), pixels->height()) : rfb::Point();
+  if (takeOwnership) delete pixels;
+}
+
+MuImage* FakeImage::factory(MuContainer* parent, const char* name, const char* imageName,
+                            const rfb::Point& size) {
+  return new Fake<FakeImage>(parent, name, imageName, size);
 }
 
 FakeDialog::FakeDialog(const char* name, const char* title, const rfb::Point* size,
@@ -108,6 +126,7 @@ FakeToolkit::FakeToolkit() {
   install(muFrameFactory, &FakeFrame::factory);
   install(muScrollFactory, &make<MuScroll, const char*, int>);
   install(muLineFactory, &make<MuLine, const char*, bool, int, int>);
+  install(muImageFactory, &FakeImage::factory);
 }
 
 FakeToolkit::~FakeToolkit() {

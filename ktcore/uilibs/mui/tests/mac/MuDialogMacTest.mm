@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "FakePlatform.h"
@@ -208,6 +209,186 @@ TEST_F(DialogMac, ReturnAndEscapeKeysClickTheBarsButtons) {
   bar.getButton(MuButtonBar::Ok, nullptr)->setEnabled(false);
   [w sendEvent:keyDownIn(w, @"\r", 36)];
   EXPECT_EQ(2u, log.entries().size());
+
+  // Once the bar has deleted its buttons, Return reaches the window, which must not click
+  // the cell of a deleted button (the address sanitizer sees it when it does).
+  bar.setButtons(MuButtonBar::Cancel, false);
+  EXPECT_EQ(nil, [w defaultButtonCell]);
+  [w sendEvent:keyDownIn(w, @"\r", 36)];
+  EXPECT_EQ(2u, log.entries().size());
+  // A button that is no longer the default does not answer Return either.
+  MuButton* apply = bar.addButton(MuButtonBar::Apply, nullptr, nullptr);
+  d->setButton(MuDialog::Return, apply);
+  d->setButton(MuDialog::Return, nullptr);
+  EXPECT_STREQ("", os::nsStringToUtf8([static_cast<MuButtonMac*>(apply)->view() keyEquivalent]));
+  [w sendEvent:keyDownIn(w, @"\r", 36)];
+  EXPECT_EQ(2u, log.entries().size());
+  d->addObserver(&log, false);
+}
+
+TEST_F(DialogMac, PopupHidesOnAClickElsewhereAndOnDeactivationButNotOnAResize) {
+  std::unique_ptr<MuDialog> other = make("Other", 0);
+  other->setShown(true);
+  NSWindow* otherWindow = (NSWindow*)other->getNativeWindow();
+  std::unique_ptr<MuDialog> popup = make("Popup", MuDialog::Popup | MuDialog::Borderless);
+  NSWindow* popupWindow = (NSWindow*)popup->getNativeWindow();
+
+  popup->setShown(true);
+  EXPECT_FALSE(ui::AppEventFilter::dispatch(mouseDownIn(popupWindow)));
+  EXPECT_TRUE(popup->isShown());
+  // GNUstep's AppKit-defined event of subtype 2 is a window resize, not a deactivation.
+  NSEvent* resized = [NSEvent otherEventWithType:NSAppKitDefined
+                                        location:NSZeroPoint
+                                   modifierFlags:0
+                                       timestamp:0
+                                    windowNumber:[otherWindow windowNumber]
+                                         context:nil
+                                         subtype:2
+                                           data1:0
+                                           data2:0];
+  EXPECT_FALSE(ui::AppEventFilter::dispatch(resized));
+  EXPECT_TRUE(popup->isShown());
+  // A click in another window of the application is swallowed and hides the popup.
+  EXPECT_TRUE(ui::AppEventFilter::dispatch(mouseDownIn(otherWindow)));
+  EXPECT_FALSE(popup->isShown());
+  EXPECT_FALSE(ui::AppEventFilter::dispatch(mouseDownIn(otherWindow)));
+
+  popup->setShown(true);
+  [[NSNotificationCenter defaultCenter]
+      postNotificationName:NSApplicationDidResignActiveNotification
+                    object:NSApp];
+  EXPECT_FALSE(popup->isShown());
+
+  popup->setShown(true);
+  mac(popup.get())->menuTrackingBegan();
+  EXPECT_FALSE(popup->isShown());
+  // Not a popup: a click elsewhere changes nothing.
+  EXPECT_FALSE(ui::AppEventFilter::dispatch(mouseDownIn(popupWindow)));
+}
+
+class MoveAnywhere : public MuDialog::MoveCallback {
+public:
+  bool mayMove(MuDialog*, MuElement*, const rfb::Point&) override { return true; }
+};
+
+TEST_F(DialogMac, DraggingTheBackgroundMovesTheWindowExceptFromTheResizeCorner) {
+  std::unique_ptr<MuDialog> d = make("Move", 0, nullptr, 300, 200);
+  MuFrame::create(d.get(), "background", nullptr, MuFrame::Plain);
+  d->setShown(true);
+  kttest::processEvents(0.1);
+  NSWindow* w = (NSWindow*)d->getNativeWindow();
+  MuDialogMac* m = mac(d.get());
+  NSPoint inside = NSMakePoint(150, 100);
+  EXPECT_FALSE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseDown, w, inside)));
+
+  MoveAnywhere move;
+  d->setMoveCallback(&move);
+  NSSize size = [w frame].size;
+  NSPoint corner = NSMakePoint(size.width - 4, 4);
+  EXPECT_FALSE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseDown, w, corner)));
+
+  NSPoint before = [w frame].origin;
+  ASSERT_TRUE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseDown, w, inside)));
+  // GNUstep's drag deltas are in window coordinates, y upwards: right 7 and up 5.
+  NSEvent* drag = [NSEvent mouseEventWithType:NSLeftMouseDragged
+                                     location:NSMakePoint(inside.x + 7, inside.y + 5)
+                                modifierFlags:0
+                                    timestamp:0
+                                 windowNumber:[w windowNumber]
+                                      context:nil
+                                  eventNumber:0
+                                   clickCount:1
+                                     pressure:1
+                                 buttonNumber:0
+                                       deltaX:7
+                                       deltaY:5
+                                       deltaZ:0];
+  EXPECT_TRUE(m->handleWindowEvent(w, drag));
+  EXPECT_EQ(before.x + 7, [w frame].origin.x);
+  EXPECT_EQ(before.y + 5, [w frame].origin.y);
+  EXPECT_TRUE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseUp, w, inside)));
+  EXPECT_FALSE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseUp, w, inside)));
+  EXPECT_FALSE(m->handleWindowEvent(w, drag));
+}
+
+TEST_F(DialogMac, SizeKeepsTheTopEdgeAndPositionsAreTopDown) {
+  std::unique_ptr<MuDialog> d = make("Geometry", 0, nullptr, 300, 200);
+  d->setPosition(rfb::Point(120, 90));
+  EXPECT_EQ(120, d->getPosition().x);
+  EXPECT_EQ(90, d->getPosition().y);
+  d->setSize(rfb::Point(340, 260));
+  EXPECT_EQ(340, d->getSize().x);
+  EXPECT_EQ(260, d->getSize().y);
+  EXPECT_EQ(90, d->getPosition().y);
+  EXPECT_EQ(120, d->getPosition().x);
+  rfb::Point outer = d->getOuterSize();
+  EXPECT_GE(outer.x, 340);
+  EXPECT_GE(outer.y, 260);
+  // A window placed by the program is not centred when shown.
+  d->setShown(true);
+  EXPECT_EQ(120, d->getPosition().x);
+  EXPECT_EQ(90, d->getPosition().y);
+}
+
+// A multi-line text that takes Return itself.
+class TakesReturn : public fake::Fake<MuElement> {
+public:
+  explicit TakesReturn(MuContainer* parent) : fake::Fake<MuElement>(parent, "text", nullptr) {}
+  bool handleDialogKey(int which, bool) override { return which == MuDialog::Return; }
+};
+
+class Keys : public MuDialog::KeyObserver {
+public:
+  void keyPressed(unsigned combo) override { combos.push_back(combo); }
+  std::vector<unsigned> combos;
+};
+
+TEST_F(DialogMac, TheFocusedElementTakesItsDialogKeysFirstAndTheObserverSeesEveryKey) {
+  std::unique_ptr<MuDialog> d = make("Keys", 0);
+  MuLayout* main = MuLayout::create(d.get(), "main", MuLayout::Vertical);
+  TakesReturn* text = new TakesReturn(main);
+  main->addChild(text);
+  MuButtonBar bar(d.get(), MuButtonBar::Ok | MuButtonBar::Cancel, true);
+  NSWindow* w = (NSWindow*)d->getNativeWindow();
+  // Return also highlights the default button's cell.
+  MuButtonMac* ok = static_cast<MuButtonMac*>(bar.getButton(MuButtonBar::Ok, nullptr));
+  EXPECT_EQ([ok->view() cell], [w defaultButtonCell]);
+  fake::peerOf(text)->setFocused(true);
+  Keys keys;
+  d->setKeyObserver(&keys);
+  fake::EventLog log;
+  d->addObserver(&log, true);
+
+  EXPECT_TRUE(mac(d.get())->handleWindowEvent(w, keyDownIn(w, @"\r", 36)));
+  EXPECT_EQ(0, log.count(MuObserver::Clicked));
+  EXPECT_TRUE(
+      mac(d.get())->handleWindowEvent(w, keyDownIn(w, [NSString stringWithFormat:@"%C", (unichar)0x1b], 9)));
+  ASSERT_EQ(1, log.count(MuObserver::Clicked));
+  EXPECT_EQ(bar.getButton(MuButtonBar::Cancel, nullptr), log.entries()[0].source);
+  // Other keys go on to the window.
+  EXPECT_FALSE(mac(d.get())->handleWindowEvent(w, keyDownIn(w, @"\t", 23)));
+  EXPECT_EQ((std::vector<unsigned>{0xff0d, 0xff1b, 0xff09}), keys.combos);
+  d->addObserver(&log, false);
+}
+
+TEST_F(DialogMac, ActivationAndThemeChangesAreEvents) {
+  std::unique_ptr<MuDialog> d = make("Events", 0);
+  fake::EventLog log;
+  d->addObserver(&log, true);
+  NSWindow* w = (NSWindow*)d->getNativeWindow();
+  mac(d.get())->didBecomeKey(w);
+  mac(d.get())->didResignKey(w);
+  d->setBackground("#ff0000");
+  [[NSNotificationCenter defaultCenter]
+      postNotificationName:@"AppleInterfaceThemeChangedNotification"
+                    object:nil];
+  ASSERT_EQ(3u, log.entries().size());
+  EXPECT_EQ(MuObserver::DialogActivated, log.entries()[0].event);
+  EXPECT_EQ(MuObserver::DialogDeactivated, log.entries()[1].event);
+  EXPECT_EQ(MuObserver::ThemeChanged, log.entries()[2].event);
+  NSColor* bg = [[w backgroundColor] colorUsingColorSpaceName:NSCalibratedRGBColorSpace];
+  EXPECT_NEAR(1.0, [bg redComponent], 0.01);
+  EXPECT_NEAR(0.0, [bg greenComponent], 0.01);
   d->addObserver(&log, false);
 }
 

@@ -1,0 +1,60 @@
+#include "mui/mac/MuImageMac.h"
+
+#import <AppKit/AppKit.h>
+
+#include "mui/mac/MuCommonMac.h"
+#include "plat/backingScale.h"
+#include "rfb/PixelBuffer.h"
+#include "ui/ImageRepPixelBuffer.h"
+
+namespace mui {
+
+MuImage* MuImageMac::factory(MuContainer* parent, const char* name, const char* imageName,
+                             const rfb::Point& size) {
+  return new MuImageMac(parent, name, imageName, size);
+}
+
+MuImageMac::MuImageMac(MuContainer* parent, const char* name, const char* imageName,
+                       const rfb::Point& size)
+  : MuImage(parent, name), view_([[NSImageView alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
+  setImage(imageName, size);
+  [view_ setImageScaling:NSImageScaleNone];
+  setPeer(new MuCommonMac(this, view_, rfb::Point(), rfb::Point()));
+}
+
+MuImageMac::~MuImageMac() { [view_ release]; }
+
+bool MuImageMac::setImage(const char* imageName, const rfb::Point& size) {
+  storeImageName(imageName);
+  bool found = record_.set(imageName, size, false);
+  showPicture();
+  return found;
+}
+
+void MuImageMac::setImageBuffer(const rfb::PixelBuffer* pixels, bool takeOwnership) {
+  storeImageName(nullptr);
+  record_.setPixels(pixels, takeOwnership);
+  showPicture();
+}
+
+void MuImageMac::showPicture() {
+  if (!record_.image() && record_.pixels())
+    record_.setImage(ui::nsImageFromPixelBuffer(*record_.pixels(), rfb::Point()));
+  [view_ setImage:record_.image()];
+}
+
+rfb::Point MuImageMac::getImageSize() {
+  if (const rfb::PixelBuffer* pixels = record_.pixels())
+    return rfb::Point(pixels->width() / plat::backingScale, pixels->height() / plat::backingScale);
+  if (NSImage* image = record_.image()) {
+    NSSize size = [image size];
+    return rfb::Point(int(size.width), int(size.height));
+  }
+  return rfb::Point();
+}
+
+int MuImageMac::getPreferredWidth(int) { return getImageSize().x; }
+
+int MuImageMac::getPreferredHeight(int) { return getImageSize().y; }
+
+}  // namespace mui
