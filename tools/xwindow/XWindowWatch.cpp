@@ -1,0 +1,102 @@
+#include "XWindowWatch.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+#include <poll.h>
+#include <time.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace xwindow {
+
+namespace {
+long long nowMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+int channel(unsigned long pixel, unsigned long mask) {
+  if (!mask) return 0;
+  int shift = 0;
+  while (!(mask & 1)) {
+    mask >>= 1;
+    shift++;
+  }
+  return int(((pixel >> shift) & mask) * 255 / mask);
+}
+}  // namespace
+
+XWindowWatch::XWindowWatch(const char* display) : display_(XOpenDisplay(display)), root_(0) {
+  if (!display_) return;
+  root_ = DefaultRootWindow(display_);
+  XSelectInput(display_, root_, SubstructureNotifyMask);
+  XFlush(display_);
+}
+
+XWindowWatch::~XWindowWatch() {
+  if (display_) XCloseDisplay(display_);
+}
+
+bool XWindowWatch::waitForMap(int timeoutMs, int minSize, MappedWindow& out) {
+  if (!display_) return false;
+  long long end = nowMs() + timeoutMs;
+  for (;;) {
+    while (XPending(display_)) {
+      XEvent ev;
+      XNextEvent(display_, &ev);
+      if (ev.type != MapNotify || ev.xmap.event != root_) continue;
+      XWindowAttributes attrs;
+      if (!XGetWindowAttributes(display_, ev.xmap.window, &attrs)) continue;
+      if (attrs.width < minSize || attrs.height < minSize) continue;
+      out.id = ev.xmap.window;
+      out.x = attrs.x;
+      out.y = attrs.y;
+      out.width = attrs.width;
+      out.height = attrs.height;
+      return true;
+    }
+    long long left = end - nowMs();
+    if (left <= 0) return false;
+    pollfd p = {ConnectionNumber(display_), POLLIN, 0};
+    poll(&p, 1, int(left));
+  }
+}
+
+bool XWindowWatch::savePng(const MappedWindow& window, const std::string& path) {
+  if (!display_) return false;
+  XSync(display_, False);
+  XImage* image = XGetImage(display_, root_, window.x, window.y, unsigned(window.width), unsigned(window.height),
+                            AllPlanes, ZPixmap);
+  if (!image) return false;
+  FILE* f = fopen(path.c_str(), "wb");
+  bool ok = false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (f && png && info && !setjmp(png_jmpbuf(png))) {
+    png_init_io(png, f);
+    png_set_IHDR(png, info, window.width, window.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<unsigned char> row(size_t(window.width) * 3);
+    for (int y = 0; y < window.height; y++) {
+      for (int x = 0; x < window.width; x++) {
+        unsigned long pixel = XGetPixel(image, x, y);
+        row[x * 3] = (unsigned char)channel(pixel, image->red_mask);
+        row[x * 3 + 1] = (unsigned char)channel(pixel, image->green_mask);
+        row[x * 3 + 2] = (unsigned char)channel(pixel, image->blue_mask);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    ok = true;
+  }
+  if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+  if (f && fclose(f) != 0) ok = false;
+  XDestroyImage(image);
+  return ok;
+}
+
+}  // namespace xwindow
