@@ -1,5 +1,8 @@
 #include "mui/MuImage.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "mui/MuFactory.h"
 #include "plat/configFile.h"
 
@@ -14,19 +17,23 @@ MuImage* MuImage::create(MuContainer* parent, const char* name, const char* imag
 
 MuImage::MuImage(MuContainer* parent, const char* name) : MuElement(parent, name, nullptr) {}
 
+void MuImage::storeImageName(const char* imageName) {
+  const char* old = imageName_.c_str();
+  if (old ? !(imageName && strcmp(old, imageName) == 0) : imageName != nullptr)
+    imageName_ = imageName;
+}
+
 const char* MuImage::typeName() { return "image"; }
 
 plat::DString MuImage::describe() {
   plat::DString d = MuElement::describe();
-  plat::String value = imageName_.isNull() ? plat::String("<unknown>")
-                                           : plat::escapeConfigValue(imageName_.c_str());
-  rfb::Point size = getSize();
-  d.appendf("element Image\nvalue %s\nimSize %d%s%d\n", value.c_str(), size.x, ",", size.y);
+  char size[32];
+  rfb::Point s = getSize();
+  snprintf(size, sizeof size, "%d%s%d", s.x, ",", s.y);
+  d.appendf("element Image\nvalue %s\nimSize %s\n",
+            imageName_.isNull() ? "<unknown>" : plat::escapeConfigValue(imageName_.c_str()).c_str(),
+            size);
   return d;
-}
-
-void MuImage::storeImageName(const char* imageName) {
-  if (plat::String(imageName) != imageName_) imageName_ = imageName;
 }
 
 }  // namespace mui

@@ -1,4 +1,4 @@
-// The Cocoa image element: the picture unscaled in an NSImageView. Objective-C++ only.
+// The Cocoa image: the picture unscaled in an image view. Objective-C++ only.
 #ifndef MUI_MAC_MUIMAGEMAC_H
 #define MUI_MAC_MUIMAGEMAC_H
 
@@ -16,15 +16,14 @@ public:
   static MuImage* factory(MuContainer* parent, const char* name, const char* imageName,
                           const rfb::Point& size);
 
-  MuImageMac(MuContainer* parent, const char* name, const char* imageName,
-             const rfb::Point& size);
+  MuImageMac(MuContainer* parent, const char* name, const char* imageName, const rfb::Point& size);
   ~MuImageMac() override;
 
+  int getPreferredWidth(int height) override;
+  int getPreferredHeight(int width) override;
   bool setImage(const char* imageName, const rfb::Point& size) override;
   void setImageBuffer(const rfb::PixelBuffer* pixels, bool takeOwnership) override;
   rfb::Point getImageSize() override;
-  int getPreferredWidth(int height) override;
-  int getPreferredHeight(int width) override;
 
   NSImageView* view() const { return view_; }
 

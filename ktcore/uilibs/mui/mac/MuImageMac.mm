@@ -17,12 +17,26 @@ MuImage* MuImageMac::factory(MuContainer* parent, const char* name, const char* 
 MuImageMac::MuImageMac(MuContainer* parent, const char* name, const char* imageName,
                        const rfb::Point& size)
   : MuImage(parent, name), view_([[NSImageView alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
+  // GNUstep clips every view's drawing to its visible rectangle: nothing to switch on.
   setImage(imageName, size);
   [view_ setImageScaling:NSImageScaleNone];
   setPeer(new MuCommonMac(this, view_, rfb::Point(), rfb::Point()));
 }
 
-MuImageMac::~MuImageMac() { [view_ release]; }
+MuImageMac::~MuImageMac() {
+  [view_ setImage:nil];
+  [view_ release];
+}
+
+void MuImageMac::showPicture() {
+  if (!record_.image() && record_.pixels()) {
+    const rfb::PixelBuffer* pixels = record_.pixels();
+    int scale = plat::backingScale > 0 ? plat::backingScale : 1;
+    record_.setImage(ui::nsImageFromPixelBuffer(
+      *pixels, rfb::Point(pixels->width() / scale, pixels->height() / scale)));
+  }
+  [view_ setImage:record_.image()];
+}
 
 bool MuImageMac::setImage(const char* imageName, const rfb::Point& size) {
   storeImageName(imageName);
@@ -37,15 +51,10 @@ void MuImageMac::setImageBuffer(const rfb::PixelBuffer* pixels, bool takeOwnersh
   showPicture();
 }
 
-void MuImageMac::showPicture() {
-  if (!record_.image() && record_.pixels())
-    record_.setImage(ui::nsImageFromPixelBuffer(*record_.pixels(), rfb::Point()));
-  [view_ setImage:record_.image()];
-}
-
 rfb::Point MuImageMac::getImageSize() {
+  int scale = plat::backingScale > 0 ? plat::backingScale : 1;
   if (const rfb::PixelBuffer* pixels = record_.pixels())
-    return rfb::Point(pixels->width() / plat::backingScale, pixels->height() / plat::backingScale);
+    return rfb::Point(pixels->width() / scale, pixels->height() / scale);
   if (NSImage* image = record_.image()) {
     NSSize size = [image size];
     return rfb::Point(int(size.width), int(size.height));

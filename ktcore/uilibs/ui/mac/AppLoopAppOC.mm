@@ -3,7 +3,6 @@
 #import <Foundation/NSAppleEventDescriptor.h>
 
 #include "os/AppLoop.h"
-#include "os/nsUtil.h"
 #include "ui/AppDelegate.h"
 #include "ui/AppEventFilter.h"
 #include "ui/AppLoop.h"

@@ -65,7 +65,14 @@ AppMenuBar::AppMenuBar(Menu::ActionCallback* callback, bool about, bool preferen
   window_ = createSubmenu(tr("ui_menu_window"), nullptr, true);
   edit_ = createSubmenu(tr("ui_menu_edit"), window_, true);
 
-  [NSApp setMainMenu:root_->nsMenu()];
+  NSMenu* main = root_->nsMenu();
+  [NSApp setMainMenu:main];
+  // A horizontal GNUstep main menu puts an application menu of its own in
+  // front unless one is titled with the process name; ours is titled with the
+  // display name, so the one it added goes.
+  NSMenuItem* ours = MenuMac::nsItem(appMenu_);
+  while ([main numberOfItems] > 0 && [main itemAtIndex:0] != ours)
+    [main removeItemAtIndex:0];
   if ([NSApp respondsToSelector:@selector(setAppleMenu:)])
     [NSApp performSelector:@selector(setAppleMenu:)
                 withObject:[MenuMac::nsItem(appMenu_) submenu]];
@@ -108,6 +115,10 @@ AppMenuBar::AppMenuBar(Menu::ActionCallback* callback, bool about, bool preferen
 
 AppMenuBar::~AppMenuBar() {
   NSMenu* main = root_->nsMenu();
+  // GNUstep shows menus in windows of their own; one freed while on screen
+  // stays known to the window server and is messaged later.
+  [[main menuRepresentation] detachSubmenu];
+  [main close];
   if ([NSApp mainMenu] == main)
     [NSApp setMainMenu:nil];
   if ([NSApp windowsMenu] == [MenuMac::nsItem(window_) submenu])

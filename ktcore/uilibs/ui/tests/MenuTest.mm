@@ -149,6 +149,22 @@ TEST_F(MenuMacTest, MnemonicsBecomeKeyEquivalentsOnlyWhenAsked) {
   }
 }
 
+TEST_F(MenuMacTest, ShortcutsAndCheckMarks) {
+  const unsigned kCommandBit = 1u << 26, kShiftBit = 1u << 25;
+  ui::MenuMac menu(nullptr, 0, nil);
+  ui::Menu::Item* item = menu.addItem("Item", nullptr, nullptr, nullptr, 0);
+  NSMenuItem* ns = ui::MenuMac::nsItem(item);
+  item->setShortcut('n' | kCommandBit | kShiftBit);
+  EXPECT_EQ("n", uitest::utf8([ns keyEquivalent]));
+  EXPECT_EQ(NSCommandKeyMask | NSShiftKeyMask, [ns keyEquivalentModifierMask]);
+  item->setShortcut(0);
+  EXPECT_EQ("", uitest::utf8([ns keyEquivalent]));
+  EXPECT_FALSE(item->isChecked());
+  item->setChecked(true);
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_EQ(NSOnState, [ns state]);
+}
+
 TEST_F(MenuMacTest, ItemsFollowTheModelOrderAndForeignAnchorsMeanTheEnd) {
   ui::MenuMac menu(nullptr, 0, nil), other(nullptr, 0, nil);
   ui::Menu::Item* foreign = other.addItem("foreign", nullptr, nullptr, nullptr, 0);
@@ -176,6 +192,7 @@ TEST_F(MenuMacTest, LeafItemsSkipSeparatorsAndOpenSubmenus) {
   for (ui::Menu::Item* item : menu.leafItems())
     names.push_back(item->text());
   EXPECT_EQ((std::vector<std::string>{"a", "s1", "s2"}), names);
+  EXPECT_GT(menu.width(), 0);
 }
 
 TEST_F(MenuMacTest, DestroyedItemsLeaveNothingBehindThatPointsAtThem) {

@@ -7,22 +7,24 @@
 #include "plat/LogSrc.h"
 #include "ui/AppLoop.h"
 
+typedef std::function<bool(NSWindow*)> ModalTick;
+
 @interface ModalDriverOC : NSObject {
  @public
-  std::function<bool(NSWindow*)>* tick;  // owned
+  void* tick;  // owned ModalTick (an Objective-C type encoding cannot name it)
 }
 - (void)fire:(NSTimer*)timer;
 @end
 
 @implementation ModalDriverOC
 - (void)dealloc {
-  delete tick;
+  delete (ModalTick*)tick;
   [super dealloc];
 }
 
 - (void)fire:(NSTimer*)timer {
   NSWindow* modal = [NSApp modalWindow];
-  if (modal && (*tick)(modal))
+  if (modal && (*(ModalTick*)tick)(modal))
     [timer invalidate];
 }
 @end
@@ -119,7 +121,7 @@ AlertView readAlert(NSWindow* window) {
 
 void driveModal(std::function<bool(NSWindow*)> tick) {
   ModalDriverOC* driver = [[ModalDriverOC alloc] init];
-  driver->tick = new std::function<bool(NSWindow*)>(std::move(tick));
+  driver->tick = new ModalTick(std::move(tick));
   NSTimer* timer = [NSTimer timerWithTimeInterval:0.02
                                            target:driver
                                          selector:@selector(fire:)

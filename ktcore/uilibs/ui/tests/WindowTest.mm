@@ -9,6 +9,22 @@
 #include "ui/ViewNotify.h"
 #include "ui/Window.h"
 
+// Counts the key presses that reach it as first responder.
+@interface KeyCountingViewOC : NSView {
+ @public
+  int keys;
+}
+@end
+
+@implementation KeyCountingViewOC
+- (BOOL)acceptsFirstResponder {
+  return YES;
+}
+- (void)keyDown:(NSEvent*)event {
+  ++keys;
+}
+@end
+
 namespace {
 
 // Records every operation by name; answers as configured.
@@ -16,7 +32,7 @@ class Delegate : public ui::WindowDelegate {
  public:
   bool canBecomeKeyWindow(NSWindow*) override { return note("canBecomeKey"), true; }
   bool canBecomeMainWindow(NSWindow* w) override { return note("canBecomeMain"), ui::superCanBecomeMain(w); }
-  bool sendEvent(NSWindow*, NSEvent*) override { return note("sendEvent"), false; }
+  bool sendEvent(NSWindow*, NSEvent*) override { return note("sendEvent"), consumeEvents; }
   NSRect constrainFrameRect(NSWindow*, NSRect frame, NSScreen*) override {
     note("constrain");
     return NSOffsetRect(frame, 1, 0);
@@ -36,6 +52,7 @@ class Delegate : public ui::WindowDelegate {
 
   std::vector<std::string> log;
   bool allowClose = false;
+  bool consumeEvents = false;
 };
 
 class WindowTest : public uitest::GuiTest {};
@@ -76,6 +93,31 @@ TEST_F(WindowTest, DelegateNotificationsReachTheirOperations) {
   NSRect r = NSMakeRect(10, 10, 20, 20);
   EXPECT_TRUE(NSEqualRects(NSOffsetRect(r, 1, 0), [w.window() constrainFrameRect:r toScreen:nil]));
   EXPECT_EQ((std::vector<std::string>{"canBecomeKey", "constrain"}), d.log);
+}
+
+TEST_F(WindowTest, EventsTheDelegateConsumesNeverReachTheWindow) {
+  Delegate d;
+  ui::Window w(&d, kStyle, false, NSMakeRect(0, 0, 50, 50));
+  KeyCountingViewOC* view = [[KeyCountingViewOC alloc] initWithFrame:NSMakeRect(0, 0, 50, 50)];
+  [w.window() setContentView:view];
+  [w.window() makeKeyAndOrderFront:nil];
+  [w.window() makeFirstResponder:view];
+  NSEvent* key = [NSEvent keyEventWithType:NSKeyDown
+                                  location:NSMakePoint(0, 0)
+                             modifierFlags:0
+                                 timestamp:0
+                              windowNumber:[w.window() windowNumber]
+                                   context:nil
+                                characters:@"x"
+               charactersIgnoringModifiers:@"x"
+                                 isARepeat:NO
+                                   keyCode:53];
+  for (bool consume : {false, true}) {
+    d.consumeEvents = consume;
+    [w.window() sendEvent:key];
+  }
+  EXPECT_EQ(1, view->keys);
+  [view release];
 }
 
 TEST_F(WindowTest, CloseButtonAsksShouldClose) {

@@ -53,23 +53,6 @@ MuElement* leaf(MuContainer* parent, const char* name, int width, int height,
   return element;
 }
 
-bool FakeImage::setImage(const char* imageName, const rfb::Point& size) {
-  storeImageName(imageName);
-  size_ = imageName ? size : rfb::Point();
-  return imageName != nullptr;
-}
-
-void FakeImage::setImageBuffer(const rfb::PixelBuffer* pixels, bool takeOwnership) {
-  storeImageName(nullptr);
-  size_ = pixels ? rfb::Point(pixels->width(), pixels->height()) : rfb::Point();
-  if (takeOwnership) delete pixels;
-}
-
-MuImage* FakeImage::factory(MuContainer* parent, const char* name, const char* imageName,
-                            const rfb::Point& size) {
-  return new Fake<FakeImage>(parent, name, imageName, size);
-}
-
 FakeDialog::FakeDialog(const char* name, const char* title, const rfb::Point* size,
                        unsigned flags, MuDialog* parentDialog, NativeWindow nativeParent)
   : MuDialog(name, title, size, flags, parentDialog, nativeParent), screen_(1920, 1080) {
@@ -126,7 +109,6 @@ FakeToolkit::FakeToolkit() {
   install(muFrameFactory, &FakeFrame::factory);
   install(muScrollFactory, &make<MuScroll, const char*, int>);
   install(muLineFactory, &make<MuLine, const char*, bool, int, int>);
-  install(muImageFactory, &FakeImage::factory);
 }
 
 FakeToolkit::~FakeToolkit() {

@@ -122,24 +122,6 @@ public:
   }
 };
 
-// An image whose picture is its requested size, or the buffer's pixel size; any name is
-// found.
-class FakeImage : public MuImage {
-public:
-  FakeImage(MuContainer* parent, const char* name, const char* imageName, const rfb::Point& size)
-    : MuImage(parent, name) {
-    FakeImage::setImage(imageName, size);
-  }
-  bool setImage(const char* imageName, const rfb::Point& size) override;
-  void setImageBuffer(const rfb::PixelBuffer* pixels, bool takeOwnership) override;
-  rfb::Point getImageSize() override { return size_; }
-  static MuImage* factory(MuContainer* parent, const char* name, const char* imageName,
-                          const rfb::Point& size);
-
-private:
-  rfb::Point size_;
-};
-
 // A frame that places its child inside the margins, as the platform frames do.
 class FakeFrame : public MuFrame {
 public:

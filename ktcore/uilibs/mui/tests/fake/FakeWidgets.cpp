@@ -1,6 +1,7 @@
 #include "FakeWidgets.h"
 
 #include "FakePlatform.h"
+#include "rfb/PixelBuffer.h"
 
 namespace mui {
 namespace fake {
@@ -149,9 +150,48 @@ MuStatic* FakeStatic::factory(MuContainer* parent, const char* name, const char*
   return new FakeStatic(parent, name, label, type);
 }
 
+FakeText::FakeText(MuContainer* parent, const char* name, const char* text,
+                   plat::Markup::LinkCallback* linkCallback, bool selectable)
+  : MuText(parent, name, linkCallback, selectable) {
+  setPeer(new FakePeer(this));
+  plat::DString escaped;
+  if (text) plat::Markup::addText(escaped, text);
+  setText(escaped.buf ? escaped.buf : "");
+}
+
+MuText* FakeText::factory(MuContainer* parent, const char* name, const char* text,
+                          plat::Markup::LinkCallback* linkCallback, bool selectable) {
+  return new FakeText(parent, name, text, linkCallback, selectable);
+}
+
+FakeImage::FakeImage(MuContainer* parent, const char* name, const char* imageName,
+                     const rfb::Point& size)
+  : MuImage(parent, name) {
+  setPeer(new FakePeer(this));
+  setImage(imageName, size);
+}
+
+bool FakeImage::setImage(const char* imageName, const rfb::Point& size) {
+  storeImageName(imageName);
+  size_ = size;
+  return imageName != nullptr;
+}
+
+void FakeImage::setImageBuffer(const rfb::PixelBuffer* pixels, bool) {
+  storeImageName(nullptr);
+  size_ = pixels ? rfb::Point(pixels->width(), pixels->height()) : rfb::Point();
+}
+
+MuImage* FakeImage::factory(MuContainer* parent, const char* name, const char* imageName,
+                            const rfb::Point& size) {
+  return new FakeImage(parent, name, imageName, size);
+}
+
 FakeWidgetHooks::FakeWidgetHooks()
   : list_(muListFactory), choice_(muChoiceFactory), check_(muCheckFactory),
-    static_(muStaticFactory) {
+    static_(muStaticFactory), text_(muTextFactory), image_(muImageFactory) {
+  muImageFactory = &FakeImage::factory;
+  muTextFactory = &FakeText::factory;
   muStaticFactory = &FakeStatic::factory;
   muListFactory = &FakeList::factory;
   muChoiceFactory = &FakeChoice::factory;
@@ -163,6 +203,8 @@ FakeWidgetHooks::~FakeWidgetHooks() {
   muChoiceFactory = choice_;
   muCheckFactory = check_;
   muStaticFactory = static_;
+  muTextFactory = text_;
+  muImageFactory = image_;
 }
 
 }  // namespace fake

@@ -11,12 +11,14 @@
 
 #include "mui/MuCheck.h"
 #include "mui/MuChoice.h"
+#include "mui/MuImage.h"
 #include "mui/MuList.h"
 #include "mui/MuPager.h"
 #include "mui/MuSlider.h"
 #include "mui/MuSplitter.h"
 #include "mui/MuStatic.h"
 #include "mui/MuSuperbox.h"
+#include "mui/MuText.h"
 
 namespace mui {
 namespace fake {
@@ -100,6 +102,36 @@ public:
   static MuStatic* factory(MuContainer* parent, const char* name, const char* label, int type);
 };
 
+// Keeps its markup and links as the Cocoa text does, without rendering.
+class FakeText : public MuText {
+public:
+  FakeText(MuContainer* parent, const char* name, const char* text,
+           plat::Markup::LinkCallback* linkCallback, bool selectable);
+  static MuText* factory(MuContainer* parent, const char* name, const char* text,
+                         plat::Markup::LinkCallback* linkCallback, bool selectable);
+};
+
+// Remembers what it shows; named images have the size the test gives them.
+class FakeImage : public MuImage {
+public:
+  FakeImage(MuContainer* parent, const char* name, const char* imageName, const rfb::Point& size);
+  bool setImage(const char* imageName, const rfb::Point& size) override;
+  void setImageBuffer(const rfb::PixelBuffer* pixels, bool takeOwnership) override;
+  rfb::Point getImageSize() override { return size_; }
+  static MuImage* factory(MuContainer* parent, const char* name, const char* imageName,
+                          const rfb::Point& size);
+
+private:
+  rfb::Point size_;
+};
+
+// Records the links activated.
+class LinkLog : public plat::Markup::LinkCallback {
+public:
+  void linkActivated(const char* href) override { hrefs.push_back(href); }
+  std::vector<std::string> hrefs;
+};
+
 // Sets the hooks of the classes above for its lifetime.
 class FakeWidgetHooks {
 public:
@@ -113,6 +145,8 @@ private:
   MuChoice::Factory choice_;
   MuCheck::Factory check_;
   MuStatic::Factory static_;
+  MuText::Factory text_;
+  MuImage::Factory image_;
 };
 
 

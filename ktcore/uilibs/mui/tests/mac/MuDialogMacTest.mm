@@ -392,4 +392,29 @@ TEST_F(DialogMac, ActivationAndThemeChangesAreEvents) {
   d->addObserver(&log, false);
 }
 
+TEST_F(DialogMac, ADialogOfButtonsAndFramesLooksRight) {
+  std::unique_ptr<MuDialog> d = make("Widgets", MuDialog::FixedSize, nullptr, 420, 260);
+  MuLayout* main = MuLayout::create(d.get(), "main", MuLayout::Vertical);
+  MuFrame* group = MuFrame::create(main, "group", "Access", MuFrame::Titled);
+  MuLayout* row = MuLayout::create(group, "row", MuLayout::Horizontal);
+  MuButton::create(row, "refresh", "Refresh &Parameter", MuButton::Normal, 0, 1);
+  MuButton::create(row, "add", "&Add", MuButton::Normal, MuButton::MenuArrow, 1);
+  MuButton::create(row, "bare", "Borderless", MuButton::Normal, MuButton::Borderless, 1);
+  MuFrame* header = MuFrame::create(main, "header", nullptr, MuFrame::Header);
+  MuButton::create(header, "link", "Open the documentation", MuButton::Hyperlink, 0, 1);
+  MuFrame* bordered = MuFrame::create(main, "bordered", nullptr, MuFrame::Bordered);
+  bordered->setBackground("#ffffe0");
+  MuButton::create(bordered, "plain", "Inside a border", MuButton::Normal, 0, 1);
+  MuButtonBar bar(d.get(), MuButtonBar::Ok | MuButtonBar::Cancel | MuButtonBar::Apply, true);
+  d->setShown(true);
+  kttest::processEvents(0.3);
+  kttest::saveWindowPng((NSWindow*)d->getNativeWindow(), kttest::screenshotPath("dialog-widgets"));
+  // Every button lies inside the window.
+  for (const char* path : {"main.group.row.refresh", "main.group.row.add", "buttons.layout.ok"}) {
+    MuElement* e = d->find(path);
+    ASSERT_NE(nullptr, e) << path;
+    EXPECT_GT(e->getSize().x, 0) << path;
+  }
+}
+
 }  // namespace

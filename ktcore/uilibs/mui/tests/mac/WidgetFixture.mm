@@ -5,9 +5,12 @@
 #include "mui/mac/MuLayoutMac.h"
 #include "mui/mac/MuCheckMac.h"
 #include "mui/mac/MuEditMac.h"
+#include "mui/mac/MuFrameMac.h"
+#include "mui/mac/MuImageMac.h"
 #include "mui/mac/MuChoiceMac.h"
 #include "mui/mac/MuListMac.h"
 #include "mui/mac/MuStaticMac.h"
+#include "mui/mac/MuTextMac.h"
 #include "testing/gui/GuiCapture.h"
 #include "testing/gui/TestWindow.h"
 #include "plat/resource.h"
@@ -37,6 +40,9 @@ Widgets::Widgets() : main_(nullptr), width_(480), height_(360) {
   mui::muCheckFactory = &mui::MuCheckMac::factory;
   mui::muStaticFactory = &mui::MuStaticMac::factory;
   mui::muEditFactory = &mui::MuEditMac::factory;
+  mui::muTextFactory = &mui::MuTextMac::factory;
+  mui::muImageFactory = &mui::MuImageMac::factory;
+  mui::muFrameFactory = &mui::MuFrameMac::factory;
   NSView* content = [[NSViewFlipped alloc] initWithFrame:NSMakeRect(0, 0, width_, height_)];
   window_ = kttest::makeWindow(NSMakeRect(60, 60, width_, height_), content, [KtWidgetWindow class]);
   [content release];

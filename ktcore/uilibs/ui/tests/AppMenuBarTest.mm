@@ -1,0 +1,156 @@
+#import <AppKit/AppKit.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "UiTestSupport.h"
+#include "os/AppInfo.h"
+#include "os/AppLoop.h"
+#include "testing/gui/GuiCapture.h"
+#include "ui/AppLoop.h"
+#include "ui/AppMenuBar.h"
+#include "ui/MenuMac.h"
+
+namespace {
+
+// The titles of an NSMenu, a separator as "-".
+std::vector<std::string> titles(NSMenu* menu) {
+  std::vector<std::string> out;
+  for (NSInteger i = 0; i < [menu numberOfItems]; ++i) {
+    NSMenuItem* item = [menu itemAtIndex:i];
+    out.push_back([item isSeparatorItem] ? "-" : uitest::utf8([item title]));
+  }
+  return out;
+}
+
+NSMenu* submenu(ui::Menu::Item* item) {
+  return [ui::MenuMac::nsItem(item) submenu];
+}
+
+class Chosen : public ui::Menu::ActionCallback {
+ public:
+  void menuItemActivated(ui::Menu::Item* item) override { items.push_back(item); }
+  std::vector<ui::Menu::Item*> items;
+};
+
+class AppMenuBarTest : public uitest::GuiTest {
+ protected:
+  static void SetUpTestSuite() {
+    uitest::GuiTest::SetUpTestSuite();
+    os::AppInfo::setDisplayName("Wyx\u00ae Test");
+  }
+};
+
+TEST_F(AppMenuBarTest, TheWindowsBarReadsAsTheApplicationExpects) {
+  Chosen chosen;
+  ui::AppMenuBar bar(&chosen, false, false, true);
+  ui::Menu::Item* about = bar.aboutItem(0);
+  EXPECT_EQ(about, bar.aboutItem(3));
+  EXPECT_EQ((std::vector<std::string>{"Wyx Test", "Edit", "Window"}), titles(bar.root()->nsMenu()));
+  EXPECT_EQ((std::vector<std::string>{"About Wyx Test", "-", "Hide Wyx Test", "Hide Others",
+                                      "Show All", "-", "Quit Wyx Test"}),
+            titles(submenu(bar.appMenuItem())));
+  EXPECT_EQ((std::vector<std::string>{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Delete",
+                                      "Select All"}),
+            titles(submenu(bar.editMenu())));
+  std::vector<std::string> window = titles(submenu(bar.windowMenu()));
+  window.resize(5);  // Cocoa lists the windows after these
+  EXPECT_EQ((std::vector<std::string>{"Close", "Minimize", "Zoom", "-", "Bring All to Front"}),
+            window);
+  EXPECT_EQ(bar.root()->nsMenu(), [NSApp mainMenu]);
+  EXPECT_EQ(submenu(bar.windowMenu()), [NSApp windowsMenu]);
+
+  NSMenuItem* quit = ui::MenuMac::nsItem(bar.quitItem());
+  EXPECT_TRUE(sel_isEqual(@selector(terminate:), [quit action]));
+  EXPECT_EQ(nil, [quit target]);
+  EXPECT_EQ("q", uitest::utf8([quit keyEquivalent]));
+  EXPECT_EQ(NSCommandKeyMask, [quit keyEquivalentModifierMask]);
+
+  // About has no callback of its own: the bar's hears it.
+  NSMenuItem* ns = ui::MenuMac::nsItem(about);
+  [[ns target] performSelector:[ns action] withObject:ns];
+  EXPECT_EQ(std::vector<ui::Menu::Item*>{about}, chosen.items);
+}
+
+TEST_F(AppMenuBarTest, MenusMadeLaterTakeTheirPlaces) {
+  ui::AppMenuBar bar(nullptr, true, true, false);
+  bar.helpMenu();
+  bar.viewMenu();
+  bar.fileMenu();
+  EXPECT_EQ(bar.fileMenu(), bar.fileMenu());
+  EXPECT_EQ((std::vector<std::string>{"Wyx Test", "File", "Edit", "View", "Window", "Help"}),
+            titles(bar.root()->nsMenu()));
+  EXPECT_EQ((std::vector<std::string>{"About Wyx Test", "-", "Preferences...", "-", "Hide Others",
+                                      "Show All", "-", "Quit Wyx Test"}),
+            titles(submenu(bar.appMenuItem())));
+  EXPECT_EQ(nullptr, bar.extraFileItem("x", 0));
+  std::vector<std::string> leaves;
+  for (ui::Menu::Item* item : bar.leafItems())
+    leaves.push_back(item->text());
+  EXPECT_EQ(5u + 7u + 4u, leaves.size());  // application, Edit and Window menus
+}
+
+TEST_F(AppMenuBarTest, QuitItemEndsTheLoopWithZero) {
+  ui::AppLoop loop;
+  ui::AppMenuBar bar(nullptr, false, false, true);
+  uitest::Later choose(20, [&] {
+    NSMenu* app = submenu(bar.appMenuItem());
+    [app performActionForItemAtIndex:[app indexOfItem:ui::MenuMac::nsItem(bar.quitItem())]];
+  });
+  EXPECT_EQ(0, loop.run());
+}
+
+TEST_F(AppMenuBarTest, KeyEquivalentsAfterTheBarIsGoneReachNothing) {
+  NSWindow* window = uitest::newWindow(NSMakeRect(0, 0, 50, 50), NSBorderlessWindowMask);
+  Chosen chosen;
+  {
+    ui::AppMenuBar bar(&chosen, false, true, false);
+  }
+  EXPECT_EQ(nil, [NSApp mainMenu]);
+  NSEvent* key = [NSEvent keyEventWithType:NSKeyDown
+                                  location:NSMakePoint(0, 0)
+                             modifierFlags:NSCommandKeyMask
+                                 timestamp:0
+                              windowNumber:[window windowNumber]
+                                   context:nil
+                                characters:@","
+               charactersIgnoringModifiers:@","
+                                 isARepeat:NO
+                                   keyCode:59];
+  [NSApp sendEvent:key];
+  EXPECT_TRUE(chosen.items.empty());
+  uitest::closeWindow(window);
+}
+
+TEST_F(AppMenuBarTest, ABarShownAndDestroyedLeavesNoMenuWindowBehind) {
+  for (int i = 0; i < 2; ++i) {
+    ui::AppLoop loop;
+    ui::AppMenuBar bar(nullptr, true, false, true);
+    uitest::Later quit(20, [] { os::AppLoop::quit(0); });
+    loop.run();  // the running application shows its main menu
+  }
+  [NSApp activateIgnoringOtherApps:YES];  // ordered a freed menu window front
+  kttest::processEvents(0.1);
+}
+
+// For looking at: the horizontal bar with the application menu open.
+TEST_F(AppMenuBarTest, Screenshot) {
+  // GNUstep shows a new main menu at once only while the application is active.
+  [NSApp activateIgnoringOtherApps:YES];
+  ui::AppMenuBar bar(nullptr, false, false, true);
+  bar.aboutItem(0);
+  bar.helpMenu();
+  kttest::processEvents(0.3);
+  NSMenu* app = submenu(bar.appMenuItem());
+  [[app menuRepresentation] setHighlightedItemIndex:0];
+  [[bar.root()->nsMenu() menuRepresentation] setHighlightedItemIndex:0];
+  [[bar.root()->nsMenu() menuRepresentation] detachSubmenu];
+  [[bar.root()->nsMenu() menuRepresentation] attachSubmenuForItemAtIndex:0];
+  kttest::processEvents(0.3);
+  kttest::saveDisplayPng(kttest::screenshotPath("menubar"));
+  [[bar.root()->nsMenu() menuRepresentation] detachSubmenu];
+}
+
+}  // namespace
