@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-
 #include "loc/Localize.h"
 #include "plat/Exception.h"
+#include "cloudAuth/CloudSsoAddDlg.h"
 #include "plat/Uuid.h"
 #include "rdr/MemOutStream.h"
 #include "rdr/TextWriter.h"
@@ -63,6 +63,17 @@ void PermissionsSchemeCloudSso::read(const char* value, sysauth::SecurityPrincip
   }
 }
 
+bool PermissionsSchemeCloudSso::canRead(const char* value) {
+  sysauth::SecurityPrincipalList entries;
+  Names names;
+  try {
+    read(value, entries, names);
+    return true;
+  } catch (plat::Exception&) {
+    return false;
+  }
+}
+
 void PermissionsSchemeCloudSso::readEntries(const char* value, sysauth::SecurityPrincipalList& entries) {
   names_.clear();
   Names names;
@@ -105,11 +116,27 @@ void PermissionsSchemeCloudSso::removing(int index) {
   if (uses == 1) names_.erase(names_.find(uuid));
 }
 
+bool PermissionsSchemeCloudSso::isGroupUuid(const char* text) { return text && isUuid(text); }
+
+void PermissionsSchemeCloudSso::checkGroup(const char* uuid, const char* displayName) {
+  if (!uuid || !isUuid(uuid)) throw plat::Exception(tr("cloudauth_cloudsso_dialog_invalid_uuid"));
+  if (displayName && strchr(displayName, kEntrySeparator))
+    throw plat::Exception(tr("cloudauth_cloudsso_dialog_invalid_displayname"));
+}
+
+sui::SchemeAddDialog* PermissionsSchemeCloudSso::makeAddDialog(mui::MuDialog* parent) {
+  return new CloudSsoAddDlg(parent);
+}
+
+void PermissionsSchemeCloudSso::addFromDialog(sui::SchemeAddDialog* dialog) {
+  CloudSsoAddDlg* d = static_cast<CloudSsoAddDlg*>(dialog);
+  addGroup(d->groupUuid(), d->displayName());
+}
+
 void PermissionsSchemeCloudSso::addGroup(const char* uuid, const char* displayName) {
   if (!uuid || !*uuid || !changeable()) return;
-  if (!isUuid(uuid)) throw plat::Exception(tr("cloudauth_cloudsso_dialog_invalid_uuid"));
+  checkGroup(uuid, displayName);
   if (!displayName || !*displayName) displayName = uuid;
-  if (strchr(displayName, kEntrySeparator)) throw plat::Exception(tr("cloudauth_cloudsso_dialog_invalid_displayname"));
   int index = entries().find(uuid, false);
   if (index < 0) {
     std::string entryText = std::string(uuid) + kFieldSeparator + kDefaultLetters;

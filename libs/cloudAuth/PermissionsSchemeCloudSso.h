@@ -23,6 +23,11 @@ public:
   // comma (it would split the entry), throws plat::Exception with the dialog's
   // translated message and changes nothing.
   void addGroup(const char* uuid, const char* displayName);
+  // What the add dialog asks before it closes with OK: throws as addGroup
+  // does for a text that is no UUID or a display name with a comma.
+  static void checkGroup(const char* uuid, const char* displayName);
+  // Not empty, and read by plat::Uuid::tryParse.
+  static bool isGroupUuid(const char* text);
 
   // Reads value into entries and names, all or nothing. A piece this scheme
   // would not write back as it was read (letters that do not parse, a first
@@ -30,8 +35,12 @@ public:
   // ktauth::Permissions::ParseException naming it. So a string of the system
   // scheme is shown as an error and left as it is when the schemes are switched.
   static void read(const char* value, sysauth::SecurityPrincipalList& entries, Names& names);
+  // Leaves the names that are shown alone.
+  bool canRead(const char* value) override;
 
 private:
+  sui::SchemeAddDialog* makeAddDialog(mui::MuDialog* parent) override;
+  void addFromDialog(sui::SchemeAddDialog* dialog) override;
   void readEntries(const char* value, sysauth::SecurityPrincipalList& entries) override;
   plat::String writeEntries(sysauth::SecurityPrincipalList& entries) override;
   plat::String rowText(sysauth::SecurityPrincipal* entry) override;

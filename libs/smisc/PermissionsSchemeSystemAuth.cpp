@@ -3,6 +3,7 @@
 #include "smisc/smiscTranslations.h"
 
 #include "plat/Exception.h"
+#include "smisc/SystemAuthAddDlg.h"
 
 static smisc::TranslationsInit translationsInit;
 
@@ -34,19 +35,35 @@ const char* PermissionsSchemeSystemAuth::iconName(const sysauth::SecurityPrincip
   return entry->isGroup() ? "group" : "user";
 }
 
-void PermissionsSchemeSystemAuth::addTypedName(const char* name, bool isGroup) {
-  if (!changeable()) return;
-  plat::String canonical = sysauth::SecurityPrincipal::resolver
-                               ? sysauth::SecurityPrincipal::resolver->canonicalName(name, isGroup)
-                               : plat::String(name);
+plat::String PermissionsSchemeSystemAuth::canonicalName(const char* name, bool isGroup) {
+  return sysauth::SecurityPrincipal::resolver ? sysauth::SecurityPrincipal::resolver->canonicalName(name, isGroup)
+                                              : plat::String(name);
+}
+
+void PermissionsSchemeSystemAuth::checkTypedName(const char* name, bool isGroup) {
   // Both the typed and the stored form: a name is refused as the user typed it.
   sysauth::SecurityPrincipal::checkWritableName(name, isGroup);
-  sysauth::SecurityPrincipal::checkWritableName(canonical.c_str(), isGroup);
+  sysauth::SecurityPrincipal::checkWritableName(canonicalName(name, isGroup).c_str(), isGroup);
+}
+
+void PermissionsSchemeSystemAuth::addTypedName(const char* name, bool isGroup) {
+  if (!changeable()) return;
+  checkTypedName(name, isGroup);
+  plat::String canonical = canonicalName(name, isGroup);
   int index = entries().find(canonical.c_str(), isGroup);
   if (index < 0)
     index = insertEntry(
         new sysauth::SecurityPrincipal(canonical.c_str(), ktauth::Permissions(kNewEntryLetters), isGroup, nullptr));
   selectAdded(index);
+}
+
+sui::SchemeAddDialog* PermissionsSchemeSystemAuth::makeAddDialog(mui::MuDialog* parent) {
+  return new SystemAuthAddDlg(parent);
+}
+
+void PermissionsSchemeSystemAuth::addFromDialog(sui::SchemeAddDialog* dialog) {
+  SystemAuthAddDlg* d = static_cast<SystemAuthAddDlg*>(dialog);
+  addTypedName(d->typedName(), d->isGroup());
 }
 
 }  // namespace smisc

@@ -17,8 +17,15 @@ public:
   // select that entry. A name the string cannot hold throws
   // sysauth::SecurityPrincipal::UnwritableName (translated) and changes nothing.
   void addTypedName(const char* name, bool isGroup);
+  // What the add dialog asks before it closes with OK: throws
+  // sysauth::SecurityPrincipal::UnwritableName (translated) for a name the
+  // string cannot hold, as typed or as the account database spells it.
+  static void checkTypedName(const char* name, bool isGroup);
 
 private:
+  static plat::String canonicalName(const char* name, bool isGroup);
+  sui::SchemeAddDialog* makeAddDialog(mui::MuDialog* parent) override;
+  void addFromDialog(sui::SchemeAddDialog* dialog) override;
   void readEntries(const char* value, sysauth::SecurityPrincipalList& entries) override;
   plat::String writeEntries(sysauth::SecurityPrincipalList& entries) override;
   plat::String rowText(sysauth::SecurityPrincipal* entry) override;

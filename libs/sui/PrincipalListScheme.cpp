@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "loc/Localize.h"
+#include "mui/MuDialog.h"
 #include "plat/ConfigParameter.h"
 #include "plat/Configuration.h"
+#include "plat/DeferredDeleter.h"
 #include "plat/Exception.h"
 
 namespace sui {
@@ -22,7 +24,38 @@ PrincipalListScheme::PrincipalListScheme(sui::PermissionsSchemeEditor* editor, c
       parameter_(editor->getConfiguration()->getStringParam(paramName)),
       keys_(keys),
       locked_(false),
-      unreadable_(false) {}
+      unreadable_(false),
+      addDialog_(nullptr) {}
+
+PrincipalListScheme::~PrincipalListScheme() { closeAddDialog(); }
+
+void PrincipalListScheme::openAddDialog() {
+  closeAddDialog();
+  addDialog_ = makeAddDialog(dynamic_cast<mui::MuDialog*>(editor_->getParentElement()));
+  addDialog_->getDialog()->addObserver(this, true);
+  addDialog_->show();
+}
+
+void PrincipalListScheme::closeAddDialog() {
+  if (!addDialog_) return;
+  addDialog_->getDialog()->addObserver(this, false);
+  plat::deleteLater(addDialog_);
+}
+
+void PrincipalListScheme::notify(mui::MuElement* source, int event) {
+  if (event != DialogClosed || !addDialog_ || source != addDialog_->getDialog()) return;
+  SchemeAddDialog* dialog = addDialog_;
+  // Forgotten first: what the add starts may open another dialog.
+  dialog->getDialog()->addObserver(this, false);
+  addDialog_ = nullptr;
+  try {
+    if (dialog->isAccepted()) addFromDialog(dialog);
+  } catch (...) {
+    plat::deleteLater(dialog);
+    throw;
+  }
+  plat::deleteLater(dialog);
+}
 
 void PrincipalListScheme::load() {
   locked_ = parameter_->getPriority() >= plat::ConfigParameter::PolicyPriority;
@@ -44,6 +77,16 @@ void PrincipalListScheme::load() {
   editor_->addButton(kRemoveButton, tr(keys_.remove), tr(keys_.removeTip));
   updateButtons(-1);
   editor_->select(-1);
+}
+
+bool PrincipalListScheme::canRead(const char* value) {
+  sysauth::SecurityPrincipalList scratch;
+  try {
+    readEntries(value, scratch);
+    return true;
+  } catch (plat::Exception&) {
+    return false;
+  }
 }
 
 ktauth::Permissions* PrincipalListScheme::getPermissions(int index, bool* readOnly, bool*, bool* flag) {
@@ -69,7 +112,12 @@ void PrincipalListScheme::selectionChanged(int index) {
 }
 
 void PrincipalListScheme::buttonPressed(const char* name) {
-  if (!name || !changeable() || strcmp(name, kRemoveButton) != 0) return;
+  if (!name || !changeable()) return;
+  if (strcmp(name, kAddButton) == 0) {
+    openAddDialog();
+    return;
+  }
+  if (strcmp(name, kRemoveButton) != 0) return;
   int index = editor_->getSelectedIndex();
   if (index < 0) return;
   removing(index);

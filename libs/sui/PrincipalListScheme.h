@@ -4,15 +4,19 @@
 #ifndef SUI_PRINCIPALLISTSCHEME_H
 #define SUI_PRINCIPALLISTSCHEME_H
 
+#include "mui/MuObserver.h"
 #include "plat/String.h"
 #include "plat/StringParameter.h"
 #include "sui/PermissionsScheme.h"
 #include "sui/PermissionsSchemeEditor.h"
+#include "sui/SchemeAddDialog.h"
 #include "sysauth/SecurityPrincipalList.h"
 
 namespace sui {
 
-class PrincipalListScheme : public PermissionsScheme {
+// It watches its open add dialog, which it deletes from a zero-delay timer
+// once the dialog-closed event has been handled, never inside it.
+class PrincipalListScheme : public PermissionsScheme, private mui::MuObserver {
 public:
   // Translation keys of the scheme's two buttons.
   struct ButtonKeys {
@@ -31,13 +35,21 @@ public:
   // that could not be read): the parameter keeps its text.
   void save() override;
   void selectionChanged(int index) override;
-  // "remove" removes the selected entry.
+  // "add" opens the add dialog, "remove" removes the selected entry.
   void buttonPressed(const char* name) override;
   bool isReadOnly() override;
+
+  // Whether load would show value (the whole of it), without loading it.
+  virtual bool canRead(const char* value);
+  // A new add dialog on the editor's parent element; an open one is replaced.
+  virtual void openAddDialog();
+  // The open add dialog, or null.
+  SchemeAddDialog* addDialog() const { return addDialog_; }
 
 protected:
   // Throws "Parameter %s not found" when the editor's configuration lacks it.
   PrincipalListScheme(sui::PermissionsSchemeEditor* editor, const char* paramName, const ButtonKeys& keys);
+  ~PrincipalListScheme() override;
 
   // Reads the whole value into entries (empty); throws plat::Exception with
   // the message to show when it cannot.
@@ -47,6 +59,9 @@ protected:
   virtual const char* iconName(const sysauth::SecurityPrincipal* entry) = 0;
   // Told before an entry is removed.
   virtual void removing(int) {}
+  virtual SchemeAddDialog* makeAddDialog(mui::MuDialog* parent) = 0;
+  // The dialog was closed with OK.
+  virtual void addFromDialog(SchemeAddDialog* dialog) = 0;
 
   bool changeable() const { return !locked_ && !unreadable_; }
   sysauth::SecurityPrincipalList& entries() { return entries_; }
@@ -58,6 +73,8 @@ protected:
 
 private:
   void updateButtons(int index);
+  void notify(mui::MuElement* source, int event) override;
+  void closeAddDialog();
 
   sui::PermissionsSchemeEditor* editor_;
   plat::StringParameter* parameter_;
@@ -65,6 +82,7 @@ private:
   sysauth::SecurityPrincipalList entries_;
   bool locked_;
   bool unreadable_;
+  SchemeAddDialog* addDialog_;
 };
 
 }  // namespace sui
