@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FakePlatform.h"
-#include "FakeWidgets.h"
+#include "FakePanesAndRanges.h"
 #include "mui/MuSlider.h"
 
 using namespace mui;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FakePlatform.h"
-#include "FakeWidgets.h"
+#include "FakePanesAndRanges.h"
 #include "mui/MuSuperbox.h"
 
 using namespace mui;

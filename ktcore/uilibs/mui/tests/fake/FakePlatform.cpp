@@ -1,5 +1,6 @@
 #include "FakePlatform.h"
 
+#include "FakePanesAndRanges.h"
 #include "FakeWidgets.h"
 #include "mui/MuLine.h"
 #include "mui/MuScroll.h"

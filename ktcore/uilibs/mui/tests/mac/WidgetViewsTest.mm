@@ -217,4 +217,23 @@ TEST_F(WidgetViews, SuperboxOpensItsPopupOnAnEditAndAClickOutsideClosesIt) {
       << "with the popup closed clicks go through";
 }
 
+TEST_F(WidgetViews, EscapeInTheFocusedFieldClosesAnOpenPopupOnly) {
+  Owner owner;
+  MuSuperbox* box = MuSuperbox::create(main_, "find", nullptr, &owner, 80);
+  show();
+  [window_ makeKeyAndOrderFront:nil];
+  box->setFocus();
+  kttest::processEvents(0.1);
+  ASSERT_TRUE(box->hasFocus());
+  box->showPopup(true);
+  // GNUstep's events carry X keycodes: Escape is 9, Tab 23.
+  EXPECT_TRUE(ui::AppEventFilter::dispatch(muitest::keyDownIn(window_, @"\e", 9)));
+  EXPECT_FALSE(box->getPopup()->isShown());
+  EXPECT_FALSE(ui::AppEventFilter::dispatch(muitest::keyDownIn(window_, @"\e", 9)))
+      << "nothing to close: the dialog's own Escape handling runs";
+  box->showPopup(true);
+  EXPECT_FALSE(ui::AppEventFilter::dispatch(muitest::keyDownIn(window_, @"\t", 23)));
+  EXPECT_FALSE(box->getPopup()->isShown());
+}
+
 }  // namespace
