@@ -107,7 +107,9 @@ void PermissionsEditor::build(mui::MuLayout* parent) {
   mui::MuLayout* heading = mui::MuLayout::create(permcustom_, "heading", mui::MuLayout::Horizontal);
   mui::MuStatic* allow = mui::MuStatic::create(heading, kAllow, tr("sui_optperm_allow"), kStaticCentred);
   mui::MuStatic* deny = mui::MuStatic::create(heading, kDeny, tr("sui_optperm_deny"), kStaticCentred);
-  checkColumnWidth_ = std::max(0, std::max(allow->getPreferredWidth(-1), deny->getPreferredWidth(-1)));
+  // Measured for one line of text: the headings are single words.
+  int lineHeight = mui::metrics[mui::Mui::ButtonHeight];
+  checkColumnWidth_ = std::max(0, std::max(allow->getPreferredWidth(lineHeight), deny->getPreferredWidth(lineHeight)));
   heading->setChildLayout(allow, mui::MuLayout::Fixed, checkColumnWidth_);
   heading->setChildLayout(deny, mui::MuLayout::Fixed, checkColumnWidth_);
 

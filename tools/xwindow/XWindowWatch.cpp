@@ -18,6 +18,10 @@ long long nowMs() {
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
 }
 
+// Windows come and go while they are looked at: a request about one that has
+// gone fails, and the watcher goes on.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 int channel(unsigned long pixel, unsigned long mask) {
   if (!mask) return 0;
   int shift = 0;
@@ -31,6 +35,7 @@ int channel(unsigned long pixel, unsigned long mask) {
 
 XWindowWatch::XWindowWatch(const char* display) : display_(XOpenDisplay(display)), root_(0) {
   if (!display_) return;
+  XSetErrorHandler(ignoreXError);
   root_ = DefaultRootWindow(display_);
   XSelectInput(display_, root_, SubstructureNotifyMask);
   XFlush(display_);

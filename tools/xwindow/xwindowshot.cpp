@@ -10,8 +10,8 @@
 
 namespace {
 const int kDefaultTimeoutMs = 60000;
-// Larger than the application icon window GNUstep maps first.
-const int kMinWindowSize = 100;
+// Larger than the small helper windows GNUstep maps first.
+const int kMinWindowSize = 300;
 // Lets the window draw its first frame after being mapped.
 const int kSettleMs = 1500;
 }  // namespace
