@@ -44,18 +44,19 @@ long peakRssKb(pid_t pid) {
   return -1;
 }
 
-bool runOnce(const char* program, Sample& out) {
+bool runOnce(const char* program, const char* title, Sample& out) {
   xwindow::XWindowWatch watch(nullptr);
   if (!watch.ok()) return false;
   double start = nowMs();
   pid_t pid = fork();
   if (pid == 0) {
+    setenv("LANG", "C", 1);
     execl(program, program, (char*)nullptr);
     _exit(127);
   }
   if (pid < 0) return false;
   xwindow::MappedWindow w;
-  bool shown = watch.waitForMap(kTimeoutMs, kMinWindowSize, w);
+  bool shown = watch.waitForMap(kTimeoutMs, kMinWindowSize, w, title);
   out.ms = nowMs() - start;
   out.peakKb = peakRssKb(pid);
   kill(pid, SIGTERM);
@@ -78,12 +79,14 @@ int main(int argc, char** argv) {
   int runs = argc > 1 ? std::max(1, atoi(argv[1])) : kDefaultRuns;
   const char* programs[2] = {KT_APP_PATH, KT_BARE_PATH};
   const char* names[2] = {"application", "bare window"};
+  // Their windows' titles (the application's in English).
+  const char* titles[2] = {"Wyx Ruzudevuvad Uzederu", "bare"};
   std::vector<double> ms[2], kb[2];
   // Alternating, so that a change of machine load hits both alike.
   for (int r = 0; r < runs; r++) {
     for (int p = 0; p < 2; p++) {
       Sample s;
-      if (!runOnce(programs[p], s)) {
+      if (!runOnce(programs[p], titles[p], s)) {
         fprintf(stderr, "startup_bench: %s showed no window\n", programs[p]);
         return 1;
       }

@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace xwindow {
@@ -45,7 +46,15 @@ XWindowWatch::~XWindowWatch() {
   if (display_) XCloseDisplay(display_);
 }
 
-bool XWindowWatch::waitForMap(int timeoutMs, int minSize, MappedWindow& out) {
+bool XWindowWatch::hasTitle(unsigned long window, const char* title) {
+  XTextProperty prop;
+  if (!XGetWMName(display_, window, &prop) || !prop.value) return false;
+  bool same = strcmp(reinterpret_cast<const char*>(prop.value), title) == 0;
+  XFree(prop.value);
+  return same;
+}
+
+bool XWindowWatch::waitForMap(int timeoutMs, int minSize, MappedWindow& out, const char* title) {
   if (!display_) return false;
   long long end = nowMs() + timeoutMs;
   for (;;) {
@@ -56,6 +65,7 @@ bool XWindowWatch::waitForMap(int timeoutMs, int minSize, MappedWindow& out) {
       XWindowAttributes attrs;
       if (!XGetWindowAttributes(display_, ev.xmap.window, &attrs)) continue;
       if (attrs.width < minSize || attrs.height < minSize) continue;
+      if (title && !hasTitle(ev.xmap.window, title)) continue;
       out.id = ev.xmap.window;
       out.x = attrs.x;
       out.y = attrs.y;

@@ -26,12 +26,15 @@ public:
 
   bool ok() const { return display_ != nullptr; }
   // Waits up to timeoutMs for a window of at least minSize pixels each way to
-  // be mapped (GNUstep maps small helper windows too) and fills where it is.
-  bool waitForMap(int timeoutMs, int minSize, MappedWindow& out);
+  // be mapped (GNUstep maps small helper windows too), titled title unless
+  // that is null (other programs may share the display), and fills where it is.
+  bool waitForMap(int timeoutMs, int minSize, MappedWindow& out, const char* title = nullptr);
   // The window's area of the screen as an RGB PNG; false on failure.
   bool savePng(const MappedWindow& window, const std::string& path);
 
 private:
+  bool hasTitle(unsigned long window, const char* title);
+
   _XDisplay* display_;
   unsigned long root_;
 };

@@ -28,6 +28,8 @@ const int kMinWindowSize = 300;
 // The window at the default TextSizeFactor and ppmm.
 const int kWindowWidth = 667;
 const int kWindowHeight = 759;
+// The window's title in English: other test programs share the display.
+const char kTitle[] = "Wyx Ruzudevuvad Uzederu";
 
 struct Result {
   int status = -1;
@@ -85,7 +87,7 @@ protected:
     close(out[1]);
     close(err[1]);
     if (untilWindow) {
-      r.mapped = watch.waitForMap(kWindowTimeoutMs, kMinWindowSize, r.window);
+      r.mapped = watch.waitForMap(kWindowTimeoutMs, kMinWindowSize, r.window, kTitle);
       if (r.mapped && shot) {
         usleep(1500 * 1000);  // its first frame
         watch.savePng(r.window, shot);
@@ -96,7 +98,7 @@ protected:
     int status = 0;
     waitpid(pid, &status, 0);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    if (!untilWindow) r.mapped = watch.waitForMap(0, kMinWindowSize, r.window);
+    if (!untilWindow) r.mapped = watch.waitForMap(0, kMinWindowSize, r.window, kTitle);
     return r;
   }
 
