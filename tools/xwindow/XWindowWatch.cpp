@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -13,6 +14,9 @@
 namespace xwindow {
 
 namespace {
+// How often the window tree is looked at besides the map events.
+const long long kScanMs = 10;
+
 long long nowMs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -40,6 +44,38 @@ XWindowWatch::XWindowWatch(const char* display) : display_(XOpenDisplay(display)
   root_ = DefaultRootWindow(display_);
   XSelectInput(display_, root_, SubstructureNotifyMask);
   XFlush(display_);
+  Window rootReturn, parent;
+  Window* children = nullptr;
+  unsigned int n = 0;
+  if (XQueryTree(display_, root_, &rootReturn, &parent, &children, &n)) {
+    for (unsigned int i = 0; i < n; i++) before_.insert(children[i]);
+    if (children) XFree(children);
+  }
+}
+
+bool XWindowWatch::matches(unsigned long window, int minSize, const char* title, MappedWindow& out) {
+  XWindowAttributes attrs;
+  if (!XGetWindowAttributes(display_, window, &attrs) || attrs.map_state != IsViewable) return false;
+  if (attrs.width < minSize || attrs.height < minSize) return false;
+  if (title && !hasTitle(window, title)) return false;
+  out.id = window;
+  out.x = attrs.x;
+  out.y = attrs.y;
+  out.width = attrs.width;
+  out.height = attrs.height;
+  return true;
+}
+
+bool XWindowWatch::scan(int minSize, const char* title, MappedWindow& out) {
+  Window rootReturn, parent;
+  Window* children = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(display_, root_, &rootReturn, &parent, &children, &n)) return false;
+  bool found = false;
+  for (unsigned int i = 0; i < n && !found; i++)
+    found = !before_.count(children[i]) && matches(children[i], minSize, title, out);
+  if (children) XFree(children);
+  return found;
 }
 
 XWindowWatch::~XWindowWatch() {
@@ -61,22 +97,13 @@ bool XWindowWatch::waitForMap(int timeoutMs, int minSize, MappedWindow& out, con
     while (XPending(display_)) {
       XEvent ev;
       XNextEvent(display_, &ev);
-      if (ev.type != MapNotify || ev.xmap.event != root_) continue;
-      XWindowAttributes attrs;
-      if (!XGetWindowAttributes(display_, ev.xmap.window, &attrs)) continue;
-      if (attrs.width < minSize || attrs.height < minSize) continue;
-      if (title && !hasTitle(ev.xmap.window, title)) continue;
-      out.id = ev.xmap.window;
-      out.x = attrs.x;
-      out.y = attrs.y;
-      out.width = attrs.width;
-      out.height = attrs.height;
-      return true;
+      if (ev.type == MapNotify && ev.xmap.event == root_ && matches(ev.xmap.window, minSize, title, out)) return true;
     }
+    if (scan(minSize, title, out)) return true;
     long long left = end - nowMs();
     if (left <= 0) return false;
     pollfd p = {ConnectionNumber(display_), POLLIN, 0};
-    poll(&p, 1, int(left));
+    poll(&p, 1, int(std::min<long long>(left, kScanMs)));
   }
 }
 

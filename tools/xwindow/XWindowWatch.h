@@ -4,6 +4,7 @@
 #ifndef XWINDOW_XWINDOWWATCH_H
 #define XWINDOW_XWINDOWWATCH_H
 
+#include <set>
 #include <string>
 
 struct _XDisplay;
@@ -34,6 +35,11 @@ public:
 
 private:
   bool hasTitle(unsigned long window, const char* title);
+  bool matches(unsigned long window, int minSize, const char* title, MappedWindow& out);
+  // A window mapped so early that its event was missed is found by looking.
+  bool scan(int minSize, const char* title, MappedWindow& out);
+
+  std::set<unsigned long> before_;  // top-level windows there at the start
 
   _XDisplay* display_;
   unsigned long root_;
