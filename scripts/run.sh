@@ -1,12 +1,56 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and starts the application.
+# Installs what is missing, builds everything and starts the application; the
+# arguments go to the program (./scripts/run.sh -Permissions='alice:f').
+# Without a display (DISPLAY unset) it runs on a private Xvfb, saves a
+# screenshot of the window once it is shown, says where, and runs until
+# interrupted (Ctrl-C).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake -S . -B build -G Ninja
 cmake --build build -j "$(nproc)"
 app=build/apps/wyxpermissionscreator/wyxpermissionscreator.app/wyxpermissionscreator
-if [ -x "$app" ]; then
+if [ -n "${DISPLAY:-}" ]; then
   exec "$app" "$@"
 fi
-echo "Built everything; the application itself is not part of this build yet."
+
+state=$(mktemp -d "${TMPDIR:-/tmp}/wyx-run.XXXXXX")
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # GNUstep's helper daemons started for this run carry its mark.
+  for env in /proc/[0-9]*/environ; do
+    if grep -qz "^WYX_RUN_MARK=$state\$" "$env" 2>/dev/null; then
+      pid=${env#/proc/}; pid=${pid%/environ}
+      [ "$pid" != "$$" ] && kill "$pid" 2>/dev/null || true
+    fi
+  done
+  ./scripts/xvfb-stop.sh "$state/display.env" >/dev/null 2>&1 || true
+  rm -rf "$state"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+./scripts/xvfb-start.sh "$state/display.env" >/dev/null
+export WYX_RUN_MARK=$state
+export DISPLAY=$(sed -n 's/^DISPLAY=//p' "$state/display.env")
+shot=$PWD/build/screenshots/wyxpermissionscreator.png
+mkdir -p "$(dirname "$shot")"
+# The watcher listens before the program starts, so it sees the window appear.
+build/tools/xwindow/xwindowshot "$shot" 60000 >"$state/shot.txt" &
+pids+=($!)
+"$app" "$@" &
+app_pid=$!
+pids+=($app_pid)
+shot_pid=${pids[0]}
+if wait "$shot_pid"; then
+  echo "No display: the window runs on a private Xvfb ($DISPLAY)."
+  echo "Screenshot of the window: $shot ($(cut -d' ' -f1 "$state/shot.txt") pixels)"
+else
+  echo "No screenshot: the window did not appear." >&2
+fi
+echo "Running until interrupted (Ctrl-C)."
+set +e
+wait "$app_pid"
+status=$?
+pids=()
+exit "$status"

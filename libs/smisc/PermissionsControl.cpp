@@ -29,7 +29,8 @@ plat::String PermissionsControl::getPermissions() const {
   sysauth::SecurityPrincipalList list;
   list.parse(permissionsParam.getValue());
   list.removeCustomEntries();
-  return list.write();
+  // The text goes to code in this process, which trims nothing.
+  return list.write(false);
 }
 
 }  // namespace smisc

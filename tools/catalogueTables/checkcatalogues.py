@@ -22,7 +22,7 @@ TOOLS = os.path.dirname(HERE)
 sys.path.insert(0, TOOLS)
 import gencatalogue  # noqa: E402
 
-TOTAL_KEYS = 730
+TOTAL_KEYS = 733
 
 # (table, namespace, function, key prefixes, key count)
 CATALOGUES = [
@@ -39,9 +39,9 @@ CATALOGUES = [
     ("libs/print/printTranslations.strings", "print", None, ["print_"], 31),
     ("libs/screenrecorder/screenrecorderTranslations.strings", "screenrecorder", None,
      ["screenrecorder_"], 71),
-    ("libs/cloudAuth/cloudAuthTranslations.strings", "cloudAuth", None, ["cloudauth_"], 15),
+    ("libs/cloudAuth/cloudAuthTranslations.strings", "cloudAuth", None, ["cloudauth_"], 16),
     ("libs/score/scoreTranslations.strings", "score", None, ["score_"], 12),
-    ("ktcore/libs/sysauth/sysauthTranslations.strings", "sysauth", None, ["sysauth_"], 18),
+    ("ktcore/libs/sysauth/sysauthTranslations.strings", "sysauth", None, ["sysauth_"], 20),
     ("ktcore/libs/product/productTranslations.strings", "product", None, ["product_"], 7),
     ("ktcore/uilibs/mui/muiTranslations.strings", "mui", None, ["mui_"], 16),
     ("ktcore/base/ktutil/ktutilTranslations.strings", "ktutil", None, ["ktutil_"], 8),

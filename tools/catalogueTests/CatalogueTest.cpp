@@ -135,4 +135,23 @@ TEST(CatalogueSet, RegisteringAgainChangesNothing) {
   EXPECT_EQ(text, before->text);
 }
 
+// The menu bar's titles share one keyboard: two with the same mnemonic letter
+// would make one of them unreachable by key.
+TEST(CatalogueSet, MenuBarTitlesHaveDistinctMnemonics) {
+  const char* const titles[] = {"ui_menu_file", "ui_menu_edit", "ui_menu_view", "ui_menu_window", "ui_menu_help"};
+  for (const auto& c : cattest::catalogues()) c.registerFn();
+  for (const char* lang : kLanguages) {
+    std::map<char, std::string> seen;
+    for (const char* key : titles) {
+      const loc::Translation* t = loc::Localize::instance()->findEntry(lang, key);
+      ASSERT_NE(nullptr, t) << lang << " " << key;
+      const char* amp = strchr(t->text, '&');
+      if (!amp || !amp[1]) continue;
+      char letter = char(tolower(static_cast<unsigned char>(amp[1])));
+      auto [it, fresh] = seen.emplace(letter, key);
+      EXPECT_TRUE(fresh) << lang << ": " << key << " and " << it->second << " both use " << letter;
+    }
+  }
+}
+
 }  // namespace

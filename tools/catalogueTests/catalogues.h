@@ -18,7 +18,7 @@ struct Catalogue {
 };
 
 // All 19 catalogues together hold this many keys.
-const unsigned kTotalKeys = 730;
+const unsigned kTotalKeys = 733;
 const unsigned kCatalogueCount = 19;
 
 }  // namespace cattest
@@ -91,7 +91,7 @@ const unsigned kCatalogueCount = 19;
 #endif
 #if __has_include("cloudAuth/cloudAuthTranslations.h")
 #include "cloudAuth/cloudAuthTranslations.h"
-#define KT_CAT_CLOUDAUTH KT_CATALOGUE(cloudAuth, registerTranslations, 15, "cloudauth_")
+#define KT_CAT_CLOUDAUTH KT_CATALOGUE(cloudAuth, registerTranslations, 16, "cloudauth_")
 #else
 #define KT_CAT_CLOUDAUTH
 #endif
@@ -103,7 +103,7 @@ const unsigned kCatalogueCount = 19;
 #endif
 #if __has_include("sysauth/sysauthTranslations.h")
 #include "sysauth/sysauthTranslations.h"
-#define KT_CAT_SYSAUTH KT_CATALOGUE(sysauth, registerTranslations, 18, "sysauth_")
+#define KT_CAT_SYSAUTH KT_CATALOGUE(sysauth, registerTranslations, 20, "sysauth_")
 #else
 #define KT_CAT_SYSAUTH
 #endif

@@ -23,11 +23,15 @@ import sys
 # Layers, lowest first, with the modules of each.
 LAYERS = [
     ["platform", "plat", "loc", "os", "rdr", "io"],
-    ["ktauth", "sysauth", "score", "smisc", "chat", "ftCommon", "print", "screenrecorder",
+    ["ktauth", "sysauth", "score", "chat", "ftCommon", "print", "screenrecorder",
      "rfb", "ktutil"],
     ["ui"],
     ["mui"],
-    ["product", "sui", "cloudAuth", "wyxpermissionscreator"],
+    # The application, in three steps: the editor below the schemes it drives,
+    # the program above them all.
+    ["product", "sui"],
+    ["smisc", "cloudAuth"],
+    ["wyxpermissionscreator"],
 ]
 LAYER = {m: i for i, mods in enumerate(LAYERS) for m in mods}
 APPKIT_MODULES = {"ui", "mui", "wyxpermissionscreator"}

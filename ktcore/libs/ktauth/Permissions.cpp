@@ -165,6 +165,7 @@ void Permissions::setState(char letter, State s) {
 
 void Permissions::setAllowed(char letter) { setState(letter, Allowed); }
 void Permissions::setDenied(char letter) { setState(letter, Denied); }
+void Permissions::setUnset(char letter) { setState(letter, Unset); }
 
 const char* Permissions::describe() const {
   for (const Preset& preset : kPresets) {

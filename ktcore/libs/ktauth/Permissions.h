@@ -62,6 +62,8 @@ public:
   // A group letter sets every member of its group, as it does in a text.
   void setAllowed(char letter);
   void setDenied(char letter);
+  // Neither allowed nor denied; the kept text is dropped as by the two above.
+  void setUnset(char letter);
 
   State state(char letter) const;
   bool isAllowed(char letter) const { return state(letter) == Allowed; }

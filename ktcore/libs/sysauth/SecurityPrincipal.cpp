@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "loc/Localize.h"
+#include "loc/format.h"
 #include "plat/Assert.h"
 
 static sysauth::TranslationsInit translationsInit;
@@ -24,9 +25,15 @@ bool isLeadingSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == 
 SecurityPrincipal::NameResolver* SecurityPrincipal::resolver = nullptr;
 
 SecurityPrincipal::UnwritableName::UnwritableName(const char* name, bool isGroup)
-    : plat::Exception(0, "The %s name \"%s\" cannot be written into the permission string", isGroup ? "group" : "user",
-                      name ? name : "") {
+    : plat::Exception(unwritableNameMessage(name, isGroup).c_str()) {
   plat::strAppend(type, sizeof(type), "UnwritableName");
+}
+
+plat::DString SecurityPrincipal::UnwritableName::unwritableNameMessage(const char* name, bool isGroup) {
+  const char* key = isGroup ? "sysauth_securityprincipal_unwritable_group" : "sysauth_securityprincipal_unwritable_user";
+  loc::FormatArg arg(name ? name : "");
+  loc::FormatArg* args = &arg;
+  return loc::formatToNew(loc::translate(key, __FILE__, __LINE__, true), args);
 }
 
 SecurityPrincipal::SecurityPrincipal() : group(false) {}
@@ -57,36 +64,42 @@ void SecurityPrincipal::parse(const char* text) {
   applyAllUsersRule();
 }
 
-bool SecurityPrincipal::isWritableName(const char* name, bool isGroup) {
+bool SecurityPrincipal::isWritableName(const char* name, bool isGroup, bool leadsString) {
   if (!name) return false;
   if (strchr(name, kEntrySeparator) || strchr(name, kNameEnd)) return false;
   if (isGroup) return true;  // only the first '%' marks the kind, so the name may begin with one
   // A user name beginning with '%' would read back as a group. One beginning
-  // with white space would lose it where the string is trimmed: in the window's
-  // edit field and in configuration files.
-  return name[0] != kGroupMark && !isLeadingSpace(name[0]);
+  // with white space at the start of the string would lose it where the string
+  // is trimmed: in the window's edit field and in configuration files. After a
+  // comma the blank survives (pieces are not trimmed).
+  if (name[0] == kGroupMark) return false;
+  return !leadsString || !isLeadingSpace(name[0]);
 }
 
-void SecurityPrincipal::checkWritableName(const char* name, bool isGroup) {
-  if (!isWritableName(name, isGroup)) throw UnwritableName(name, isGroup);
+void SecurityPrincipal::checkWritableName(const char* name, bool isGroup, bool leadsString) {
+  if (!isWritableName(name, isGroup, leadsString)) throw UnwritableName(name, isGroup);
 }
 
-const char* SecurityPrincipal::checkedName() const {
+const char* SecurityPrincipal::checkedName(bool leadsString) const {
   const char* name = altName.isNull() ? id.c_str() : altName.c_str();
-  checkWritableName(name, group);
+  checkWritableName(name, group, leadsString);
   return name;
 }
 
-void SecurityPrincipal::write(plat::DString& out) {
-  const char* name = checkedName();
+bool SecurityPrincipal::canLeadString() const {
+  return isWritableName(altName.isNull() ? id.c_str() : altName.c_str(), group, true);
+}
+
+void SecurityPrincipal::write(plat::DString& out, bool leadsString) {
+  const char* name = checkedName(leadsString);
   if (group) out.appendCodePoint(kGroupMark, 1);
   out.append(name);
   out.appendCodePoint(kNameEnd, 1);
   out.append(permissions.toString());
 }
 
-void SecurityPrincipal::write(rdr::TextWriter& out) {
-  const char* name = checkedName();
+void SecurityPrincipal::write(rdr::TextWriter& out, bool leadsString) {
+  const char* name = checkedName(leadsString);
   if (group) out.writeChar(kGroupMark);
   out.writeText(name);
   out.writeChar(kNameEnd);

@@ -24,7 +24,11 @@ public:
   // entry, another kind of entry or another name cannot be written and is refused.
   class UnwritableName : public plat::Exception {
   public:
+    // The message is translated; the add dialogs show it.
     UnwritableName(const char* name, bool isGroup);
+
+  private:
+    static plat::DString unwritableNameMessage(const char* name, bool isGroup);
   };
 
   // The installed resolver, or null.
@@ -37,17 +41,21 @@ public:
   // Reads one entry text. On ParseException the entry is left as it was.
   void parse(const char* text);
   // Appends the entry's written form; throws UnwritableName for a name that the
-  // string cannot hold faithfully.
-  void write(plat::DString& out);
-  void write(rdr::TextWriter& out);
+  // string cannot hold faithfully. leadsString: the entry comes first in the
+  // string, where a leading blank of its name would be trimmed away.
+  void write(plat::DString& out, bool leadsString = true);
+  void write(rdr::TextWriter& out, bool leadsString = true);
+  // Whether the entry may stand first in a string (see isWritableName).
+  bool canLeadString() const;
   plat::String getDisplayName();
   // The text getDisplayName copies; valid until the entry changes.
   const char* displayText();
 
-  // Whether name written as an entry of that kind reads back as the same entry.
-  static bool isWritableName(const char* name, bool isGroup);
+  // Whether name written as an entry of that kind reads back as the same entry;
+  // leadsString as for write.
+  static bool isWritableName(const char* name, bool isGroup, bool leadsString = true);
   // Throws UnwritableName when isWritableName is false.
-  static void checkWritableName(const char* name, bool isGroup);
+  static void checkWritableName(const char* name, bool isGroup, bool leadsString = true);
 
   const char* getId() const { return id.c_str(); }
   const char* getAltName() const { return altName.c_str(); }
@@ -60,7 +68,7 @@ public:
 private:
   void applyAllUsersRule();
   // The name that stands in the string; throws UnwritableName.
-  const char* checkedName() const;
+  const char* checkedName(bool leadsString) const;
 
   plat::String id;
   plat::String altName;

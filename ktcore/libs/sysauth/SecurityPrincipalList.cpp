@@ -81,14 +81,22 @@ int SecurityPrincipalList::insertSorted(SecurityPrincipal* entry) {
   return int(i);
 }
 
-plat::String SecurityPrincipalList::write() {
+plat::String SecurityPrincipalList::write(bool trimmedAtStart) {
   // A stream keeps its length, so the whole string is built in linear time.
   rdr::MemOutStream stream;
   rdr::TextWriter out(&stream);
   out.writeText("");
+  // A name beginning with a blank sorts before most others, but at the start of
+  // the string the blank would be trimmed away. The first entry that can stand
+  // there goes first; reading sorts the entries again, so the list is the same.
+  size_t lead = 0;
+  while (lead < principals.size() && !principals[lead]->canLeadString()) lead++;
+  if (lead == principals.size()) lead = 0;
+  if (!principals.empty()) principals[lead]->write(out, trimmedAtStart);
   for (size_t i = 0; i < principals.size(); i++) {
-    if (i) out.writeChar(kEntrySeparator);
-    principals[i]->write(out);
+    if (i == lead) continue;
+    out.writeChar(kEntrySeparator);
+    principals[i]->write(out, false);
   }
   plat::String text;
   text.adopt(stream.takeTerminated().data);

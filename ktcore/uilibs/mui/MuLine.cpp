@@ -4,12 +4,6 @@
 
 namespace mui {
 
-namespace {
-
-const int kEtchedThickness = 2;
-
-}  // namespace
-
 MuLine::Factory muLineFactory = nullptr;
 
 MuLine* MuLine::create(MuContainer* parent, const char* name, bool horizontal, int type,

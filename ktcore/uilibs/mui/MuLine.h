@@ -8,7 +8,10 @@ namespace mui {
 
 class MuLine : public MuElement {
 public:
+  // Any type but Color is etched.
   enum Type { Color = 0, Etched = 1 };
+  // An etched line is always this thick: a dark and a light pixel.
+  static const int kEtchedThickness = 2;
 
   typedef MuLine* (*Factory)(MuContainer* parent, const char* name, bool horizontal, int type,
                              int thickness);
@@ -16,9 +19,9 @@ public:
   static MuLine* create(MuContainer* parent, const char* name, bool horizontal, int type,
                         int thickness);
 
-  // An etched line is always 2 pixels thick.
   MuLine(MuContainer* parent, const char* name, bool horizontal, int type, int thickness);
 
+  // Only a colour line takes it.
   virtual void setThickness(int thickness);
 
   const char* typeName() override;

@@ -7,14 +7,13 @@
 
 namespace mui {
 
-namespace {
-
-// Room enough for any child along a scrolling axis.
-const int kUnbounded = 0x3fffffff;
-
-}  // namespace
-
 MuScroll::Factory muScrollFactory = nullptr;
+
+namespace {
+// The extent offered to the child along a scrolling axis: room without limit that still
+// leaves sums with the decoration inside an int.
+const int kUnbounded = 0x3fffffff;
+}  // namespace
 
 MuScroll* MuScroll::create(MuContainer* parent, const char* name, int style) {
   return createChild(muScrollFactory, "muScrollFactory", parent, name, style);
@@ -24,21 +23,21 @@ MuScroll::MuScroll(MuContainer* parent, const char* name, int style)
   : MuContainerSingle(parent, name), style_(style), maxSize_(INT_MAX, INT_MAX) {}
 
 rfb::Point MuScroll::getScrollPosition() { return rfb::Point(); }
-
 void MuScroll::scrollTo(const rfb::Point&) {}
-
 void MuScroll::setMaxSize(const rfb::Point& size) { maxSize_ = size; }
-
 rfb::Point MuScroll::getBorderSize() { return rfb::Point(); }
-
 int MuScroll::getHorizontalScrollerHeight() { return 0; }
-
 int MuScroll::getVerticalScrollerWidth() { return 0; }
 
 rfb::Point MuScroll::getDecorationSize() {
-  rfb::Point border = (style_ & Border) ? getBorderSize() : rfb::Point();
-  return rfb::Point(2 * border.x + ((style_ & Vertical) ? getVerticalScrollerWidth() : 0),
-                    2 * border.y + ((style_ & Horizontal) ? getHorizontalScrollerHeight() : 0));
+  rfb::Point d;
+  if (style_ & Border) {
+    rfb::Point border = getBorderSize();
+    d = rfb::Point(2 * border.x, 2 * border.y);
+  }
+  if (style_ & Vertical) d.x += getVerticalScrollerWidth();
+  if (style_ & Horizontal) d.y += getHorizontalScrollerHeight();
+  return d;
 }
 
 int MuScroll::getPreferredWidth(int height) {
@@ -60,37 +59,39 @@ int MuScroll::getPreferredHeight(int width) {
 const char* MuScroll::typeName() { return "scroll"; }
 
 plat::DString MuScroll::describe() {
-  plat::DString d = MuElement::describe();
+  plat::DString d = MuContainerSingle::describe();
   d.appendf("element Scroll\nstyle %d\n", style_);
   return d;
 }
 
-bool MuScroll::fitVertical(bool decided, bool keepOther, rfb::Point& avail, rfb::Point& child) {
-  MuElement* c = getChild(0);
-  if (decided || !c || !(style_ & Vertical) || c->getPreferredHeight(child.x) <= avail.y)
-    return false;
+void MuScroll::fitVertical(bool& decided, bool keepOther, rfb::Point& avail, rfb::Point& child) {
+  MuElement* element = getChild(0);
+  if (decided || !(style_ & Vertical) || !element) return;
+  if (element->getPreferredHeight(child.x) <= avail.y) return;
+  decided = true;
   avail.x -= getVerticalScrollerWidth();
   if (!keepOther) child.x = avail.x;
-  child.y = std::max(child.y, c->getPreferredHeight(child.x));
-  return true;
+  child.y = std::max(child.y, element->getPreferredHeight(child.x));
 }
 
-bool MuScroll::fitHorizontal(bool decided, bool keepOther, rfb::Point& avail, rfb::Point& child) {
-  MuElement* c = getChild(0);
-  if (decided || !c || !(style_ & Horizontal) || c->getPreferredWidth(child.y) <= avail.x)
-    return false;
+void MuScroll::fitHorizontal(bool& decided, bool keepOther, rfb::Point& avail,
+                             rfb::Point& child) {
+  MuElement* element = getChild(0);
+  if (decided || !(style_ & Horizontal) || !element) return;
+  if (element->getPreferredWidth(child.y) <= avail.x) return;
+  decided = true;
   avail.y -= getHorizontalScrollerHeight();
   if (!keepOther) child.y = avail.y;
-  child.x = std::max(child.x, c->getPreferredWidth(child.y));
-  return true;
+  child.x = std::max(child.x, element->getPreferredWidth(child.y));
 }
 
 void MuScroll::fitChild(rfb::Point avail, rfb::Point& child, bool& horizontal, bool& vertical) {
   child = avail;
-  vertical = fitVertical(false, false, avail, child);
-  horizontal = fitHorizontal(false, vertical, avail, child);
+  horizontal = vertical = false;
+  fitVertical(vertical, false, avail, child);
+  fitHorizontal(horizontal, vertical, avail, child);
   // The horizontal scroller may have taken the room the child needed.
-  if (!vertical) vertical = fitVertical(false, horizontal, avail, child);
+  fitVertical(vertical, horizontal, avail, child);
 }
 
 }  // namespace mui

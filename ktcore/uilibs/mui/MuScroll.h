@@ -1,7 +1,9 @@
-// A container showing its one child through a scrollable viewport: the child gets the
-// size it needs in the scrolling directions, scrollers only when it does not fit.
+// A single-child container that shows its child through a scrollable viewport, with
+// scrollers only where the child does not fit.
 #ifndef MUI_MUSCROLL_H
 #define MUI_MUSCROLL_H
+
+#include <cstdint>
 
 #include "mui/MuContainer.h"
 
@@ -9,7 +11,7 @@ namespace mui {
 
 class MuScroll : public MuContainerSingle {
 public:
-  enum Style : int { Vertical = 0x1, Horizontal = 0x2, Border = 0x4 };
+  enum Style : uint32_t { Vertical = 0x1, Horizontal = 0x2, Border = 0x4 };
 
   typedef MuScroll* (*Factory)(MuContainer* parent, const char* name, int style);
 
@@ -18,15 +20,16 @@ public:
 
   MuScroll(MuContainer* parent, const char* name, int style);
 
+  // The visible origin inside the child.
   virtual rfb::Point getScrollPosition();
-  virtual void scrollTo(const rfb::Point& position);
+  virtual void scrollTo(const rfb::Point& pos);
   // The preferred sizes never exceed it.
   virtual void setMaxSize(const rfb::Point& size);
-  // One side's thickness per axis.
+  // Thickness of the border on one side, per axis.
   virtual rfb::Point getBorderSize();
   virtual int getHorizontalScrollerHeight();
   virtual int getVerticalScrollerWidth();
-  // The room border and scrollers take.
+  // The room border and scrollers take when the style allows them.
   virtual rfb::Point getDecorationSize();
 
   int getPreferredWidth(int height) override;
@@ -34,12 +37,12 @@ public:
   const char* typeName() override;
   plat::DString describe() override;
 
-  // The child's size in avail and which scrollers it needs.
+  // Sizes the child for avail and decides which scrollers it needs.
   void fitChild(rfb::Point avail, rfb::Point& child, bool& horizontal, bool& vertical);
-  // One axis's check; decided skips it, keepOther keeps the child's other axis. True when
-  // the scroller is needed; avail loses its room.
-  bool fitVertical(bool decided, bool keepOther, rfb::Point& avail, rfb::Point& child);
-  bool fitHorizontal(bool decided, bool keepOther, rfb::Point& avail, rfb::Point& child);
+  // One axis of fitChild. decided skips the check (the scroller is already there);
+  // keepOther leaves the other axis of child as it is.
+  void fitVertical(bool& decided, bool keepOther, rfb::Point& avail, rfb::Point& child);
+  void fitHorizontal(bool& decided, bool keepOther, rfb::Point& avail, rfb::Point& child);
 
   int getStyle() const { return style_; }
   rfb::Point getMaxSize() const { return maxSize_; }

@@ -65,3 +65,12 @@ TEST_F(PermissionsControlTest, TellsItsListenerOfChanges) {
   plat::Configuration::global()->set("Permissions", "bob:f", kPreference);
   EXPECT_EQ(2, listener.calls);
 }
+
+TEST_F(PermissionsControlTest, ABlankAfterACommaIsHandedOutUnchanged) {
+  smisc::PermissionsControl control;
+  plat::Configuration::global()->set("Permissions", "alice:d, bob:d", kPreference);
+  EXPECT_STREQ("alice:d, bob:d", control.getPermissions().c_str());
+  // Left alone once the custom entry before it is dropped: the text stays in memory.
+  plat::Configuration::global()->set("Permissions", "alice:sk, bob:d", kPreference);
+  EXPECT_STREQ(" bob:d", control.getPermissions().c_str());
+}

@@ -25,6 +25,10 @@
 
 namespace {
 
+// Start-up acts for an ordinary user: as root it would take HOME from the
+// account database instead of the scratch one.
+const unsigned kOrdinaryUid = 4242;
+
 typedef std::vector<std::pair<std::string, std::string> > Env;
 
 struct Result {
@@ -83,7 +87,8 @@ protected:
 
   // extra adds variables or replaces the defaults of the same name.
   std::vector<std::string> environment(const Env& extra) const {
-    Env vars = {{"HOME", home}, {"KTDRIVER_SYSTEM_DIR", systemDir}, {"TZ", "UTC"},
+    Env vars = {{"HOME", home}, {"KTDRIVER_SYSTEM_DIR", systemDir},
+                {"KTDRIVER_EUID", std::to_string(kOrdinaryUid)}, {"TZ", "UTC"},
                 {"LANG", "C"}, {"PATH", "/usr/bin:/bin"}};
     for (const char* keep : {"GNUSTEP_USER_ROOT", "LSAN_OPTIONS", "ASAN_OPTIONS"}) {
       if (const char* v = getenv(keep)) vars.emplace_back(keep, v);
@@ -176,6 +181,8 @@ protected:
 const char kUsageStart[] =
     "Parameters can be turned on with -<param> or off with -<param>=0\n";
 const char kRunWithHelp[] = "Run with -help for usage.";
+// The product line that starts the banner: name, version, architecture, build time.
+const char kProductLineStart[] = "ktdriver 0.0 x64 (";
 
 TEST_F(Driver, BadArgumentsExitWithStatusOneAndNameTheArgument) {
   struct Case {
@@ -207,7 +214,7 @@ TEST_F(Driver, ErrorLineHasTheFullFormatOnStandardError) {
                       "Run with -help for usage\\.\n"))
       << r.err;
   // The banner heads standard error's output once.
-  EXPECT_EQ(r.err.rfind("ktdriver 0.0 (test driver", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.rfind(kProductLineStart, 0), 0u) << r.err;
 }
 
 TEST_F(Driver, CompactLogLineHoldsOnlyTimeSourceAndText) {
@@ -222,7 +229,7 @@ TEST_F(Driver, PlainHelpPrintsBannerUsageAndListedParameters) {
     SCOPED_TRACE(option);
     Result r = run({"-LogKeepDays", "12", option, "whatever"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.rfind("ktdriver 0.0 (test driver", 0), 0u);
+    EXPECT_EQ(r.out.rfind(kProductLineStart, 0), 0u);
     size_t usage = r.out.find(std::string("\n\n") + kUsageStart);
     EXPECT_NE(usage, std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\nGlobal parameters:\n"), std::string::npos);
@@ -264,7 +271,7 @@ TEST_F(Driver, HelpXmlPrintsOnlyTheDescription) {
   EXPECT_NE(r.out.find("<int    name=\"LogKeepDays\"\n"), std::string::npos);
   EXPECT_NE(r.out.find("<bool   name=\"CompactLog\"\n"), std::string::npos);
   EXPECT_EQ(r.out.find("_BadUtf8Assert"), std::string::npos);
-  EXPECT_EQ(r.out.find("test driver"), std::string::npos);
+  EXPECT_EQ(r.out.find(kProductLineStart), std::string::npos);
   EXPECT_EQ(r.out.find(kUsageStart), std::string::npos);
 }
 
@@ -290,6 +297,24 @@ TEST_F(Driver, ConfigurationFilesApplyByLevelAndOrder) {
   EXPECT_NE(r.out.find("LogFile=policy.log (priority 30)\n"), std::string::npos) << r.out;
 }
 
+// Start-up creates the user's directories owner-only, and a configuration
+// profile moves the user's configuration file below "profiles".
+TEST_F(Driver, StartUpMakesThePrivateDirectoriesAndReadsTheProfilesConfiguration) {
+  std::string profileDir = home + "/.wyx/profiles/team-a";
+  mkdirs(profileDir + "/config.d");
+  writeFile(profileDir + "/config.d/ktdriver", "LogKeepDays=11\n");
+  writeFile(userConfigDir() + "/ktdriver", "LogKeepDays=12\n");
+  Result r = run({"_Print=LogKeepDays"}, {{"WYX_CONFIG_PROFILE", "team/a"}, {"WYX_PROFILE", "me"}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("LogKeepDays=11 (priority 10)\n"), std::string::npos) << r.out;
+  // The user base existed (made above, open to others); "profiles/me" is new.
+  for (const std::string& dir : {home + "/.wyx", home + "/.wyx/profiles/me"}) {
+    struct stat st;
+    ASSERT_EQ(0, stat(dir.c_str(), &st)) << dir;
+    EXPECT_EQ(0700u, st.st_mode & 07777) << dir;
+  }
+}
+
 TEST_F(Driver, UnreadableConfigurationFileStopsStartUp) {
   mkdirs(systemDir + "/config.d/common");  // a directory where a file belongs
   Result r = run({"_Print=LogKeepDays"});
@@ -305,7 +330,7 @@ TEST_F(Driver, FileLogGetsBannerAndLinesAndIsRotatedOnTheNextStart) {
   Result r = run({"-LogDir", logDir, toFile, "_Say=first run"});
   EXPECT_EQ(r.status, 0) << r.err;
   std::string log = readFile(logDir + "/ktdriver.log");
-  EXPECT_EQ(log.rfind("ktdriver 0.0 (test driver", 0), 0u) << log;
+  EXPECT_EQ(log.rfind(kProductLineStart, 0), 0u) << log;
   EXPECT_NE(log.find("ktdriver: first run\n"), std::string::npos) << log;
 
   r = run({"-LogDir", logDir, toFile, "_Say=second run"});

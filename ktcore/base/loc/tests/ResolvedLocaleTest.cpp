@@ -118,8 +118,8 @@ TEST_F(ResolvedLocale, SetterInstallsTheThreadsCLocaleForItsScope) {
   loc::setProcessLocale(c);
 }
 
-// The binding of fr_FR comes from the cache after the C library stopped
-// finding the locale: the setter says what the thread kept, never fr_FR.
+// The binding of fr_QF comes from the cache after the C library stopped
+// finding the locale: the setter says what the thread kept, never fr_QF.
 TEST_F(ResolvedLocale, SetterThatCannotInstallItsLocaleReportsTheKeptOne) {
   loc::ResolvedLocale rec;
   ASSERT_TRUE(loc::resolveLocale("fr_QF", rec));

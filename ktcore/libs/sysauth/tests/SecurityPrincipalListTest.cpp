@@ -169,3 +169,60 @@ TEST_F(PrincipalDeathTest, IndexOutOfRangeIsFatal) {
   EXPECT_DEATH(list.at(0), "index >=0");
   EXPECT_DEATH(list.remove(-1), "index >=0");
 }
+
+// A blank after a comma is part of the next name (pieces are not trimmed). Such
+// a string is written back as it was read, also after an edit of another entry
+// and whichever entry sorts first; the blank may never start the string.
+TEST_F(PrincipalTest, BlankAfterACommaSurvivesAnEdit) {
+  const struct {
+    const char* text;
+    const char* alice;  // display text of alice; "" shows the id
+    const char* written;
+  } cases[] = {
+      {"alice:d, bob:d", "", "alice:s, bob:d"},  // " bob" sorts before "alice"
+      {"alice:d, bob:d", "Alice Smith", "alice:s, bob:d"},
+      {" bob:d,alice:d", "", "alice:s, bob:d"},  // read from a file that kept the blank
+      {"alice:d, bob:d,%staff:v", "", "alice:s, bob:d,%staff:v"},
+  };
+  for (const auto& c : cases) {
+    resolver.names["alice"] = c.alice;
+    SecurityPrincipalList list;
+    list.parse(c.text);
+    int alice = list.find("alice", false);
+    ASSERT_NE(-1, alice) << c.text;
+    list.at(alice)->setPermissions(ktauth::Permissions("s"));
+    plat::String written = list.write();
+    EXPECT_STREQ(c.written, written.c_str()) << c.text;
+    SecurityPrincipalList back;
+    back.parse(written.c_str());
+    ASSERT_EQ(list.size(), back.size());
+    for (int i = 0; i < list.size(); i++) EXPECT_STREQ(list.at(i)->getId(), back.at(i)->getId()) << c.text;
+  }
+  // Only blank-led users: one of them would have to lead, so the list is refused.
+  SecurityPrincipalList list;
+  list.parse(" bob:d, carol:d");
+  EXPECT_THROW(list.write(), SecurityPrincipal::UnwritableName);
+}
+
+// The add dialogs show this message as it is, in the user's language.
+TEST_F(PrincipalTest, UnwritableNameMessagesAreTranslated) {
+  const struct {
+    const char* locale;
+    bool group;
+    const char* message;
+  } cases[] = {
+      {"en", false,
+       "The user name \"a,b\" cannot be written into the permission string: it may not contain \",\" or \":\", or "
+       "begin with \"%\" or a blank."},
+      {"en", true, "The group name \"a,b\" cannot be written into the permission string: it may not contain \",\" or \":\"."},
+      {"de", true,
+       "Der Gruppenname \u201Ea,b\u201C kann nicht in die Berechtigungszeichenfolge geschrieben werden: Er darf weder "
+       "\u201E,\u201C noch \u201E:\u201C enthalten."},
+  };
+  for (const auto& c : cases) {
+    loc::localeParam.setParam(c.locale, 50);
+    SecurityPrincipal::UnwritableName e("a,b", c.group);
+    EXPECT_STREQ(c.message, e.str()) << c.locale;
+    EXPECT_TRUE(e.isType("UnwritableName"));
+  }
+}

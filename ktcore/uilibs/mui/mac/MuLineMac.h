@@ -1,4 +1,4 @@
-// The Cocoa separator line, drawn in a flipped view of its own. Objective-C++ only.
+// The Cocoa separator line: a flipped view of its own that draws it. Objective-C++ only.
 #ifndef MUI_MAC_MULINEMAC_H
 #define MUI_MAC_MULINEMAC_H
 
@@ -12,7 +12,7 @@ class MuLineMac;
 
 @interface MuLineOC : NSViewFlipped {
  @public
-  mui::MuLineMac* cxx;
+  mui::MuLineMac* cxx;  // null once the element is gone
 }
 @end
 
@@ -28,8 +28,6 @@ public:
   ~MuLineMac() override;
 
   void styleChanged() override;
-  // The line's pixels for the rectangle being redrawn, in the view's coordinates.
-  void draw(NSRect dirty);
 
   MuLineOC* view() const { return view_; }
 

@@ -6,9 +6,27 @@
 #include "ui/SysColorsMac.h"
 
 @implementation MuLineOC
-- (void)drawRect:(NSRect)dirty {
-  if (cxx) cxx->draw(dirty);
-  [super drawRect:dirty];
+- (void)drawRect:(NSRect)rect {
+  if (cxx) {
+    // Drawn from the bounds, not from rect: a partial redraw must not move the halves
+    // of an etched line. Drawing outside rect is clipped away.
+    NSRect r = [self bounds];
+    if (cxx->getType() == mui::MuLine::Color) {
+      [ui::getNamedColor(cxx->effectiveStyle().color.c_str(), "contentText") set];
+      NSRectFill(r);
+    } else {
+      [ui::getNamedColor("disabledText", "#808080") set];
+      NSRectFill(r);
+      if (cxx->isHorizontal()) {
+        r.origin.y += r.size.height / 2;
+      } else {
+        r.origin.x += r.size.width / 2;
+      }
+      [ui::getNamedColor("contentBg", "#808080") set];
+      NSRectFill(r);
+    }
+  }
+  [super drawRect:rect];
 }
 @end
 
@@ -23,7 +41,6 @@ MuLineMac::MuLineMac(MuContainer* parent, const char* name, bool horizontal, int
                      int thickness)
   : MuLine(parent, name, horizontal, type, thickness),
     view_([[MuLineOC alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
-  // GNUstep clips every view's drawing to its visible rectangle: nothing to switch on.
   view_->cxx = this;
   setPeer(new MuCommonMac(this, view_, rfb::Point(), rfb::Point()));
 }
@@ -36,25 +53,6 @@ MuLineMac::~MuLineMac() {
 void MuLineMac::styleChanged() {
   MuLine::styleChanged();
   [view_ setNeedsDisplay:YES];
-}
-
-void MuLineMac::draw(NSRect) {
-  // From the bounds, not the dirty rectangle: the halves of an etched line lie where
-  // the line is, whatever part of it is redrawn (the drawing is clipped to that part).
-  NSRect r = [view_ bounds];
-  if (getType() == Color) {
-    [ui::getNamedColor(effectiveStyle().color.c_str(), "contentText") set];
-    NSRectFill(r);
-    return;
-  }
-  [ui::getNamedColor("disabledText", "#808080") set];
-  NSRectFill(r);
-  if (isHorizontal())
-    r.origin.y += r.size.height / 2;
-  else
-    r.origin.x += r.size.width / 2;
-  [ui::getNamedColor("contentBg", "#808080") set];
-  NSRectFill(r);
 }
 
 }  // namespace mui

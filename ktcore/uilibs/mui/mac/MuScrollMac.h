@@ -27,16 +27,16 @@ public:
   void layout() override;
   void styleChanged() override;
   rfb::Point getScrollPosition() override;
-  void scrollTo(const rfb::Point& position) override;
+  void scrollTo(const rfb::Point& pos) override;
   rfb::Point getBorderSize() override;
   int getHorizontalScrollerHeight() override;
   int getVerticalScrollerWidth() override;
   void viewFrameChanged(NSView* view) override;
 
-  NSScrollView* scrollView() const { return scroll_; }
+  NSScrollView* scrollView() const { return scrollView_; }
 
 private:
-  NSScrollView* scroll_;
+  NSScrollView* scrollView_;
   std::unique_ptr<ui::ViewNotifyCxx> frameObserver_;
 };
 

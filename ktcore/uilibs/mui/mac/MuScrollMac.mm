@@ -14,64 +14,37 @@ MuScroll* MuScrollMac::factory(MuContainer* parent, const char* name, int style)
 
 MuScrollMac::MuScrollMac(MuContainer* parent, const char* name, int style)
   : MuScroll(parent, name, style),
-    scroll_([[NSScrollView alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
+    scrollView_([[NSScrollView alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
   // GNUstep clips every view's drawing to its visible rectangle: nothing to switch on.
-  frameObserver_.reset(new ui::ViewNotifyCxx(this, scroll_));
-  [scroll_ setBorderType:(style & Border) ? NSBezelBorder : NSNoBorder];
-  [scroll_ setDrawsBackground:NO];
-  setPeer(new MuCommonMac(this, scroll_, rfb::Point(), rfb::Point()));
+  frameObserver_.reset(new ui::ViewNotifyCxx(this, scrollView_));
+  [scrollView_ setBorderType:(style & Border) ? NSBezelBorder : NSNoBorder];
+  [scrollView_ setDrawsBackground:NO];
+  setPeer(new MuCommonMac(this, scrollView_, rfb::Point(), rfb::Point()));
 }
 
 MuScrollMac::~MuScrollMac() {
   clear();
   frameObserver_.reset();
-  [scroll_ release];
+  [scrollView_ release];
 }
 
 void MuScrollMac::addChild(MuElement* child) {
   MuScroll::addChild(child);
-  [scroll_ setDocumentView:MuCommonMac::viewOf(child, false)];
+  [scrollView_ setDocumentView:MuCommonMac::viewOf(child, false)];
   layout();
 }
 
 void MuScrollMac::removeChild(MuElement* child) {
-  [scroll_ setDocumentView:nil];
+  [scrollView_ setDocumentView:nil];
   MuScroll::removeChild(child);
 }
 
 rfb::Point MuScrollMac::getChildOffset() {
-  NSClipView* content = [scroll_ contentView];
+  NSClipView* content = [scrollView_ contentView];
   if (!content) return rfb::Point();
   NSPoint origin = [content bounds].origin;
   int x = int(origin.x), y = int(origin.y);
   return [content isFlipped] ? rfb::Point(-x, -y) : rfb::Point(-x, y);
-}
-
-rfb::Point MuScrollMac::getScrollPosition() {
-  if (![scroll_ contentView]) return rfb::Point();
-  NSPoint origin = [scroll_ documentVisibleRect].origin;
-  return rfb::Point(int(origin.x), int(origin.y));
-}
-
-void MuScrollMac::scrollTo(const rfb::Point& position) {
-  [[scroll_ documentView] scrollPoint:NSMakePoint(position.x, position.y)];
-}
-
-rfb::Point MuScrollMac::getBorderSize() {
-  NSSize frame = ui::scrollFrameSizeForContent(scroll_, false, false, NSZeroSize);
-  return rfb::Point(int(frame.width / 2), int(frame.height / 2));
-}
-
-int MuScrollMac::getHorizontalScrollerHeight() {
-  NSSize with = ui::scrollFrameSizeForContent(scroll_, true, false, NSZeroSize);
-  NSSize without = ui::scrollFrameSizeForContent(scroll_, false, false, NSZeroSize);
-  return int(with.height - without.height);
-}
-
-int MuScrollMac::getVerticalScrollerWidth() {
-  NSSize with = ui::scrollFrameSizeForContent(scroll_, false, true, NSZeroSize);
-  NSSize without = ui::scrollFrameSizeForContent(scroll_, false, false, NSZeroSize);
-  return int(with.width - without.width);
 }
 
 void MuScrollMac::layout() {
@@ -85,15 +58,43 @@ void MuScrollMac::layout() {
   rfb::Point size;
   bool horizontal, vertical;
   fitChild(avail, size, horizontal, vertical);
-  [scroll_ setHasHorizontalScroller:horizontal ? YES : NO];
-  [scroll_ setHasVerticalScroller:vertical ? YES : NO];
+  [scrollView_ setHasHorizontalScroller:horizontal];
+  [scrollView_ setHasVerticalScroller:vertical];
   child->setSize(size);
 }
 
 void MuScrollMac::styleChanged() {
   MuScroll::styleChanged();
-  [scroll_ setBackgroundColor:ui::getNamedColor(effectiveStyle().background.c_str(), "contentBg")];
-  [scroll_ setDrawsBackground:YES];
+  [scrollView_ setBackgroundColor:ui::getNamedColor(effectiveStyle().background.c_str(),
+                                                    "contentBg")];
+  [scrollView_ setDrawsBackground:YES];
+}
+
+rfb::Point MuScrollMac::getScrollPosition() {
+  if (![scrollView_ contentView]) return rfb::Point();
+  NSPoint origin = [scrollView_ documentVisibleRect].origin;
+  return rfb::Point(int(origin.x), int(origin.y));
+}
+
+void MuScrollMac::scrollTo(const rfb::Point& pos) {
+  [[scrollView_ documentView] scrollPoint:NSMakePoint(pos.x, pos.y)];
+}
+
+rfb::Point MuScrollMac::getBorderSize() {
+  NSSize frame = ui::scrollFrameSizeForContent(scrollView_, false, false, NSZeroSize);
+  return rfb::Point(int(frame.width / 2), int(frame.height / 2));
+}
+
+int MuScrollMac::getHorizontalScrollerHeight() {
+  NSSize with = ui::scrollFrameSizeForContent(scrollView_, true, false, NSZeroSize);
+  NSSize without = ui::scrollFrameSizeForContent(scrollView_, false, false, NSZeroSize);
+  return int(with.height - without.height);
+}
+
+int MuScrollMac::getVerticalScrollerWidth() {
+  NSSize with = ui::scrollFrameSizeForContent(scrollView_, false, true, NSZeroSize);
+  NSSize without = ui::scrollFrameSizeForContent(scrollView_, false, false, NSZeroSize);
+  return int(with.width - without.width);
 }
 
 void MuScrollMac::viewFrameChanged(NSView*) { layout(); }

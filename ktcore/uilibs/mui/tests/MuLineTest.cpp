@@ -1,42 +1,60 @@
-// Separator lines on the fake platform: thickness by type, preferred sizes, description.
+// The separator line: thickness by type, preferred sizes across and along, description.
 #include <gtest/gtest.h>
 
-#include <string>
+#include <cstring>
 
 #include "FakePlatform.h"
 #include "mui/MuLine.h"
 
 using namespace mui;
+using mui::fake::peerOf;
 
 namespace {
 
-TEST(Line, EtchedLinesStayTwoPixelsAndColourLinesTakeTheirThickness) {
-  fake::FakeToolkit toolkit;
-  std::unique_ptr<MuDialog> dialog = fake::FakeToolkit::dialog("dlg", 400, 300);
+class Line : public ::testing::Test {
+protected:
+  Line() : dialog_(fake::FakeToolkit::dialog("dlg", 400, 300)) {}
+  fake::FakeToolkit toolkit_;
+  std::unique_ptr<MuDialog> dialog_;
+};
+
+TEST_F(Line, ThicknessPreferredSizesAndDescription) {
   struct Case {
     bool horizontal;
     int type;
-    int created, afterSet;
-    const char* described;
+    int thickness;
+    int afterSetSeven;
+    const char* description;
   } cases[] = {
-    {true, MuLine::Etched, 2, 2, "type horizontal type etched\n"},
-    {false, MuLine::Etched, 2, 2, "type vertical type etched\n"},
-    {true, MuLine::Color, 5, 7, "type horizontal type color\n"},
-    {false, 3, 2, 2, "type vertical type etched\n"},
+    {true, MuLine::Color, 3, 7, "element Line\ntype horizontal type color\n"},
+    {false, MuLine::Color, 1, 7, "element Line\ntype vertical type color\n"},
+    {true, MuLine::Etched, 5, 2, "element Line\ntype horizontal type etched\n"},
+    {false, 9, 5, 2, "element Line\ntype vertical type etched\n"},  // any other type etches
   };
   for (const Case& c : cases) {
-    MuLine* line = MuLine::create(dialog.get(), "line", c.horizontal, c.type, 5);
-    fake::peerOf(line)->setPreferredSize(300, 400);
-    EXPECT_EQ(c.created, line->getThickness());
-    int styleChanges = fake::peerOf(line)->styleChanges();
+    SCOPED_TRACE(c.description);
+    MuLine* line = MuLine::create(dialog_.get(), "line", c.horizontal, c.type, c.thickness);
+    peerOf(line)->setPreferredSize(40, 30);
+    int across = c.type == MuLine::Color ? c.thickness : MuLine::kEtchedThickness;
+    EXPECT_EQ(across, line->getThickness());
+    // Across the line the thickness, along it the peer's size.
+    EXPECT_EQ(c.horizontal ? 40 : across, line->getPreferredWidth(100));
+    EXPECT_EQ(c.horizontal ? across : 30, line->getPreferredHeight(100));
+    EXPECT_STREQ("line", line->typeName());
+    EXPECT_NE(nullptr, strstr(line->describe().c_str(), c.description));
+
+    int styleChanges = peerOf(line)->styleChanges();
     line->setThickness(7);
-    EXPECT_EQ(c.afterSet, line->getThickness());
-    EXPECT_LT(styleChanges, fake::peerOf(line)->styleChanges());
-    EXPECT_EQ(c.horizontal ? 300 : c.afterSet, line->getPreferredWidth(10));
-    EXPECT_EQ(c.horizontal ? c.afterSet : 400, line->getPreferredHeight(10));
-    EXPECT_NE(std::string::npos, std::string(line->describe().buf).find(
-                                   std::string("element Line\n") + c.described));
+    EXPECT_EQ(c.afterSetSeven, line->getThickness());
+    EXPECT_EQ(styleChanges + 1, peerOf(line)->styleChanges()) << "redrawn";
   }
+}
+
+TEST_F(Line, CreateWithoutHookIsAFailedCheck) {
+  MuLine::Factory saved = muLineFactory;
+  muLineFactory = nullptr;
+  EXPECT_DEATH(MuLine::create(dialog_.get(), "l", true, 0, 1), "muLineFactory");
+  muLineFactory = saved;
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST_F(ActionCxxTest, NullCallbackIgnoresTheAction) {
 }
 
 TEST_F(ActionCxxTest, ThrowingHandlerIsLoggedOnceAndTheNextClickWorks) {
-  LogCapture log({"ActionCxx"});
+  kttest::LogCapture log({"ActionCxx"});
   Recorder r;
   NSButton* a = newButton();
   ui::ActionCxx holder(&r, a);

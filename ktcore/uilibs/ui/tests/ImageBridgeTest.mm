@@ -106,7 +106,7 @@ class NamedImageMacTest : public testing::Test {
   size_t logged() const { return log_.lines.size(); }
   void discardLog() { log_.lines.clear(); }
 
-  LogCapture log_{{kLogSource}};
+  kttest::LogCapture log_{{kLogSource}};
 
   static int nextRun() {
     static int run = 0;

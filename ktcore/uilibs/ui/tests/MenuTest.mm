@@ -118,7 +118,7 @@ TEST_F(MenuMacTest, ChoosingReachesTheNearestCallbackOfEnabledItems) {
 }
 
 TEST_F(MenuMacTest, ThrowingCallbackIsLoggedAndTheMenuStaysUsable) {
-  LogCapture capture({"MenuMac"});
+  kttest::LogCapture capture({"MenuMac"});
   std::vector<std::string> log;
   Calls top("top", &log);
   ui::MenuMac menu(&top, 0, nil);

@@ -176,7 +176,7 @@ TEST_F(TableViewDelegateTest, OnlyTextCellsReachWillDisplayCell) {
 }
 
 TEST_F(TableViewDelegateTest, ExceptionOfSelectionChangeIsLogged) {
-  LogCapture log({"TableViewDelegate"});
+  kttest::LogCapture log({"TableViewDelegate"});
   ui::TableViewDelegateCxx holder(&rows_, table_, false);
   [table_ reloadData];
   rows_.throwOnChange = true;

@@ -121,7 +121,7 @@ TEST_P(TextFieldTest, FilterResultReplacesTheTextWithTheCaretAtItsEnd) {
 }
 
 TEST_P(TextFieldTest, TextChangeExceptionIsLoggedAndEditingGoesOn) {
-  LogCapture log({"TextFieldDelegate"});
+  kttest::LogCapture log({"TextFieldDelegate"});
   ui::TextFieldDelegateCxx delegate(&watcher_, field_->field());
   watcher_.throwOnChange = true;
   type("q");

@@ -31,7 +31,7 @@ struct Links : ui::TextViewDelegate {
 };
 
 TEST(TextViewDelegateTest, LinkClicksAndSelectionsReachTheDelegate) {
-  LogCapture log({"TextViewDelegate"});
+  kttest::LogCapture log({"TextViewDelegate"});
   Links owner;
   NSTextView* view = [[NSTextView alloc] initWithFrame:NSMakeRect(0, 0, 100, 100)];
   // The holder goes before the view it is attached to.

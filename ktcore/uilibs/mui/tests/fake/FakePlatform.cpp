@@ -1,6 +1,10 @@
 #include "FakePlatform.h"
 
 #include "FakePanesAndRanges.h"
+#include "FakeWidgets.h"
+#include "mui/MuLine.h"
+#include "mui/MuScroll.h"
+#include "rfb/PixelBuffer.h"
 
 namespace mui {
 namespace fake {
@@ -104,6 +108,8 @@ FakeToolkit::FakeToolkit() {
           &makeAs<FakeSuperbox, MuSuperbox, const char*, const char*, MuSuperbox::Callback*, int>);
   install(muButtonFactory, &FakeButton::factory);
   install(muFrameFactory, &FakeFrame::factory);
+  install(muScrollFactory, &make<MuScroll, const char*, int>);
+  install(muLineFactory, &make<MuLine, const char*, bool, int, int>);
 }
 
 FakeToolkit::~FakeToolkit() {

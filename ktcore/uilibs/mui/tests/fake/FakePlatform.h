@@ -14,6 +14,7 @@
 #include "mui/MuDialog.h"
 #include "mui/MuElement.h"
 #include "mui/MuFrame.h"
+#include "mui/MuImage.h"
 #include "mui/MuLayout.h"
 #include "mui/Mui.h"
 #include "FakeWidgets.h"

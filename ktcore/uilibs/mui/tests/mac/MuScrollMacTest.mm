@@ -1,34 +1,88 @@
-// The Cocoa scroll box with a tall child: a vertical scroller of the width GNUstep gives
-// it, the child narrowed by it, and scrolling.
-#include "WidgetFixture.h"
+// The Cocoa scroll box on a real display: scrollers follow the child's size, the child is
+// the document view and scrolls.
+#import <AppKit/AppKit.h>
 
+#include "WidgetFixture.h"
 #include "mui/MuScroll.h"
-#include "mui/MuStatic.h"
+#include "mui/MuSpacer.h"
+#include "mui/mac/MuCommonMac.h"
 #include "mui/mac/MuScrollMac.h"
 
 using namespace mui;
 
 namespace {
 
-class ScrollMac : public muitest::Widgets {};
+class ScrollMac : public muitest::Widgets {
+protected:
+  ScrollMac() { muScrollFactory = &MuScrollMac::factory; }
 
-TEST_F(ScrollMac, ATallChildScrollsVertically) {
-  MuScrollMac* box = static_cast<MuScrollMac*>(MuScroll::create(main_, "box", MuScroll::Vertical | MuScroll::Border));
-  main_->setChildLayout(box, MuLayout::Fixed, 120);
-  MuLayout* column = MuLayout::create(box, "column", MuLayout::Vertical);
-  for (int i = 0; i < 20; i++) MuStatic::create(column, nullptr, "A line of the tall child", MuStatic::Text);
-  show(0.2);
-  int scroller = box->getVerticalScrollerWidth();
-  EXPECT_GT(scroller, 5);
-  EXPECT_TRUE([box->scrollView() hasVerticalScroller]);
-  EXPECT_FALSE([box->scrollView() hasHorizontalScroller]);
-  rfb::Point border = box->getBorderSize();
-  EXPECT_EQ(width_ - 2 * border.x - scroller, column->getSize().x);
-  EXPECT_GT(column->getSize().y, 120);
-  box->scrollTo(rfb::Point(0, 50));
-  EXPECT_EQ(50, box->getScrollPosition().y);
-  show(0.1);
-  screenshot("mui_scroll");
+  // A box stretched over the window with a child layout of that preferred size.
+  MuScrollMac* box(int style, int childWidth, int childHeight, MuLayout** child) {
+    MuScroll* s = MuScroll::create(main_, "scroll", style);
+    main_->setChildLayout(s, MuLayout::Stretch, 1);
+    *child = MuLayout::create(s, "content", MuLayout::Vertical);
+    MuSpacer::create(*child, childWidth, childHeight);
+    return static_cast<MuScrollMac*>(s);
+  }
+};
+
+TEST_F(ScrollMac, TallChildGetsAVerticalScrollerAndScrolls) {
+  MuLayout* child;
+  MuScrollMac* s = box(MuScroll::Vertical | MuScroll::Border, 50, 1000, &child);
+  show();
+  NSScrollView* view = s->scrollView();
+  EXPECT_EQ(MuCommonMac::viewOf(child, true), [view documentView]);
+  EXPECT_TRUE([view hasVerticalScroller]);
+  EXPECT_FALSE([view hasHorizontalScroller]);
+
+  rfb::Point border = s->getBorderSize();
+  int scroller = s->getVerticalScrollerWidth();
+  EXPECT_GT(border.x, 0);
+  EXPECT_GT(scroller, 0);
+  EXPECT_EQ(rfb::Point(s->getSize().x - 2 * border.x - scroller, 1000), child->getSize());
+  screenshot("scroll-tall");
+
+  s->scrollTo(rfb::Point(0, 300));
+  EXPECT_EQ(rfb::Point(0, 300), s->getScrollPosition());
+  // The child reports where it stands in the box: scrolled up by 300.
+  EXPECT_EQ(rfb::Point(0, -300), s->getChildOffset());
+  EXPECT_EQ(-300, child->getPosition().y);
+}
+
+TEST_F(ScrollMac, ShortChildGetsTheWholeBoxWithoutScrollers) {
+  MuLayout* child;
+  MuScrollMac* s = box(MuScroll::Vertical | MuScroll::Horizontal, 50, 40, &child);
+  show();
+  EXPECT_FALSE([s->scrollView() hasVerticalScroller]);
+  EXPECT_FALSE([s->scrollView() hasHorizontalScroller]);
+  EXPECT_EQ(rfb::Point(), s->getBorderSize()) << "no border without the style";
+  EXPECT_EQ(s->getSize(), child->getSize());
+  EXPECT_EQ(rfb::Point(), s->getScrollPosition());
+}
+
+TEST_F(ScrollMac, WideChildGetsAHorizontalScrollerAndLaysOutWhenTheBoxResizes) {
+  MuLayout* child;
+  MuScrollMac* s = box(MuScroll::Vertical | MuScroll::Horizontal, 1000, 40, &child);
+  show();
+  EXPECT_TRUE([s->scrollView() hasHorizontalScroller]);
+  EXPECT_FALSE([s->scrollView() hasVerticalScroller]);
+  EXPECT_EQ(rfb::Point(1000, s->getSize().y - s->getHorizontalScrollerHeight()),
+            child->getSize());
+
+  // A frame change from outside the toolkit lays the box out again.
+  [s->scrollView() setFrameSize:NSMakeSize(1200, 100)];
+  EXPECT_FALSE([s->scrollView() hasHorizontalScroller]);
+  EXPECT_EQ(rfb::Point(1200, 100), child->getSize());
+}
+
+TEST_F(ScrollMac, RemovingTheChildClearsTheDocumentView) {
+  MuLayout* child;
+  MuScrollMac* s = box(MuScroll::Vertical, 50, 1000, &child);
+  show();
+  s->remove(child);
+  EXPECT_EQ(nil, [s->scrollView() documentView]);
+  EXPECT_EQ(0, s->getChildCount());
+  show();  // a layout without a child does nothing
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#include "wyxpermissionscreator/Application.h"
+
+#include <cstring>
+
+#include "wyxpermissionscreator/PermissionsDialog.h"
+#include "chat/ChatPermission.h"
+#include "ftCommon/FtPermission.h"
+#include "ktutil/VersionInfo.h"
+#include "ktutil/help.h"
+#include "mui/MuiMac.h"
+#include "os/AppLoop.h"
+#include "plat/Configuration.h"
+#include "print/PrintPermission.h"
+#include "product/init.h"
+#include "screenrecorder/ScreenRecorderPermission.h"
+#include "smisc/AudioPermission.h"
+#include "smisc/ScreenBlankerPermission.h"
+#include "ui/AppLoop.h"
+
+namespace wyxpermissionscreator {
+
+namespace {
+const char kVersion[] = "7.19.0 (r13)";
+const char kBuildVersion[] = "7.19.0.13";
+const char kAppName[] = "wyxpermissionscreator";
+const char kDisplayNameKey[] = "wyxpermissionscreator_app_name_r";
+
+void setVersion(plat::String& field, const char* text) {
+  if (field.isNull() || strcmp(field.c_str(), text) != 0) field = text;
+}
+
+}  // namespace
+
+// Created on first use, in the order z, l, h, t, r, w; they unregister their
+// letters at exit, w first.
+void registerFeatures() {
+  static smisc::ScreenBlankerPermission screenBlanker;
+  static smisc::AudioPermission audio;
+  static chat::ChatPermission chat;
+  static ftCommon::FtPermission fileTransfer;
+  static print::PrintPermission printing;
+  static screenrecorder::ScreenRecorderPermission recording;
+}
+
+void prepareProcess(char** argv) {
+  ktutil::VersionInfo& info = ktutil::VersionInfo::get();
+  setVersion(info.version, kVersion);
+  setVersion(info.buildVersion, kBuildVersion);
+  product::init(argv[0], kAppName, kDisplayNameKey, nullptr, true, true);
+  plat::Configuration::global()->parseArgsOrThrow(argv + 1, ktutil::printUsageAndExit);
+  registerFeatures();
+}
+
+int runWindow(StartObserver* observer) {
+  ui::AppLoop loop;
+  // Made now: its metrics take the configured ppmm.
+  static mui::MuiMac toolkit;
+  mui::Mui::setInstance(&toolkit);
+  installCocoaWidgets();
+  PermissionsDialog window;
+  window.start();
+  if (observer) observer->windowShown(window);
+  return loop.run();
+}
+
+}  // namespace wyxpermissionscreator

@@ -1,0 +1,39 @@
+// The program's entry point: start-up, the window and the loop; status 0 after
+// the loop, 1 after a plat::Exception from any step (logged).
+#include "wyxpermissionscreator/Application.h"
+
+#include "chat/chatTranslations.h"
+#include "ftCommon/ftCommonTranslations.h"
+#include "ktauth/ktauthTranslations.h"
+#include "plat/platTranslations.h"
+#include "print/printTranslations.h"
+#include "screenrecorder/screenrecorderTranslations.h"
+#include "smisc/smiscTranslations.h"
+#include "wyxpermissionscreator/wyxpermissionscreatorTranslations.h"
+
+#include "os/initProcess.h"
+#include "plat/Exception.h"
+#include "plat/LogSrc.h"
+
+static plat::TranslationsInit platTranslations;
+static wyxpermissionscreator::TranslationsInit appTranslations;
+static smisc::TranslationsInit smiscTranslations;
+static ktauth::TranslationsInit ktauthTranslations;
+static chat::TranslationsInit chatTranslations;
+static ftCommon::TranslationsInit ftCommonTranslations;
+static print::TranslationsInit printTranslations;
+static screenrecorder::TranslationsInit screenrecorderTranslations;
+
+static plat::LogSrc vlog("wyxpermissionscreator");
+
+int main(int argc, char** argv) {
+  // First: Foundation must never meet the raw argument and environment bytes.
+  os::initProcess(argc, argv);
+  try {
+    wyxpermissionscreator::prepareProcess(argv);
+    return wyxpermissionscreator::runWindow(nullptr);
+  } catch (const plat::Exception& e) {
+    vlog.error("%s", e.str());
+    return 1;
+  }
+}

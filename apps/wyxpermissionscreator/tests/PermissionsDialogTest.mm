@@ -1,0 +1,285 @@
+// The application window on the real toolkit and its Cocoa widgets, driven
+// through the toolkit's introspection; Permissions is read back through the
+// configuration.
+#include "wyxpermissionscreator/PermissionsDialog.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#import <Foundation/Foundation.h>
+
+#include "mui/MuCheck.h"
+#include "mui/MuChoice.h"
+#include "mui/MuDialog.h"
+#include "mui/MuEdit.h"
+#include "mui/MuList.h"
+#include "mui/MuiMac.h"
+#include "os/AppInfo.h"
+#include "os/AppLoop.h"
+#include "plat/ConfigParameter.h"
+#include "plat/Configuration.h"
+#include "plat/StringParameter.h"
+#include "plat/Timer.h"
+#include "testing/useEnglish.h"
+#include "ui/AppLoop.h"
+#include "wyxpermissionscreator/Application.h"
+
+namespace {
+
+const int kPreference = plat::ConfigParameter::PreferencePriority;
+const int kPolicy = plat::ConfigParameter::PolicyPriority;
+
+// The first element of that name anywhere below e.
+mui::MuElement* findNamed(mui::MuElement* e, const char* name) {
+  if (e->getName() && strcmp(e->getName(), name) == 0) return e;
+  mui::MuContainer* c = dynamic_cast<mui::MuContainer*>(e);
+  for (int i = 0; c && i < c->getChildCount(); i++)
+    if (mui::MuElement* found = findNamed(c->getChild(i), name)) return found;
+  return nullptr;
+}
+
+plat::StringParameter* permissions() { return plat::Configuration::global()->getStringParam("Permissions"); }
+
+// Closes a dialog from the loop, as the window's close button does.
+class CloseFromLoop : public plat::Timer::Callback {
+public:
+  explicit CloseFromLoop(mui::MuDialog* dialog) : dialog_(dialog), timer_(this) { timer_.start(0); }
+  bool timerFired(plat::Timer*) override {
+    dialog_->close();
+    return false;
+  }
+
+private:
+  mui::MuDialog* dialog_;
+  plat::Timer timer_;
+};
+
+// Answers the first dialog laid out after it is installed (as it is shown),
+// from a zero-delay timer, so that the dialog is up and its loop, if any,
+// runs: fills one field and clicks a button. How the tests reach the dialogs
+// that the window opens.
+class DialogAnswer : public mui::MuObserver, public plat::Timer::Callback {
+public:
+  DialogAnswer(const char* field, const char* text, const char* button)
+      : field_(field), text_(text), button_(button), timer_(this) {
+    mui::Mui::instance()->addObserver(this, true);
+  }
+  ~DialogAnswer() override { mui::Mui::instance()->addObserver(this, false); }
+  void dialogLaidOut(mui::MuDialog* dialog) override {
+    if (seen || !dialog || strcmp(dialog->getName(), "wyxpermissionscreator") == 0) return;
+    seen = dialog->getName();
+    this->dialog = dialog;
+    timer_.start(0);
+  }
+  bool timerFired(plat::Timer*) override {
+    if (field_) {
+      if (mui::MuElement* f = dialog->find(field_)) f->doAction("settext", text_);
+    }
+    if (mui::MuElement* b = findNamed(dialog, button_)) answered = b->doAction("click", nullptr);
+    return false;
+  }
+  // Runs the loop until the answer was given, at most a few seconds.
+  bool wait() {
+    NSDate* limit = [NSDate dateWithTimeIntervalSinceNow:10];
+    while (!answered && [limit timeIntervalSinceNow] > 0)
+      [[NSRunLoop currentRunLoop] runMode:NSDefaultRunLoopMode beforeDate:[NSDate dateWithTimeIntervalSinceNow:0.05]];
+    return answered;
+  }
+
+  const char* seen = nullptr;
+  mui::MuDialog* dialog = nullptr;
+  bool answered = false;
+
+private:
+  const char* field_;
+  const char* text_;
+  const char* button_;
+  plat::Timer timer_;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    kttest::useEnglish();
+    os::AppInfo::set("wyxpermissionscreator", "Corvane", "wyx", "wyxpermissionscreator_app_name_r", nullptr);
+    wyxpermissionscreator::registerFeatures();
+    static mui::MuiMac toolkit;
+    mui::Mui::setInstance(&toolkit);
+    wyxpermissionscreator::installCocoaWidgets();
+  }
+  void TearDown() override {
+    window.reset();
+    loop.reset();
+    permissions()->unsetParam(kPreference, false);
+    permissions()->unsetParam(kPolicy, false);
+  }
+  void start(const char* value, int priority = kPreference) {
+    permissions()->setParam(value, priority);
+    loop.reset(new ui::AppLoop);
+    window.reset(new PermissionsDialog);
+    window->start();
+  }
+  mui::MuElement* find(const char* path) { return window->getDialog()->find(path); }
+  mui::MuEdit* field() { return static_cast<mui::MuEdit*>(find("s1.f1.main.permissionstring")); }
+  mui::MuList* list() { return static_cast<mui::MuList*>(find("s1.f1.main.split.list")); }
+  mui::MuChoice* choice() { return static_cast<mui::MuChoice*>(find("s1.f1.main.settings.l.permset.choice")); }
+  mui::MuCheck* box(char letter, const char* kind) {
+    std::string path = std::string("s1.f1.main.settings.l.permcustom.") + letter + "." + kind + ".check";
+    return static_cast<mui::MuCheck*>(find(path.c_str()));
+  }
+  void click(const char* path) { ASSERT_TRUE(find(path)->doAction("click", nullptr)) << path; }
+  void select(int row) { ASSERT_TRUE(list()->doAction("select", std::to_string(row).c_str())); }
+  void choose(int id) { ASSERT_TRUE(choice()->doAction("select", std::to_string(id).c_str())); }
+  void typeAndRefresh(const char* text) {
+    ASSERT_TRUE(field()->doAction("settext", text));
+    click("s1.f1.main.tl.refreshui");
+  }
+  std::string value() { return permissions()->getValue(); }
+  bool enabled(mui::MuElement* e) { return !(e->getStateFlags() & mui::MuElement::Disabled); }
+
+  std::unique_ptr<ui::AppLoop> loop;
+  std::unique_ptr<PermissionsDialog> window;
+};
+
+}  // namespace
+
+TEST_F(WindowTest, StartShowsTheValueTheRowsAndNothingSelected) {
+  start("%root:f,nobody:d");
+  EXPECT_STREQ("%root:f,nobody:d", field()->getText());
+  ASSERT_EQ(2, list()->getRowCount());
+  EXPECT_STREQ("nobody (nobody)", list()->getCell(0, 1));
+  EXPECT_STREQ("user", list()->getCell(0, 0));
+  EXPECT_STREQ("root", list()->getCell(1, 1));
+  EXPECT_STREQ("group", list()->getCell(1, 0));
+  EXPECT_EQ(-1, list()->getSelected());
+  EXPECT_FALSE(enabled(choice()));
+  EXPECT_FALSE(enabled(box('s', "allow")));
+  EXPECT_FALSE(enabled(find("s1.f1.main.split.buttons.remove")));
+  EXPECT_TRUE(enabled(find("s1.f1.main.split.buttons.add")));
+}
+
+TEST_F(WindowTest, SelectingAndChoosingWriteTheStringAtOnce) {
+  start("nobody:d");
+  select(0);
+  EXPECT_EQ(2, choice()->getSelected());  // Normal
+  EXPECT_TRUE(box('s', "allow")->getValue());
+  EXPECT_FALSE(enabled(box('s', "allow")));
+  choose(1);  // View-only
+  EXPECT_EQ("nobody:v", value());
+  choose(4);  // Custom
+  EXPECT_EQ("nobody:ls", value());
+  ASSERT_TRUE(box('q', "deny")->doAction("click", "1"));
+  EXPECT_EQ("nobody:ls!q", value());
+  ASSERT_TRUE(box('k', "allow")->doAction("click", "1"));
+  EXPECT_EQ("nobody:kls!q", value());
+}
+
+TEST_F(WindowTest, TheUntouchedTextLoadsBackToTheSameString) {
+  // In the list's order, which a save keeps.
+  const char* stored = "CORP\\\\x:d,CORP\\nancy:f";
+  const char* shown = "CORP\\\\\\\\x:d,CORP\\\\nancy:f";
+  start(stored);
+  EXPECT_STREQ(shown, field()->getText()) << "shown as Refresh Parameter shows it";
+  click("s1.f1.main.tl.refreshui");
+  EXPECT_EQ(stored, value());
+  click("s1.f1.main.tl.refreshtext");
+  EXPECT_STREQ(shown, field()->getText());
+  EXPECT_EQ(stored, value());
+}
+
+TEST_F(WindowTest, RefreshLoadsTheTypedTextTrimmedAndSelectsTheLastEntry) {
+  start("");
+  typeAndRefresh("  nobody:d,%root:f,daemon:v  ");
+  EXPECT_EQ("nobody:d,%root:f,daemon:v", value());
+  ASSERT_EQ(3, list()->getRowCount());
+  int last = list()->getSelected();
+  EXPECT_EQ(2, last);
+  EXPECT_TRUE(enabled(choice()));
+  typeAndRefresh("");
+  EXPECT_EQ("", value());
+  EXPECT_EQ(0, list()->getRowCount());
+  EXPECT_EQ(-1, list()->getSelected());
+}
+
+TEST_F(WindowTest, AStringTheSchemeCannotReadIsRefusedAndChangesNothing) {
+  start("nobody:d");
+  // Bytes that are not UTF-8 never reach the string: the field repairs them.
+  for (const char* bad : {"nobody:d,bob:@", "nobody:#"}) {
+    SCOPED_TRACE(bad);
+    DialogAnswer answer(nullptr, nullptr, "ok");
+    typeAndRefresh(bad);  // returns once the box was answered
+    EXPECT_TRUE(answer.answered) << "the refusal is shown in a box";
+    EXPECT_EQ("nobody:d", value());
+    EXPECT_EQ(1, list()->getRowCount());
+  }
+}
+
+TEST_F(WindowTest, AfterARemovalTheHighlightedRowIsTheOneEdited) {
+  start("daemon:v,nobody:d,%root:f");
+  select(1);
+  click("s1.f1.main.split.buttons.remove");
+  EXPECT_EQ("daemon:v,%root:f", value());
+  ASSERT_EQ(0, list()->getSelected());
+  EXPECT_EQ(1, choice()->getSelected()) << "the controls show the highlighted entry";
+  choose(3);
+  EXPECT_EQ("daemon:f,%root:f", value()) << "and edit it";
+  select(0);
+  click("s1.f1.main.split.buttons.remove");
+  EXPECT_EQ("%root:f", value());
+  EXPECT_EQ(0, list()->getSelected());
+  EXPECT_EQ(3, choice()->getSelected());
+  click("s1.f1.main.split.buttons.remove");
+  EXPECT_EQ("", value());
+  EXPECT_EQ(-1, list()->getSelected());
+}
+
+TEST_F(WindowTest, AddThroughTheDialogStoresTheCanonicalNameWithNormalPermissions) {
+  start("nobody:v");
+  {
+    DialogAnswer answer("name", "0", "ok");
+    click("s1.f1.main.split.buttons.add");
+    ASSERT_STREQ("systemauthadd", answer.seen);
+    // Window-modal without a nested loop: the window's loop brings the answer.
+    ASSERT_TRUE(answer.wait());
+  }
+  EXPECT_EQ("nobody:v,root:d", value()) << "user id 0 is stored as the account's name";
+}
+
+TEST_F(WindowTest, SwitchingSchemesAndBackLeavesTheStringAlone) {
+  start("nobody:d,%root:f");
+  mui::MuChoice* scheme = static_cast<mui::MuChoice*>(find("s1.f1.main.schemeChoice"));
+  ASSERT_TRUE(scheme->doAction("select", "1"));
+  EXPECT_EQ(0, list()->getRowCount()) << "the cloud scheme cannot show system entries";
+  EXPECT_FALSE(enabled(find("s1.f1.main.split.buttons.add")));
+  ASSERT_TRUE(scheme->doAction("select", "0"));
+  EXPECT_EQ(2, list()->getRowCount());
+  EXPECT_EQ("nobody:d,%root:f", value());
+}
+
+TEST_F(WindowTest, AValueSetByPolicyLocksTheEditor) {
+  start("nobody:d", kPolicy);
+  select(0);
+  EXPECT_TRUE(choice()->isLocked());
+  EXPECT_FALSE(enabled(find("s1.f1.main.split.buttons.add")));
+  EXPECT_FALSE(enabled(find("s1.f1.main.split.buttons.remove")));
+  EXPECT_FALSE(choice()->doAction("select", "3"));
+  EXPECT_EQ("nobody:d", value());
+}
+
+TEST_F(WindowTest, AboutOpensAndOkClosesIt) {
+  start("");
+  DialogAnswer answer(nullptr, nullptr, "ok");
+  click("s1.f1.main.layout.aboutLink");
+  ASSERT_STREQ("aboutdlg", answer.seen);
+  ASSERT_TRUE(answer.wait());
+  EXPECT_FALSE(answer.dialog->isShown()) << "OK hid it again";
+}
+
+TEST_F(WindowTest, ClosingTheWindowEndsTheLoopWithStatusZero) {
+  start("");
+  CloseFromLoop close(window->getDialog());
+  EXPECT_EQ(0, loop->run());
+}

@@ -1,0 +1,55 @@
+// The scheme of single-sign-on groups named by UUID: entries
+// "UUID:display name:letters" in a string parameter, one group row each.
+#ifndef CLOUDAUTH_PERMISSIONSSCHEMECLOUDSSO_H
+#define CLOUDAUTH_PERMISSIONSSCHEMECLOUDSSO_H
+
+#include <map>
+
+#include "plat/String.h"
+#include "sui/PrincipalListScheme.h"
+
+namespace cloudAuth {
+
+class PermissionsSchemeCloudSso : public sui::PrincipalListScheme {
+public:
+  // Display names by UUID text; a null name: the entry was read without one.
+  typedef std::map<plat::String, plat::String, plat::StrLess> Names;
+
+  // Throws "Parameter %s not found" when the editor's configuration lacks it.
+  PermissionsSchemeCloudSso(sui::PermissionsSchemeEditor* editor, const char* paramName);
+
+  // What the add dialog hands over. An empty UUID does nothing; a UUID already
+  // listed selects its entry. A text that is no UUID, or a display name with a
+  // comma (it would split the entry), throws plat::Exception with the dialog's
+  // translated message and changes nothing.
+  void addGroup(const char* uuid, const char* displayName);
+  // What the add dialog asks before it closes with OK: throws as addGroup
+  // does for a text that is no UUID or a display name with a comma.
+  static void checkGroup(const char* uuid, const char* displayName);
+  // Not empty, and read by plat::Uuid::tryParse.
+  static bool isGroupUuid(const char* text);
+
+  // Reads value into entries and names, all or nothing. A piece this scheme
+  // would not write back as it was read (letters that do not parse, a first
+  // field that is no UUID, no ":", one UUID under two display names) throws
+  // ktauth::Permissions::ParseException naming it. So a string of the system
+  // scheme is shown as an error and left as it is when the schemes are switched.
+  static void read(const char* value, sysauth::SecurityPrincipalList& entries, Names& names);
+  // Leaves the names that are shown alone.
+  bool canRead(const char* value) override;
+
+private:
+  sui::SchemeAddDialog* makeAddDialog(mui::MuDialog* parent) override;
+  void addFromDialog(sui::SchemeAddDialog* dialog) override;
+  void readEntries(const char* value, sysauth::SecurityPrincipalList& entries) override;
+  plat::String writeEntries(sysauth::SecurityPrincipalList& entries) override;
+  plat::String rowText(sysauth::SecurityPrincipal* entry) override;
+  const char* iconName(const sysauth::SecurityPrincipal* entry) override;
+  void removing(int index) override;
+
+  Names names_;
+};
+
+}  // namespace cloudAuth
+
+#endif

@@ -1,0 +1,359 @@
+#include "sui/PermissionsEditor.h"
+
+#include "sui/suiTranslations.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "loc/Localize.h"
+#include "mui/InfoFrame.h"
+#include "mui/MuCheck.h"
+#include "mui/MuChoice.h"
+#include "mui/MuFrame.h"
+#include "mui/MuLayout.h"
+#include "mui/MuList.h"
+#include "mui/MuButton.h"
+#include "mui/MuSpacer.h"
+#include "mui/MuStatic.h"
+#include "plat/Assert.h"
+#include "plat/Markup.h"
+#include "sui/PermissionPresets.h"
+#include "mui/Mui.h"
+
+static sui::TranslationsInit translationsInit;
+
+namespace sui {
+
+namespace {
+// Sizes in eighths of a millimetre.
+const int kSplitHeight = 210;
+
+// List columns.
+const int kImageColumn = 0;
+const int kTextColumn = 1;
+const int kListFlags = 12;  // no header, fitted to the content, keeps its selection
+
+// Static text and check box types of the toolkit.
+const int kStaticLeft = 1;
+const int kStaticCentred = 2;
+const int kStaticDetail = 5;
+const int kCheckNormal = 0;
+
+const char kAllow[] = "allow";
+const char kDeny[] = "deny";
+const char kCheck[] = "check";
+const char kQueryRow[] = "q";
+
+const char* tr(const char* key) { return loc::translate(key, __FILE__, __LINE__, false); }
+
+bool hasName(mui::MuElement* e, const char* name) { return e && e->getName() && strcmp(e->getName(), name) == 0; }
+
+// A permission row is named by its one letter.
+bool isLetterRow(mui::MuElement* e) { return e && e->getName() && strlen(e->getName()) == 1; }
+}  // namespace
+
+PermissionsEditor::PermissionsEditor()
+    : parent_(nullptr),
+      split_(nullptr),
+      list_(nullptr),
+      buttons_(nullptr),
+      l_(nullptr),
+      settings_(nullptr),
+      permset_(nullptr),
+      checkColumnWidth_(0),
+      choice_(nullptr),
+      permcustom_(nullptr),
+      customHelp_(nullptr),
+      edited_(nullptr),
+      current_(nullptr),
+      firstSchemeRow_(0),
+      schemeEndIndex_(0) {}
+
+PermissionsEditor::~PermissionsEditor() {
+  // Schemes go in name order; they may still hand an add dialog to a deleter.
+  for (Schemes::iterator it = schemes_.begin(); it != schemes_.end(); ++it) it->second.reset();
+  schemes_.clear();
+  aliases_.clear();
+}
+
+void PermissionsEditor::releasePanel() { info_.reset(); }
+
+bool PermissionsEditor::isBasicPermission(char letter) {
+  return letter == ktauth::Permissions::view || letter == ktauth::Permissions::keyEvents ||
+         letter == ktauth::Permissions::ptrEvents || letter == ktauth::Permissions::cutText;
+}
+
+void PermissionsEditor::build(mui::MuLayout* parent) {
+  parent_ = parent;
+  split_ = mui::MuLayout::create(parent, "split", mui::MuLayout::Horizontal);
+  parent->setChildLayout(split_, mui::MuLayout::Fixed, mui::Mui::toPixels(kSplitHeight));
+  list_ = mui::MuList::create(split_, "list", kListFlags, nullptr);
+  split_->setChildLayout(list_, mui::MuLayout::Stretch, 1);
+  list_->addColumn(kImageColumn, mui::MuList::ImageColumn, nullptr, 0);
+  list_->addColumn(kTextColumn, mui::MuList::TextColumn, "Name", 0);
+  // A message about the value as a whole (one the scheme cannot read) stands
+  // under the list, hidden until there is one.
+  info_.reset(new mui::InfoFrame(parent, "info", nullptr, mui::MuFrame::Bordered));
+  buttons_ = mui::MuLayout::create(split_, "buttons", mui::MuLayout::Vertical);
+  buttons_->setShown(false);
+
+  settings_ = mui::MuFrame::create(parent, "settings", tr("sui_optperm_permissions"), mui::MuFrame::Titled);
+  l_ = mui::MuLayout::create(settings_, "l", mui::MuLayout::Vertical);
+  permset_ = mui::MuLayout::create(l_, "permset", mui::MuLayout::Vertical);
+  choice_ = mui::MuChoice::create(permset_, "choice", nullptr, 0);
+  permset_->setChildLayout(choice_, mui::MuLayout::Natural | mui::MuLayout::Start, 0);
+
+  permcustom_ = mui::MuLayout::create(l_, "permcustom", mui::MuLayout::Vertical);
+  mui::MuLayout* heading = mui::MuLayout::create(permcustom_, "heading", mui::MuLayout::Horizontal);
+  mui::MuStatic* allow = mui::MuStatic::create(heading, kAllow, tr("sui_optperm_allow"), kStaticCentred);
+  mui::MuStatic* deny = mui::MuStatic::create(heading, kDeny, tr("sui_optperm_deny"), kStaticCentred);
+  // Measured for one line of text: the headings are single words.
+  int lineHeight = mui::metrics[mui::Mui::ButtonHeight];
+  checkColumnWidth_ = std::max(0, std::max(allow->getPreferredWidth(lineHeight), deny->getPreferredWidth(lineHeight)));
+  heading->setChildLayout(allow, mui::MuLayout::Fixed, checkColumnWidth_);
+  heading->setChildLayout(deny, mui::MuLayout::Fixed, checkColumnWidth_);
+
+  const ktauth::Permissions::DefnList& defns = ktauth::Permissions::getPermissionDefns();
+  for (size_t i = 0; i < defns.size(); i++)
+    if (isBasicPermission(defns[i]->letter)) addPermissionRow(defns[i]->letter);
+
+  customHelp_ = mui::MuStatic::create(permcustom_, "help", tr("sui_optperm_custom_help"), kStaticDetail);
+  fillPermissionSetChoice(true);
+  clearPermissionControls();
+}
+
+void PermissionsEditor::addPermissionRow(char letter) {
+  const ktauth::Permissions::PermissionDefn* defn = ktauth::Permissions::lookupPermissionDefn(letter);
+  if (!defn || !permcustom_) return;
+  char name[2] = {letter, 0};
+  mui::MuLayout* row = mui::MuLayout::create(permcustom_, name, mui::MuLayout::Horizontal);
+  mui::MuElement* query = permcustom_->find(kQueryRow);
+  if (query && query != row && letter != kQueryRow[0]) permcustom_->moveChild(row, mui::MuLayout::Before, query);
+  struct Box {
+    const char* name;
+    const char* tipKey;
+  };
+  const Box boxes[] = {{kAllow, "sui_optperm_allow_tip"}, {kDeny, "sui_optperm_deny_tip"}};
+  for (const Box& b : boxes) {
+    mui::MuLayout* column = mui::MuLayout::create(row, b.name, mui::MuLayout::Horizontal);
+    column->setSpacing(0);
+    row->setChildLayout(column, mui::MuLayout::Fixed, checkColumnWidth_);
+    column->setChildLayout(mui::MuSpacer::create(column, 0, 0), mui::MuLayout::Stretch, 1);
+    mui::MuCheck* check = mui::MuCheck::create(column, kCheck, nullptr, kCheckNormal, nullptr, nullptr);
+    check->setTooltip(tr(b.tipKey));
+    column->setChildLayout(mui::MuSpacer::create(column, 0, 0), mui::MuLayout::Stretch, 1);
+  }
+  mui::MuStatic* label = mui::MuStatic::create(row, "name", defn->description.c_str(), kStaticLeft);
+  row->setChildLayout(label, mui::MuLayout::Stretch, 1);
+  if (customHelp_) permcustom_->moveChild(customHelp_, mui::MuLayout::Last, nullptr);
+}
+
+void PermissionsEditor::registerScheme(const char* name, PermissionsScheme* scheme) {
+  schemes_[plat::String(name)].reset(scheme);
+}
+
+void PermissionsEditor::setSchemeAlias(const char* alias, const char* name) {
+  aliases_[plat::String(alias)] = plat::String(name);
+}
+
+PermissionsScheme* PermissionsEditor::getScheme(const char* name) {
+  Aliases::iterator a = aliases_.find(plat::String(name));
+  if (a == aliases_.end()) return nullptr;
+  Schemes::iterator s = schemes_.find(a->second);
+  return s == schemes_.end() ? nullptr : s->second.get();
+}
+
+void PermissionsEditor::setScheme(PermissionsScheme* scheme) {
+  list_->clear();
+  firstSchemeRow_ = 0;
+  schemeEndIndex_ = 0;
+  while (buttons_->getChildCount() > 0) buttons_->remove(buttons_->getChild(0));
+  buttons_->setShown(false);
+  current_ = scheme;
+  edited_ = nullptr;
+  if (scheme) scheme->load();
+}
+
+bool PermissionsEditor::isSchemeReadOnly() { return current_ && current_->isReadOnly(); }
+
+void PermissionsEditor::setHelpText(const char*) {
+  // Scheme help stands only in the server's own panel, which this one is not.
+}
+
+void PermissionsEditor::addButton(const char* name, const char* label, const char* tooltip) {
+  if (buttons_->find(name)) return;
+  mui::MuButton* button = mui::MuButton::create(buttons_, name, label, mui::MuButton::Normal, 0, 0);
+  if (tooltip) button->setTooltip(tooltip);
+  buttons_->setShown(true);
+}
+
+void PermissionsEditor::enableButton(const char* name, bool enabled) {
+  if (mui::MuElement* e = buttons_->find(name)) e->setEnabled(enabled);
+}
+
+void PermissionsEditor::insertEntry(int index, const char* text, const char* iconName) {
+  PLAT_ASSERT(index >= 0);
+  PLAT_ASSERT(firstSchemeRow_ + index <= schemeEndIndex_);
+  schemeEndIndex_++;
+  int row = firstSchemeRow_ + index;
+  list_->insertRow(row);
+  list_->setCell(row, kTextColumn, text);
+  list_->setCell(row, kImageColumn, iconName);
+}
+
+void PermissionsEditor::removeEntry(int index) {
+  PLAT_ASSERT(index >= 0);
+  PLAT_ASSERT(firstSchemeRow_ + index < schemeEndIndex_);
+  schemeEndIndex_--;
+  list_->removeRow(firstSchemeRow_ + index);
+  select(index - 1);
+}
+
+int PermissionsEditor::getSelectedIndex() {
+  int row = list_->getSelected();
+  return row < 0 ? -1 : row - firstSchemeRow_;
+}
+
+void PermissionsEditor::select(int index) {
+  list_->select(index < 0 ? -1 : firstSchemeRow_ + index);
+  if (current_) current_->selectionChanged(index);
+  refresh(true);
+}
+
+void PermissionsEditor::setInfoMessage(int level, const char* text) {
+  if (!info_) return;
+  if (!text) {
+    info_->setMessage(level, nullptr, nullptr);
+    return;
+  }
+  plat::DString markup;
+  plat::Markup::addText(markup, text);
+  info_->setMessage(level, markup.c_str(), nullptr);
+}
+
+void PermissionsEditor::notify(mui::MuElement* source, int event) {
+  if (event != DoubleClicked || !current_ || source != list_) return;
+  int index = getSelectedIndex();
+  if (index >= 0 && firstSchemeRow_ + index < schemeEndIndex_) current_->activate();
+}
+
+void PermissionsEditor::clicked(mui::MuElement* source) {
+  if (!current_ || !source || source->getParent() != buttons_) return;
+  current_->buttonPressed(source->getName());
+}
+
+char PermissionsEditor::boxLetter(mui::MuElement* source, bool* deny) {
+  if (!hasName(source, kCheck)) return 0;
+  mui::MuElement* column = source->getParent();
+  mui::MuElement* row = column ? column->getParent() : nullptr;
+  if (!isLetterRow(row) || row->getParent() != permcustom_) return 0;
+  if (hasName(column, kAllow)) {
+    *deny = false;
+  } else if (hasName(column, kDeny)) {
+    *deny = true;
+  } else {
+    return 0;
+  }
+  return row->getName()[0];
+}
+
+void PermissionsEditor::valueChanged(mui::MuElement* source) {
+  if (source == list_) {
+    int index = getSelectedIndex();
+    if (current_) current_->selectionChanged(index);
+    refresh(true);
+    return;
+  }
+  if (!edited_ || getSelectedIndex() < 0 || isSchemeReadOnly()) return;
+  if (source == choice_) {
+    if (!PermissionPresets::apply(choice_->getSelected(), *edited_)) return;
+  } else {
+    bool deny = false;
+    char letter = boxLetter(source, &deny);
+    if (!letter) return;
+    PermissionPresets::applyBox(*edited_, letter, deny, static_cast<mui::MuCheck*>(source)->getValue());
+  }
+  if (current_) current_->save();
+  refresh(false);
+}
+
+void PermissionsEditor::refresh(bool rebuildChoice) {
+  refreshFromSelection(rebuildChoice);
+  layoutParents();
+}
+
+void PermissionsEditor::layoutParents() {
+  if (!parent_) return;
+  parent_->layout();
+  if (mui::MuContainer* up = parent_->getParent()) up->layout();
+}
+
+void PermissionsEditor::clearPermissionControls() {
+  edited_ = nullptr;
+  choice_->setEnabled(false);
+  customHelp_->setShown(false);
+  const ktauth::Permissions::DefnList& defns = ktauth::Permissions::getPermissionDefns();
+  for (size_t i = 0; i < defns.size(); i++) {
+    char name[2] = {defns[i]->letter, 0};
+    mui::MuElement* row = permcustom_->find(name);
+    if (!row) continue;
+    for (const char* box : {"allow.check", "deny.check"})
+      if (mui::MuElement* check = row->find(box)) check->setEnabled(false);
+  }
+}
+
+void PermissionsEditor::fillPermissionSetChoice(bool withNoAccess) {
+  choice_->clear();
+  for (const PermissionPresets::Item& item : PermissionPresets::items(withNoAccess, true))
+    choice_->addItem(item.id, tr(item.key));
+}
+
+void PermissionsEditor::refreshFromSelection(bool rebuildChoice) {
+  int index = getSelectedIndex();
+  if (index < 0 || !current_) {
+    clearPermissionControls();
+    fillPermissionSetChoice(true);
+    return;
+  }
+  settings_->setShown(true);
+  l_->setShown(true);
+  bool readOnly = false;
+  bool enabled = true;
+  bool flag = false;
+  edited_ = current_->getPermissions(index, &readOnly, &enabled, &flag);
+  permset_->setShown(true);
+  permcustom_->setShown(true);
+  bool customMode;
+  if (rebuildChoice) {
+    fillPermissionSetChoice(false);
+    int id = PermissionPresets::idOf(*edited_, false);
+    choice_->select(id);
+    customMode = id == PermissionPresets::Custom;
+  } else {
+    customMode = choice_->getSelected() == PermissionPresets::Custom;
+  }
+  choice_->setEnabled(enabled);
+  choice_->setLocked(readOnly);
+  const ktauth::Permissions::DefnList& defns = ktauth::Permissions::getPermissionDefns();
+  for (size_t i = 0; i < defns.size(); i++) {
+    char letter = defns[i]->letter;
+    char name[2] = {letter, 0};
+    mui::MuElement* row = permcustom_->find(name);
+    if (!row) continue;
+    PermissionPresets::Boxes b = PermissionPresets::boxes(*edited_, letter, customMode, enabled, readOnly);
+    mui::MuCheck* allow = static_cast<mui::MuCheck*>(row->find("allow.check"));
+    mui::MuCheck* deny = static_cast<mui::MuCheck*>(row->find("deny.check"));
+    if (!allow || !deny) continue;
+    allow->setValue(b.allowTicked);
+    deny->setValue(b.denyTicked);
+    for (mui::MuCheck* c : {allow, deny}) {
+      c->setEnabled(b.enabled);
+      c->setLocked(b.locked);
+    }
+  }
+  permcustom_->moveChild(customHelp_, mui::MuLayout::Last, nullptr);
+  customHelp_->setShown(customMode);
+  if (parent_) parent_->layout();
+}
+
+}  // namespace sui

@@ -1,0 +1,126 @@
+// The users-and-groups panel: the current scheme's entries in a list with the
+// scheme's buttons beside it, and the "Permissions" frame in which the selected
+// entry's set is chosen from presets or ticked letter by letter.
+#ifndef SUI_PERMISSIONSEDITOR_H
+#define SUI_PERMISSIONSEDITOR_H
+
+#include <map>
+#include <memory>
+
+#include "ktauth/Permissions.h"
+#include "mui/MuObserver.h"
+#include "plat/String.h"
+#include "sui/PermissionsScheme.h"
+#include "sui/PermissionsSchemeEditor.h"
+
+namespace mui {
+class InfoFrame;
+class MuChoice;
+class MuContainer;
+class MuElement;
+class MuFrame;
+class MuLayout;
+class MuList;
+class MuStatic;
+}  // namespace mui
+
+namespace sui {
+
+// The editor adds itself as observer of nothing: its owner observes the tree
+// that holds the panel and hands every event to clicked, valueChanged and notify.
+class PermissionsEditor : public mui::MuObserver, public PermissionsSchemeEditor {
+public:
+  // Row codes of getSelectedIndex and select.
+  static const int GlobalRow = -1;
+  static const int GuestRow = -2;
+
+  PermissionsEditor();
+  ~PermissionsEditor() override;
+  PermissionsEditor(const PermissionsEditor&) = delete;
+  PermissionsEditor& operator=(const PermissionsEditor&) = delete;
+
+  // Builds the panel into parent (vertical), with the rows of the basic letters.
+  void build(mui::MuLayout* parent);
+  // Call before the element tree that holds the panel is deleted: drops the
+  // information frame, which removes its elements from their parent.
+  void releasePanel();
+  // The row of one registered letter; a row named "q" stays last.
+  void addPermissionRow(char letter);
+  static bool isBasicPermission(char letter);
+
+  // The editor owns the scheme from then on; a second one under the same name
+  // replaces the pointer.
+  void registerScheme(const char* name, PermissionsScheme* scheme);
+  void setSchemeAlias(const char* alias, const char* name);
+  // Through the aliases only: null for a name without one.
+  PermissionsScheme* getScheme(const char* name);
+  // Clears the list and the buttons and loads the scheme; null: none current.
+  void setScheme(PermissionsScheme* scheme);
+  PermissionsScheme* currentScheme() const { return current_; }
+  bool isSchemeReadOnly();
+
+  // PermissionsSchemeEditor.
+  mui::MuElement* getParentElement() override { return nullptr; }
+  plat::Configuration* getConfiguration() override { return nullptr; }
+  void setHelpText(const char* text) override;
+  void addButton(const char* name, const char* label, const char* tooltip) override;
+  void enableButton(const char* name, bool enabled) override;
+  void insertEntry(int index, const char* text, const char* iconName) override;
+  void removeEntry(int index) override;
+  void select(int index) override;
+  int getSelectedIndex() override;
+  // Plain text, shown in the panel's information frame; null hides it.
+  void setInfoMessage(int level, const char* text) override;
+
+  // MuObserver: only a double click on an entry row; clicks and value
+  // changes reach clicked and valueChanged through the owner's dispatch.
+  void notify(mui::MuElement* source, int event) override;
+  void clicked(mui::MuElement* source) override;
+  void valueChanged(mui::MuElement* source) override;
+
+  void refresh(bool rebuildChoice);
+  void refreshFromSelection(bool rebuildChoice);
+  void clearPermissionControls();
+  void fillPermissionSetChoice(bool withNoAccess);
+
+  // The panel's elements, for the window that shows it.
+  mui::MuList* list() const { return list_; }
+  mui::MuLayout* split() const { return split_; }
+  mui::MuFrame* settings() const { return settings_; }
+  mui::MuLayout* settingsLayout() const { return l_; }
+  mui::MuChoice* choice() const { return choice_; }
+  mui::MuLayout* permset() const { return permset_; }
+  mui::MuLayout* permcustom() const { return permcustom_; }
+  mui::MuStatic* customHelp() const { return customHelp_; }
+
+private:
+  typedef std::map<plat::String, std::unique_ptr<PermissionsScheme>, plat::StrLess> Schemes;
+  typedef std::map<plat::String, plat::String, plat::StrLess> Aliases;
+
+  void layoutParents();
+  // The letter of a row's "allow.check" or "deny.check", or 0.
+  char boxLetter(mui::MuElement* source, bool* deny);
+
+  mui::MuLayout* parent_;
+  mui::MuLayout* split_;
+  std::unique_ptr<mui::InfoFrame> info_;
+  mui::MuList* list_;
+  mui::MuLayout* buttons_;
+  mui::MuLayout* l_;
+  mui::MuFrame* settings_;
+  mui::MuLayout* permset_;
+  int checkColumnWidth_;
+  mui::MuChoice* choice_;
+  mui::MuLayout* permcustom_;
+  mui::MuStatic* customHelp_;
+  ktauth::Permissions* edited_;
+  Schemes schemes_;
+  Aliases aliases_;
+  PermissionsScheme* current_;
+  int firstSchemeRow_;
+  int schemeEndIndex_;
+};
+
+}  // namespace sui
+
+#endif

@@ -1,0 +1,143 @@
+#include "sui/PrincipalListScheme.h"
+
+#include <cstring>
+
+#include "loc/Localize.h"
+#include "mui/MuDialog.h"
+#include "plat/ConfigParameter.h"
+#include "plat/Configuration.h"
+#include "plat/DeferredDeleter.h"
+#include "plat/Exception.h"
+
+namespace sui {
+
+namespace {
+const char kAddButton[] = "add";
+const char kRemoveButton[] = "remove";
+
+const char* tr(const char* key) { return loc::translate(key, __FILE__, __LINE__, false); }
+}  // namespace
+
+PrincipalListScheme::PrincipalListScheme(sui::PermissionsSchemeEditor* editor, const char* paramName,
+                                         const ButtonKeys& keys)
+    : editor_(editor),
+      parameter_(editor->getConfiguration()->getStringParam(paramName)),
+      keys_(keys),
+      locked_(false),
+      unreadable_(false),
+      addDialog_(nullptr) {}
+
+PrincipalListScheme::~PrincipalListScheme() { closeAddDialog(); }
+
+void PrincipalListScheme::openAddDialog() {
+  closeAddDialog();
+  addDialog_ = makeAddDialog(dynamic_cast<mui::MuDialog*>(editor_->getParentElement()));
+  addDialog_->getDialog()->addObserver(this, true);
+  addDialog_->show();
+}
+
+void PrincipalListScheme::closeAddDialog() {
+  if (!addDialog_) return;
+  addDialog_->getDialog()->addObserver(this, false);
+  plat::deleteLater(addDialog_);
+}
+
+void PrincipalListScheme::notify(mui::MuElement* source, int event) {
+  if (event != DialogClosed || !addDialog_ || source != addDialog_->getDialog()) return;
+  SchemeAddDialog* dialog = addDialog_;
+  // Forgotten first: what the add starts may open another dialog.
+  dialog->getDialog()->addObserver(this, false);
+  addDialog_ = nullptr;
+  try {
+    if (dialog->isAccepted()) addFromDialog(dialog);
+  } catch (...) {
+    plat::deleteLater(dialog);
+    throw;
+  }
+  plat::deleteLater(dialog);
+}
+
+void PrincipalListScheme::load() {
+  locked_ = parameter_->getPriority() >= plat::ConfigParameter::PolicyPriority;
+  sysauth::SecurityPrincipalList read;
+  try {
+    readEntries(parameter_->getValue(), read);
+    unreadable_ = false;
+    editor_->setInfoMessage(sui::PermissionsSchemeEditor::InfoNone, nullptr);
+  } catch (plat::Exception& e) {
+    read.clear();
+    unreadable_ = true;
+    editor_->setInfoMessage(sui::PermissionsSchemeEditor::InfoError, e.str());
+  }
+  entries_.swap(read);
+  if (!editor_->supportsCustomPermissions()) entries_.removeCustomEntries();
+  for (int i = 0; i < entries_.size(); i++)
+    editor_->insertEntry(i, rowText(entries_.at(i)).c_str(), iconName(entries_.at(i)));
+  editor_->addButton(kAddButton, tr(keys_.add), tr(keys_.addTip));
+  editor_->addButton(kRemoveButton, tr(keys_.remove), tr(keys_.removeTip));
+  updateButtons(-1);
+  editor_->select(-1);
+}
+
+bool PrincipalListScheme::canRead(const char* value) {
+  sysauth::SecurityPrincipalList scratch;
+  try {
+    readEntries(value, scratch);
+    return true;
+  } catch (plat::Exception&) {
+    return false;
+  }
+}
+
+ktauth::Permissions* PrincipalListScheme::getPermissions(int index, bool* readOnly, bool*, bool* flag) {
+  *readOnly = !changeable();
+  *flag = true;
+  return &entries_.at(index)->getPermissions();
+}
+
+void PrincipalListScheme::save() {
+  if (!changeable()) return;
+  plat::String text = writeEntries(entries_);
+  parameter_->setParam(text.c_str(), plat::ConfigParameter::PreferencePriority);
+}
+
+void PrincipalListScheme::updateButtons(int index) {
+  editor_->enableButton(kAddButton, changeable());
+  editor_->enableButton(kRemoveButton, changeable() && index >= 0);
+}
+
+void PrincipalListScheme::selectionChanged(int index) {
+  editor_->setHelpText(nullptr);
+  updateButtons(index);
+}
+
+void PrincipalListScheme::buttonPressed(const char* name) {
+  if (!name || !changeable()) return;
+  if (strcmp(name, kAddButton) == 0) {
+    openAddDialog();
+    return;
+  }
+  if (strcmp(name, kRemoveButton) != 0) return;
+  int index = editor_->getSelectedIndex();
+  if (index < 0) return;
+  removing(index);
+  entries_.remove(index);
+  editor_->removeEntry(index);
+  save();
+}
+
+bool PrincipalListScheme::isReadOnly() { return !changeable(); }
+
+int PrincipalListScheme::insertEntry(sysauth::SecurityPrincipal* entry) {
+  int index = entries_.insertSorted(entry);
+  editor_->insertEntry(index, rowText(entry).c_str(), iconName(entry));
+  save();
+  return index;
+}
+
+void PrincipalListScheme::selectAdded(int index) {
+  editor_->select(index);
+  editor_->entriesChanged();
+}
+
+}  // namespace sui

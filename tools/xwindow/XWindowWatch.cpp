@@ -1,0 +1,144 @@
+#include "XWindowWatch.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+#include <poll.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace xwindow {
+
+namespace {
+// How often the window tree is looked at besides the map events.
+const long long kScanMs = 10;
+
+long long nowMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+// Windows come and go while they are looked at: a request about one that has
+// gone fails, and the watcher goes on.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+int channel(unsigned long pixel, unsigned long mask) {
+  if (!mask) return 0;
+  int shift = 0;
+  while (!(mask & 1)) {
+    mask >>= 1;
+    shift++;
+  }
+  return int(((pixel >> shift) & mask) * 255 / mask);
+}
+}  // namespace
+
+XWindowWatch::XWindowWatch(const char* display) : display_(XOpenDisplay(display)), root_(0) {
+  if (!display_) return;
+  XSetErrorHandler(ignoreXError);
+  root_ = DefaultRootWindow(display_);
+  XSelectInput(display_, root_, SubstructureNotifyMask);
+  XFlush(display_);
+  Window rootReturn, parent;
+  Window* children = nullptr;
+  unsigned int n = 0;
+  if (XQueryTree(display_, root_, &rootReturn, &parent, &children, &n)) {
+    for (unsigned int i = 0; i < n; i++) before_.insert(children[i]);
+    if (children) XFree(children);
+  }
+}
+
+bool XWindowWatch::matches(unsigned long window, int minSize, const char* title, MappedWindow& out) {
+  XWindowAttributes attrs;
+  if (!XGetWindowAttributes(display_, window, &attrs) || attrs.map_state != IsViewable) return false;
+  if (attrs.width < minSize || attrs.height < minSize) return false;
+  if (title && !hasTitle(window, title)) return false;
+  out.id = window;
+  out.x = attrs.x;
+  out.y = attrs.y;
+  out.width = attrs.width;
+  out.height = attrs.height;
+  return true;
+}
+
+bool XWindowWatch::scan(int minSize, const char* title, MappedWindow& out) {
+  Window rootReturn, parent;
+  Window* children = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(display_, root_, &rootReturn, &parent, &children, &n)) return false;
+  bool found = false;
+  for (unsigned int i = 0; i < n && !found; i++)
+    found = !before_.count(children[i]) && matches(children[i], minSize, title, out);
+  if (children) XFree(children);
+  return found;
+}
+
+XWindowWatch::~XWindowWatch() {
+  if (display_) XCloseDisplay(display_);
+}
+
+bool XWindowWatch::hasTitle(unsigned long window, const char* title) {
+  XTextProperty prop;
+  if (!XGetWMName(display_, window, &prop) || !prop.value) return false;
+  bool same = strcmp(reinterpret_cast<const char*>(prop.value), title) == 0;
+  XFree(prop.value);
+  return same;
+}
+
+bool XWindowWatch::waitForMap(int timeoutMs, int minSize, MappedWindow& out, const char* title) {
+  if (!display_) return false;
+  long long end = nowMs() + timeoutMs;
+  for (;;) {
+    while (XPending(display_)) {
+      XEvent ev;
+      XNextEvent(display_, &ev);
+      if (ev.type == MapNotify && ev.xmap.event == root_ && matches(ev.xmap.window, minSize, title, out)) return true;
+    }
+    if (scan(minSize, title, out)) return true;
+    long long left = end - nowMs();
+    if (left <= 0) return false;
+    pollfd p = {ConnectionNumber(display_), POLLIN, 0};
+    poll(&p, 1, int(std::min<long long>(left, kScanMs)));
+  }
+}
+
+bool XWindowWatch::savePng(const MappedWindow& window, const std::string& path) {
+  if (!display_) return false;
+  XSync(display_, False);
+  XImage* image = XGetImage(display_, root_, window.x, window.y, unsigned(window.width), unsigned(window.height),
+                            AllPlanes, ZPixmap);
+  if (!image) return false;
+  FILE* f = fopen(path.c_str(), "wb");
+  bool ok = false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (f && png && info && !setjmp(png_jmpbuf(png))) {
+    png_init_io(png, f);
+    png_set_IHDR(png, info, window.width, window.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<unsigned char> row(size_t(window.width) * 3);
+    for (int y = 0; y < window.height; y++) {
+      for (int x = 0; x < window.width; x++) {
+        unsigned long pixel = XGetPixel(image, x, y);
+        row[x * 3] = (unsigned char)channel(pixel, image->red_mask);
+        row[x * 3 + 1] = (unsigned char)channel(pixel, image->green_mask);
+        row[x * 3 + 2] = (unsigned char)channel(pixel, image->blue_mask);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    ok = true;
+  }
+  if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+  if (f && fclose(f) != 0) ok = false;
+  XDestroyImage(image);
+  return ok;
+}
+
+}  // namespace xwindow

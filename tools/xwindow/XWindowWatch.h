@@ -1,0 +1,50 @@
+// Watches an X display for the first top-level window a process maps, and
+// saves what that window shows as a PNG: for the start script's screenshot and
+// the start-up benchmark.
+#ifndef XWINDOW_XWINDOWWATCH_H
+#define XWINDOW_XWINDOWWATCH_H
+
+#include <set>
+#include <string>
+
+struct _XDisplay;
+
+namespace xwindow {
+
+struct MappedWindow {
+  unsigned long id = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+class XWindowWatch {
+public:
+  // Opens the display (null: $DISPLAY) and listens for windows being mapped
+  // from then on. Check ok() before use.
+  explicit XWindowWatch(const char* display);
+  ~XWindowWatch();
+  XWindowWatch(const XWindowWatch&) = delete;
+  XWindowWatch& operator=(const XWindowWatch&) = delete;
+
+  bool ok() const { return display_ != nullptr; }
+  // Waits up to timeoutMs for a window of at least minSize pixels each way to
+  // be mapped (GNUstep maps small helper windows too), titled title unless
+  // that is null (other programs may share the display), and fills where it is.
+  bool waitForMap(int timeoutMs, int minSize, MappedWindow& out, const char* title = nullptr);
+  // The window's area of the screen as an RGB PNG; false on failure.
+  bool savePng(const MappedWindow& window, const std::string& path);
+
+private:
+  bool hasTitle(unsigned long window, const char* title);
+  bool matches(unsigned long window, int minSize, const char* title, MappedWindow& out);
+  // A window mapped so early that its event was missed is found by looking.
+  bool scan(int minSize, const char* title, MappedWindow& out);
+
+  std::set<unsigned long> before_;  // top-level windows there at the start
+
+  _XDisplay* display_;
+  unsigned long root_;
+};
+
+}  // namespace xwindow
+
+#endif
