@@ -59,7 +59,8 @@ bool runOnce(const char* program, const char* title, Sample& out) {
   bool shown = watch.waitForMap(kTimeoutMs, kMinWindowSize, w, title);
   out.ms = nowMs() - start;
   out.peakKb = peakRssKb(pid);
-  kill(pid, SIGTERM);
+  // Measured: the program is of no further use, and GNUstep may not end on SIGTERM.
+  kill(pid, SIGKILL);
   int status;
   waitpid(pid, &status, 0);
   return shown && out.peakKb > 0;
