@@ -34,8 +34,8 @@ std::vector<uint32_t> artwork(int size) {
       uint32_t a = uint32_t(cover * 255 + 0.5);
       uint32_t red = (uint32_t(x * 255 / size) + (noise >> 28)) & 255;
       uint32_t green = uint32_t(y * 255 / size), blue = 160;
-      px[size_t(y) * size + x] = a << 24 | rfb::div255(red * a) << 16 | rfb::div255(green * a) << 8 |
-                                 rfb::div255(blue * a);
+      px[size_t(y) * size + x] = a << 24 | rfb::div255(red * a) << 16 |
+                                 rfb::div255(green * a) << 8 | rfb::div255(blue * a);
     }
   return px;
 }
@@ -73,7 +73,9 @@ void decodeSimplified(const std::vector<uint8_t>& file, std::vector<uint8_t>& ou
   png_image_finish_read(&image, nullptr, out.data(), 0, nullptr);
 }
 
-void setBytes(benchmark::State& state, int64_t bytes) { state.SetBytesProcessed(state.iterations() * bytes); }
+void setBytes(benchmark::State& state, int64_t bytes) {
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
 
 void BM_PngDecode(benchmark::State& state) {
   int size = int(state.range(0));
@@ -130,8 +132,8 @@ std::vector<uint32_t> sourcePixels(int size) { return artwork(size); }
 void BM_Scale(benchmark::State& state) {
   ScaleCase c = {int(state.range(0)), int(state.range(1))};
   std::vector<uint32_t> px = sourcePixels(c.src);
-  rfb::FullFramePixelBuffer src(rfb::PixelFormat::argb8888LE(), rfb::Rect(0, 0, c.src, c.src), nullptr,
-                                reinterpret_cast<uint8_t*>(px.data()));
+  rfb::FullFramePixelBuffer src(rfb::PixelFormat::argb8888LE(), rfb::Rect(0, 0, c.src, c.src),
+                                nullptr, reinterpret_cast<uint8_t*>(px.data()));
   std::vector<uint32_t> out(size_t(c.dst) * c.dst);
   ktutil::Scaler scaler;
   scaler.setSource(&src, true);
@@ -148,15 +150,18 @@ void BM_PixmanBox(benchmark::State& state) {
   ScaleCase c = {int(state.range(0)), int(state.range(1))};
   std::vector<uint32_t> px = sourcePixels(c.src);
   std::vector<uint32_t> out(size_t(c.dst) * c.dst);
-  pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, c.src, c.src, px.data(), c.src * 4);
-  pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, c.dst, c.dst, out.data(), c.dst * 4);
+  pixman_image_t* src =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, c.src, c.src, px.data(), c.src * 4);
+  pixman_image_t* dst =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, c.dst, c.dst, out.data(), c.dst * 4);
   pixman_fixed_t scale = pixman_fixed_t(int64_t(c.src) * fixedOne / c.dst);
   pixman_transform_t t;
   pixman_transform_init_scale(&t, scale, scale);
   pixman_image_set_transform(src, &t);
   int n = 0;
   pixman_fixed_t* params = pixman_filter_create_separable_convolution(
-      &n, scale, scale, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 4, 4);
+      &n, scale, scale, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX,
+      4, 4);
   pixman_image_set_filter(src, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, n);
   pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
   for (auto _ : state) {
@@ -200,7 +205,8 @@ void BM_PixmanOver(benchmark::State& state) {
   int size = int(state.range(0));
   std::vector<uint32_t> art = artwork(size), back(art.size(), 0xC0C0C0C0);
   pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, size, size, art.data(), size * 4);
-  pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, size, size, back.data(), size * 4);
+  pixman_image_t* dst =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, size, size, back.data(), size * 4);
   for (auto _ : state) {
     pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, 0, 0, size, size);
     benchmark::DoNotOptimize(back.data());

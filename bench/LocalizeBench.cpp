@@ -88,7 +88,6 @@ BENCHMARK(BM_MapInsertAtEnd)->Iterations(200);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::runWithRatios(argc, argv,
-                              {{"BM_Translate", "BM_MapFind"},
-                               {"BM_RegisterCatalogue", "BM_MapInsertAtEnd"}});
+  return bench::runWithRatios(
+      argc, argv, {{"BM_Translate", "BM_MapFind"}, {"BM_RegisterCatalogue", "BM_MapInsertAtEnd"}});
 }

@@ -32,7 +32,8 @@ void setPerEntry(benchmark::State& state, int entries) {
   state.SetItemsProcessed(state.iterations() * entries);
   // Seconds per entry; the console shows it with an SI prefix ("n" for ns).
   state.counters["per_entry"] =
-      benchmark::Counter(double(state.iterations()) * entries, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+      benchmark::Counter(double(state.iterations()) * entries,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_ParseAndWrite(benchmark::State& state) {

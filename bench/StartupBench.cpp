@@ -93,14 +93,15 @@ int main(int argc, char** argv) {
       }
       ms[p].push_back(s.ms);
       kb[p].push_back(double(s.peakKb));
-      printf("%-12s run %d: %7.1f ms to the window, peak RSS %ld KiB\n", names[p], r + 1, s.ms, s.peakKb);
+      printf("%-12s run %d: %7.1f ms to the window, peak RSS %ld KiB\n", names[p], r + 1, s.ms,
+             s.peakKb);
     }
   }
   double t[2] = {median(ms[0]), median(ms[1])};
   double m[2] = {median(kb[0]), median(kb[1])};
   printf("\nmedian of %d runs:\n", runs);
   for (int p = 0; p < 2; p++) printf("  %-12s %7.1f ms, %8.0f KiB\n", names[p], t[p], m[p]);
-  printf("ratios (application / bare window): time %.2fx (goal 1.15x), memory %.2fx (goal 1.2x)\n", t[0] / t[1],
-         m[0] / m[1]);
+  printf("ratios (application / bare window): time %.2fx (goal 1.15x), memory %.2fx (goal 1.2x)\n",
+         t[0] / t[1], m[0] / m[1]);
   return 0;
 }

@@ -60,7 +60,8 @@ const char* tr(const char* key) { return loc::translate(key, __FILE__, __LINE__,
 
 rfb::Point dialogSize() {
   long long factor = plat::textSizeFactor.getValue();
-  return rfb::Point(mui::Mui::toPixels(int(factor * kWidth / 100)), mui::Mui::toPixels(int(factor * kHeight / 100)));
+  return rfb::Point(mui::Mui::toPixels(int(factor * kWidth / 100)),
+                    mui::Mui::toPixels(int(factor * kHeight / 100)));
 }
 
 mui::MuDialog* makeDialog() {
@@ -69,7 +70,9 @@ mui::MuDialog* makeDialog() {
   return mui::MuDialog::create("wyxpermissionscreator", title.c_str(), &size, 0, nullptr, nullptr);
 }
 
-plat::StringParameter* permissionsParam() { return plat::Configuration::global()->getStringParam(kParamName); }
+plat::StringParameter* permissionsParam() {
+  return plat::Configuration::global()->getStringParam(kParamName);
+}
 
 // The value in force as the edit field shows it: escaped exactly as
 // "Refresh Users && Groups" unescapes it, so the untouched text loads back to
@@ -129,8 +132,10 @@ PermissionsDialog::PermissionsDialog()
     mui::MuLayout* tl = mui::MuLayout::create(mainLayout_, "tl", mui::MuLayout::Horizontal);
     tl->setChildLayout(mui::MuSpacer::create(tl, 0, 0), mui::MuLayout::Stretch, 1);
     mui::MuImage::create(tl, "downarrow", "entrydown", rfb::Point(0, 0));
-    refreshTextButton_ = mui::MuButton::create(tl, "refreshtext", tr("update_text_button"), mui::MuButton::Normal, 0, 0);
-    refreshUiButton_ = mui::MuButton::create(tl, "refreshui", tr("update_ui_button"), mui::MuButton::Normal, 0, 0);
+    refreshTextButton_ = mui::MuButton::create(tl, "refreshtext", tr("update_text_button"),
+                                               mui::MuButton::Normal, 0, 0);
+    refreshUiButton_ =
+        mui::MuButton::create(tl, "refreshui", tr("update_ui_button"), mui::MuButton::Normal, 0, 0);
     mui::MuImage::create(tl, "uparrow", "entryup", rfb::Point(0, 0));
     tl->setChildLayout(mui::MuSpacer::create(tl, 0, 0), mui::MuLayout::Stretch, 1);
     int w = std::max(refreshTextButton_->getPreferredWidth(refreshTextButton_->getSize().y),
@@ -140,10 +145,12 @@ PermissionsDialog::PermissionsDialog()
 
     addRowGap(mainLayout_);
     mui::MuStatic::create(mainLayout_, "label", tr("edit_permissions"), kStaticPlain);
-    permissionString_ = mui::MuEdit::create(mainLayout_, "permissionstring", nullptr, kEditPlain, 0);
+    permissionString_ =
+        mui::MuEdit::create(mainLayout_, "permissionstring", nullptr, kEditPlain, 0);
     mui::MuLayout* about = mui::MuLayout::create(mainLayout_, "layout", mui::MuLayout::Horizontal);
     about->setChildLayout(mui::MuSpacer::create(about, 0, 0), mui::MuLayout::Stretch, 1);
-    aboutLink_ = mui::MuButton::create(about, "aboutLink", tr("about_link"), mui::MuButton::Hyperlink, 0, 0);
+    aboutLink_ =
+        mui::MuButton::create(about, "aboutLink", tr("about_link"), mui::MuButton::Hyperlink, 0, 0);
     about->setChildLayout(aboutLink_, mui::MuLayout::Natural | mui::MuLayout::End, 0);
 
     dialog_->setButton(mui::MuDialog::Return, refreshTextButton_);
@@ -160,7 +167,8 @@ PermissionsDialog::PermissionsDialog()
 }
 
 PermissionsDialog::~PermissionsDialog() {
-  if (sysauth::SecurityPrincipal::resolver == &resolver_) sysauth::SecurityPrincipal::resolver = nullptr;
+  if (sysauth::SecurityPrincipal::resolver == &resolver_)
+    sysauth::SecurityPrincipal::resolver = nullptr;
   aboutDialog_.reset();
   dialog_->addObserver(this, false);
   permissionString_->addObserver(this, false);
@@ -212,8 +220,9 @@ void PermissionsDialog::valueChanged(mui::MuElement* source) {
     sui::PermissionsEditor::valueChanged(source);
     return;
   }
-  setScheme(schemeChoice_->getSelected() == kCloudItem ? static_cast<sui::PermissionsScheme*>(cloudScheme_)
-                                                       : static_cast<sui::PermissionsScheme*>(systemScheme_));
+  setScheme(schemeChoice_->getSelected() == kCloudItem
+                ? static_cast<sui::PermissionsScheme*>(cloudScheme_)
+                : static_cast<sui::PermissionsScheme*>(systemScheme_));
   showEditorPanels();
   disablePermissionChecks(false);
   layoutMain();
@@ -254,7 +263,8 @@ void PermissionsDialog::clicked(mui::MuElement* source) {
 void PermissionsDialog::refuseString(const char* text) {
   plat::DString message;
   message.appendf("%s\n\n%s", tr("update_ui_invalid_string"), text);
-  mui::MuMessageBox box(message.c_str(), mui::MuMessageBox::Ok | mui::MuMessageBox::IconError, nullptr, nullptr, true, nullptr);
+  mui::MuMessageBox box(message.c_str(), mui::MuMessageBox::Ok | mui::MuMessageBox::IconError,
+                        nullptr, nullptr, true, nullptr);
   box.run(true);
 }
 
@@ -289,4 +299,6 @@ void PermissionsDialog::dialogClosed(mui::MuDialog* dialog) {
   if (dialog == dialog_.get()) os::AppLoop::quit(0);
 }
 
-void PermissionsDialog::menuItemActivated(ui::Menu::Item*) { aboutDialog_->dialog()->setShown(true); }
+void PermissionsDialog::menuItemActivated(ui::Menu::Item*) {
+  aboutDialog_->dialog()->setShown(true);
+}

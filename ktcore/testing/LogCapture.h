@@ -14,7 +14,7 @@
 namespace kttest {
 
 class CaptureDest : public plat::LogDest {
- public:
+public:
   struct Line {
     int level;
     std::string source;
@@ -34,8 +34,7 @@ class CaptureDest : public plat::LogDest {
     plat::MutexLocker lock(mutex);
     std::vector<std::string> out;
     for (const Line& l : lines)
-      if (l.source == source)
-        out.push_back(l.text);
+      if (l.source == source) out.push_back(l.text);
     return out;
   }
 
@@ -47,7 +46,7 @@ class CaptureDest : public plat::LogDest {
 // Stores value as the Log parameter's value at a priority above the
 // defaults, and removes it again at the end of the scope.
 class ScopedLog {
- public:
+public:
   static constexpr int kPriority = 50;
   explicit ScopedLog(const char* value) { plat::logParameter()->setParam(value, kPriority); }
   ~ScopedLog() { plat::logParameter()->unsetParam(kPriority, true); }
@@ -57,7 +56,7 @@ class ScopedLog {
 // level up to Debug while it exists; sources are a Log value's patterns, e.g.
 // "openUrl".
 class LogCapture : public plat::LogDest {
- public:
+public:
   explicit LogCapture(const std::vector<std::string>& sources) : plat::LogDest(kName) {
     std::string value;
     for (const std::string& s : sources)
@@ -72,7 +71,7 @@ class LogCapture : public plat::LogDest {
 
   std::vector<std::string> lines;
 
- private:
+private:
   static constexpr const char* kName = "testcapture";
 };
 

@@ -16,7 +16,8 @@
 // The registered letters in the registry's order.
 inline std::string registeredLetters() {
   std::string out;
-  for (const ktauth::Permissions::PermissionDefn* d : ktauth::Permissions::getPermissionDefns()) out += d->letter;
+  for (const ktauth::Permissions::PermissionDefn* d : ktauth::Permissions::getPermissionDefns())
+    out += d->letter;
   return out;
 }
 

@@ -8,13 +8,12 @@
 namespace kttest {
 
 class ScopedEnvVar {
- public:
+public:
   // value null: the variable is unset for the scope.
   ScopedEnvVar(const char* name, const char* value) : name_(name) {
     const char* old = getenv(name);
     had_ = old != nullptr;
-    if (had_)
-      old_ = old;
+    if (had_) old_ = old;
     if (value)
       setenv(name, value, 1);
     else
@@ -29,7 +28,7 @@ class ScopedEnvVar {
   ScopedEnvVar(const ScopedEnvVar&) = delete;
   ScopedEnvVar& operator=(const ScopedEnvVar&) = delete;
 
- private:
+private:
   std::string name_;
   bool had_;
   std::string old_;

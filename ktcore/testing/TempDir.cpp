@@ -24,8 +24,7 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
 std::string scratchBase() {
   for (const char* var : {"KT_SCRATCH", "TMPDIR"}) {
     const char* value = getenv(var);
-    if (value && *value)
-      return value;
+    if (value && *value) return value;
   }
   return "/tmp";
 }
@@ -34,20 +33,16 @@ std::string scratchBase() {
 
 TempDir::TempDir(const char* prefix) {
   std::string tmpl = scratchBase() + "/" + prefix + ".XXXXXX";
-  if (!mkdtemp(&tmpl[0]))
-    throw std::runtime_error("mkdtemp failed for " + tmpl);
+  if (!mkdtemp(&tmpl[0])) throw std::runtime_error("mkdtemp failed for " + tmpl);
   path_ = tmpl;
 }
 
-TempDir::~TempDir() {
-  nftw(path_.c_str(), removeEntry, kMaxOpenDirs, FTW_DEPTH | FTW_PHYS);
-}
+TempDir::~TempDir() { nftw(path_.c_str(), removeEntry, kMaxOpenDirs, FTW_DEPTH | FTW_PHYS); }
 
 std::string TempDir::file(const std::string& name, mode_t mode) const {
   std::string p = sub(name);
   int fd = open(p.c_str(), O_CREAT | O_WRONLY | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd >= 0)
-    close(fd);
+  if (fd >= 0) close(fd);
   chmod(p.c_str(), mode);
   return p;
 }

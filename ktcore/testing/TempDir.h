@@ -12,7 +12,7 @@ namespace kttest {
 // else /tmp; owner-only, as mkdtemp makes it. Throws std::runtime_error when it
 // cannot be made.
 class TempDir {
- public:
+public:
   explicit TempDir(const char* prefix = "test");
   ~TempDir();
   TempDir(const TempDir&) = delete;
@@ -26,7 +26,7 @@ class TempDir {
   std::string file(const std::string& name, mode_t mode) const;
   std::string dir(const std::string& name) const;
 
- private:
+private:
   std::string path_;
 };
 

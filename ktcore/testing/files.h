@@ -80,10 +80,10 @@ inline CaptureDest& filesCapture() {
 }
 
 // Owner and permission cases need a child that loses root's privileges.
-#define FILES_REQUIRE_ROOT()                                       \
-  do {                                                             \
-    if (geteuid() != 0 || !::kttest::nobody())                 \
-      GTEST_SKIP() << "needs root and the account nobody";         \
+#define FILES_REQUIRE_ROOT()                               \
+  do {                                                     \
+    if (geteuid() != 0 || !::kttest::nobody())             \
+      GTEST_SKIP() << "needs root and the account nobody"; \
   } while (0)
 
 }  // namespace kttest

@@ -6,6 +6,7 @@ static chat::TranslationsInit translationsInit;
 
 namespace chat {
 
-ChatPermission::ChatPermission() : ktauth::FeaturePermission('h', "chat_permission_desc", "fd", "EnableChat") {}
+ChatPermission::ChatPermission()
+    : ktauth::FeaturePermission('h', "chat_permission_desc", "fd", "EnableChat") {}
 
 }  // namespace chat

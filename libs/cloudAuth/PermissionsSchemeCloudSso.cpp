@@ -18,9 +18,9 @@ static cloudAuth::TranslationsInit translationsInit;
 namespace cloudAuth {
 
 namespace {
-const sui::PrincipalListScheme::ButtonKeys kButtons = {"cloudauth_cloudsso_add_btn", "cloudauth_cloudsso_add_btn_tip",
-                                                         "cloudauth_cloudsso_remove_btn",
-                                                         "cloudauth_cloudsso_remove_btn_tip"};
+const sui::PrincipalListScheme::ButtonKeys kButtons = {
+    "cloudauth_cloudsso_add_btn", "cloudauth_cloudsso_add_btn_tip", "cloudauth_cloudsso_remove_btn",
+    "cloudauth_cloudsso_remove_btn_tip"};
 const char kGroupIcon[] = "group";
 const char kEntrySeparator = ',';
 const char kFieldSeparator = ':';
@@ -39,10 +39,12 @@ bool sameName(const plat::String& a, const plat::String& b) {
 }
 }  // namespace
 
-PermissionsSchemeCloudSso::PermissionsSchemeCloudSso(sui::PermissionsSchemeEditor* editor, const char* paramName)
+PermissionsSchemeCloudSso::PermissionsSchemeCloudSso(sui::PermissionsSchemeEditor* editor,
+                                                     const char* paramName)
     : PrincipalListScheme(editor, paramName, kButtons) {}
 
-void PermissionsSchemeCloudSso::read(const char* value, sysauth::SecurityPrincipalList& entries, Names& names) {
+void PermissionsSchemeCloudSso::read(const char* value, sysauth::SecurityPrincipalList& entries,
+                                     Names& names) {
   plat::String copy(value ? value : "");
   char* pos = copy.buf;
   while (char* piece = plat::strTok(&pos, kEntrySeparator, false)) {
@@ -52,12 +54,14 @@ void PermissionsSchemeCloudSso::read(const char* value, sysauth::SecurityPrincip
     char* last = strrchr(piece, kFieldSeparator);
     std::string uuid(piece, size_t(first - piece));
     if (!isUuid(uuid.c_str())) throw ktauth::Permissions::ParseException(piece);
-    plat::String name = first == last ? plat::String() : plat::String(first + 1, int(last - first - 1));
+    plat::String name =
+        first == last ? plat::String() : plat::String(first + 1, int(last - first - 1));
     std::string entryText = uuid + kFieldSeparator + (last[1] ? last + 1 : kDefaultLetters);
     std::unique_ptr<sysauth::SecurityPrincipal> entry(new sysauth::SecurityPrincipal);
     entry->parse(entryText.c_str());
     auto known = names.find(uuid.c_str());
-    if (known != names.end() && !sameName(known->second, name)) throw ktauth::Permissions::ParseException(piece);
+    if (known != names.end() && !sameName(known->second, name))
+      throw ktauth::Permissions::ParseException(piece);
     entries.insertSorted(entry.release());
     names[plat::String(uuid.c_str())] = name;
   }
@@ -74,7 +78,8 @@ bool PermissionsSchemeCloudSso::canRead(const char* value) {
   }
 }
 
-void PermissionsSchemeCloudSso::readEntries(const char* value, sysauth::SecurityPrincipalList& entries) {
+void PermissionsSchemeCloudSso::readEntries(const char* value,
+                                            sysauth::SecurityPrincipalList& entries) {
   names_.clear();
   Names names;
   read(value, entries, names);
@@ -83,10 +88,13 @@ void PermissionsSchemeCloudSso::readEntries(const char* value, sysauth::Security
 
 plat::String PermissionsSchemeCloudSso::rowText(sysauth::SecurityPrincipal* entry) {
   auto it = names_.find(entry->getId());
-  return plat::String(it == names_.end() || it->second.empty() ? entry->getId() : it->second.c_str());
+  return plat::String(it == names_.end() || it->second.empty() ? entry->getId()
+                                                               : it->second.c_str());
 }
 
-const char* PermissionsSchemeCloudSso::iconName(const sysauth::SecurityPrincipal*) { return kGroupIcon; }
+const char* PermissionsSchemeCloudSso::iconName(const sysauth::SecurityPrincipal*) {
+  return kGroupIcon;
+}
 
 plat::String PermissionsSchemeCloudSso::writeEntries(sysauth::SecurityPrincipalList& entries) {
   rdr::MemOutStream stream;

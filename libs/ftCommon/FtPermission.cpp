@@ -6,6 +6,7 @@ static ftCommon::TranslationsInit translationsInit;
 
 namespace ftCommon {
 
-FtPermission::FtPermission() : ktauth::FeaturePermission('t', "ft_permission_desc", "fd", "ShareFiles") {}
+FtPermission::FtPermission()
+    : ktauth::FeaturePermission('t', "ft_permission_desc", "fd", "ShareFiles") {}
 
 }  // namespace ftCommon

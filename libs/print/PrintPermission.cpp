@@ -6,6 +6,7 @@ static print::TranslationsInit translationsInit;
 
 namespace print {
 
-PrintPermission::PrintPermission() : ktauth::FeaturePermission('r', "print_permission_desc", "fd", "EnableRemotePrinting") {}
+PrintPermission::PrintPermission()
+    : ktauth::FeaturePermission('r', "print_permission_desc", "fd", "EnableRemotePrinting") {}
 
 }  // namespace print

@@ -30,7 +30,9 @@ const char* modeName() {
 }
 
 const char* modeDescription(int mode) {
-  const char* key = mode == Virtual ? "score_mode_virtual" : mode == Service ? "score_mode_service" : "score_mode_user";
+  const char* key = mode == Virtual   ? "score_mode_virtual"
+                    : mode == Service ? "score_mode_service"
+                                      : "score_mode_user";
   return loc::translate(key, __FILE__, __LINE__, false);
 }
 

@@ -6,6 +6,8 @@ static screenrecorder::TranslationsInit translationsInit;
 
 namespace screenrecorder {
 
-ScreenRecorderPermission::ScreenRecorderPermission() : ktauth::FeaturePermission('w', "screenrecorder_permission_desc", "fd", "SessionRecordEnable") {}
+ScreenRecorderPermission::ScreenRecorderPermission()
+    : ktauth::FeaturePermission('w', "screenrecorder_permission_desc", "fd",
+                                "SessionRecordEnable") {}
 
 }  // namespace screenrecorder

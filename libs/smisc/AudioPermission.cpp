@@ -8,6 +8,8 @@ static smisc::TranslationsInit translationsInit;
 
 namespace smisc {
 
-AudioPermission::AudioPermission() : ktauth::FeaturePermission(ktauth::Permissions::listen, "ktauth_permissions_listen_desc", "fdv", "AudioEnable") {}
+AudioPermission::AudioPermission()
+    : ktauth::FeaturePermission(ktauth::Permissions::listen, "ktauth_permissions_listen_desc",
+                                "fdv", "AudioEnable") {}
 
 }  // namespace smisc

@@ -22,7 +22,9 @@ namespace {
 
 const uid_t kServiceOwnerUid = 0;
 
-const char* translated(const char* key, bool raw) { return loc::translate(key, __FILE__, __LINE__, raw); }
+const char* translated(const char* key, bool raw) {
+  return loc::translate(key, __FILE__, __LINE__, raw);
+}
 
 // By name, else by the whole decimal number as a uid; false when neither is an account.
 bool lookupUser(os::Passwd& pw, const char* name, bool* byNumber) {
@@ -53,9 +55,11 @@ plat::String fullName(const os::Passwd& pw) {
 plat::String ownerText() {
   uid_t owner = score::currentMode == score::Service ? kServiceOwnerUid : getuid();
   os::Passwd storage;
-  const char* login = os::getUserName(storage, owner, translated("smisc_suimodulesystemauth_unknown_user", false));
+  const char* login =
+      os::getUserName(storage, owner, translated("smisc_suimodulesystemauth_unknown_user", false));
   loc::FormatArg arg(login);
-  return loc::formatToNew(translated("smisc_suimodulesystemauth_server_owner", true), &arg).takeString();
+  return loc::formatToNew(translated("smisc_suimodulesystemauth_server_owner", true), &arg)
+      .takeString();
 }
 
 plat::String userText(const char* name) {
@@ -64,7 +68,8 @@ plat::String userText(const char* name) {
   bool byNumber;
   if (!lookupUser(pw, name, &byNumber)) return plat::String();
   plat::String full = fullName(pw);
-  if (byNumber) return plat::DString::format("%s (%u=%s)", full.c_str(), unsigned(pw.pw.pw_uid), pw.pw.pw_name);
+  if (byNumber)
+    return plat::DString::format("%s (%u=%s)", full.c_str(), unsigned(pw.pw.pw_uid), pw.pw.pw_name);
   return plat::DString::format("%s (%s)", full.c_str(), name);
 }
 
@@ -86,7 +91,8 @@ plat::String NameResolverSystemAuth::displayName(const char* name, const char*, 
   if (!name) name = "";
   plat::String text = isGroup ? groupText(name) : userText(name);
   if (!text.empty()) return text;
-  const char* unknown = isGroup ? "smisc_suimodulesystemauth_unknown_group" : "smisc_suimodulesystemauth_unknown_user";
+  const char* unknown = isGroup ? "smisc_suimodulesystemauth_unknown_group"
+                                : "smisc_suimodulesystemauth_unknown_user";
   return plat::DString::format("%s (%s)", translated(unknown, false), name);
 }
 

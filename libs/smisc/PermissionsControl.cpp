@@ -9,9 +9,13 @@ static smisc::TranslationsInit translationsInit;
 
 namespace smisc {
 
-plat::StringParameter permissionsParam("Permissions", plat::LocDesc("smisc_permissionscontrol_param_permissions"), "");
+plat::StringParameter permissionsParam("Permissions",
+                                       plat::LocDesc("smisc_permissionscontrol_param_permissions"),
+                                       "");
 
-PermissionsControl::PermissionsControl() : raw(false), listener(nullptr) { permissionsParam.addCallback(this); }
+PermissionsControl::PermissionsControl() : raw(false), listener(nullptr) {
+  permissionsParam.addCallback(this);
+}
 
 PermissionsControl::~PermissionsControl() { permissionsParam.removeCallback(this); }
 

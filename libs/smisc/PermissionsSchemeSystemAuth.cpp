@@ -21,7 +21,8 @@ const sui::PrincipalListScheme::ButtonKeys kButtons = {
 PermissionsSchemeSystemAuth::PermissionsSchemeSystemAuth(sui::PermissionsSchemeEditor* editor)
     : PrincipalListScheme(editor, kParamName, kButtons) {}
 
-void PermissionsSchemeSystemAuth::readEntries(const char* value, sysauth::SecurityPrincipalList& entries) {
+void PermissionsSchemeSystemAuth::readEntries(const char* value,
+                                              sysauth::SecurityPrincipalList& entries) {
   entries.parse(value);
 }
 
@@ -29,15 +30,18 @@ plat::String PermissionsSchemeSystemAuth::writeEntries(sysauth::SecurityPrincipa
   return entries.write();
 }
 
-plat::String PermissionsSchemeSystemAuth::rowText(sysauth::SecurityPrincipal* entry) { return entry->getDisplayName(); }
+plat::String PermissionsSchemeSystemAuth::rowText(sysauth::SecurityPrincipal* entry) {
+  return entry->getDisplayName();
+}
 
 const char* PermissionsSchemeSystemAuth::iconName(const sysauth::SecurityPrincipal* entry) {
   return entry->isGroup() ? "group" : "user";
 }
 
 plat::String PermissionsSchemeSystemAuth::canonicalName(const char* name, bool isGroup) {
-  return sysauth::SecurityPrincipal::resolver ? sysauth::SecurityPrincipal::resolver->canonicalName(name, isGroup)
-                                              : plat::String(name);
+  return sysauth::SecurityPrincipal::resolver
+             ? sysauth::SecurityPrincipal::resolver->canonicalName(name, isGroup)
+             : plat::String(name);
 }
 
 void PermissionsSchemeSystemAuth::checkTypedName(const char* name, bool isGroup) {
@@ -52,8 +56,8 @@ void PermissionsSchemeSystemAuth::addTypedName(const char* name, bool isGroup) {
   plat::String canonical = canonicalName(name, isGroup);
   int index = entries().find(canonical.c_str(), isGroup);
   if (index < 0)
-    index = insertEntry(
-        new sysauth::SecurityPrincipal(canonical.c_str(), ktauth::Permissions(kNewEntryLetters), isGroup, nullptr));
+    index = insertEntry(new sysauth::SecurityPrincipal(
+        canonical.c_str(), ktauth::Permissions(kNewEntryLetters), isGroup, nullptr));
   selectAdded(index);
 }
 

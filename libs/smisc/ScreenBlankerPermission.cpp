@@ -6,6 +6,8 @@ static smisc::TranslationsInit translationsInit;
 
 namespace smisc {
 
-ScreenBlankerPermission::ScreenBlankerPermission() : ktauth::FeaturePermission('z', "smisc_privacymode_screenblanker_permission_desc", "fd", "BlankScreen") {}
+ScreenBlankerPermission::ScreenBlankerPermission()
+    : ktauth::FeaturePermission('z', "smisc_privacymode_screenblanker_permission_desc", "fd",
+                                "BlankScreen") {}
 
 }  // namespace smisc

@@ -22,10 +22,13 @@ const char* tr(const char* key) { return loc::translate(key, __FILE__, __LINE__,
 }  // namespace
 
 SystemAuthAddDlg::SystemAuthAddDlg(mui::MuDialog* parent)
-    : dialog_(createDialog("systemauthadd", tr("smisc_permissionssystemauth_dialog_title"), parent)),
+    : dialog_(
+          createDialog("systemauthadd", tr("smisc_permissionssystemauth_dialog_title"), parent)),
       layout_(mui::MuLayout::create(dialog_.get(), nullptr, mui::MuLayout::Vertical)),
-      type_(mui::MuChoice::create(layout_, "type", tr("smisc_permissionssystemauth_dialog_type"), 0)),
-      name_(mui::MuEdit::create(layout_, "name", tr("smisc_permissionssystemauth_dialog_name"), 0, 0)),
+      type_(
+          mui::MuChoice::create(layout_, "type", tr("smisc_permissionssystemauth_dialog_type"), 0)),
+      name_(mui::MuEdit::create(layout_, "name", tr("smisc_permissionssystemauth_dialog_name"), 0,
+                                0)),
       info_(new mui::InfoFrame(layout_, "info", nullptr, mui::MuFrame::Bordered)),
       buttons_(dialog_.get(), mui::MuButtonBar::Ok | mui::MuButtonBar::Cancel, true),
       accepted_(false) {

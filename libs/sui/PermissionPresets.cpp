@@ -56,9 +56,10 @@ bool PermissionPresets::apply(int id, ktauth::Permissions& set) {
   return false;
 }
 
-PermissionPresets::Boxes PermissionPresets::boxes(const ktauth::Permissions& set, char letter, bool customMode,
-                                                  bool enabled, bool readOnly) {
-  return Boxes{set.isAllowed(letter), customMode && set.isDenied(letter), enabled && customMode, readOnly};
+PermissionPresets::Boxes PermissionPresets::boxes(const ktauth::Permissions& set, char letter,
+                                                  bool customMode, bool enabled, bool readOnly) {
+  return Boxes{set.isAllowed(letter), customMode && set.isDenied(letter), enabled && customMode,
+               readOnly};
 }
 
 void PermissionPresets::applyBox(ktauth::Permissions& set, char letter, bool deny, bool ticked) {

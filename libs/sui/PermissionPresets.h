@@ -34,7 +34,8 @@ public:
   // What choosing id makes of set: a fresh preset, or for Custom the canonical
   // letters. False for an id that changes nothing.
   static bool apply(int id, ktauth::Permissions& set);
-  static Boxes boxes(const ktauth::Permissions& set, char letter, bool customMode, bool enabled, bool readOnly);
+  static Boxes boxes(const ktauth::Permissions& set, char letter, bool customMode, bool enabled,
+                     bool readOnly);
   // A click on the allow or deny box of letter: ticked allows or denies it,
   // unticked makes it unset.
   static void applyBox(ktauth::Permissions& set, char letter, bool deny, bool ticked);

@@ -46,7 +46,9 @@ const char kQueryRow[] = "q";
 
 const char* tr(const char* key) { return loc::translate(key, __FILE__, __LINE__, false); }
 
-bool hasName(mui::MuElement* e, const char* name) { return e && e->getName() && strcmp(e->getName(), name) == 0; }
+bool hasName(mui::MuElement* e, const char* name) {
+  return e && e->getName() && strcmp(e->getName(), name) == 0;
+}
 
 // A permission row is named by its one letter.
 bool isLetterRow(mui::MuElement* e) { return e && e->getName() && strlen(e->getName()) == 1; }
@@ -97,7 +99,8 @@ void PermissionsEditor::build(mui::MuLayout* parent) {
   buttons_ = mui::MuLayout::create(split_, "buttons", mui::MuLayout::Vertical);
   buttons_->setShown(false);
 
-  settings_ = mui::MuFrame::create(parent, "settings", tr("sui_optperm_permissions"), mui::MuFrame::Titled);
+  settings_ =
+      mui::MuFrame::create(parent, "settings", tr("sui_optperm_permissions"), mui::MuFrame::Titled);
   l_ = mui::MuLayout::create(settings_, "l", mui::MuLayout::Vertical);
   permset_ = mui::MuLayout::create(l_, "permset", mui::MuLayout::Vertical);
   choice_ = mui::MuChoice::create(permset_, "choice", nullptr, 0);
@@ -105,11 +108,14 @@ void PermissionsEditor::build(mui::MuLayout* parent) {
 
   permcustom_ = mui::MuLayout::create(l_, "permcustom", mui::MuLayout::Vertical);
   mui::MuLayout* heading = mui::MuLayout::create(permcustom_, "heading", mui::MuLayout::Horizontal);
-  mui::MuStatic* allow = mui::MuStatic::create(heading, kAllow, tr("sui_optperm_allow"), kStaticCentred);
-  mui::MuStatic* deny = mui::MuStatic::create(heading, kDeny, tr("sui_optperm_deny"), kStaticCentred);
+  mui::MuStatic* allow =
+      mui::MuStatic::create(heading, kAllow, tr("sui_optperm_allow"), kStaticCentred);
+  mui::MuStatic* deny =
+      mui::MuStatic::create(heading, kDeny, tr("sui_optperm_deny"), kStaticCentred);
   // Measured for one line of text: the headings are single words.
   int lineHeight = mui::metrics[mui::Mui::ButtonHeight];
-  checkColumnWidth_ = std::max(0, std::max(allow->getPreferredWidth(lineHeight), deny->getPreferredWidth(lineHeight)));
+  checkColumnWidth_ = std::max(
+      0, std::max(allow->getPreferredWidth(lineHeight), deny->getPreferredWidth(lineHeight)));
   heading->setChildLayout(allow, mui::MuLayout::Fixed, checkColumnWidth_);
   heading->setChildLayout(deny, mui::MuLayout::Fixed, checkColumnWidth_);
 
@@ -117,18 +123,21 @@ void PermissionsEditor::build(mui::MuLayout* parent) {
   for (size_t i = 0; i < defns.size(); i++)
     if (isBasicPermission(defns[i]->letter)) addPermissionRow(defns[i]->letter);
 
-  customHelp_ = mui::MuStatic::create(permcustom_, "help", tr("sui_optperm_custom_help"), kStaticDetail);
+  customHelp_ =
+      mui::MuStatic::create(permcustom_, "help", tr("sui_optperm_custom_help"), kStaticDetail);
   fillPermissionSetChoice(true);
   clearPermissionControls();
 }
 
 void PermissionsEditor::addPermissionRow(char letter) {
-  const ktauth::Permissions::PermissionDefn* defn = ktauth::Permissions::lookupPermissionDefn(letter);
+  const ktauth::Permissions::PermissionDefn* defn =
+      ktauth::Permissions::lookupPermissionDefn(letter);
   if (!defn || !permcustom_) return;
   char name[2] = {letter, 0};
   mui::MuLayout* row = mui::MuLayout::create(permcustom_, name, mui::MuLayout::Horizontal);
   mui::MuElement* query = permcustom_->find(kQueryRow);
-  if (query && query != row && letter != kQueryRow[0]) permcustom_->moveChild(row, mui::MuLayout::Before, query);
+  if (query && query != row && letter != kQueryRow[0])
+    permcustom_->moveChild(row, mui::MuLayout::Before, query);
   struct Box {
     const char* name;
     const char* tipKey;
@@ -139,7 +148,8 @@ void PermissionsEditor::addPermissionRow(char letter) {
     column->setSpacing(0);
     row->setChildLayout(column, mui::MuLayout::Fixed, checkColumnWidth_);
     column->setChildLayout(mui::MuSpacer::create(column, 0, 0), mui::MuLayout::Stretch, 1);
-    mui::MuCheck* check = mui::MuCheck::create(column, kCheck, nullptr, kCheckNormal, nullptr, nullptr);
+    mui::MuCheck* check =
+        mui::MuCheck::create(column, kCheck, nullptr, kCheckNormal, nullptr, nullptr);
     check->setTooltip(tr(b.tipKey));
     column->setChildLayout(mui::MuSpacer::create(column, 0, 0), mui::MuLayout::Stretch, 1);
   }
@@ -271,7 +281,8 @@ void PermissionsEditor::valueChanged(mui::MuElement* source) {
     bool deny = false;
     char letter = boxLetter(source, &deny);
     if (!letter) return;
-    PermissionPresets::applyBox(*edited_, letter, deny, static_cast<mui::MuCheck*>(source)->getValue());
+    PermissionPresets::applyBox(*edited_, letter, deny,
+                                static_cast<mui::MuCheck*>(source)->getValue());
   }
   if (current_) current_->save();
   refresh(false);
@@ -340,7 +351,8 @@ void PermissionsEditor::refreshFromSelection(bool rebuildChoice) {
     char name[2] = {letter, 0};
     mui::MuElement* row = permcustom_->find(name);
     if (!row) continue;
-    PermissionPresets::Boxes b = PermissionPresets::boxes(*edited_, letter, customMode, enabled, readOnly);
+    PermissionPresets::Boxes b =
+        PermissionPresets::boxes(*edited_, letter, customMode, enabled, readOnly);
     mui::MuCheck* allow = static_cast<mui::MuCheck*>(row->find("allow.check"));
     mui::MuCheck* deny = static_cast<mui::MuCheck*>(row->find("deny.check"));
     if (!allow || !deny) continue;

@@ -17,7 +17,8 @@ public:
   virtual void load() = 0;
   // The entry's set, owned by the scheme and edited in place. readOnly is set
   // when the scheme is locked; enabled is left as the caller set it.
-  virtual ktauth::Permissions* getPermissions(int index, bool* readOnly, bool* enabled, bool* flag) = 0;
+  virtual ktauth::Permissions* getPermissions(int index, bool* readOnly, bool* enabled,
+                                              bool* flag) = 0;
   // Writes the whole entry list into the parameter at priority 10.
   virtual void save() = 0;
   // index -1: nothing selected.

@@ -18,8 +18,8 @@ const char kRemoveButton[] = "remove";
 const char* tr(const char* key) { return loc::translate(key, __FILE__, __LINE__, false); }
 }  // namespace
 
-PrincipalListScheme::PrincipalListScheme(sui::PermissionsSchemeEditor* editor, const char* paramName,
-                                         const ButtonKeys& keys)
+PrincipalListScheme::PrincipalListScheme(sui::PermissionsSchemeEditor* editor,
+                                         const char* paramName, const ButtonKeys& keys)
     : editor_(editor),
       parameter_(editor->getConfiguration()->getStringParam(paramName)),
       keys_(keys),
@@ -89,7 +89,8 @@ bool PrincipalListScheme::canRead(const char* value) {
   }
 }
 
-ktauth::Permissions* PrincipalListScheme::getPermissions(int index, bool* readOnly, bool*, bool* flag) {
+ktauth::Permissions* PrincipalListScheme::getPermissions(int index, bool* readOnly, bool*,
+                                                         bool* flag) {
   *readOnly = !changeable();
   *flag = true;
   return &entries_.at(index)->getPermissions();

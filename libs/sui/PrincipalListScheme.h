@@ -30,7 +30,8 @@ public:
   // replaced: the list stays empty, the editor shows the reader's message, and
   // nothing can be added, removed or saved until a value that reads is loaded.
   void load() override;
-  ktauth::Permissions* getPermissions(int index, bool* readOnly, bool* enabled, bool* flag) override;
+  ktauth::Permissions* getPermissions(int index, bool* readOnly, bool* enabled,
+                                      bool* flag) override;
   // Writes nothing while the entries may not be changed (policy, or a value
   // that could not be read): the parameter keeps its text.
   void save() override;
@@ -48,7 +49,8 @@ public:
 
 protected:
   // Throws "Parameter %s not found" when the editor's configuration lacks it.
-  PrincipalListScheme(sui::PermissionsSchemeEditor* editor, const char* paramName, const ButtonKeys& keys);
+  PrincipalListScheme(sui::PermissionsSchemeEditor* editor, const char* paramName,
+                      const ButtonKeys& keys);
   ~PrincipalListScheme() override;
 
   // Reads the whole value into entries (empty); throws plat::Exception with

@@ -13,16 +13,19 @@ namespace sui {
 namespace {
 // Width in eighths of a millimetre; the height follows the content.
 const int kDialogWidth = 650;
-const unsigned kDialogFlags = mui::MuDialog::FixedSize | mui::MuDialog::WindowModal | mui::MuDialog::FitHeight;
+const unsigned kDialogFlags =
+    mui::MuDialog::FixedSize | mui::MuDialog::WindowModal | mui::MuDialog::FitHeight;
 }  // namespace
 
-mui::MuDialog* SchemeAddDialog::createDialog(const char* name, const char* title, mui::MuDialog* parent) {
+mui::MuDialog* SchemeAddDialog::createDialog(const char* name, const char* title,
+                                             mui::MuDialog* parent) {
   rfb::Point size(mui::Mui::toPixels(kDialogWidth), 0);
   return mui::MuDialog::create(name, title, &size, kDialogFlags, parent, nullptr);
 }
 
 void SchemeAddDialog::alignLabels(mui::MuElement* a, mui::MuElement* b) {
-  int width = std::max(0, std::max(a->getLabelWidth(), b->getLabelWidth())) + mui::metrics[mui::Mui::LabelGap];
+  int width = std::max(0, std::max(a->getLabelWidth(), b->getLabelWidth())) +
+              mui::metrics[mui::Mui::LabelGap];
   a->setLabelWidth(width, 0);
   b->setLabelWidth(width, 0);
 }

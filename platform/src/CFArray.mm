@@ -7,17 +7,13 @@
 
 extern "C" const CFArrayCallBacks kCFTypeArrayCallBacks = {0};
 
-extern "C" CFTypeID CFArrayGetTypeID(void) {
-  return kKtArrayTypeID;
-}
+extern "C" CFTypeID CFArrayGetTypeID(void) { return kKtArrayTypeID; }
 
 extern "C" CFArrayRef CFArrayCreate(CFAllocatorRef, const void** values, CFIndex numValues,
                                     const CFArrayCallBacks*) {
-  if (numValues < 0 || (numValues > 0 && !values))
-    return nullptr;
+  if (numValues < 0 || (numValues > 0 && !values)) return nullptr;
   for (CFIndex i = 0; i < numValues; i++)
-    if (!values[i])
-      return nullptr;
+    if (!values[i]) return nullptr;
   ScopedPool pool;
   NSArray* array = [[NSArray alloc] initWithObjects:(id*)values count:NSUInteger(numValues)];
   return (CFArrayRef)array;
@@ -32,8 +28,7 @@ extern "C" CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef, CFIndex capaci
 }
 
 extern "C" void CFArrayAppendValue(CFMutableArrayRef array, const void* value) {
-  if (!array || !value)
-    return;
+  if (!array || !value) return;
   ScopedPool pool;
   [(NSMutableArray*)array addObject:(id)value];
 }
@@ -43,7 +38,6 @@ extern "C" CFIndex CFArrayGetCount(CFArrayRef array) {
 }
 
 extern "C" const void* CFArrayGetValueAtIndex(CFArrayRef array, CFIndex idx) {
-  if (!array || idx < 0 || idx >= CFArrayGetCount(array))
-    return nullptr;
+  if (!array || idx < 0 || idx >= CFArrayGetCount(array)) return nullptr;
   return [(NSArray*)array objectAtIndex:NSUInteger(idx)];
 }

@@ -9,20 +9,16 @@
 - (CFTypeID)ktCFTypeID;
 @end
 
-static id asObject(CFTypeRef cf) {
-  return (id)cf;
-}
+static id asObject(CFTypeRef cf) { return (id)cf; }
 
 extern "C" CFTypeRef CFRetain(CFTypeRef cf) {
-  if (cf)
-    [asObject(cf) retain];
+  if (cf) [asObject(cf) retain];
   return cf;
 }
 
 // A release may deallocate, and deallocation may autorelease.
 extern "C" void CFRelease(CFTypeRef cf) {
-  if (!cf)
-    return;
+  if (!cf) return;
   ScopedPool pool;
   [asObject(cf) release];
 }
@@ -32,35 +28,26 @@ extern "C" CFIndex CFGetRetainCount(CFTypeRef cf) {
 }
 
 extern "C" Boolean CFEqual(CFTypeRef a, CFTypeRef b) {
-  if (a == b)
-    return true;
-  if (!a || !b)
-    return false;
+  if (a == b) return true;
+  if (!a || !b) return false;
   ScopedPool pool;
   return [asObject(a) isEqual:asObject(b)] ? true : false;
 }
 
 extern "C" CFHashCode CFHash(CFTypeRef cf) {
-  if (!cf)
-    return 0;
+  if (!cf) return 0;
   ScopedPool pool;
   return CFHashCode([asObject(cf) hash]);
 }
 
 extern "C" CFTypeID CFGetTypeID(CFTypeRef cf) {
-  if (!cf)
-    return 0;
+  if (!cf) return 0;
   ScopedPool pool;
   id object = asObject(cf);
-  if ([object respondsToSelector:@selector(ktCFTypeID)])
-    return [object ktCFTypeID];
-  if ([object isKindOfClass:[NSString class]])
-    return kKtStringTypeID;
-  if ([object isKindOfClass:[NSArray class]])
-    return kKtArrayTypeID;
-  if ([object isKindOfClass:[NSDictionary class]])
-    return kKtDictionaryTypeID;
-  if ([object isKindOfClass:[NSURL class]])
-    return kKtURLTypeID;
+  if ([object respondsToSelector:@selector(ktCFTypeID)]) return [object ktCFTypeID];
+  if ([object isKindOfClass:[NSString class]]) return kKtStringTypeID;
+  if ([object isKindOfClass:[NSArray class]]) return kKtArrayTypeID;
+  if ([object isKindOfClass:[NSDictionary class]]) return kKtDictionaryTypeID;
+  if ([object isKindOfClass:[NSURL class]]) return kKtURLTypeID;
   return 0;
 }

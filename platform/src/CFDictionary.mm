@@ -8,19 +8,15 @@
 extern "C" const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks = {0};
 extern "C" const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks = {0};
 
-extern "C" CFTypeID CFDictionaryGetTypeID(void) {
-  return kKtDictionaryTypeID;
-}
+extern "C" CFTypeID CFDictionaryGetTypeID(void) { return kKtDictionaryTypeID; }
 
 extern "C" CFDictionaryRef CFDictionaryCreate(CFAllocatorRef, const void** keys,
                                               const void** values, CFIndex numValues,
                                               const CFDictionaryKeyCallBacks*,
                                               const CFDictionaryValueCallBacks*) {
-  if (numValues < 0 || (numValues > 0 && (!keys || !values)))
-    return nullptr;
+  if (numValues < 0 || (numValues > 0 && (!keys || !values))) return nullptr;
   for (CFIndex i = 0; i < numValues; i++)
-    if (!keys[i] || !values[i])
-      return nullptr;
+    if (!keys[i] || !values[i]) return nullptr;
   ScopedPool pool;
   NSDictionary* dict = [[NSDictionary alloc] initWithObjects:(id*)values
                                                      forKeys:(id*)keys
@@ -39,8 +35,7 @@ extern "C" CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef, CFIn
 
 extern "C" void CFDictionarySetValue(CFMutableDictionaryRef dict, const void* key,
                                      const void* value) {
-  if (!dict || !key || !value)
-    return;
+  if (!dict || !key || !value) return;
   ScopedPool pool;
   [(NSMutableDictionary*)dict setObject:(id)value forKey:(id)key];
 }
@@ -50,7 +45,6 @@ extern "C" CFIndex CFDictionaryGetCount(CFDictionaryRef dict) {
 }
 
 extern "C" const void* CFDictionaryGetValue(CFDictionaryRef dict, const void* key) {
-  if (!dict || !key)
-    return nullptr;
+  if (!dict || !key) return nullptr;
   return [(NSDictionary*)dict objectForKey:(id)key];
 }

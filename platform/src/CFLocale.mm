@@ -78,7 +78,9 @@ std::vector<std::string> subtags(const char* identifier) {
   return parts;
 }
 
-bool isLanguage(const std::string& s) { return (s.size() == 2 || s.size() == 3) && allOf(s, isalpha); }
+bool isLanguage(const std::string& s) {
+  return (s.size() == 2 || s.size() == 3) && allOf(s, isalpha);
+}
 bool isScript(const std::string& s) { return s.size() == 4 && allOf(s, isalpha); }
 bool isCountry(const std::string& s) {
   return (s.size() == 2 && allOf(s, isalpha)) || (s.size() == 3 && allOf(s, isdigit));

@@ -2,8 +2,8 @@
 
 #include "platform/ScopedPool.h"
 
-const CFStringRef kCFRunLoopDefaultMode = (CFStringRef)@"NSDefaultRunLoopMode";
-const CFStringRef kCFRunLoopCommonModes = (CFStringRef)@"kCFRunLoopCommonModes";
+const CFStringRef kCFRunLoopDefaultMode = (CFStringRef) @"NSDefaultRunLoopMode";
+const CFStringRef kCFRunLoopCommonModes = (CFStringRef) @"kCFRunLoopCommonModes";
 
 namespace {
 
@@ -14,9 +14,9 @@ NSMutableArray* commonModes() {
   static NSMutableArray* modes = nil;
   if (!modes) {
     ScopedPool pool;
-    modes = [[NSMutableArray alloc] initWithObjects:@"NSDefaultRunLoopMode",
-                                                    @"NSModalPanelRunLoopMode",
-                                                    @"NSEventTrackingRunLoopMode", nil];
+    modes =
+        [[NSMutableArray alloc] initWithObjects:@"NSDefaultRunLoopMode", @"NSModalPanelRunLoopMode",
+                                                @"NSEventTrackingRunLoopMode", nil];
   }
   return modes;
 }
@@ -73,12 +73,18 @@ thread_local KtCFRunLoop* thrLoop = nil;
   if (![self isOwnThread]) {
     NSMutableArray* modes = [NSMutableArray arrayWithArray:commonModes()];
     if (![modes containsObject:mode]) [modes addObject:mode];
-    [self performSelector:@selector(wake) onThread:thread withObject:nil waitUntilDone:NO
+    [self performSelector:@selector(wake)
+                 onThread:thread
+               withObject:nil
+            waitUntilDone:NO
                     modes:modes];
     return;
   }
-  NSTimer* t = [NSTimer timerWithTimeInterval:0 target:[KtCFWaker class]
-                                     selector:@selector(wake:) userInfo:nil repeats:NO];
+  NSTimer* t = [NSTimer timerWithTimeInterval:0
+                                       target:[KtCFWaker class]
+                                     selector:@selector(wake:)
+                                     userInfo:nil
+                                      repeats:NO];
   [nsLoop addTimer:t forMode:mode];
 }
 
@@ -115,7 +121,7 @@ namespace {
 class RunScope {
 public:
   RunScope(KtCFRunLoop* rl, NSString* mode, BOOL returnAfterHandled)
-    : loop(rl), outerHandled(rl->handled), outerReturnAfter(rl->returnAfterHandled) {
+      : loop(rl), outerHandled(rl->handled), outerReturnAfter(rl->returnAfterHandled) {
     [loop->lock lock];
     [loop->runModes addObject:mode];
     loop->stopRequested = NO;
@@ -141,9 +147,7 @@ private:
 
 }  // namespace
 
-extern "C" CFRunLoopRef CFRunLoopGetCurrent(void) {
-  return (CFRunLoopRef)ktcf::currentLoop();
-}
+extern "C" CFRunLoopRef CFRunLoopGetCurrent(void) { return (CFRunLoopRef)ktcf::currentLoop(); }
 
 extern "C" CFRunLoopRunResult CFRunLoopRunInMode(CFStringRef mode, CFTimeInterval seconds,
                                                  Boolean returnAfterSourceHandled) {
@@ -151,8 +155,8 @@ extern "C" CFRunLoopRunResult CFRunLoopRunInMode(CFStringRef mode, CFTimeInterva
   ScopedPool outer;
   NSString* m = (NSString*)mode;
   if (CFEqual(mode, kCFRunLoopCommonModes)) m = (NSString*)kCFRunLoopDefaultMode;
-  NSDate* limit = seconds >= kForever ? [NSDate distantFuture]
-                                      : [NSDate dateWithTimeIntervalSinceNow:seconds];
+  NSDate* limit =
+      seconds >= kForever ? [NSDate distantFuture] : [NSDate dateWithTimeIntervalSinceNow:seconds];
   RunScope scope(rl, m, returnAfterSourceHandled);
   for (;;) {
     ScopedPool pass;
@@ -217,7 +221,8 @@ extern "C" void CFRunLoopAddCommonMode(CFRunLoopRef, CFStringRef mode) {
 }
 @end
 
-extern "C" void CFRunLoopAddSource(CFRunLoopRef rlRef, CFRunLoopSourceRef sourceRef, CFStringRef mode) {
+extern "C" void CFRunLoopAddSource(CFRunLoopRef rlRef, CFRunLoopSourceRef sourceRef,
+                                   CFStringRef mode) {
   KtCFRunLoopSource* src = (KtCFRunLoopSource*)sourceRef;
   if (!src || !src->valid) return;
   ScopedPool pool;
@@ -226,16 +231,17 @@ extern "C" void CFRunLoopAddSource(CFRunLoopRef rlRef, CFRunLoopSourceRef source
     [src->socket addMode:[modes objectAtIndex:i] loop:(KtCFRunLoop*)rlRef];
 }
 
-extern "C" void CFRunLoopRemoveSource(CFRunLoopRef, CFRunLoopSourceRef sourceRef, CFStringRef mode) {
+extern "C" void CFRunLoopRemoveSource(CFRunLoopRef, CFRunLoopSourceRef sourceRef,
+                                      CFStringRef mode) {
   KtCFRunLoopSource* src = (KtCFRunLoopSource*)sourceRef;
   if (!src || !src->valid) return;
   ScopedPool pool;
   NSArray* modes = ktcf::expandModes(mode);
-  for (NSUInteger i = 0; i < [modes count]; i++)
-    [src->socket removeMode:[modes objectAtIndex:i]];
+  for (NSUInteger i = 0; i < [modes count]; i++) [src->socket removeMode:[modes objectAtIndex:i]];
 }
 
-extern "C" Boolean CFRunLoopContainsSource(CFRunLoopRef, CFRunLoopSourceRef sourceRef, CFStringRef mode) {
+extern "C" Boolean CFRunLoopContainsSource(CFRunLoopRef, CFRunLoopSourceRef sourceRef,
+                                           CFStringRef mode) {
   KtCFRunLoopSource* src = (KtCFRunLoopSource*)sourceRef;
   if (!src || !src->valid) return false;
   ScopedPool pool;
@@ -263,14 +269,14 @@ extern "C" Boolean CFRunLoopSourceIsValid(CFRunLoopSourceRef sourceRef) {
 // --- timers ----------------------------------------------------------------------
 
 @interface KtCFRunLoopTimer : NSObject {
- @public
+@public
   CFRunLoopTimerCallBack callout;
   CFRunLoopTimerContext context;
   CFTimeInterval interval;
   CFAbsoluteTime fireDate;  // kept while no NSTimer exists
   NSTimer* nsTimer;         // retained; nil while in no mode
   NSMutableArray* modes;
-  KtCFRunLoop* loop;        // not retained
+  KtCFRunLoop* loop;  // not retained
   BOOL valid;
 }
 - (void)fire:(NSTimer*)t;
@@ -346,15 +352,16 @@ extern "C" Boolean CFRunLoopSourceIsValid(CFRunLoopSourceRef sourceRef) {
 @end
 
 extern "C" CFRunLoopTimerRef CFRunLoopTimerCreate(CFAllocatorRef, CFAbsoluteTime fireDate,
-                                                  CFTimeInterval interval, CFOptionFlags,
-                                                  CFIndex, CFRunLoopTimerCallBack callout,
+                                                  CFTimeInterval interval, CFOptionFlags, CFIndex,
+                                                  CFRunLoopTimerCallBack callout,
                                                   CFRunLoopTimerContext* context) {
   ScopedPool pool;
   KtCFRunLoopTimer* t = [KtCFRunLoopTimer new];
   t->callout = callout;
   if (context) {
     t->context = *context;
-    if (t->context.retain && t->context.info) t->context.info = (void*)t->context.retain(t->context.info);
+    if (t->context.retain && t->context.info)
+      t->context.info = (void*)t->context.retain(t->context.info);
   }
   t->interval = interval;
   t->fireDate = fireDate;
@@ -363,7 +370,8 @@ extern "C" CFRunLoopTimerRef CFRunLoopTimerCreate(CFAllocatorRef, CFAbsoluteTime
   return (CFRunLoopTimerRef)t;
 }
 
-extern "C" void CFRunLoopAddTimer(CFRunLoopRef rlRef, CFRunLoopTimerRef timerRef, CFStringRef mode) {
+extern "C" void CFRunLoopAddTimer(CFRunLoopRef rlRef, CFRunLoopTimerRef timerRef,
+                                  CFStringRef mode) {
   KtCFRunLoopTimer* t = (KtCFRunLoopTimer*)timerRef;
   KtCFRunLoop* rl = (KtCFRunLoop*)rlRef;
   if (!t || !t->valid || !rl) return;
@@ -371,8 +379,11 @@ extern "C" void CFRunLoopAddTimer(CFRunLoopRef rlRef, CFRunLoopTimerRef timerRef
   if (![rl isOwnThread]) {
     // Only the loop's thread may change its NSRunLoop; performing there also wakes it.
     NSArray* timerAndMode = [NSArray arrayWithObjects:t, (NSString*)mode, nil];
-    [rl performSelector:@selector(addTimerHere:) onThread:rl->thread withObject:timerAndMode
-          waitUntilDone:NO modes:commonModes()];
+    [rl performSelector:@selector(addTimerHere:)
+               onThread:rl->thread
+             withObject:timerAndMode
+          waitUntilDone:NO
+                  modes:commonModes()];
     return;
   }
   if (t->loop && t->loop != rl) return;  // a timer belongs to one loop
@@ -405,7 +416,8 @@ extern "C" void CFRunLoopRemoveTimer(CFRunLoopRef, CFRunLoopTimerRef timerRef, C
   if (changed) [t rebuild];
 }
 
-extern "C" Boolean CFRunLoopContainsTimer(CFRunLoopRef, CFRunLoopTimerRef timerRef, CFStringRef mode) {
+extern "C" Boolean CFRunLoopContainsTimer(CFRunLoopRef, CFRunLoopTimerRef timerRef,
+                                          CFStringRef mode) {
   KtCFRunLoopTimer* t = (KtCFRunLoopTimer*)timerRef;
   if (!t || !t->valid) return false;
   ScopedPool pool;

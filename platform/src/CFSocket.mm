@@ -8,13 +8,11 @@
 namespace {
 
 const CFOptionFlags kServedTypes =
-  kCFSocketReadCallBack | kCFSocketConnectCallBack | kCFSocketWriteCallBack;
+    kCFSocketReadCallBack | kCFSocketConnectCallBack | kCFSocketWriteCallBack;
 const CFOptionFlags kDefaultFlags =
-  kCFSocketAutomaticallyReenableReadCallBack | kCFSocketCloseOnInvalidate;
+    kCFSocketAutomaticallyReenableReadCallBack | kCFSocketCloseOnInvalidate;
 
-void* fdData(int fd) {
-  return reinterpret_cast<void*>(static_cast<intptr_t>(fd));
-}
+void* fdData(int fd) { return reinterpret_cast<void*>(static_cast<intptr_t>(fd)); }
 
 }  // namespace
 
@@ -134,7 +132,8 @@ void* fdData(int fd) {
 @end
 
 extern "C" CFSocketRef CFSocketCreateWithNative(CFAllocatorRef, CFSocketNativeHandle sock,
-                                                CFOptionFlags callBackTypes, CFSocketCallBack callout,
+                                                CFOptionFlags callBackTypes,
+                                                CFSocketCallBack callout,
                                                 const CFSocketContext* context) {
   if (sock < 0) return nullptr;
   ScopedPool pool;
@@ -145,14 +144,16 @@ extern "C" CFSocketRef CFSocketCreateWithNative(CFAllocatorRef, CFSocketNativeHa
   s->callout = callout;
   if (context) {
     s->context = *context;
-    if (s->context.retain && s->context.info) s->context.info = (void*)s->context.retain(s->context.info);
+    if (s->context.retain && s->context.info)
+      s->context.info = (void*)s->context.retain(s->context.info);
   }
   s->valid = YES;
   s->modes = [NSMutableArray new];
   return (CFSocketRef)s;
 }
 
-extern "C" CFRunLoopSourceRef CFSocketCreateRunLoopSource(CFAllocatorRef, CFSocketRef sRef, CFIndex) {
+extern "C" CFRunLoopSourceRef CFSocketCreateRunLoopSource(CFAllocatorRef, CFSocketRef sRef,
+                                                          CFIndex) {
   KtCFSocket* s = (KtCFSocket*)sRef;
   if (!s || !s->valid) return nullptr;
   if (s->source) return (CFRunLoopSourceRef)[s->source retain];

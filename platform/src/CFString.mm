@@ -14,17 +14,24 @@ namespace {
 // Only encodings with a well-defined byte form are offered; others fail.
 bool toNSEncoding(CFStringEncoding encoding, NSStringEncoding* out) {
   switch (encoding) {
-    case kCFStringEncodingUTF8: *out = NSUTF8StringEncoding; return true;
-    case kCFStringEncodingASCII: *out = NSASCIIStringEncoding; return true;
-    case kCFStringEncodingISOLatin1: *out = NSISOLatin1StringEncoding; return true;
-    case kCFStringEncodingMacRoman: *out = NSMacOSRomanStringEncoding; return true;
-    default: return false;
+    case kCFStringEncodingUTF8:
+      *out = NSUTF8StringEncoding;
+      return true;
+    case kCFStringEncodingASCII:
+      *out = NSASCIIStringEncoding;
+      return true;
+    case kCFStringEncodingISOLatin1:
+      *out = NSISOLatin1StringEncoding;
+      return true;
+    case kCFStringEncodingMacRoman:
+      *out = NSMacOSRomanStringEncoding;
+      return true;
+    default:
+      return false;
   }
 }
 
-NSString* asString(CFStringRef s) {
-  return (NSString*)s;
-}
+NSString* asString(CFStringRef s) { return (NSString*)s; }
 
 const CFIndex kMaxUtf8BytesPerUnit = 3;
 
@@ -33,8 +40,7 @@ const CFIndex kMaxUtf8BytesPerUnit = 3;
 extern "C" CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const UInt8* bytes, CFIndex numBytes,
                                                CFStringEncoding encoding, Boolean) {
   NSStringEncoding enc;
-  if ((!bytes && numBytes > 0) || numBytes < 0 || !toNSEncoding(encoding, &enc))
-    return nullptr;
+  if ((!bytes && numBytes > 0) || numBytes < 0 || !toNSEncoding(encoding, &enc)) return nullptr;
   ScopedPool pool;
   NSString* s = [[NSString alloc] initWithBytes:bytes length:NSUInteger(numBytes) encoding:enc];
   return (CFStringRef)s;
@@ -42,14 +48,12 @@ extern "C" CFStringRef CFStringCreateWithBytes(CFAllocatorRef, const UInt8* byte
 
 extern "C" CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* cStr,
                                                  CFStringEncoding encoding) {
-  if (!cStr)
-    return nullptr;
+  if (!cStr) return nullptr;
   return CFStringCreateWithBytes(alloc, (const UInt8*)cStr, CFIndex(strlen(cStr)), encoding, false);
 }
 
 extern "C" CFStringRef CFStringCreateCopy(CFAllocatorRef, CFStringRef str) {
-  if (!str)
-    return nullptr;
+  if (!str) return nullptr;
   ScopedPool pool;
   return (CFStringRef)[asString(str) copy];
 }
@@ -60,24 +64,19 @@ extern "C" CFIndex CFStringGetLength(CFStringRef str) {
 
 extern "C" Boolean CFStringGetCString(CFStringRef str, char* buffer, CFIndex bufferSize,
                                       CFStringEncoding encoding) {
-  if (!buffer || bufferSize <= 0)
-    return false;
+  if (!buffer || bufferSize <= 0) return false;
   buffer[0] = '\0';
   NSStringEncoding enc;
-  if (!str || !toNSEncoding(encoding, &enc))
-    return false;
+  if (!str || !toNSEncoding(encoding, &enc)) return false;
   ScopedPool pool;
   NSData* bytes = [asString(str) dataUsingEncoding:enc allowLossyConversion:NO];
-  if (!bytes || CFIndex([bytes length]) >= bufferSize)
-    return false;
+  if (!bytes || CFIndex([bytes length]) >= bufferSize) return false;
   memcpy(buffer, [bytes bytes], [bytes length]);
   buffer[size_t([bytes length])] = '\0';
   return true;
 }
 
-extern "C" const char* CFStringGetCStringPtr(CFStringRef, CFStringEncoding) {
-  return nullptr;
-}
+extern "C" const char* CFStringGetCStringPtr(CFStringRef, CFStringEncoding) { return nullptr; }
 
 extern "C" CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding) {
   return encoding == kCFStringEncodingUTF8 ? length * kMaxUtf8BytesPerUnit : length;
@@ -88,14 +87,11 @@ extern "C" CFStringRef __CFStringMakeConstantString(const char* cStr) {
   static std::map<const char*, CFStringRef>* constants = new std::map<const char*, CFStringRef>;
   std::lock_guard<std::mutex> guard(lock);
   CFStringRef& slot = (*constants)[cStr];
-  if (!slot)
-    slot = CFStringCreateWithCString(nullptr, cStr, kCFStringEncodingUTF8);
+  if (!slot) slot = CFStringCreateWithCString(nullptr, cStr, kCFStringEncodingUTF8);
   return slot;
 }
 
-extern "C" CFTypeID CFStringGetTypeID(void) {
-  return kKtStringTypeID;
-}
+extern "C" CFTypeID CFStringGetTypeID(void) { return kKtStringTypeID; }
 
 extern "C" CFComparisonResult CFStringCompare(CFStringRef a, CFStringRef b,
                                               CFStringCompareFlags options) {
@@ -103,13 +99,14 @@ extern "C" CFComparisonResult CFStringCompare(CFStringRef a, CFStringRef b,
     return a == b ? kCFCompareEqualTo : (a ? kCFCompareGreaterThan : kCFCompareLessThan);
   ScopedPool pool;
   NSStringCompareOptions ns = 0;
-  if (options & kCFCompareCaseInsensitive)
-    ns |= NSCaseInsensitiveSearch;
-  if (options & kCFCompareNumerically)
-    ns |= NSNumericSearch;
+  if (options & kCFCompareCaseInsensitive) ns |= NSCaseInsensitiveSearch;
+  if (options & kCFCompareNumerically) ns |= NSNumericSearch;
   switch ([asString(a) compare:asString(b) options:ns]) {
-    case NSOrderedAscending: return kCFCompareLessThan;
-    case NSOrderedDescending: return kCFCompareGreaterThan;
-    default: return kCFCompareEqualTo;
+    case NSOrderedAscending:
+      return kCFCompareLessThan;
+    case NSOrderedDescending:
+      return kCFCompareGreaterThan;
+    default:
+      return kCFCompareEqualTo;
   }
 }

@@ -37,17 +37,13 @@ OSStatus launchOpener(const char* url) {
   char* argv[] = {const_cast<char*>(kOpenerProgram), const_cast<char*>(url), nullptr};
   pid_t pid;
   int rc = posix_spawnp(&pid, kOpenerProgram, nullptr, nullptr, argv, environ);
-  if (rc == ENOENT)
-    return kLSNoExecutableErr;
-  if (rc != 0)
-    return kLSUnknownErr;
+  if (rc == ENOENT) return kLSNoExecutableErr;
+  if (rc != 0) return kLSUnknownErr;
   for (int waited = 0; waited < kOpenerWaitMillis; waited += kPollMillis) {
     int status = 0;
     pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid)
-      return statusOfExit(status);
-    if (done < 0 && errno != EINTR)
-      return kLSUnknownErr;
+    if (done == pid) return statusOfExit(status);
+    if (done < 0 && errno != EINTR) return kLSUnknownErr;
     sleepMillis(kPollMillis);
   }
   std::thread([pid] {
@@ -63,13 +59,12 @@ std::atomic<KtUrlOpener> gOpener{launchOpener};
 // Text of url when it is absolute (a scheme that begins with a letter).
 bool absoluteUrlText(CFURLRef url, std::vector<char>* text) {
   CFStringRef scheme = CFURLCopyScheme(url);
-  if (!scheme)
-    return false;
+  if (!scheme) return false;
   CFRelease(scheme);
   CFStringRef s = CFURLGetString(url);
-  if (!s)
-    return false;
-  text->resize(size_t(CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8)) + 1);
+  if (!s) return false;
+  text->resize(
+      size_t(CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8)) + 1);
   if (!CFStringGetCString(s, text->data(), CFIndex(text->size()), kCFStringEncodingUTF8))
     return false;
   return isalpha((unsigned char)(*text)[0]) != 0;
@@ -81,15 +76,11 @@ extern "C" KtUrlOpener ktSetUrlOpener(KtUrlOpener opener) {
   return gOpener.exchange(opener ? opener : launchOpener);
 }
 
-extern "C" const char* ktUrlOpenerProgram(void) {
-  return kOpenerProgram;
-}
+extern "C" const char* ktUrlOpenerProgram(void) { return kOpenerProgram; }
 
 extern "C" OSStatus LSOpenCFURLRef(CFURLRef inURL, CFURLRef* outLaunchedURL) {
-  if (outLaunchedURL)
-    *outLaunchedURL = nullptr;
+  if (outLaunchedURL) *outLaunchedURL = nullptr;
   std::vector<char> text;
-  if (!inURL || !absoluteUrlText(inURL, &text))
-    return paramErr;
+  if (!inURL || !absoluteUrlText(inURL, &text)) return paramErr;
   return gOpener.load()(text.data());
 }

@@ -8,8 +8,7 @@ namespace {
 
 // Reads the leading "N" of text and moves past one following '.'.
 NSInteger takeNumber(const char** text) {
-  if (!isdigit((unsigned char)**text))
-    return 0;
+  if (!isdigit((unsigned char)**text)) return 0;
   char* end;
   long n = strtol(*text, &end, 10);
   *text = *end == '.' ? end + 1 : end;
@@ -23,8 +22,7 @@ NSInteger takeNumber(const char** text) {
 - (NSOperatingSystemVersion)operatingSystemVersion {
   NSOperatingSystemVersion v = {0, 0, 0};
   utsname u;
-  if (uname(&u) != 0)
-    return v;
+  if (uname(&u) != 0) return v;
   const char* p = u.release;
   v.majorVersion = takeNumber(&p);
   v.minorVersion = takeNumber(&p);

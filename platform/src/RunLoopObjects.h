@@ -9,11 +9,11 @@
 #import <Foundation/Foundation.h>
 
 @interface KtCFRunLoop : NSObject {
- @public
-  NSRunLoop* nsLoop;        // not retained: lives as long as its thread
-  NSThread* thread;         // the loop's own thread, retained
-  NSLock* lock;             // guards runModes and stopRequested
-  NSMutableArray* runModes; // modes of the nested runs, innermost last
+@public
+  NSRunLoop* nsLoop;         // not retained: lives as long as its thread
+  NSThread* thread;          // the loop's own thread, retained
+  NSLock* lock;              // guards runModes and stopRequested
+  NSMutableArray* runModes;  // modes of the nested runs, innermost last
   BOOL stopRequested;
   BOOL handled;             // a timer or source fired in the current pass
   BOOL returnAfterHandled;  // the innermost run ends once something fired
@@ -26,14 +26,14 @@
 @end
 
 @interface KtCFRunLoopSource : NSObject {
- @public
+@public
   id socket;  // the KtCFSocket served, retained
   BOOL valid;
 }
 @end
 
 @interface KtCFSocket : NSObject <RunLoopEvents> {
- @public
+@public
   int fd;
   CFOptionFlags enabled;
   CFOptionFlags flags;

@@ -9,10 +9,8 @@
 
 extern "C" CFStringRef SCDynamicStoreCopyLocalHostName(SCDynamicStoreRef) {
   char name[HOST_NAME_MAX + 1];
-  if (gethostname(name, sizeof name) != 0)
-    return nullptr;
+  if (gethostname(name, sizeof name) != 0) return nullptr;
   name[HOST_NAME_MAX] = '\0';
-  if (!name[0])
-    return nullptr;
+  if (!name[0]) return nullptr;
   return CFStringCreateWithCString(nullptr, name, kCFStringEncodingUTF8);
 }

@@ -20,14 +20,12 @@ const int kGroupsStart = 64;
 
 void encode(const unsigned char* prefix, unsigned id, uuid_t uu) {
   memcpy(uu, prefix, kPrefixLen);
-  for (int i = 0; i < 4; i++)
-    uu[kPrefixLen + i] = (unsigned char)(id >> (8 * (3 - i)));
+  for (int i = 0; i < 4; i++) uu[kPrefixLen + i] = (unsigned char)(id >> (8 * (3 - i)));
 }
 
 unsigned idOf(const uuid_t uu) {
   unsigned id = 0;
-  for (int i = 0; i < 4; i++)
-    id = (id << 8) | uu[kPrefixLen + i];
+  for (int i = 0; i < 4; i++) id = (id << 8) | uu[kPrefixLen + i];
   return id;
 }
 
@@ -42,10 +40,8 @@ int lookUpUser(uid_t uid, std::vector<char>* name, gid_t* gid) {
       buf.resize(buf.size() * 2);
       continue;
     }
-    if (rc != 0)
-      return rc;
-    if (!found)
-      return ENOENT;
+    if (rc != 0) return rc;
+    if (!found) return ENOENT;
     name->assign(pw.pw_name, pw.pw_name + strlen(pw.pw_name) + 1);
     *gid = pw.pw_gid;
     return 0;
@@ -60,8 +56,7 @@ bool inGroupList(const char* user, gid_t primary, gid_t group) {
     count = int(groups.size());
   }
   for (int i = 0; i < count; i++)
-    if (groups[size_t(i)] == group)
-      return true;
+    if (groups[size_t(i)] == group) return true;
   return false;
 }
 
@@ -97,8 +92,7 @@ extern "C" int mbr_check_membership(const uuid_t user, const uuid_t group, int* 
   std::vector<char> name;
   gid_t primary;
   int rc = lookUpUser(uid_t(uid), &name, &primary);
-  if (rc != 0)
-    return rc;
+  if (rc != 0) return rc;
   *isMember = primary == gid_t(gid) || inGroupList(name.data(), primary, gid_t(gid)) ? 1 : 0;
   return 0;
 }

@@ -29,8 +29,8 @@ TEST(CFArray, MutableArrayGrows) {
 TEST(CFDictionary, LooksUpByEqualKey) {
   const void* keys[] = {CFSTR("k1"), CFSTR("k2")};
   const void* values[] = {CFSTR("v1"), CFSTR("v2")};
-  CFDictionaryRef dict = CFDictionaryCreate(nullptr, keys, values, 2, &kCFTypeDictionaryKeyCallBacks,
-                                            &kCFTypeDictionaryValueCallBacks);
+  CFDictionaryRef dict = CFDictionaryCreate(
+      nullptr, keys, values, 2, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks);
   ASSERT_NE(nullptr, dict);
   EXPECT_EQ(CFDictionaryGetTypeID(), CFGetTypeID(dict));
   EXPECT_EQ(2, CFDictionaryGetCount(dict));

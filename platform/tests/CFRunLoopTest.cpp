@@ -221,8 +221,8 @@ void nestedCallout(CFRunLoopTimerRef, void* info) {
 TEST(CFRunLoop, StopEndsOnlyTheInnermostRun) {
   Nested n;
   CFRunLoopTimerContext ctx = {0, &n, nullptr, nullptr, nullptr};
-  CFRunLoopTimerRef t = CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent(), 1000.0, 0, 0,
-                                             nestedCallout, &ctx);
+  CFRunLoopTimerRef t =
+      CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent(), 1000.0, 0, 0, nestedCallout, &ctx);
   CFRunLoopAddTimer(CFRunLoopGetCurrent(), t, kCFRunLoopDefaultMode);
   EXPECT_EQ(kCFRunLoopRunTimedOut, CFRunLoopRunInMode(kCFRunLoopDefaultMode, 0.2, false));
   EXPECT_EQ(kCFRunLoopRunStopped, n.inner);
@@ -230,9 +230,7 @@ TEST(CFRunLoop, StopEndsOnlyTheInnermostRun) {
   CFRelease(t);
 }
 
-void throwingCallout(CFRunLoopTimerRef, void*) {
-  throw 42;
-}
+void throwingCallout(CFRunLoopTimerRef, void*) { throw 42; }
 
 struct Flaky {
   int calls = 0;
@@ -249,8 +247,8 @@ void flakyCallout(CFRunLoopTimerRef timer, void* info) {
 TEST(CFRunLoopTimer, TimerThatThrewStaysInItsModes) {
   Flaky f;
   CFRunLoopTimerContext ctx = {0, &f, nullptr, nullptr, nullptr};
-  CFRunLoopTimerRef t = CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent(), 1000.0, 0, 0,
-                                             flakyCallout, &ctx);
+  CFRunLoopTimerRef t =
+      CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent(), 1000.0, 0, 0, flakyCallout, &ctx);
   CFRunLoopAddTimer(CFRunLoopGetCurrent(), t, kCFRunLoopCommonModes);
   EXPECT_THROW(CFRunLoopRunInMode(kCFRunLoopDefaultMode, 1.0, true), int);
   EXPECT_EQ(kCFRunLoopRunHandledSource, CFRunLoopRunInMode(kCFRunLoopDefaultMode, 1.0, true));
@@ -260,8 +258,8 @@ TEST(CFRunLoopTimer, TimerThatThrewStaysInItsModes) {
 }
 
 TEST(CFRunLoop, ExceptionFromCalloutLeavesTheLoopUsable) {
-  CFRunLoopTimerRef bad = CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent(), 0, 0, 0,
-                                               throwingCallout, nullptr);
+  CFRunLoopTimerRef bad =
+      CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent(), 0, 0, 0, throwingCallout, nullptr);
   CFRunLoopAddTimer(CFRunLoopGetCurrent(), bad, kCFRunLoopDefaultMode);
   EXPECT_THROW(CFRunLoopRunInMode(kCFRunLoopDefaultMode, 2.0, false), int);
   EXPECT_EQ(nullptr, CFRunLoopCopyCurrentMode(CFRunLoopGetCurrent()));

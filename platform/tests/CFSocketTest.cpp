@@ -49,9 +49,7 @@ public:
   CFRunLoopSourceRef source;
 };
 
-void runBriefly(CFStringRef mode = kCFRunLoopDefaultMode) {
-  CFRunLoopRunInMode(mode, 0.1, true);
-}
+void runBriefly(CFStringRef mode = kCFRunLoopDefaultMode) { CFRunLoopRunInMode(mode, 0.1, true); }
 
 class CFSocketPipe : public ::testing::Test {
 protected:
@@ -107,9 +105,7 @@ TEST_F(CFSocketPipe, WriteFiresOnceUntilEnabledAgain) {
 
 TEST_F(CFSocketPipe, InvalidateKeepsTheDescriptorWithoutCloseFlag) {
   Events ev;
-  {
-    Watched w(fds[0], kCFSocketReadCallBack, &ev);
-  }
+  { Watched w(fds[0], kCFSocketReadCallBack, &ev); }
   EXPECT_NE(-1, fcntl(fds[0], F_GETFD));
 }
 

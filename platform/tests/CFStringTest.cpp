@@ -8,15 +8,15 @@ namespace {
 
 std::string utf8Of(CFStringRef s) {
   char buf[256];
-  if (!CFStringGetCString(s, buf, sizeof buf, kCFStringEncodingUTF8))
-    return "<failed>";
+  if (!CFStringGetCString(s, buf, sizeof buf, kCFStringEncodingUTF8)) return "<failed>";
   return buf;
 }
 
 }  // namespace
 
 TEST(CFString, RoundTripsUtf8AndCountsUtf16Units) {
-  CFStringRef s = CFStringCreateWithCString(kCFAllocatorDefault, "a\xC3\xA9\xF0\x9F\x98\x80", kCFStringEncodingUTF8);
+  CFStringRef s = CFStringCreateWithCString(kCFAllocatorDefault, "a\xC3\xA9\xF0\x9F\x98\x80",
+                                            kCFStringEncodingUTF8);
   ASSERT_NE(nullptr, s);
   EXPECT_EQ(4, CFStringGetLength(s));  // a, e-acute, surrogate pair
   EXPECT_EQ("a\xC3\xA9\xF0\x9F\x98\x80", utf8Of(s));
@@ -42,7 +42,8 @@ TEST(CFString, GetCStringFailsWhenTheBufferIsTooSmall) {
 }
 
 TEST(CFString, MaximumSizeCoversEveryUtf16Unit) {
-  CFStringRef s = CFStringCreateWithCString(nullptr, "\xE2\x82\xAC\xE2\x82\xAC", kCFStringEncodingUTF8);
+  CFStringRef s =
+      CFStringCreateWithCString(nullptr, "\xE2\x82\xAC\xE2\x82\xAC", kCFStringEncodingUTF8);
   CFIndex size = CFStringGetMaximumSizeForEncoding(CFStringGetLength(s), kCFStringEncodingUTF8);
   EXPECT_GE(size, 6);
   CFRelease(s);

@@ -7,8 +7,7 @@ namespace {
 CFURLRef urlOf(const char* text) {
   CFStringRef s = CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8);
   CFURLRef url = CFURLCreateWithString(nullptr, s, nullptr);
-  if (s)
-    CFRelease(s);
+  if (s) CFRelease(s);
   return url;
 }
 

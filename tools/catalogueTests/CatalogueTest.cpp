@@ -45,7 +45,8 @@ std::string joined(const std::vector<std::string>& v) {
 bool isKeyWord(const std::string& s) {
   if (s.empty()) return false;
   for (char c : s)
-    if (!(islower(static_cast<unsigned char>(c)) || isdigit(static_cast<unsigned char>(c)) || c == '_'))
+    if (!(islower(static_cast<unsigned char>(c)) || isdigit(static_cast<unsigned char>(c)) ||
+          c == '_'))
       return false;
   return true;
 }
@@ -102,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(All, Catalogues, ::testing::ValuesIn(cattest::catalogue
                          [](const ::testing::TestParamInfo<cattest::Catalogue>& info) {
                            std::string n = info.param.name;
                            n.erase(std::remove_if(n.begin(), n.end(),
-                                                  [](char ch) { return !isalnum(static_cast<unsigned char>(ch)); }),
+                                                  [](char ch) {
+                                                    return !isalnum(static_cast<unsigned char>(ch));
+                                                  }),
                                    n.end());
                            return n;
                          });
@@ -138,7 +141,8 @@ TEST(CatalogueSet, RegisteringAgainChangesNothing) {
 // The menu bar's titles share one keyboard: two with the same mnemonic letter
 // would make one of them unreachable by key.
 TEST(CatalogueSet, MenuBarTitlesHaveDistinctMnemonics) {
-  const char* const titles[] = {"ui_menu_file", "ui_menu_edit", "ui_menu_view", "ui_menu_window", "ui_menu_help"};
+  const char* const titles[] = {"ui_menu_file", "ui_menu_edit", "ui_menu_view", "ui_menu_window",
+                                "ui_menu_help"};
   for (const auto& c : cattest::catalogues()) c.registerFn();
   for (const char* lang : kLanguages) {
     std::map<char, std::string> seen;

@@ -23,8 +23,9 @@ const unsigned kCatalogueCount = 19;
 
 }  // namespace cattest
 
-#define KT_CATALOGUE(ns, fn, expected, ...) \
-  cattest::Catalogue{#ns "::" #fn, &ns::fn, ns::fn##Keys, &ns::fn##KeyCount, expected, {__VA_ARGS__}},
+#define KT_CATALOGUE(ns, fn, expected, ...)                     \
+  cattest::Catalogue{#ns "::" #fn,      &ns::fn,  ns::fn##Keys, \
+                     &ns::fn##KeyCount, expected, {__VA_ARGS__}},
 
 #if __has_include("sui/suiTranslations.h")
 #include "sui/suiTranslations.h"
@@ -34,7 +35,7 @@ const unsigned kCatalogueCount = 19;
 #endif
 #if __has_include("ui/uiTranslations.h")
 #include "ui/uiTranslations.h"
-#define KT_CAT_UI \
+#define KT_CAT_UI                                                      \
   KT_CATALOGUE(ui, registerTranslations, 26, "ui_button_", "ui_menu_", \
                "ui_getfileorfolderdialog_", "ui_wfiledialog_")
 #else
@@ -149,8 +150,9 @@ namespace cattest {
 inline const std::vector<Catalogue>& catalogues() {
   static const std::vector<Catalogue> all = {
       KT_CAT_SUI KT_CAT_UI KT_CAT_APP KT_CAT_PLAT KT_CAT_SMISC KT_CAT_KTAUTH KT_CAT_CHAT
-      KT_CAT_FTCOMMON KT_CAT_PRINT KT_CAT_SCREENRECORDER KT_CAT_CLOUDAUTH KT_CAT_SCORE
-      KT_CAT_SYSAUTH KT_CAT_PRODUCT KT_CAT_MUI KT_CAT_KTUTIL KT_CAT_APPMENU KT_CAT_LOC KT_CAT_IO};
+          KT_CAT_FTCOMMON KT_CAT_PRINT KT_CAT_SCREENRECORDER KT_CAT_CLOUDAUTH KT_CAT_SCORE
+              KT_CAT_SYSAUTH KT_CAT_PRODUCT KT_CAT_MUI KT_CAT_KTUTIL KT_CAT_APPMENU KT_CAT_LOC
+                  KT_CAT_IO};
   return all;
 }
 

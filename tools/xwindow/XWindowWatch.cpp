@@ -53,9 +53,11 @@ XWindowWatch::XWindowWatch(const char* display) : display_(XOpenDisplay(display)
   }
 }
 
-bool XWindowWatch::matches(unsigned long window, int minSize, const char* title, MappedWindow& out) {
+bool XWindowWatch::matches(unsigned long window, int minSize, const char* title,
+                           MappedWindow& out) {
   XWindowAttributes attrs;
-  if (!XGetWindowAttributes(display_, window, &attrs) || attrs.map_state != IsViewable) return false;
+  if (!XGetWindowAttributes(display_, window, &attrs) || attrs.map_state != IsViewable)
+    return false;
   if (attrs.width < minSize || attrs.height < minSize) return false;
   if (title && !hasTitle(window, title)) return false;
   out.id = window;
@@ -97,7 +99,9 @@ bool XWindowWatch::waitForMap(int timeoutMs, int minSize, MappedWindow& out, con
     while (XPending(display_)) {
       XEvent ev;
       XNextEvent(display_, &ev);
-      if (ev.type == MapNotify && ev.xmap.event == root_ && matches(ev.xmap.window, minSize, title, out)) return true;
+      if (ev.type == MapNotify && ev.xmap.event == root_ &&
+          matches(ev.xmap.window, minSize, title, out))
+        return true;
     }
     if (scan(minSize, title, out)) return true;
     long long left = end - nowMs();
@@ -110,8 +114,8 @@ bool XWindowWatch::waitForMap(int timeoutMs, int minSize, MappedWindow& out, con
 bool XWindowWatch::savePng(const MappedWindow& window, const std::string& path) {
   if (!display_) return false;
   XSync(display_, False);
-  XImage* image = XGetImage(display_, root_, window.x, window.y, unsigned(window.width), unsigned(window.height),
-                            AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display_, root_, window.x, window.y, unsigned(window.width),
+                            unsigned(window.height), AllPlanes, ZPixmap);
   if (!image) return false;
   FILE* f = fopen(path.c_str(), "wb");
   bool ok = false;

@@ -41,7 +41,9 @@ mui::MuElement* findNamed(mui::MuElement* e, const char* name) {
   return nullptr;
 }
 
-plat::StringParameter* permissions() { return plat::Configuration::global()->getStringParam("Permissions"); }
+plat::StringParameter* permissions() {
+  return plat::Configuration::global()->getStringParam("Permissions");
+}
 
 // Closes a dialog from the loop, as the window's close button does.
 class CloseFromLoop : public plat::Timer::Callback {
@@ -85,7 +87,8 @@ public:
   bool wait() {
     NSDate* limit = [NSDate dateWithTimeIntervalSinceNow:10];
     while (!answered && [limit timeIntervalSinceNow] > 0)
-      [[NSRunLoop currentRunLoop] runMode:NSDefaultRunLoopMode beforeDate:[NSDate dateWithTimeIntervalSinceNow:0.05]];
+      [[NSRunLoop currentRunLoop] runMode:NSDefaultRunLoopMode
+                               beforeDate:[NSDate dateWithTimeIntervalSinceNow:0.05]];
     return answered;
   }
 
@@ -104,7 +107,8 @@ class WindowTest : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     kttest::useEnglish();
-    os::AppInfo::set("wyxpermissionscreator", "Corvane", "wyx", "wyxpermissionscreator_app_name_r", nullptr);
+    os::AppInfo::set("wyxpermissionscreator", "Corvane", "wyx", "wyxpermissionscreator_app_name_r",
+                     nullptr);
     wyxpermissionscreator::registerFeatures();
     static mui::MuiMac toolkit;
     mui::Mui::setInstance(&toolkit);
@@ -125,9 +129,12 @@ protected:
   mui::MuElement* find(const char* path) { return window->getDialog()->find(path); }
   mui::MuEdit* field() { return static_cast<mui::MuEdit*>(find("s1.f1.main.permissionstring")); }
   mui::MuList* list() { return static_cast<mui::MuList*>(find("s1.f1.main.split.list")); }
-  mui::MuChoice* choice() { return static_cast<mui::MuChoice*>(find("s1.f1.main.settings.l.permset.choice")); }
+  mui::MuChoice* choice() {
+    return static_cast<mui::MuChoice*>(find("s1.f1.main.settings.l.permset.choice"));
+  }
   mui::MuCheck* box(char letter, const char* kind) {
-    std::string path = std::string("s1.f1.main.settings.l.permcustom.") + letter + "." + kind + ".check";
+    std::string path =
+        std::string("s1.f1.main.settings.l.permcustom.") + letter + "." + kind + ".check";
     return static_cast<mui::MuCheck*>(find(path.c_str()));
   }
   void click(const char* path) { ASSERT_TRUE(find(path)->doAction("click", nullptr)) << path; }

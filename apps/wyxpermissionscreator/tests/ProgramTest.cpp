@@ -134,7 +134,8 @@ protected:
   }
 
   void TearDown() override {
-    if (!root.empty() && system(("rm -rf '" + root + "'").c_str()) != 0) ADD_FAILURE() << "could not remove " << root;
+    if (!root.empty() && system(("rm -rf '" + root + "'").c_str()) != 0)
+      ADD_FAILURE() << "could not remove " << root;
   }
 
   std::string root;

@@ -19,17 +19,11 @@ const char* kBracket = "io_error_endpoint_bracket";
 const char* kGeneral = "io_error_endpoint_general";
 const char* kBadEscape = "io_error_endpoint_badescape";
 
-bool isAsciiAlpha(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool isAsciiAlnum(char c) {
-  return isAsciiAlpha(c) || (c >= '0' && c <= '9');
-}
+bool isAsciiAlnum(char c) { return isAsciiAlpha(c) || (c >= '0' && c <= '9'); }
 
-bool isSchemeChar(char c) {
-  return isAsciiAlnum(c) || c == '+' || c == '-' || c == '.';
-}
+bool isSchemeChar(char c) { return isAsciiAlnum(c) || c == '+' || c == '-' || c == '.'; }
 
 bool isUriSafe(unsigned char c) {
   if (c >= 0x80 || isAsciiAlnum(char(c))) return true;

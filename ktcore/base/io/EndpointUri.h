@@ -17,12 +17,12 @@ public:
   EndpointUri(const EndpointUri&) = delete;
   EndpointUri& operator=(const EndpointUri&) = delete;
 
-  plat::String scheme;        // lower case; null without one
-  plat::String user;          // decoded; null without user information
-  plat::String host;          // as written, brackets and port included
-  plat::String path;          // without leading slashes, not decoded; "" when none
-  plat::String query;         // not decoded; null when absent
-  plat::String fragment;      // not decoded; null when absent
+  plat::String scheme;          // lower case; null without one
+  plat::String user;            // decoded; null without user information
+  plat::String host;            // as written, brackets and port included
+  plat::String path;            // without leading slashes, not decoded; "" when none
+  plat::String query;           // not decoded; null when absent
+  plat::String fragment;        // not decoded; null when absent
   plat::SecureString password;  // decoded; empty when absent
 };
 

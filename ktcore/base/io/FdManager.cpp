@@ -38,9 +38,7 @@ FdManager::~FdManager() {
   timer.stop();
 }
 
-FdManager* FdManager::current() {
-  return thrSlot.get();
-}
+FdManager* FdManager::current() { return thrSlot.get(); }
 
 void FdManager::insertSorted(HandlerList& list, FdHandler* handler) {
   auto i = std::lower_bound(list.begin(), list.end(), handler);
@@ -62,14 +60,14 @@ void FdManager::addHandler(FdHandler* handler, bool add) {
     return;
   }
   removeSorted(handlers, handler);
-  HandlerList* lists[] = {&readReady, &writeReady, &otherReady,
+  HandlerList* lists[] = {&readReady,   &writeReady,   &otherReady,
                           &readServing, &writeServing, &otherServing};
   for (HandlerList* l : lists) removeSorted(*l, handler);
   handlerRemoved(handler);
 }
 
-bool FdManager::setInterest(FdHandler* handler, bool read, bool write, bool holdRead,
-                            bool readAlso, bool other) {
+bool FdManager::setInterest(FdHandler* handler, bool read, bool write, bool holdRead, bool readAlso,
+                            bool other) {
   if (!read && !holdRead && !readAlso) {
     removeSorted(readReady, handler);
     removeSorted(readServing, handler);
@@ -85,9 +83,7 @@ bool FdManager::setInterest(FdHandler* handler, bool read, bool write, bool hold
   return updateInterest(handler, read, write, holdRead, readAlso, other);
 }
 
-bool FdManager::updateInterest(FdHandler*, bool, bool, bool, bool, bool other) {
-  return !other;
-}
+bool FdManager::updateInterest(FdHandler*, bool, bool, bool, bool, bool other) { return !other; }
 
 // Serves one list from the highest address down. A pass begun from inside a
 // callback (a nested loop) merges new events into the list still being

@@ -14,8 +14,13 @@ IoAcceptor::~IoAcceptor() {}
 Ipc::Callback::~Callback() {}
 
 Ipc::Ipc(const char* name, Callback* callback, bool synchronous)
-  : name_(name), callback_(callback), io_(nullptr), in_(nullptr), out_(&nullOut_),
-    synchronous_(synchronous), flushOnClose_(false) {}
+    : name_(name),
+      callback_(callback),
+      io_(nullptr),
+      in_(nullptr),
+      out_(&nullOut_),
+      synchronous_(synchronous),
+      flushOnClose_(false) {}
 
 Ipc::~Ipc() { close(); }
 

@@ -48,13 +48,9 @@ LogDestIpc* LogDestIpc::instance() {
   return &dest;
 }
 
-LogDestIpc::LogDestIpc() : LogDest("ipc"), ipc_(nullptr), connected_(false) {
-  setLevel(INT_MAX);
-}
+LogDestIpc::LogDestIpc() : LogDest("ipc"), ipc_(nullptr), connected_(false) { setLevel(INT_MAX); }
 
-LogDestIpc::~LogDestIpc() {
-  kicker_.reset();
-}
+LogDestIpc::~LogDestIpc() { kicker_.reset(); }
 
 void LogDestIpc::setIpc(io::MsgIpc* ipc) {
   MutexLocker lock(mutex_);

@@ -33,9 +33,16 @@ void MsgIpc::Reader::ipcGone(MsgIpc* ipc) {
 }
 
 MsgIpc::MsgIpc(Callback* callback, const char* name, bool synchronous, bool logDiscards)
-  : ipc_(name, this, synchronous), callback_(callback), in_(ipc_.getIn()), out_(ipc_.getOut()),
-    stateFn_(&MsgIpc::readStart), current_(readers_.end()), logDiscards_(logDiscards),
-    replyBadMsg_(false), closeOnDestroy_(false), closeOnBadName_(true) {}
+    : ipc_(name, this, synchronous),
+      callback_(callback),
+      in_(ipc_.getIn()),
+      out_(ipc_.getOut()),
+      stateFn_(&MsgIpc::readStart),
+      current_(readers_.end()),
+      logDiscards_(logDiscards),
+      replyBadMsg_(false),
+      closeOnDestroy_(false),
+      closeOnBadName_(true) {}
 
 MsgIpc::~MsgIpc() {
   while (!readers_.empty()) {

@@ -8,7 +8,7 @@
 namespace ktutil {
 
 class DragDropData {
- public:
+public:
   explicit DragDropData(const char* type) : type_(type) {}
   virtual ~DragDropData() {}
   DragDropData(const DragDropData&) = delete;
@@ -21,7 +21,7 @@ class DragDropData {
 
   const char* type() const { return type_.c_str(); }
 
- private:
+private:
   plat::String type_;
 };
 

@@ -24,11 +24,9 @@ int DragStartDetector::threshold() {
 }
 
 bool DragStartDetector::check(const rfb::Point& at) {
-  if (started_)
-    return false;
+  if (started_) return false;
   int t = threshold();
-  if (std::abs(start_.x - at.x) > t || std::abs(start_.y - at.y) > t)
-    started_ = true;
+  if (std::abs(start_.x - at.x) > t || std::abs(start_.y - at.y) > t) started_ = true;
   return started_;
 }
 

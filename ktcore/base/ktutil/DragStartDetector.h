@@ -7,7 +7,7 @@
 namespace ktutil {
 
 class DragStartDetector {
- public:
+public:
   DragStartDetector() : started_(false) {}
 
   void start(const rfb::Point& at);
@@ -19,7 +19,7 @@ class DragStartDetector {
   const rfb::Point& startPoint() const { return start_; }
   bool started() const { return started_; }
 
- private:
+private:
   rfb::Point start_;
   bool started_;
 };

@@ -8,11 +8,11 @@ namespace ktutil {
 // Passed by reference; valid only during the call that hands it over.
 struct MouseEvent {
   enum Type {
-    Press = 0,        // left button down
-    Release = 1,      // left button up: a single click
+    Press = 0,    // left button down
+    Release = 1,  // left button up: a single click
     DoubleClick = 2,
-    ClickTimer = 3,   // no second click followed a single one
-    Move = 4,         // move or drag
+    ClickTimer = 3,  // no second click followed a single one
+    Move = 4,        // move or drag
     Exit = 5,
     ContextMenu = 6,
   };
@@ -28,7 +28,7 @@ struct MouseEvent {
 };
 
 class MouseCallback {
- public:
+public:
   // What the answer means is up to the view that sends the event.
   virtual bool mouseEvent(const MouseEvent& event) = 0;
   virtual ~MouseCallback() {}

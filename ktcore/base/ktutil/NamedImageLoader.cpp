@@ -40,7 +40,9 @@ NamedImageNotFound::~NamedImageNotFound() {}
 // To the nearest integer, halves away from zero.
 static int rdiv(int x, int d) { return x >= 0 ? (x + d / 2) / d : -((-x + d / 2) / d); }
 
-static std::string variant(const char* name, const char* suffix) { return std::string(name) + suffix; }
+static std::string variant(const char* name, const char* suffix) {
+  return std::string(name) + suffix;
+}
 
 static std::string sizedVariant(const char* name, const Point& size) {
   return std::string(name) + std::to_string(size.x) + "x" + std::to_string(size.y);

@@ -15,19 +15,19 @@ namespace ktutil {
 class PngFile;
 
 class NamedImageBadSize : public plat::Exception {
- public:
+public:
   explicit NamedImageBadSize(const char* fmt, ...) PLAT_PRINTF(2, 3);
   ~NamedImageBadSize() override;
 };
 
 class NamedImageNotFound : public plat::Exception {
- public:
+public:
   explicit NamedImageNotFound(const char* fmt, ...) PLAT_PRINTF(2, 3);
   ~NamedImageNotFound() override;
 };
 
 class NamedImageFinder {
- public:
+public:
   virtual ~NamedImageFinder() {}
   virtual bool tryLoad(const char* name) = 0;
   virtual rfb::Point loadedSize() = 0;
@@ -39,7 +39,7 @@ class NamedImageFinder {
 };
 
 class NamedImageLoader : public rfb::ImageLoader, public NamedImageFinder {
- public:
+public:
   NamedImageLoader(const char* name, rfb::Point size, bool premultiply);
   ~NamedImageLoader() override;
   NamedImageLoader(const NamedImageLoader&) = delete;
@@ -54,7 +54,7 @@ class NamedImageLoader : public rfb::ImageLoader, public NamedImageFinder {
   rfb::Point loadedSize() override;
   bool hasImage() override { return image != nullptr; }
 
- private:
+private:
   rfb::Point size;
   PngFile* image;  // owned
   bool premultiply;

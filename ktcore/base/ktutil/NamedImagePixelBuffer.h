@@ -11,7 +11,7 @@
 namespace ktutil {
 
 class NamedImagePixelBuffer : public rfb::ManagedPixelBuffer {
- public:
+public:
   // Never throws for a missing or broken image: the buffer is then left empty, or sized
   // with zero wherever nothing was decoded.
   NamedImagePixelBuffer(const char* name, rfb::Point size, bool logFailures);

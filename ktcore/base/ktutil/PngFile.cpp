@@ -29,8 +29,15 @@ PngException::PngException(const char* fmt, ...) {
 PngException::~PngException() {}
 
 PngFile::PngFile(int length_, const unsigned char* data_, bool premultiply_, const char* name_)
-    : length(length_ > 0 && data_ ? length_ : 0), data(data_), position(0), width(0), height(0),
-      name(name_ ? name_ : "<unknown>"), premultiply(premultiply_), passes(1), pp(nullptr),
+    : length(length_ > 0 && data_ ? length_ : 0),
+      data(data_),
+      position(0),
+      width(0),
+      height(0),
+      name(name_ ? name_ : "<unknown>"),
+      premultiply(premultiply_),
+      passes(1),
+      pp(nullptr),
       ip(nullptr) {
   memset(&recovery, 0, sizeof recovery);
   errorText[0] = '\0';

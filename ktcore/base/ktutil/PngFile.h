@@ -16,13 +16,13 @@ struct png_info_def;
 namespace ktutil {
 
 class PngException : public plat::Exception {
- public:
+public:
   explicit PngException(const char* fmt, ...) PLAT_PRINTF(2, 3);
   ~PngException() override;
 };
 
 class PngFile : public rfb::ImageLoader {
- public:
+public:
   // Reads the header; data is not copied and must outlive the object. Throws PngException.
   PngFile(int length, const unsigned char* data, bool premultiply, const char* name);
   ~PngFile() override;
@@ -36,7 +36,7 @@ class PngFile : public rfb::ImageLoader {
 
   const char* getName() const { return name.c_str(); }
 
- private:
+private:
   // libpng reports errors by longjmp to `recovery`: these functions hold no objects with
   // destructors, and answer false after an error, leaving the throwing to their callers.
   bool readHeader();

@@ -7,7 +7,7 @@
 namespace ktutil {
 
 class ScaledImageLoader : public rfb::ImageLoader {
- public:
+public:
   ScaledImageLoader(rfb::ImageLoader* source, const rfb::Point& size) : il(source), size(size) {}
   ~ScaledImageLoader() override {}
 
@@ -16,7 +16,7 @@ class ScaledImageLoader : public rfb::ImageLoader {
   // Decodes the source afresh and scales it into pb from pos.
   void load(rfb::WritablePixelBuffer* pb, rfb::Point pos) override;
 
- private:
+private:
   rfb::ImageLoader* il;  // not owned
   rfb::Point size;
 };

@@ -17,9 +17,7 @@ ScaledPixelBuffer::ScaledPixelBuffer(rfb::PixelBuffer* src, const Point& size, b
 
 ScaledPixelBuffer::~ScaledPixelBuffer() {}
 
-bool ScaledPixelBuffer::sameSize() const {
-  return scaler.coords().dstSz == scaler.coords().srcSz;
-}
+bool ScaledPixelBuffer::sameSize() const { return scaler.coords().dstSz == scaler.coords().srcSz; }
 
 bool ScaledPixelBuffer::isPassingThrough() const {
   return sameSize() && (!source || pf_.equal(source->getPf()));
@@ -70,13 +68,15 @@ const uint8_t* ScaledPixelBuffer::getPixelsR(const Rect& r, int* stride) const {
     plat::failAssertion(e);
   }
   if (sameSize() && pf_.equal(source->getPf()))
-    return source->getPixelsR(r.translate(rect.tl.negate()).translate(source->getRect().tl), stride);
+    return source->getPixelsR(r.translate(rect.tl.negate()).translate(source->getRect().tl),
+                              stride);
   return cache.getPixelsR(r.translate(rect.tl.negate()), stride);
 }
 
 static int clampCoord(int64_t v) {
-  return int(v < rfb::Region::minCoord ? rfb::Region::minCoord
-                                       : v > rfb::Region::maxCoord ? rfb::Region::maxCoord : v);
+  return int(v < rfb::Region::minCoord   ? rfb::Region::minCoord
+             : v > rfb::Region::maxCoord ? rfb::Region::maxCoord
+                                         : v);
 }
 
 void ScaledPixelBuffer::updateRegion(const rfb::Region& region) {

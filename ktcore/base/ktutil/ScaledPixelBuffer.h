@@ -10,7 +10,7 @@
 namespace ktutil {
 
 class ScaledPixelBuffer : public rfb::PixelBuffer {
- public:
+public:
   // With update, renders everything at once.
   ScaledPixelBuffer(rfb::PixelBuffer* source, const rfb::Point& size, bool update);
   ~ScaledPixelBuffer() override;
@@ -26,7 +26,7 @@ class ScaledPixelBuffer : public rfb::PixelBuffer {
 
   bool isPassingThrough() const;
 
- private:
+private:
   void sizeCache();
   bool sameSize() const;
 

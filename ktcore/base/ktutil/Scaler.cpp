@@ -25,25 +25,61 @@ namespace {
 const int recipBits = 23;
 const uint32_t recipOne = 1u << recipBits;
 
-template <int N> uint32_t readPx(const uint8_t* p);
-template <> uint32_t readPx<1>(const uint8_t* p) { return *p; }
-template <> uint32_t readPx<2>(const uint8_t* p) { uint16_t v; memcpy(&v, p, 2); return v; }
-template <> uint32_t readPx<3>(const uint8_t* p) {
+template <int N>
+uint32_t readPx(const uint8_t* p);
+template <>
+uint32_t readPx<1>(const uint8_t* p) {
+  return *p;
+}
+template <>
+uint32_t readPx<2>(const uint8_t* p) {
+  uint16_t v;
+  memcpy(&v, p, 2);
+  return v;
+}
+template <>
+uint32_t readPx<3>(const uint8_t* p) {
   return p[0] | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
 }
-template <> uint32_t readPx<4>(const uint8_t* p) { uint32_t v; memcpy(&v, p, 4); return v; }
+template <>
+uint32_t readPx<4>(const uint8_t* p) {
+  uint32_t v;
+  memcpy(&v, p, 4);
+  return v;
+}
 
-template <int N> void writePx(uint8_t* p, uint32_t v);
-template <> void writePx<1>(uint8_t* p, uint32_t v) { *p = uint8_t(v); }
-template <> void writePx<2>(uint8_t* p, uint32_t v) { uint16_t w = uint16_t(v); memcpy(p, &w, 2); }
-template <> void writePx<3>(uint8_t* p, uint32_t v) {
+template <int N>
+void writePx(uint8_t* p, uint32_t v);
+template <>
+void writePx<1>(uint8_t* p, uint32_t v) {
+  *p = uint8_t(v);
+}
+template <>
+void writePx<2>(uint8_t* p, uint32_t v) {
+  uint16_t w = uint16_t(v);
+  memcpy(p, &w, 2);
+}
+template <>
+void writePx<3>(uint8_t* p, uint32_t v) {
   p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16);
 }
-template <> void writePx<4>(uint8_t* p, uint32_t v) { memcpy(p, &v, 4); }
+template <>
+void writePx<4>(uint8_t* p, uint32_t v) {
+  memcpy(p, &v, 4);
+}
 
-template <int N> uint32_t swapPx(uint32_t v) { return v; }
-template <> uint32_t swapPx<2>(uint32_t v) { return uint16_t((v << 8) | ((v >> 8) & 0xff)); }
-template <> uint32_t swapPx<4>(uint32_t v) { return __builtin_bswap32(v); }
+template <int N>
+uint32_t swapPx(uint32_t v) {
+  return v;
+}
+template <>
+uint32_t swapPx<2>(uint32_t v) {
+  return uint16_t((v << 8) | ((v >> 8) & 0xff));
+}
+template <>
+uint32_t swapPx<4>(uint32_t v) {
+  return __builtin_bswap32(v);
+}
 
 // A product formed in 32 bits and shifted as a signed value.
 inline uint32_t mulShift(uint32_t x, uint32_t recip) {
@@ -52,8 +88,14 @@ inline uint32_t mulShift(uint32_t x, uint32_t recip) {
 
 struct Fields {
   explicit Fields(const PixelFormat& pf)
-      : rs(pf.redShift), gs(pf.greenShift), bs(pf.blueShift), as(pf.alphaShift),
-        rm(pf.redMax), gm(pf.greenMax), bm(pf.blueMax), am(pf.alphaMax) {}
+      : rs(pf.redShift),
+        gs(pf.greenShift),
+        bs(pf.blueShift),
+        as(pf.alphaShift),
+        rm(pf.redMax),
+        gm(pf.greenMax),
+        bm(pf.blueMax),
+        am(pf.alphaMax) {}
   int rs, gs, bs, as;
   uint32_t rm, gm, bm, am;
 };
@@ -102,7 +144,10 @@ inline uint32_t from255(uint32_t c, uint32_t max) { return (c * max + 127) / 255
 template <int N, bool Swap, bool Alpha>
 struct Codec255 {
   Codec255(const PixelFormat& pf, ColourMap* cm_)
-      : f(pf), cm(cm_), trueColour(pf.trueColour), bigEndian(Swap && pf.bigEndian),
+      : f(pf),
+        cm(cm_),
+        trueColour(pf.trueColour),
+        bigEndian(Swap && pf.bigEndian),
         all255(pf.redMax == 255 && pf.greenMax == 255 && pf.blueMax == 255) {}
   void decode(const uint8_t* p, uint32_t* ch) const {
     uint32_t v = readPx<N>(p);
@@ -194,7 +239,8 @@ template <int C>
 struct ByteLaneMask<NativeCodec<4, C>> {
   static bool get(const PixelFormat& pf, int, uint32_t* mask) {
     *mask = 0;
-    return byteChannel(pf.redShift, pf.redMax, mask) && byteChannel(pf.greenShift, pf.greenMax, mask) &&
+    return byteChannel(pf.redShift, pf.redMax, mask) &&
+           byteChannel(pf.greenShift, pf.greenMax, mask) &&
            byteChannel(pf.blueShift, pf.blueMax, mask) &&
            (C == 3 || byteChannel(pf.alphaShift, pf.alphaMax, mask));
   }
@@ -255,7 +301,8 @@ void sweepLanes(const Point& size, uint8_t* dst, int dstStride, const uint8_t* s
     const int rowBottom = rowTop + Hs;
     for (;;) {
       const int srcBottom = sy + Hd;
-      const uint32_t v = uint32_t((srcBottom < rowBottom ? srcBottom : rowBottom) - (sy > rowTop ? sy : rowTop));
+      const uint32_t v =
+          uint32_t((srcBottom < rowBottom ? srcBottom : rowBottom) - (sy > rowTop ? sy : rowTop));
       if (v) {
         if (srow != averagedRow) {
           for (int j = 0; j < w; j++) {
@@ -318,8 +365,8 @@ void sweep(const Point& size, uint8_t* dst, int dstStride, const PixelFormat& ds
     const int rowBottom = rowTop + Hs;
     for (;;) {
       const int srcBottom = sy + Hd;
-      const uint32_t v = uint32_t((srcBottom < rowBottom ? srcBottom : rowBottom) -
-                                  (sy > rowTop ? sy : rowTop));
+      const uint32_t v =
+          uint32_t((srcBottom < rowBottom ? srcBottom : rowBottom) - (sy > rowTop ? sy : rowTop));
       if (v) {
         if (srow != averagedRow) {
           for (int j = 0; j < w; j++) {
@@ -329,10 +376,13 @@ void sweep(const Point& size, uint8_t* dst, int dstStride, const PixelFormat& ds
             for (int k = 0; k < col.count; k++, p += S) {
               uint32_t ch[4];
               in.decode(p, ch);
-              const uint32_t u = k == 0 ? col.firstWeight : k == col.count - 1 ? col.lastWeight : uint32_t(Wd);
+              const uint32_t u = k == 0               ? col.firstWeight
+                                 : k == col.count - 1 ? col.lastWeight
+                                                      : uint32_t(Wd);
               for (int c = 0; c < C; c++) sum[c] += u * ch[c];
             }
-            for (int c = 0; c < C; c++) rowAvg[size_t(j) * C + c] = mulShift(sum[c] + halfX, recipX);
+            for (int c = 0; c < C; c++)
+              rowAvg[size_t(j) * C + c] = mulShift(sum[c] + halfX, recipX);
           }
           averagedRow = srow;
         }
@@ -358,9 +408,9 @@ void sweep(const Point& size, uint8_t* dst, int dstStride, const PixelFormat& ds
   }
 }
 
-void rowCopy(const Point& size, uint8_t* dst, int dstStride, const PixelFormat& dstPf,
-             ColourMap*, const uint8_t* src, int srcStride, const PixelFormat&, ColourMap*,
-             const Point&, const Point&, const Scaler::Coords&, Scaler::Entry*) {
+void rowCopy(const Point& size, uint8_t* dst, int dstStride, const PixelFormat& dstPf, ColourMap*,
+             const uint8_t* src, int srcStride, const PixelFormat&, ColourMap*, const Point&,
+             const Point&, const Scaler::Coords&, Scaler::Entry*) {
   const int bytesPP = dstPf.bpp / 8;
   const size_t rowBytes = size_t(size.x) * bytesPP;
   for (int y = 0; y < size.y; y++) {
@@ -371,7 +421,9 @@ void rowCopy(const Point& size, uint8_t* dst, int dstStride, const PixelFormat& 
 }
 
 template <int S, int D, int C, class In, class Out>
-constexpr Scaler::Kernel k() { return sweep<S, D, C, In, Out>; }
+constexpr Scaler::Kernel k() {
+  return sweep<S, D, C, In, Out>;
+}
 
 const Scaler::Kernel sameFormat[4] = {
     k<1, 1, 3, NativeCodec<1, 3>, NativeCodec<1, 3>>(),
@@ -389,7 +441,9 @@ const Scaler::Kernel toAlpha[4] = {
 };
 
 template <int S, int D>
-constexpr Scaler::Kernel general() { return k<S, D, 3, Codec255<S, true, false>, Codec255<D, true, false>>(); }
+constexpr Scaler::Kernel general() {
+  return k<S, D, 3, Codec255<S, true, false>, Codec255<D, true, false>>();
+}
 
 const Scaler::Kernel generalKernels[4][4] = {
     {general<1, 1>(), general<1, 2>(), general<1, 3>(), general<1, 4>()},
@@ -469,15 +523,16 @@ void Scaler::getImage(void* dst, const Rect& r, int stride) {
     throw plat::Exception(0, "Scaler error: %s to %s", from, to);
   }
   const int Ws = coords_.srcSz.x, Hs = coords_.srcSz.y, Wd = coords_.dstSz.x, Hd = coords_.dstSz.y;
-  PLAT_ASSERT(coords_.srcSz.x > 0 && coords_.srcSz.y > 0 && coords_.dstSz.x > 0 && coords_.dstSz.y > 0);
+  PLAT_ASSERT(coords_.srcSz.x > 0 && coords_.srcSz.y > 0 && coords_.dstSz.x > 0 &&
+              coords_.dstSz.y > 0);
   const int x1 = int(int64_t(r.tl.x) * Ws / Wd), y1 = int(int64_t(r.tl.y) * Hs / Hd);
   const int x2 = int((int64_t(r.br.x) * Ws + Wd - 1) / Wd);
   const int y2 = int((int64_t(r.br.y) * Hs + Hd - 1) / Hd);
   const Point srcTl = source->getRect().tl;
   int srcStride = 0;
   const uint8_t* src = source->getPixelsR(Rect(x1, y1, x2, y2).translate(srcTl), &srcStride);
-  kernel(r.dimensions(), static_cast<uint8_t*>(dst), stride ? stride : r.width(), dstPf, dstCm,
-         src, srcStride, source->getPf(), source->getColourMap(), Point(x1 * Wd, y1 * Hd),
+  kernel(r.dimensions(), static_cast<uint8_t*>(dst), stride ? stride : r.width(), dstPf, dstCm, src,
+         srcStride, source->getPf(), source->getColourMap(), Point(x1 * Wd, y1 * Hd),
          Point(r.tl.x * Ws, r.tl.y * Hs), coords_, accumulator.data);
 }
 

@@ -17,7 +17,7 @@ class ColourMap;
 namespace ktutil {
 
 class Scaler : public rfb::ImageGetter {
- public:
+public:
   struct Coords {
     rfb::Point srcSz;
     rfb::Point dstSz;
@@ -30,10 +30,10 @@ class Scaler : public rfb::ImageGetter {
   // pixel srcSz.x units (likewise along y). acc has at least size.x entries, all zero on
   // entry and on return.
   typedef void (*Kernel)(const rfb::Point& size, uint8_t* dst, int dstStride,
-                         const rfb::PixelFormat& dstPf, rfb::ColourMap* dstCm,
-                         const uint8_t* src, int srcStride, const rfb::PixelFormat& srcPf,
-                         rfb::ColourMap* srcCm, const rfb::Point& srcOrigin,
-                         const rfb::Point& dstOrigin, const Coords& coords, Entry* acc);
+                         const rfb::PixelFormat& dstPf, rfb::ColourMap* dstCm, const uint8_t* src,
+                         int srcStride, const rfb::PixelFormat& srcPf, rfb::ColourMap* srcCm,
+                         const rfb::Point& srcOrigin, const rfb::Point& dstOrigin,
+                         const Coords& coords, Entry* acc);
 
   Scaler();
   ~Scaler() override;
@@ -61,7 +61,7 @@ class Scaler : public rfb::ImageGetter {
   // The plain row copy chosen when size and format are unchanged.
   static Kernel rowCopyKernel();
 
- private:
+private:
   Coords coords_;
   plat::MBuf<Entry> accumulator;
   rfb::PixelBuffer* source;

@@ -14,8 +14,8 @@ struct VersionInfo {
   plat::String buildVersion;
   plat::DString productLine;  // product, version, architecture, build date
   plat::DString aboutMarkup;
-  plat::DString osLine;       // "OS: ..."
-  plat::DString banner;       // already wrapped to 79 columns
+  plat::DString osLine;  // "OS: ..."
+  plat::DString banner;  // already wrapped to 79 columns
 
   // The process-wide record, empty until the application fills it.
   static VersionInfo& get();

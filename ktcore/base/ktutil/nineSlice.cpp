@@ -35,11 +35,16 @@ void drawNineSlice(const Insets& in, rfb::PixelBuffer* src, rfb::WritablePixelBu
   struct Part {
     Rect from, to;
   } parts[] = {
-      {Rect(S.tl.x + L, S.tl.y, S.br.x - R, S.tl.y + T), Rect(D.tl.x + L, D.tl.y, D.br.x - R, D.tl.y + T)},
-      {Rect(S.tl.x, S.tl.y + T, S.tl.x + L, S.br.y - B), Rect(D.tl.x, D.tl.y + T, D.tl.x + L, D.br.y - B)},
-      {Rect(S.br.x - R, S.tl.y + T, S.br.x, S.br.y - B), Rect(D.br.x - R, D.tl.y + T, D.br.x, D.br.y - B)},
-      {Rect(S.tl.x + L, S.br.y - B, S.br.x - R, S.br.y), Rect(D.tl.x + L, D.br.y - B, D.br.x - R, D.br.y)},
-      {Rect(S.tl.x + L, S.tl.y + T, S.br.x - R, S.br.y - B), Rect(D.tl.x + L, D.tl.y + T, D.br.x - R, D.br.y - B)},
+      {Rect(S.tl.x + L, S.tl.y, S.br.x - R, S.tl.y + T),
+       Rect(D.tl.x + L, D.tl.y, D.br.x - R, D.tl.y + T)},
+      {Rect(S.tl.x, S.tl.y + T, S.tl.x + L, S.br.y - B),
+       Rect(D.tl.x, D.tl.y + T, D.tl.x + L, D.br.y - B)},
+      {Rect(S.br.x - R, S.tl.y + T, S.br.x, S.br.y - B),
+       Rect(D.br.x - R, D.tl.y + T, D.br.x, D.br.y - B)},
+      {Rect(S.tl.x + L, S.br.y - B, S.br.x - R, S.br.y),
+       Rect(D.tl.x + L, D.br.y - B, D.br.x - R, D.br.y)},
+      {Rect(S.tl.x + L, S.tl.y + T, S.br.x - R, S.br.y - B),
+       Rect(D.tl.x + L, D.tl.y + T, D.br.x - R, D.br.y - B)},
   };
   for (const Part& p : parts) drawStretched(src, p.from, dst, p.to, op);
 }

@@ -9,7 +9,7 @@
 namespace rfb {
 class PixelBuffer;
 class WritablePixelBuffer;
-}
+}  // namespace rfb
 
 namespace ktutil {
 

@@ -76,8 +76,7 @@ void Localize::add(const char* lang, const char* key, const char* text) {
   }
   // Keys come in ascending order: each lands right after the one before.
   KeyTable::iterator hint = cacheLast == cacheTable->end() ? cacheLast : std::next(cacheLast);
-  cacheLast = cacheTable->emplace_hint(hint, std::piecewise_construct,
-                                       std::forward_as_tuple(key),
+  cacheLast = cacheTable->emplace_hint(hint, std::piecewise_construct, std::forward_as_tuple(key),
                                        std::forward_as_tuple(text, false));
 }
 
@@ -85,8 +84,9 @@ void Localize::addOwned(const char* lang, const char* key, const char* text) {
   KeyTable& table = languageTable(lang);
   KeyTable::iterator it = table.find(key);
   if (it == table.end())
-    it = table.emplace(std::piecewise_construct, std::forward_as_tuple(key, true),
-                       std::forward_as_tuple(nullptr, false))
+    it = table
+             .emplace(std::piecewise_construct, std::forward_as_tuple(key, true),
+                      std::forward_as_tuple(nullptr, false))
              .first;
   it->second.adoptText(plat::strDup(text));
   it->second.state = TR_UNUSED;
@@ -170,7 +170,8 @@ void Localize::rebuildTransMap(TransMap* map) {
   if (!map) map = TransMap::current();
   if (!map) return;
   map->entries.clear();
-  vlog.verbose("Updating %s TransMap with locales:", map == TransMap::process() ? "process" : "thread");
+  vlog.verbose("Updating %s TransMap with locales:",
+               map == TransMap::process() ? "process" : "thread");
   for (const plat::String& locale : map->locales) {
     vlog.verbose(" %s", locale.c_str());
     Languages::iterator lang = languages.find(locale);

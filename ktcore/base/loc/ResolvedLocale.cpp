@@ -15,10 +15,12 @@ namespace loc {
 
 namespace {
 
-const CodesetVariant kUtf8Entries[] = {
-    {"UTF-8", CODESET_UTF8}, {"utf-8", CODESET_UTF8}, {"UTF8", CODESET_UTF8}, {"utf8", CODESET_UTF8}};
+const CodesetVariant kUtf8Entries[] = {{"UTF-8", CODESET_UTF8},
+                                       {"utf-8", CODESET_UTF8},
+                                       {"UTF8", CODESET_UTF8},
+                                       {"utf8", CODESET_UTF8}};
 const CodesetVariant kSingleByteEntries[] = {
-    {"ISO-8859-1", CODESET_LATIN1}, {"ISO8859-1", CODESET_LATIN1}, {"iso88591", CODESET_LATIN1},
+    {"ISO-8859-1", CODESET_LATIN1},  {"ISO8859-1", CODESET_LATIN1},  {"iso88591", CODESET_LATIN1},
     {"ISO-8859-15", CODESET_LATIN1}, {"ISO8859-15", CODESET_LATIN1}, {"US-ASCII", CODESET_ASCII}};
 
 const int kVariantNameSize = 256;
@@ -72,7 +74,8 @@ std::string codesetOf(const char* accepted) {
 
 }  // namespace
 
-const CodesetVariantTable kUtf8Variants = {kUtf8Entries, sizeof(kUtf8Entries) / sizeof(kUtf8Entries[0])};
+const CodesetVariantTable kUtf8Variants = {kUtf8Entries,
+                                           sizeof(kUtf8Entries) / sizeof(kUtf8Entries[0])};
 const CodesetVariantTable kSingleByteVariants = {
     kSingleByteEntries, sizeof(kSingleByteEntries) / sizeof(kSingleByteEntries[0])};
 

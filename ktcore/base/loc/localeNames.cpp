@@ -93,9 +93,8 @@ const char* defaultCountry(const char* language) {
   return nullptr;
 }
 
-plat::String defaultLocaleFor(const char* language, const char* territory,
-                              const char* prefLanguage, const char* prefTerritory,
-                              const char* separator) {
+plat::String defaultLocaleFor(const char* language, const char* territory, const char* prefLanguage,
+                              const char* prefTerritory, const char* separator) {
   if (!language || !*language) return plat::String();
   if (!territory) {
     if (prefTerritory && prefLanguage && strcmp(language, prefLanguage) == 0)
@@ -162,7 +161,8 @@ void sanitiseLocaleList(plat::String& out, const char* text, int maxCount, bool 
       std::string result = p.language;
       if (p.hasTerritory && sanePart(p.territory, isLetter)) result += "_" + p.territory;
       // A codeset counts only directly after the language.
-      bool codesetAfterLanguage = element.size() > p.language.size() && element[p.language.size()] == '.';
+      bool codesetAfterLanguage =
+          element.size() > p.language.size() && element[p.language.size()] == '.';
       if (!dropCodeset && codesetAfterLanguage && sanePart(p.codeset, isCodesetChar))
         result += "." + p.codeset;
       if (accepted++) joined += ":";

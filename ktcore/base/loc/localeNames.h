@@ -27,9 +27,8 @@ LocaleParts splitLocaleName(const char* name);
 
 // Normalised name: language + separator + territory, the preferred territory
 // when language is prefLanguage, else the default country; null for no language.
-plat::String defaultLocaleFor(const char* language, const char* territory,
-                              const char* prefLanguage, const char* prefTerritory,
-                              const char* separator);
+plat::String defaultLocaleFor(const char* language, const char* territory, const char* prefLanguage,
+                              const char* prefTerritory, const char* separator);
 // Country of the default-country table, or null.
 const char* defaultCountry(const char* language);
 

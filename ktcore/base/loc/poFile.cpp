@@ -38,14 +38,22 @@ char escapedByte(char c) {
     case '?':
     case '\\':
       return c;
-    case 'a': return '\a';
-    case 'b': return '\b';
-    case 'f': return '\f';
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 't': return '\t';
-    case 'v': return '\v';
-    default: throw plat::Exception("Invalid escape code");
+    case 'a':
+      return '\a';
+    case 'b':
+      return '\b';
+    case 'f':
+      return '\f';
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 't':
+      return '\t';
+    case 'v':
+      return '\v';
+    default:
+      throw plat::Exception("Invalid escape code");
   }
 }
 
@@ -53,7 +61,11 @@ char escapedByte(char c) {
 class PoParser {
 public:
   PoParser(const char* label, const char* locale, Localize* store)
-      : label_(label), locale_(locale), store_(store), state_(EXPECT_MSGID), line_(1),
+      : label_(label),
+        locale_(locale),
+        store_(store),
+        state_(EXPECT_MSGID),
+        line_(1),
         fuzzy_(false) {}
 
   void run(rdr::InStream& in) {
@@ -134,8 +146,7 @@ private:
       dropEntry();
     }
     const char* expected = state_ == EXPECT_MSGID ? "msgid" : "msgstr";
-    if (!isWord(line, len, expected))
-      throw plat::ExceptionFmt("Expected %s", expected);
+    if (!isWord(line, len, expected)) throw plat::ExceptionFmt("Expected %s", expected);
     state_ = state_ == EXPECT_MSGID ? MSGID_READ : MSGSTR_READ;
     unescapePoString(blank + 1, state_ == MSGID_READ ? msgid_ : msgstr_);
   }

@@ -64,7 +64,8 @@ bool currentCountry(plat::String& country) {
   if (!current.ref) return false;
   CFStringRef ident = CFLocaleGetIdentifier(static_cast<CFLocaleRef>(current.ref));
   if (ident) {
-    plat::CFHolder components(CFLocaleCreateComponentsFromLocaleIdentifier(kCFAllocatorDefault, ident));
+    plat::CFHolder components(
+        CFLocaleCreateComponentsFromLocaleIdentifier(kCFAllocatorDefault, ident));
     country = cfDictString(components, kCFLocaleCountryCode);
   }
   return true;
@@ -85,16 +86,14 @@ void systemLocalesFrom(CFArrayRef languages, std::vector<plat::String>& list) {
   plat::String language, country, region;
   if (currentCountry(region) &&
       languageComponents(CFArrayGetValueAtIndex(languages, 0), language, country)) {
-    plat::String name =
-        defaultLocaleFor(language.c_str(), region.get(), nullptr, nullptr, "_");
+    plat::String name = defaultLocaleFor(language.c_str(), region.get(), nullptr, nullptr, "_");
     ResolvedLocale scratch;
     if (!name.isNull() && resolveLocale(name.c_str(), scratch)) plat::addUnique(list, name.c_str());
   }
 
   for (CFIndex i = 0; i < count && i < kMaxPreferredLanguages; i++) {
     if (!languageComponents(CFArrayGetValueAtIndex(languages, i), language, country)) continue;
-    plat::String name =
-        defaultLocaleFor(language.c_str(), country.get(), nullptr, nullptr, "_");
+    plat::String name = defaultLocaleFor(language.c_str(), country.get(), nullptr, nullptr, "_");
     if (!name.isNull()) plat::addUnique(list, name.c_str());
   }
 }

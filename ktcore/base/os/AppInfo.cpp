@@ -38,8 +38,7 @@ const unsigned char kDel = 127;
 
 void makeSafePathComponent(char* s) {
   for (unsigned char* p = (unsigned char*)s; *p; p++)
-    if (*p < kFirstPrintable || *p == kDel || *p == kPathSep)
-      *p = kUnsafeReplacement;
+    if (*p < kFirstPrintable || *p == kDel || *p == kPathSep) *p = kUnsafeReplacement;
 }
 
 }  // namespace
@@ -93,10 +92,8 @@ const char* AppInfo::getPathComp(bool emptyIfUnset) {
 }
 
 const char* AppInfo::getDisplayName(bool emptyIfUnset) {
-  if (displayNameKey_)
-    return loc::translate(displayNameKey_, __FILE__, __LINE__, false);
-  if (!displayName_.isNull())
-    return displayName_.c_str();
+  if (displayNameKey_) return loc::translate(displayNameKey_, __FILE__, __LINE__, false);
+  if (!displayName_.isNull()) return displayName_.c_str();
   return getApp(emptyIfUnset);
 }
 
@@ -106,18 +103,13 @@ const char* AppInfo::getDisplayNameStripped(bool emptyIfUnset) {
   return displayNameStripped_.c_str();
 }
 
-bool AppInfo::isSet() {
-  return !app_.isNull();
-}
+bool AppInfo::isSet() { return !app_.isNull(); }
 
-bool AppInfo::isComplete() {
-  return !app_.isNull() && !company_.isNull() && !pathComp_.isNull();
-}
+bool AppInfo::isComplete() { return !app_.isNull() && !company_.isNull() && !pathComp_.isNull(); }
 
 plat::String AppInfo::profileDirFor(const char* baseDir, const char* envVar, const char* fallback) {
   const char* value = getenv(envVar);
-  if (!value || !*value)
-    return plat::String(fallback);
+  if (!value || !*value) return plat::String(fallback);
   plat::String safe;
   safe.adopt(plat::strDup(value));
   makeSafePathComponent(safe.buf);

@@ -9,7 +9,7 @@
 namespace os {
 
 class AppInfo {
- public:
+public:
   AppInfo() = delete;
 
   // displayNameKey is kept as a pointer (pass a literal); the texts are copied.
@@ -47,7 +47,7 @@ class AppInfo {
   static plat::String userConfigDir;
   static plat::String userConfigFile;
 
- private:
+private:
   static plat::String app_;
   static plat::String company_;
   static plat::String pathComp_;

@@ -9,7 +9,7 @@ namespace os {
 AppLoop* AppLoop::inst = nullptr;
 
 AppLoop::AppLoop(std::unique_ptr<Impl> given)
-  : impl(std::move(given)), exitCode(0), quitRequested(false), running(false) {
+    : impl(std::move(given)), exitCode(0), quitRequested(false), running(false) {
   PLAT_ASSERT(!inst);
   // The default implementation is made before inst is set: if making it
   // fails, no pointer to this half-built object is left behind.

@@ -5,7 +5,7 @@
 namespace os {
 
 class AutoreleasePool {
- public:
+public:
   AutoreleasePool();
   // Releases the held pool, then opens one that nothing holds, so that code
   // running after a long-lived pool (the main loop's) still has a pool.
@@ -16,7 +16,7 @@ class AutoreleasePool {
   // Releases the held pool; afterwards none is held.
   void drain();
 
- private:
+private:
   void* pool_;  // NSAutoreleasePool*
 };
 

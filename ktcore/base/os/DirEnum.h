@@ -9,7 +9,7 @@
 namespace os {
 
 class DirEnum {
- public:
+public:
   // Throws plat::StdlibException "opendir(<path>)" when the directory cannot be opened.
   explicit DirEnum(const char* path);
   ~DirEnum();
@@ -22,7 +22,7 @@ class DirEnum {
   // Full path ("<dir>/<name>") of the current entry; null before the first and after the last.
   const char* path() const;
 
- private:
+private:
   DIR* dir_;
   dirent* entry_;
   plat::DString path_;

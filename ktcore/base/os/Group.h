@@ -12,7 +12,7 @@ namespace os {
 class Passwd;
 
 class Group {
- public:
+public:
   Group();
   ~Group();
   Group(const Group&) = delete;

@@ -12,8 +12,7 @@ HiddenEnvVar::HiddenEnvVar(const char* name) : name_(name), value_(getenv(name))
 }
 
 HiddenEnvVar::~HiddenEnvVar() {
-  if (value_ && getenv(name_) == value_)
-    *value_ = saved_;
+  if (value_ && getenv(name_) == value_) *value_ = saved_;
 }
 
 }  // namespace os

@@ -7,13 +7,13 @@ namespace os {
 // While it lives, the variable reads as empty (it is not removed); the value
 // comes back on destruction unless the variable was set anew meanwhile.
 class HiddenEnvVar {
- public:
+public:
   explicit HiddenEnvVar(const char* name);
   ~HiddenEnvVar();
   HiddenEnvVar(const HiddenEnvVar&) = delete;
   HiddenEnvVar& operator=(const HiddenEnvVar&) = delete;
 
- private:
+private:
   const char* name_;
   char* value_;
   char saved_;

@@ -18,7 +18,7 @@ class KvoCallback;
 namespace os {
 
 class KvoCallback {
- public:
+public:
   virtual void observe(KvoRegister* registration, id object, NSString* keyPath) = 0;
   virtual ~KvoCallback() {}
 };
@@ -26,7 +26,7 @@ class KvoCallback {
 // Observes keyPath of object (new values) through a trampoline. A
 // plat::Exception thrown by the callback is logged and goes no further.
 class KvoRegister {
- public:
+public:
   KvoRegister(KvoCallback* callback, id object, NSString* keyPath);
   ~KvoRegister();
   KvoRegister(const KvoRegister&) = delete;
@@ -34,7 +34,7 @@ class KvoRegister {
 
   KvoCallback* getCallback() const { return callback; }
 
- private:
+private:
   KvoRegisterOC* trampoline;
   KvoCallback* callback;
   id observer;
@@ -44,13 +44,13 @@ class KvoRegister {
 
 // Registers a given observer object for keyPath of object; removed on destruction.
 class KvoObserver {
- public:
+public:
   KvoObserver(id observer, id object, NSString* keyPath, int options, void* context);
   ~KvoObserver();
   KvoObserver(const KvoObserver&) = delete;
   KvoObserver& operator=(const KvoObserver&) = delete;
 
- private:
+private:
   id observer;
   id object;
   NSString* keyPath;

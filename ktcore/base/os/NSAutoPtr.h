@@ -8,14 +8,13 @@ namespace os {
 
 template <class T>
 class NSAutoPtr {
- public:
+public:
   NSAutoPtr() noexcept : ptr(nullptr) {}
   // Takes over one reference (from alloc/init, copy or retain).
   explicit NSAutoPtr(T* p) noexcept : ptr(p) {}
   NSAutoPtr(NSAutoPtr&& other) noexcept : ptr(other.take()) {}
   NSAutoPtr& operator=(NSAutoPtr&& other) noexcept {
-    if (this != &other)
-      reset(other.take());
+    if (this != &other) reset(other.take());
     return *this;
   }
   NSAutoPtr(const NSAutoPtr&) = delete;
@@ -26,8 +25,7 @@ class NSAutoPtr {
   void reset(T* p) noexcept {
     T* old = ptr;
     ptr = p;
-    if (old)
-      nsReleasePtr(old);
+    if (old) nsReleasePtr(old);
   }
   // Gives the reference up without releasing it.
   T* take() noexcept {

@@ -19,7 +19,7 @@ class NotificationCallback;
 namespace os {
 
 class NotificationCallback {
- public:
+public:
   virtual void notify(NotificationRegister* registration, NSNotification* notification) = 0;
   virtual ~NotificationCallback() {}
 };
@@ -27,9 +27,10 @@ class NotificationCallback {
 // Connects callback to center through a trampoline. A plat::Exception thrown
 // by the callback is logged as "Unhandled exception: %s" and goes no further.
 class NotificationRegister {
- public:
+public:
   // Registers for name (nil: none yet) from any sender.
-  NotificationRegister(NotificationCallback* callback, NSNotificationCenter* center, NSString* name);
+  NotificationRegister(NotificationCallback* callback, NSNotificationCenter* center,
+                       NSString* name);
   ~NotificationRegister();
   NotificationRegister(const NotificationRegister&) = delete;
   NotificationRegister& operator=(const NotificationRegister&) = delete;
@@ -38,7 +39,7 @@ class NotificationRegister {
 
   NotificationCallback* getCallback() const { return callback; }
 
- private:
+private:
   NotificationRegisterOC* trampoline;
   NotificationCallback* callback;
   NSNotificationCenter* center;
@@ -47,7 +48,7 @@ class NotificationRegister {
 
 // Registers a given observer object with center; removed on destruction.
 class NotificationObserver {
- public:
+public:
   // No registration when selector is null.
   NotificationObserver(NSNotificationCenter* center, id observer, SEL selector, NSString* name,
                        id object);
@@ -57,7 +58,7 @@ class NotificationObserver {
 
   void add(SEL selector, NSString* name, id object);
 
- private:
+private:
   NSNotificationCenter* center;
   id observer;
 };

@@ -14,14 +14,13 @@ namespace {
 const char kMacProduct[] = "Mac OS X";
 const int kNamedMajor = 10;
 const int kFirstNamedMinor = 9;
-const char* const kReleaseNames[] = {"Mavericks", "Yosemite", "El Capitan",
-                                     "Sierra", "High Sierra", "Mojave"};
+const char* const kReleaseNames[] = {"Mavericks", "Yosemite",    "El Capitan",
+                                     "Sierra",    "High Sierra", "Mojave"};
 const int kNamedCount = int(sizeof kReleaseNames / sizeof kReleaseNames[0]);
 
 const char* releaseName(const OsVersion& v) {
   int index = v.minorVersion - kFirstNamedMinor;
-  if (v.majorVersion != kNamedMajor || index < 0 || index >= kNamedCount)
-    return nullptr;
+  if (v.majorVersion != kNamedMajor || index < 0 || index >= kNamedCount) return nullptr;
   return kReleaseNames[index];
 }
 
@@ -37,17 +36,14 @@ plat::String productName() {
 }  // namespace
 
 plat::String describeOsVersion(const char* product, const OsVersion& v) {
-  plat::DString text("%s %sVersion %d.%d.%d", product, v.isServer ? "Server " : "",
-                     v.majorVersion, v.minorVersion, v.patchVersion);
+  plat::DString text("%s %sVersion %d.%d.%d", product, v.isServer ? "Server " : "", v.majorVersion,
+                     v.minorVersion, v.patchVersion);
   const char* name = strcmp(product, kMacProduct) == 0 ? releaseName(v) : nullptr;
-  if (name)
-    text.appendf(" %s", name);
+  if (name) text.appendf(" %s", name);
   return text.takeString();
 }
 
-plat::String getOsDescription() {
-  return describeOsVersion(productName().c_str(), getOsVersion());
-}
+plat::String getOsDescription() { return describeOsVersion(productName().c_str(), getOsVersion()); }
 
 void getMachineName(char (&buf)[kMachineNameSize]) {
   buf[0] = '\0';

@@ -10,7 +10,7 @@
 namespace os {
 
 class Passwd {
- public:
+public:
   // secure: the strings of the record are wiped when the buffer is given up.
   explicit Passwd(bool secure = false);
   ~Passwd();

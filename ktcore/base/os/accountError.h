@@ -24,8 +24,7 @@ int lookupGrowingBuffer(plat::MBuf<unsigned char>& buf, Lookup lookup) {
   buf.assign(plat::Buf(), kAccountBufStart);
   for (;;) {
     int rc = lookup(reinterpret_cast<char*>(buf.data), size_t(buf.size));
-    if (rc != ERANGE)
-      return rc;
+    if (rc != ERANGE) return rc;
     buf.assign(plat::Buf(), buf.size * 2);
   }
 }

@@ -6,17 +6,12 @@ extern char** environ;
 
 namespace os {
 
-void setEnv(const char* name, const char* value) {
-  setenv(name, value, 1);
-}
+void setEnv(const char* name, const char* value) { setenv(name, value, 1); }
 
-void unsetEnv(const char* name) {
-  unsetenv(name);
-}
+void unsetEnv(const char* name) { unsetenv(name); }
 
 void clearEnvironment() {
-  if (environ)
-    environ[0] = nullptr;
+  if (environ) environ[0] = nullptr;
 }
 
 }  // namespace os

@@ -12,8 +12,7 @@ const int kUtf8BytesPerUnit = 4;
 
 plat::String getLocalHostName() {
   CFStringRef name = SCDynamicStoreCopyLocalHostName(nullptr);
-  if (!name)
-    return plat::String();
+  if (!name) return plat::String();
   std::vector<char> buf(size_t(CFStringGetLength(name)) * kUtf8BytesPerUnit + 1);
   bool ok = CFStringGetCString(name, buf.data(), CFIndex(buf.size()), kCFStringEncodingUTF8);
   CFRelease(name);

@@ -12,10 +12,10 @@ plat::LogSrc openUrlLog("openUrl");
 }
 
 bool openUrl(const char* url) {
-  plat::CFHolder text(url ? CFStringCreateWithCString(kCFAllocatorDefault, url, kCFStringEncodingUTF8)
-                          : nullptr);
-  plat::CFHolder cfUrl(text ? CFURLCreateWithString(kCFAllocatorDefault, text.as<CFStringRef>(), nullptr)
-                            : nullptr);
+  plat::CFHolder text(
+      url ? CFStringCreateWithCString(kCFAllocatorDefault, url, kCFStringEncodingUTF8) : nullptr);
+  plat::CFHolder cfUrl(
+      text ? CFURLCreateWithString(kCFAllocatorDefault, text.as<CFStringRef>(), nullptr) : nullptr);
   text.reset(nullptr);
   if (cfUrl && LSOpenCFURLRef(cfUrl.as<CFURLRef>(), nullptr) == 0) {
     openUrlLog.debug("Opened url: %s", url);
@@ -25,8 +25,6 @@ bool openUrl(const char* url) {
   return false;
 }
 
-bool canOpenUrl() {
-  return true;
-}
+bool canOpenUrl() { return true; }
 
 }  // namespace os

@@ -10,44 +10,43 @@
 #include "plat/Exception.h"
 #include "plat/attributes.h"
 
-#define PLAT_ASSERT(cond)                                            \
-  do {                                                               \
-    if (PLAT_UNLIKELY(!(cond))) {                                    \
+#define PLAT_ASSERT(cond)                                               \
+  do {                                                                  \
+    if (PLAT_UNLIKELY(!(cond))) {                                       \
       ::plat::AssertionFail platAssertFail_(#cond, __FILE__, __LINE__); \
-      ::plat::failAssertion(platAssertFail_);                        \
-    }                                                                \
+      ::plat::failAssertion(platAssertFail_);                           \
+    }                                                                   \
   } while (0)
 
-#define PLAT_ASSERT_MSG(cond, ...)                                   \
-  do {                                                               \
-    if (PLAT_UNLIKELY(!(cond))) {                                    \
+#define PLAT_ASSERT_MSG(cond, ...)                                      \
+  do {                                                                  \
+    if (PLAT_UNLIKELY(!(cond))) {                                       \
       ::plat::AssertionFail platAssertFail_(#cond, __FILE__, __LINE__); \
-      platAssertFail_.addDetail(__VA_ARGS__);                        \
-      ::plat::failAssertion(platAssertFail_);                        \
-    }                                                                \
+      platAssertFail_.addDetail(__VA_ARGS__);                           \
+      ::plat::failAssertion(platAssertFail_);                           \
+    }                                                                   \
   } while (0)
 
-#define PLAT_CHECK(cond)                                             \
-  do {                                                               \
-    if (PLAT_UNLIKELY(!(cond)))                                      \
-      throw ::plat::AssertionFail(#cond, __FILE__, __LINE__);        \
+#define PLAT_CHECK(cond)                                                                \
+  do {                                                                                  \
+    if (PLAT_UNLIKELY(!(cond))) throw ::plat::AssertionFail(#cond, __FILE__, __LINE__); \
   } while (0)
 
-#define PLAT_CHECK_MSG(cond, ...)                                    \
-  do {                                                               \
-    if (PLAT_UNLIKELY(!(cond))) {                                    \
+#define PLAT_CHECK_MSG(cond, ...)                                       \
+  do {                                                                  \
+    if (PLAT_UNLIKELY(!(cond))) {                                       \
       ::plat::AssertionFail platAssertFail_(#cond, __FILE__, __LINE__); \
-      platAssertFail_.addDetail(__VA_ARGS__);                        \
-      throw platAssertFail_;                                         \
-    }                                                                \
+      platAssertFail_.addDetail(__VA_ARGS__);                           \
+      throw platAssertFail_;                                            \
+    }                                                                   \
   } while (0)
 
-#define PLAT_SOFT_ASSERT(cond)                                       \
-  do {                                                               \
-    if (PLAT_UNLIKELY(!(cond))) {                                    \
+#define PLAT_SOFT_ASSERT(cond)                                          \
+  do {                                                                  \
+    if (PLAT_UNLIKELY(!(cond))) {                                       \
       ::plat::AssertionFail platAssertFail_(#cond, __FILE__, __LINE__); \
-      ::plat::warnAssertion(platAssertFail_);                        \
-    }                                                                \
+      ::plat::warnAssertion(platAssertFail_);                           \
+    }                                                                   \
   } while (0)
 
 #endif

@@ -7,8 +7,7 @@ namespace plat {
 namespace {
 
 BoolParameter badUtf8Assert("_BadUtf8Assert",
-                            "Make bad UTF-8 cause an assertion failure for debugging", false,
-                            true);
+                            "Make bad UTF-8 cause an assertion failure for debugging", false, true);
 
 bool readBadUtf8Assert() { return badUtf8Assert.getValue(); }
 

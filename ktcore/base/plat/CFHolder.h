@@ -7,7 +7,7 @@
 namespace plat {
 
 class CFHolder {
- public:
+public:
   CFHolder() noexcept : owned(false), ref(nullptr) {}
   // owned: the reference came from a Create or Copy call and is released here.
   explicit CFHolder(CFTypeRef r, bool isOwned = true) noexcept : owned(isOwned), ref(r) {}
@@ -29,8 +29,7 @@ class CFHolder {
     bool wasOwned = owned;
     ref = r;
     owned = isOwned;
-    if (old && wasOwned)
-      CFRelease(old);
+    if (old && wasOwned) CFRelease(old);
   }
   // Gives the reference up without releasing it.
   CFTypeRef take() noexcept {

@@ -41,13 +41,11 @@ public:
   void pushBackGrow(const T& v) {
     uint64_t n = size();
     uint64_t newCapacity = kMinCapacity;
-    while (newCapacity <= n && newCapacity <= kMaxGrowSize)
-      newCapacity <<= 1;
+    while (newCapacity <= n && newCapacity <= kMaxGrowSize) newCapacity <<= 1;
     if (n >= kMaxGrowSize) newCapacity = 0;
     PLAT_ASSERT(0 < newCapacity && newCapacity <= 0x3fffffffu);
     T* grown = new T[newCapacity];
-    for (uint64_t i = 0; i < n; i++)
-      grown[i] = (*this)[i];
+    for (uint64_t i = 0; i < n; i++) grown[i] = (*this)[i];
     grown[n] = v;
     delete[] array;
     array = grown;
@@ -62,8 +60,7 @@ public:
   // Removes the element at logical position i; those behind it move up one place.
   void removeAt(uint64_t i) {
     uint64_t n = size();
-    for (uint64_t j = i; j + 1 < n; j++)
-      (*this)[j] = (*this)[j + 1];
+    for (uint64_t j = i; j + 1 < n; j++) (*this)[j] = (*this)[j + 1];
     end--;
   }
 

@@ -37,17 +37,26 @@ char* ConfigParameter::dupIfOwned(const char* s, bool owned) {
 
 ConfigParameter::ConfigParameter(const char* name, const char* desc, const char* locDesc,
                                  bool advanced, Configuration* conf)
-    : owner_(nullptr), next_(nullptr), name_(name), desc_(desc), locDesc_(locDesc),
-      advanced_(advanced), ownsStrings_(false) {
+    : owner_(nullptr),
+      next_(nullptr),
+      name_(name),
+      desc_(desc),
+      locDesc_(locDesc),
+      advanced_(advanced),
+      ownsStrings_(false) {
   PLAT_ASSERT(desc || locDesc);
   linkInto(conf);
 }
 
 ConfigParameter::ConfigParameter(const ConfigParameter& other, Configuration* conf)
-    : owner_(nullptr), next_(nullptr), name_(dupIfOwned(other.name_, other.ownsStrings_)),
+    : owner_(nullptr),
+      next_(nullptr),
+      name_(dupIfOwned(other.name_, other.ownsStrings_)),
       desc_(dupIfOwned(other.desc_, other.ownsStrings_)),
-      locDesc_(dupIfOwned(other.locDesc_, other.ownsStrings_)), advanced_(other.advanced_),
-      ownsStrings_(other.ownsStrings_), flags_(other.flags_) {
+      locDesc_(dupIfOwned(other.locDesc_, other.ownsStrings_)),
+      advanced_(other.advanced_),
+      ownsStrings_(other.ownsStrings_),
+      flags_(other.flags_) {
   linkInto(conf);
 }
 
@@ -157,8 +166,8 @@ void ConfigParameter::logUnset(int removed) {
   if (owner_ && !owner_->getLogChanges()) return;
   if (!log().isEnabled(LogSrc::Debug)) return;
   int now = getPriority();
-  log().write(LogSrc::Debug, "unset %s(%s) priority %d, now %s, priority %d", name_,
-              getTypeName(), removed, getValueStrAt(now).c_str(), now);
+  log().write(LogSrc::Debug, "unset %s(%s) priority %d, now %s, priority %d", name_, getTypeName(),
+              removed, getValueStrAt(now).c_str(), now);
 }
 
 }  // namespace plat

@@ -116,8 +116,7 @@ IntParameter* Configuration::addIntParam(const char* name, const char* descKey, 
 }
 
 StringParameter* Configuration::addStringParam(const char* name, const char* descKey,
-                                               const char* def, bool advanced,
-                                               const char* flags) {
+                                               const char* def, bool advanced, const char* flags) {
   StringParameter* p = new StringParameter(name, LocDesc(descKey), def, advanced, this, flags);
   addParam(p);
   return p;
@@ -330,7 +329,8 @@ String originOf(const ConfigParameter& p, int* level) {
   *level = LogSrc::Info;
   if (prio >= ConfigParameter::PolicyPriority)
     return String(p.hasPriority(ConfigParameter::PreferencePriority)
-                      ? "Policy overriding preference" : "Policy");
+                      ? "Policy overriding preference"
+                      : "Policy");
   if (prio == ConfigParameter::DefaultPriority) {
     *level = LogSrc::Debug;
     return String("Default");

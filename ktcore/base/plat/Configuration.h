@@ -56,8 +56,8 @@ public:
   void addParam(ConfigParameter* param);
   BoolParameter* addBoolParam(const char* name, const char* descKey, bool def,
                               bool advanced = false, const char* flags = nullptr);
-  IntParameter* addIntParam(const char* name, const char* descKey, int def, bool advanced,
-                            int min, int max, const char* flags = nullptr);
+  IntParameter* addIntParam(const char* name, const char* descKey, int def, bool advanced, int min,
+                            int max, const char* flags = nullptr);
   StringParameter* addStringParam(const char* name, const char* descKey, const char* def,
                                   bool advanced = false, const char* flags = nullptr);
   EnumParameter* addEnumParam(const char* name, const char* descKey, const char* defaultName,

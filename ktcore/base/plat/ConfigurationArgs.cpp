@@ -96,8 +96,8 @@ void Configuration::parseArgsOrThrow(const char* const* args, HelpPrinter help) 
   if (!*pos) return;
   loc::FormatArg leftover(*pos);
   loc::FormatArg* fmtArgs = &leftover;
-  DString bad = loc::formatToNew(
-      loc::translate("plat_bad_argument", __FILE__, __LINE__, true), fmtArgs);
+  DString bad =
+      loc::formatToNew(loc::translate("plat_bad_argument", __FILE__, __LINE__, true), fmtArgs);
   const char* hint = help ? loc::translate("plat_run_with_help", __FILE__, __LINE__, false) : "";
   Exception e(0, "%s%s%s", bad.c_str(), help ? "  " : "", hint);
   strAppend(e.type, Exception::kTextSize, kBadArgType);

@@ -93,7 +93,8 @@ void Configuration::printHelp(bool showAll, bool showDefaults, FILE* out, int wi
     }
     fprintf(out, "%s\n", line.c_str());
   }
-  for (Configuration* child : children_) child->printHelp(showAll, showDefaults, out, width, nameWidth);
+  for (Configuration* child : children_)
+    child->printHelp(showAll, showDefaults, out, width, nameWidth);
 }
 
 }  // namespace plat

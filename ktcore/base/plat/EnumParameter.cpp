@@ -21,8 +21,8 @@ int EnumParameter::maxIndex(const char* const* names) {
 EnumParameter::EnumParameter(const char* name, const char* desc, const char* defaultName,
                              const char* const* names, bool advanced, Configuration* conf,
                              const char* flags)
-    : IntParameter(name, desc, indexOf(defaultName, names, 0), advanced, conf, 0,
-                   maxIndex(names), flags),
+    : IntParameter(name, desc, indexOf(defaultName, names, 0), advanced, conf, 0, maxIndex(names),
+                   flags),
       names_(names) {}
 
 EnumParameter::EnumParameter(const char* name, LocDesc locDesc, const char* defaultName,

@@ -18,39 +18,33 @@ const int kLookingLevel = 110;
 const int kReadingLevel = 100;
 
 // Loads the file for a rewrite; false when it does not exist.
-bool loadExisting(const char* path, ConfigMap& map, const AliasMap* aliases)
-{
+bool loadExisting(const char* path, ConfigMap& map, const AliasMap* aliases) {
   try {
     FileConfig::readMap(path, map, aliases);
     return true;
   } catch (SystemException& e) {
-    if (e.err != ENOENT && e.err != ENOTDIR)
-      throw;
+    if (e.err != ENOENT && e.err != ENOTDIR) throw;
     return false;
   }
 }
 
 }  // namespace
 
-void FileConfig::read(Configuration& conf, const char* path, int priority)
-{
+void FileConfig::read(Configuration& conf, const char* path, int priority) {
   fileConfigLog.write(kLookingLevel, "Looking for %s config in %s", conf.getName(), path);
   rdr::FileInStream in(path, 0);
   fileConfigLog.write(kReadingLevel, "Reading %s config from %s", conf.getName(), path);
   readConfigLines(in, conf, priority);
 }
 
-void FileConfig::saveChanges(Configuration& conf, const char* path,
-                             const Configuration& reference, int flags)
-{
+void FileConfig::saveChanges(Configuration& conf, const char* path, const Configuration& reference,
+                             int flags) {
   ConfigMap map;
   loadExisting(path, map, &conf.getAliases());
-  if (diffConfigMap(conf, reference, map))
-    writeMap(path, map, flags);
+  if (diffConfigMap(conf, reference, map)) writeMap(path, map, flags);
 }
 
-void FileConfig::setValue(const char* path, const char* name, const char* value, int flags)
-{
+void FileConfig::setValue(const char* path, const char* name, const char* value, int flags) {
   ConfigMap map;
   loadExisting(path, map, nullptr);
   map[String(name)] = String(value);
@@ -58,33 +52,27 @@ void FileConfig::setValue(const char* path, const char* name, const char* value,
 }
 
 void FileConfig::setValueIfAbsent(const char* path, const char* name, const char* value,
-                                  int flags)
-{
+                                  int flags) {
   ConfigMap map;
   loadExisting(path, map, nullptr);
-  if (map.count(name))
-    return;
+  if (map.count(name)) return;
   map[String(name)] = String(value);
   writeMap(path, map, flags);
 }
 
-void FileConfig::removeValue(const char* path, const char* name, int flags)
-{
+void FileConfig::removeValue(const char* path, const char* name, int flags) {
   ConfigMap map;
-  if (!loadExisting(path, map, nullptr))
-    return;
+  if (!loadExisting(path, map, nullptr)) return;
   map.erase(String(name));
   writeMap(path, map, flags);
 }
 
-void FileConfig::readMap(const char* path, ConfigMap& map, const AliasMap* aliases)
-{
+void FileConfig::readMap(const char* path, ConfigMap& map, const AliasMap* aliases) {
   rdr::FileInStream in(path, 0);
   readConfigMap(in, map, aliases);
 }
 
-void FileConfig::writeMap(const char* path, const ConfigMap& map, int flags)
-{
+void FileConfig::writeMap(const char* path, const ConfigMap& map, int flags) {
   rdr::TransactedFileOutStream out(path, flags);
   writeConfigMap(out, map);
   out.commit();

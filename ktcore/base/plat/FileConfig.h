@@ -17,8 +17,8 @@ public:
   static void read(Configuration& conf, const char* path, int priority);
   // Rewrites the file with every parameter of conf that differs from
   // reference; nothing is written when none differs. flags are FilePtr flags.
-  static void saveChanges(Configuration& conf, const char* path,
-                          const Configuration& reference, int flags);
+  static void saveChanges(Configuration& conf, const char* path, const Configuration& reference,
+                          int flags);
   static void setValue(const char* path, const char* name, const char* value, int flags);
   static void setValueIfAbsent(const char* path, const char* name, const char* value, int flags);
   // A missing file stays missing.

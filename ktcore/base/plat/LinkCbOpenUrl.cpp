@@ -5,9 +5,7 @@
 namespace plat {
 
 // A failure is reported by os::openUrl on its own log source.
-void LinkCbOpenUrl::linkActivated(const char* href) {
-  os::openUrl(href);
-}
+void LinkCbOpenUrl::linkActivated(const char* href) { os::openUrl(href); }
 
 LinkCbOpenUrl& LinkCbOpenUrl::instance() {
   static LinkCbOpenUrl callback;

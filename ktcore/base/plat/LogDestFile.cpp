@@ -40,7 +40,10 @@ struct LevelStyle {
 };
 // Highest first; the syslog priorities of the user facility.
 const LevelStyle kLevelStyles[] = {
-    {31, 15, "0"}, {11, 14, "36"}, {6, 13, "31"}, {1, 12, "31;1"},
+    {31, 15, "0"},
+    {11, 14, "36"},
+    {6, 13, "31"},
+    {1, 12, "31;1"},
 };
 const LevelStyle kErrorStyle = {0, 11, "31;1"};
 
@@ -194,8 +197,8 @@ void LogDestFile::writeLine(int level, const char* source, const char* text) {
   } else {
     formatIsoTime(timestamp_, t, true);
     fprintf(fp, "<%d> %s %s %s[%lld]: %s: %s\n", priorityOf(level), timestamp_.c_str(),
-            hostName_.isNull() ? "" : hostName_.c_str(), programName_.c_str(),
-            (long long)getpid(), source, text);
+            hostName_.isNull() ? "" : hostName_.c_str(), programName_.c_str(), (long long)getpid(),
+            source, text);
   }
   if (colour_) setTerminalColour(fp, kResetColour, false);
   fflush(fp);

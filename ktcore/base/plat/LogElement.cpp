@@ -29,8 +29,13 @@ char* field(char** pos) {
 }  // namespace
 
 LogElement::LogElement(const char* text)
-    : pattern(nullptr), destName(nullptr), levelText(nullptr), level(-1), dest(nullptr),
-      text_(text), copy_(text) {
+    : pattern(nullptr),
+      destName(nullptr),
+      levelText(nullptr),
+      level(-1),
+      dest(nullptr),
+      text_(text),
+      copy_(text) {
   parse();
 }
 

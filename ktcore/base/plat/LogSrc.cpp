@@ -59,8 +59,7 @@ void forEachElementText(const String& value, F f) {
 LogSrc* LogSrc::head_ = nullptr;
 bool LogSrc::configured_ = false;
 
-LogSrc::LogSrc(const char* name)
-    : name_(name), level_(All), next_(head_), constructed_(true) {
+LogSrc::LogSrc(const char* name) : name_(name), level_(All), next_(head_), constructed_(true) {
   head_ = this;
 }
 

@@ -24,7 +24,9 @@ class MBuf {
 public:
   MBuf() : size(0), data(nullptr), secure(false) {}
   explicit MBuf(bool secureBuf) : size(0), data(nullptr), secure(secureBuf) {}
-  MBuf(const MBuf& other) : size(0), data(nullptr), secure(other.secure) { assign(other.view(), 0); }
+  MBuf(const MBuf& other) : size(0), data(nullptr), secure(other.secure) {
+    assign(other.view(), 0);
+  }
   MBuf(MBuf&& other) noexcept : size(other.size), data(other.data), secure(other.secure) {
     other.size = 0;
     other.data = nullptr;

@@ -21,7 +21,7 @@ struct Style {
 
   Style() : flags(0), size(kNormalSize), weight(kNormalWeight) {}
   Style(uint32_t flags, int size, int weight, const char* color, const char* background = nullptr)
-    : flags(flags), size(size), weight(weight), color(color), background(background) {}
+      : flags(flags), size(size), weight(weight), color(color), background(background) {}
 
   bool isDefault() const {
     return flags == 0 && size == kNormalSize && weight == kNormalWeight && color.isNull() &&

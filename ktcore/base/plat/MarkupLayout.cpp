@@ -11,9 +11,7 @@ namespace {
 const double kStartCharWidth = 3.0;
 const double kMinCharWidth = 0.01;
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // b (b <= to, after the start) ends a run of non-white-space.
 bool isWordBreak(const char* to, const char* b) {
@@ -27,9 +25,20 @@ bool isCharBreak(const char* to, const char* b) {
 }  // namespace
 
 Layout::Layout(Target* t, int width)
-  : target(t), x(0), y(0), usedWidth(0), usedHeight(0), padLeftPx(0), padRightPx(0), avail(0),
-    maxWidth(width > 0 ? width : kUnlimited), paragraphs(0), lines(0), lineHeight(0),
-    avgCharWidth(kStartCharWidth), stopped(false) {
+    : target(t),
+      x(0),
+      y(0),
+      usedWidth(0),
+      usedHeight(0),
+      padLeftPx(0),
+      padRightPx(0),
+      avail(0),
+      maxWidth(width > 0 ? width : kUnlimited),
+      paragraphs(0),
+      lines(0),
+      lineHeight(0),
+      avgCharWidth(kStartCharWidth),
+      stopped(false) {
   avail = maxWidth;
 }
 
@@ -46,9 +55,7 @@ void Layout::beginParagraph(int align, float padLeft, float padRight) {
   lineHeight = 0;
 }
 
-void Layout::endParagraph(bool) {
-  target->endParagraph(padLeftPx, padRightPx);
-}
+void Layout::endParagraph(bool) { target->endParagraph(padLeftPx, padRightPx); }
 
 void Layout::text(const Style& style, const char* t) {
   target->setStyle(style, nullptr, t);
@@ -60,9 +67,7 @@ void Layout::link(const Style& style, const char* href, const char* t) {
   layOut(t ? t : href, href);
 }
 
-void Layout::finish() {
-  target->finish();
-}
+void Layout::finish() { target->finish(); }
 
 int Layout::measure(const char* from, const char* to) {
   int w = target->measure(from, to);
@@ -89,8 +94,11 @@ void Layout::draw(const char* from, const char* to, int width, const char* href,
   lineHeight = std::max(lineHeight, h);
 }
 
-const char* Layout::fit(const char* from, const char* to, long long room, bool wordBreaks, int* width) {
-  auto isBreak = [&](const char* b) { return wordBreaks ? isWordBreak(to, b) : isCharBreak(to, b); };
+const char* Layout::fit(const char* from, const char* to, long long room, bool wordBreaks,
+                        int* width) {
+  auto isBreak = [&](const char* b) {
+    return wordBreaks ? isWordBreak(to, b) : isCharBreak(to, b);
+  };
   // lo fits (from itself, with nothing), hi does not; breaks strictly between are undecided.
   long long lo = 0;
   long long hi = (to - from) + 1;

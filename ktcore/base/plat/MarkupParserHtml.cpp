@@ -18,9 +18,7 @@ LogSrc logSrc("MarkupParser");
 const char* kDeclaration = "<?xml version=\"1.0\"?>\n";
 const char* kBullet = "\xE2\x80\xA2 ";  // U+2022 and a space
 
-bool nameIs(const char* name, const char* wanted) {
-  return strcasecmp(name, wanted) == 0;
-}
+bool nameIs(const char* name, const char* wanted) { return strcasecmp(name, wanted) == 0; }
 
 // Elements whose unknown attributes are ignored rather than refused.
 bool toleratesAttributes(const XmlNode& el) {
@@ -141,7 +139,8 @@ void Walker::walk(const XmlNode& el, Style& callerStyle) {
       text(el, child.getValue(), local);
       continue;
     }
-    if (child.getKind() != XmlNode::Element) throw ExceptionFmt("Unexpected node type %d", int(child.getKind()));
+    if (child.getKind() != XmlNode::Element)
+      throw ExceptionFmt("Unexpected node type %d", int(child.getKind()));
 
     if (child.is("div")) {
       div(child, callerStyle);

@@ -8,9 +8,7 @@ Stripper::Stripper(const char* markup) {
   parser().parse(markup, this);
 }
 
-void Stripper::text(const Style&, const char* text) {
-  append(text);
-}
+void Stripper::text(const Style&, const char* text) { append(text); }
 
 void Stripper::link(const Style&, const char* href, const char* text) {
   append(text ? text : href);

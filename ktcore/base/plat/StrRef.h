@@ -12,8 +12,7 @@ namespace plat {
 class StrRef {
 public:
   StrRef() : text(nullptr), owned(false) {}
-  explicit StrRef(const char* t, bool copy = false)
-      : text(copy ? dup(t) : t), owned(copy && t) {}
+  explicit StrRef(const char* t, bool copy = false) : text(copy ? dup(t) : t), owned(copy && t) {}
   StrRef(const StrRef& o) : text(o.owned ? dup(o.text) : o.text), owned(o.owned) {}
   StrRef(StrRef&& o) noexcept : text(o.text), owned(o.owned) { o.owned = false; }
   StrRef& operator=(const StrRef& o) {

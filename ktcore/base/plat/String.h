@@ -26,7 +26,10 @@ public:
 
   String& operator=(const String& other);
   String& operator=(String&& other) noexcept;
-  String& operator=(const char* s) { assign(s); return *this; }
+  String& operator=(const char* s) {
+    assign(s);
+    return *this;
+  }
 
   // Copies text unless it equals the held text.
   void assign(const char* text);

@@ -14,15 +14,15 @@ void checkDefault(const char* v, const char* name) {
 
 }  // namespace
 
-StringParameter::StringParameter(const char* name, const char* desc, const char* def,
-                                 bool advanced, Configuration* conf, const char* flags)
+StringParameter::StringParameter(const char* name, const char* desc, const char* def, bool advanced,
+                                 Configuration* conf, const char* flags)
     : TypedParameter<String>(name, desc, nullptr, advanced, conf, String(def)) {
   checkDefault(def, name);
   addFlags(flags);
 }
 
-StringParameter::StringParameter(const char* name, LocDesc locDesc, const char* def,
-                                 bool advanced, Configuration* conf, const char* flags)
+StringParameter::StringParameter(const char* name, LocDesc locDesc, const char* def, bool advanced,
+                                 Configuration* conf, const char* flags)
     : TypedParameter<String>(name, nullptr, locDesc.key, advanced, conf, String(def)) {
   checkDefault(def, name);
   addFlags(flags);

@@ -39,13 +39,19 @@ struct CurrentKeyInit {
 }  // namespace
 
 Thread::Thread(const char* name, Runnable* runnable)
-    : name_(strDup(name)), handle_(0), runnable_(runnable), state_(Created),
+    : name_(strDup(name)),
+      handle_(0),
+      runnable_(runnable),
+      state_(Created),
       deleteWhenStopped_(false) {
   logEvent("created");
 }
 
 Thread::Thread(pthread_t handle)
-    : name_(strDup(kNativeName)), handle_(handle), runnable_(nullptr), state_(Native),
+    : name_(strDup(kNativeName)),
+      handle_(handle),
+      runnable_(nullptr),
+      state_(Native),
       deleteWhenStopped_(false) {
   logEvent("native");
 }
@@ -59,8 +65,8 @@ Thread::~Thread() {
 
 void Thread::logEvent(const char* event, const char* failure) {
   if (!threadLog.isEnabled(LogSrc::Debug)) return;
-  threadLog.debug("%-9s %s %lx%s%s", event, name_, (unsigned long)handle_,
-                  failure ? ": " : "", failure ? failure : "");
+  threadLog.debug("%-9s %s %lx%s%s", event, name_, (unsigned long)handle_, failure ? ": " : "",
+                  failure ? failure : "");
 }
 
 Thread::State Thread::getState() {

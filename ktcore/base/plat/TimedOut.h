@@ -8,9 +8,7 @@ namespace plat {
 
 class TimedOut : public Exception {
 public:
-  explicit TimedOut(const char* msg) : Exception(msg) {
-    strAppend(type, kTextSize, "TimedOut");
-  }
+  explicit TimedOut(const char* msg) : Exception(msg) { strAppend(type, kTextSize, "TimedOut"); }
   ~TimedOut() override {}
 };
 

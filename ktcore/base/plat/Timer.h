@@ -22,7 +22,7 @@ public:
   };
 
   explicit Timer(Callback* cb)
-    : next(nullptr), prev(nullptr), due(0), periodMs(0), callback(cb), manager(nullptr) {}
+      : next(nullptr), prev(nullptr), due(0), periodMs(0), callback(cb), manager(nullptr) {}
   ~Timer() { stop(); }
   Timer(const Timer&) = delete;
   Timer& operator=(const Timer&) = delete;

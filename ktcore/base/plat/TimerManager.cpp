@@ -42,12 +42,10 @@ void Timer::stop() {
   if (manager) manager->remove(this);
 }
 
-Ticks Timer::remaining() const {
-  return due - monotonicTicks(-1, nullptr);
-}
+Ticks Timer::remaining() const { return due - monotonicTicks(-1, nullptr); }
 
 TimerManager::TimerManager(bool nested)
-  : notify(nullptr), previous(nullptr), head(nullptr), tail(nullptr) {
+    : notify(nullptr), previous(nullptr), head(nullptr), tail(nullptr) {
   TimerManager* thrInst = thrSlot.get();
   PLAT_ASSERT(nested || !thrInst);
   previous = thrInst;
@@ -68,9 +66,7 @@ TimerManager& TimerManager::current() {
   return *thrInst;
 }
 
-TimerManager* TimerManager::currentOrNull() {
-  return thrSlot.get();
-}
+TimerManager* TimerManager::currentOrNull() { return thrSlot.get(); }
 
 int TimerManager::delayMs(Ticks d, Ticks now) {
   Ticks ms = (d - now + (kTicksPerMs - 1)) / kTicksPerMs;
@@ -169,8 +165,7 @@ void TimerManager::restartAll(Ticks now) {
     insert(t);
     t = next;
   }
-  for (uint64_t i = 0; i < expired.size(); i++)
-    expired[i]->due = now;
+  for (uint64_t i = 0; i < expired.size(); i++) expired[i]->due = now;
 }
 
 int TimerManager::msUntilNext(Ticks* now) {

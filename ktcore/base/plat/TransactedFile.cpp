@@ -21,41 +21,33 @@ const char* const TransactedFile::tmpSuffix = ".tmp";
 // keeps whatever mode it had. The temporary file is always truncated, even
 // with FlagAppend: the rename replaces the whole target, so appending would
 // put a stale leftover of an earlier write into it.
-TransactedFile::TransactedFile(const char* path_, int flags)
-{
+TransactedFile::TransactedFile(const char* path_, int flags) {
   path.append(path_);
   tmpPath.append(path_);
   tmpPath.append(tmpSuffix);
   open(tmpPath.c_str(), ModeWrite, flags & ~FlagAppend);
-  if (!fp)
-    return;
+  if (!fp) return;
   try {
     fileCopyPerms(path.c_str(), fp);
-    if (flags & FlagPrivate)
-      fileMakePrivate(fp, tmpPath.c_str());
+    if (flags & FlagPrivate) fileMakePrivate(fp, tmpPath.c_str());
   } catch (Exception& e) {
     transactedFileLog.error("%s", e.str());
   }
 }
 
-TransactedFile::~TransactedFile()
-{
+TransactedFile::~TransactedFile() {
   closeQuietly();
-  if (tmpPath.get())
-    tryFileRemove(tmpPath.get());
+  if (tmpPath.get()) tryFileRemove(tmpPath.get());
 }
 
 // The stream is let go before fclose, so a failing close cannot leave it to
 // be closed a second time by the destructor.
-void TransactedFile::commit()
-{
-  if (!fp)
-    return;
+void TransactedFile::commit() {
+  if (!fp) return;
   flush();
   FILE* f = fp;
   fp = nullptr;
-  if (fclose(f) != 0)
-    throw StdlibException("fclose");
+  if (fclose(f) != 0) throw StdlibException("fclose");
   fileRename(tmpPath.c_str(), path.c_str());
   tmpPath.clear();
 }

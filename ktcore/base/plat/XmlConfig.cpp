@@ -50,9 +50,7 @@ const char* entityFor(char c) {
   return nullptr;
 }
 
-int decimal(const char* text) {
-  return int(std::strtol(text, nullptr, 10));
-}
+int decimal(const char* text) { return int(std::strtol(text, nullptr, 10)); }
 
 int decimalOr(const char* text, int def) { return text ? decimal(text) : def; }
 
@@ -76,7 +74,7 @@ ConfigParameter* createParam(Configuration& conf, const char* type, const char* 
   char* n = copy(name);
   char* d = key ? nullptr : copy(desc);
   char* k = copy(key);
-#define KT_XML_PARAM(Type, ...)                                                  \
+#define KT_XML_PARAM(Type, ...)                                                             \
   (k ? static_cast<ConfigParameter*>(new Type(n, LocDesc(k), __VA_ARGS__, advanced, &conf)) \
      : static_cast<ConfigParameter*>(new Type(n, d, __VA_ARGS__, advanced, &conf)))
   ConfigParameter* p = nullptr;

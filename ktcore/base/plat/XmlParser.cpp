@@ -12,12 +12,15 @@
 namespace plat {
 
 XmlError::XmlError(int code, int line, int column, const char* text)
-  : Exception(0, "XML error %i:%i %s", line, column, text), code(code), line(line), column(column) {}
+    : Exception(0, "XML error %i:%i %s", line, column, text),
+      code(code),
+      line(line),
+      column(column) {}
 
 XmlError::~XmlError() {}
 
 XmlNode::XmlNode(Kind kind, const char* name, const char* value, int line)
-  : kind(kind), name(name), value(value), line(line) {}
+    : kind(kind), name(name), value(value), line(line) {}
 
 XmlNode::~XmlNode() {}
 
@@ -60,9 +63,7 @@ String XmlNode::text() const {
 
 namespace {
 
-bool isXmlSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool allSpace(const char* s) {
   for (; *s; s++)
@@ -109,7 +110,8 @@ public:
   void other(const char* content) {
     if (stack.empty()) return;  // outside the top element: not part of the document
     flushText();
-    stack.back()->children.emplace_back(new XmlNode(XmlNode::Other, nullptr, content, currentLine()));
+    stack.back()->children.emplace_back(
+        new XmlNode(XmlNode::Other, nullptr, content, currentLine()));
   }
 
   void startCdata() {
@@ -136,7 +138,8 @@ public:
     String s = pending.takeString();
     if (!keepWhiteSpace && allSpace(s.c_str())) return;
     if (stack.empty()) return;
-    stack.back()->children.emplace_back(new XmlNode(XmlNode::Text, nullptr, s.c_str(), pendingLine));
+    stack.back()->children.emplace_back(
+        new XmlNode(XmlNode::Text, nullptr, s.c_str(), pendingLine));
   }
 
   int currentLine() const { return int(XML_GetCurrentLineNumber(parser)); }

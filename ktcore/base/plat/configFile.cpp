@@ -13,51 +13,40 @@ namespace plat {
 
 namespace {
 
-bool isConfigSpace(char c)
-{
+bool isConfigSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool isEndOfData(const Exception& e)
-{
-  return e.isType("EndOfStream") || e.isType("EndOfMsg");
-}
+bool isEndOfData(const Exception& e) { return e.isType("EndOfStream") || e.isType("EndOfMsg"); }
 
 // Reads one line; false at the end of the data.
-bool nextLine(rdr::InStream& in, DString& line, const char** value)
-{
+bool nextLine(rdr::InStream& in, DString& line, const char** value) {
   try {
     *value = readConfigLine(in, line);
     return true;
   } catch (Exception& e) {
-    if (isEndOfData(e))
-      return false;
+    if (isEndOfData(e)) return false;
     throw;
   }
 }
 
 // A name that cannot be read back as itself: '=' would end it early.
-void checkEntryName(const char* name)
-{
-  if (strchr(name, '='))
-    throw Exception(0, "Invalid name in configuration file: %s", name);
+void checkEntryName(const char* name) {
+  if (strchr(name, '=')) throw Exception(0, "Invalid name in configuration file: %s", name);
 }
 
 }  // namespace
 
-void unescapeConfigValue(char* text)
-{
+void unescapeConfigValue(char* text) {
   const char* src = text;
-  while (isConfigSpace(*src))
-    src++;
+  while (isConfigSpace(*src)) src++;
   char* out = text;
   char* keepEnd = text;
   while (*src) {
     char c = *src++;
     if (c != '\\') {
       *out++ = c;
-      if (!isConfigSpace(c))
-        keepEnd = out;
+      if (!isConfigSpace(c)) keepEnd = out;
       continue;
     }
     char next = *src;
@@ -72,37 +61,34 @@ void unescapeConfigValue(char* text)
     if (next) {
       *out++ = next;
       src++;
-      if (!isConfigSpace(next))
-        keepEnd = out;
+      if (!isConfigSpace(next)) keepEnd = out;
     }
   }
   *keepEnd = '\0';
 }
 
-void writeEscapedConfigValue(rdr::OutStream& out, const char* text)
-{
+void writeEscapedConfigValue(rdr::OutStream& out, const char* text) {
   for (const char* p = text; *p; p++) {
     switch (*p) {
-    case '\n':
-      out.writeU8('\\');
-      out.writeU8('n');
-      break;
-    case '\r':
-      out.writeU8('\\');
-      out.writeU8('r');
-      break;
-    case '\\':
-      out.writeU8('\\');
-      out.writeU8('\\');
-      break;
-    default:
-      out.writeU8(uint8_t(*p));
+      case '\n':
+        out.writeU8('\\');
+        out.writeU8('n');
+        break;
+      case '\r':
+        out.writeU8('\\');
+        out.writeU8('r');
+        break;
+      case '\\':
+        out.writeU8('\\');
+        out.writeU8('\\');
+        break;
+      default:
+        out.writeU8(uint8_t(*p));
     }
   }
 }
 
-String escapeConfigValue(const char* text)
-{
+String escapeConfigValue(const char* text) {
   rdr::MemOutStream out;
   writeEscapedConfigValue(out, text);
   out.terminate();
@@ -111,27 +97,22 @@ String escapeConfigValue(const char* text)
   return result;
 }
 
-const char* readConfigLine(rdr::InStream& in, DString& line)
-{
+const char* readConfigLine(rdr::InStream& in, DString& line) {
   in.readLine(line, 0, nullptr, true);
   unescapeConfigValue(line.buf);
   char* eq = strchr(line.buf, '=');
-  if (!eq)
-    return nullptr;
+  if (!eq) return nullptr;
   *eq = '\0';
   return eq + 1;
 }
 
-void readConfigLines(rdr::InStream& in, Configuration& conf, int priority)
-{
+void readConfigLines(rdr::InStream& in, Configuration& conf, int priority) {
   DString line;
   const char* value;
-  while (nextLine(in, line, &value))
-    conf.set(line.c_str(), value, priority);
+  while (nextLine(in, line, &value)) conf.set(line.c_str(), value, priority);
 }
 
-void readConfigMap(rdr::InStream& in, ConfigMap& map, const AliasMap* aliases)
-{
+void readConfigMap(rdr::InStream& in, ConfigMap& map, const AliasMap* aliases) {
   DString line;
   const char* value;
   while (nextLine(in, line, &value)) {
@@ -151,8 +132,7 @@ void readConfigMap(rdr::InStream& in, ConfigMap& map, const AliasMap* aliases)
   }
 }
 
-void writeConfigMap(rdr::OutStream& out, const ConfigMap& map)
-{
+void writeConfigMap(rdr::OutStream& out, const ConfigMap& map) {
   for (const ConfigMap::value_type& entry : map)
     writeConfigEntry(out, entry.first.c_str() ? entry.first.c_str() : "", entry.second.c_str());
 }
@@ -160,8 +140,7 @@ void writeConfigMap(rdr::OutStream& out, const ConfigMap& map)
 // The name is escaped like a value: a line is unescaped as a whole when it
 // is read, so an unescaped backslash or line feed in a kept name would come
 // back as a different name, or as a second line.
-void writeConfigEntry(rdr::OutStream& out, const char* name, const char* value)
-{
+void writeConfigEntry(rdr::OutStream& out, const char* name, const char* value) {
   checkEntryName(name);
   writeEscapedConfigValue(out, name);
   if (value) {
@@ -171,20 +150,16 @@ void writeConfigEntry(rdr::OutStream& out, const char* name, const char* value)
   out.writeU8('\n');
 }
 
-bool diffConfigMap(const Configuration& conf, const Configuration& reference, ConfigMap& map)
-{
+bool diffConfigMap(const Configuration& conf, const Configuration& reference, ConfigMap& map) {
   bool changed = false;
   for (ParamIterator i(&conf, true); i.param(); i.next()) {
     ConfigParameter* param = i.param();
     ConfigParameter* other = reference.getParam(param->getName(), true);
-    if (!other)
-      continue;
+    if (!other) continue;
     String mine = param->getValueStr();
     String theirs = other->getValueStr();
-    if (mine.isNull() && theirs.isNull())
-      continue;
-    if (!mine.isNull() && !theirs.isNull() && strcmp(mine.c_str(), theirs.c_str()) == 0)
-      continue;
+    if (mine.isNull() && theirs.isNull()) continue;
+    if (!mine.isNull() && !theirs.isNull() && strcmp(mine.c_str(), theirs.c_str()) == 0) continue;
     map[String(param->getName())] = mine;
     changed = true;
   }

@@ -88,8 +88,8 @@ String findFileInDirs(const std::vector<String>& dirs, const char* name);
 // Depth-first search below dir; enumeration errors give null.
 String findFileRecursive(const char* dir, const char* name);
 // dir/name, or dir/base<pre>N<post>.ext for the first free N up to maxTries.
-String uniqueFileName(const char* dir, const char* name, const char* pre,
-                      const char* post, int maxTries);
+String uniqueFileName(const char* dir, const char* name, const char* pre, const char* post,
+                      int maxTries);
 // dir '/' name (one '/'); with keepAbsolute an absolute name stands alone.
 DString joinPath(const char* dir, const char* name, bool keepAbsolute);
 // Absolute, normalised, every symbolic link resolved (at most 32 nested).

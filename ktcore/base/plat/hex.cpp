@@ -41,7 +41,8 @@ void dumpLine(const unsigned char* bytes, int count, int offset, const char* pre
       fputs("   ", stderr);
     if ((i + 1) % kDumpGroup == 0) fputc(' ', stderr);
   }
-  for (int i = 0; i < count; ++i) fputc(bytes[i] >= 0x20 && bytes[i] <= 0x7E ? bytes[i] : '.', stderr);
+  for (int i = 0; i < count; ++i)
+    fputc(bytes[i] >= 0x20 && bytes[i] <= 0x7E ? bytes[i] : '.', stderr);
   fputc('\n', stderr);
 }
 

@@ -8,10 +8,10 @@ class BoolParameter;
 class IntParameter;
 class StringParameter;
 
-extern BoolParameter compactLog;    // "CompactLog"
-extern StringParameter logDir;      // "LogDir"
-extern StringParameter logFile;     // "LogFile"
-extern IntParameter logKeepDays;    // "LogKeepDays"
+extern BoolParameter compactLog;  // "CompactLog"
+extern StringParameter logDir;    // "LogDir"
+extern StringParameter logFile;   // "LogFile"
+extern IntParameter logKeepDays;  // "LogKeepDays"
 
 }  // namespace plat
 

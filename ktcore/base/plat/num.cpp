@@ -57,7 +57,9 @@ bool parseInt(int* out, const char** pos, int base) {
   return true;
 }
 
-int parseIntOrThrow(const char** pos, int base) { return throwing<int>(pos, base, parseInt, kIntError); }
+int parseIntOrThrow(const char** pos, int base) {
+  return throwing<int>(pos, base, parseInt, kIntError);
+}
 
 int parseIntRange(const char* s, int base, const char* errText, int min, int max) {
   const char* p = s;
@@ -108,7 +110,9 @@ long long parseS64OrThrow(const char** pos, int base) {
   return throwing<long long>(pos, base, parseS64, kS64Error);
 }
 
-long long parseS64Whole(const char* s, int base) { return whole<long long>(s, base, parseS64, kS64Error); }
+long long parseS64Whole(const char* s, int base) {
+  return whole<long long>(s, base, parseS64, kS64Error);
+}
 
 bool parseU64(unsigned long long* out, const char** pos, int base) {
   if (!pos || !*pos) return false;

@@ -83,7 +83,8 @@ Ticks timevalToTicks(long long seconds, int microseconds) {
 }
 
 Ticks timespecToTicks(long long seconds, long long nanoseconds) {
-  return saturate(Wide(kUnixEpochTicks) + Wide(seconds) * kTicksPerSecond + Wide(nanoseconds / 100));
+  return saturate(Wide(kUnixEpochTicks) + Wide(seconds) * kTicksPerSecond +
+                  Wide(nanoseconds / 100));
 }
 
 void ticksToTimeval(Ticks t, long long* seconds, int* microseconds) {
@@ -97,7 +98,8 @@ bool isValidDate(int year, int month, int day, int hour, int minute, int second)
 }
 
 bool makeTicks(Ticks* out, int year, int month, int day, int hour, int minute, int second) {
-  if (!fieldsValid(year, month, day, hour, minute, second) || year < -kYearLimit || year > kYearLimit)
+  if (!fieldsValid(year, month, day, hour, minute, second) || year < -kYearLimit ||
+      year > kYearLimit)
     return false;
   long long y = (long long)year - kFirstYear;
   long long days = 365 * y + floorDiv(y, 4) - floorDiv(y, 100) + floorDiv(y, 400) +

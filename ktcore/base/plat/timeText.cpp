@@ -122,7 +122,8 @@ bool parseIsoTime(Ticks* out, const char* text) {
     return false;
   if (year < 1 || year > kMaxIsoYear || month > 12 || day > 31) return false;
   Ticks t;
-  if (!makeTicks(&t, int(year), int(month), int(day), int(hour), int(minute), int(second))) return false;
+  if (!makeTicks(&t, int(year), int(month), int(day), int(hour), int(minute), int(second)))
+    return false;
   if (term == '.') {
     char* fraction = p;
     term = cutAt(fraction, "Z+-", &p);

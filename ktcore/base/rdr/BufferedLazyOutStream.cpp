@@ -3,16 +3,11 @@
 namespace rdr {
 
 BufferedLazyOutStream::BufferedLazyOutStream(int bufSize, int maxSize)
-  : BufferedOutStream(bufSize, maxSize)
-{
-}
+    : BufferedOutStream(bufSize, maxSize) {}
 
-BufferedLazyOutStream::~BufferedLazyOutStream()
-{
-}
+BufferedLazyOutStream::~BufferedLazyOutStream() {}
 
-void BufferedLazyOutStream::setLazy(bool lazy)
-{
+void BufferedLazyOutStream::setLazy(bool lazy) {
   flushWaits = !lazy;
   writePending(!lazy);
 }

@@ -5,18 +5,11 @@
 namespace rdr {
 
 BufferedNBOutStream::BufferedNBOutStream(int bufSize)
-  : BufferedOutStream(bufSize < 0 ? kDefaultBufSize : bufSize,
-                      bufSize < 0 ? kDefaultBufSize : bufSize)
-{
-}
+    : BufferedOutStream(bufSize < 0 ? kDefaultBufSize : bufSize,
+                        bufSize < 0 ? kDefaultBufSize : bufSize) {}
 
-BufferedNBOutStream::~BufferedNBOutStream()
-{
-}
+BufferedNBOutStream::~BufferedNBOutStream() {}
 
-int BufferedNBOutStream::space()
-{
-  return INT_MAX;
-}
+int BufferedNBOutStream::space() { return INT_MAX; }
 
 }  // namespace rdr

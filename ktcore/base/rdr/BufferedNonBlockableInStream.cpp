@@ -11,26 +11,20 @@ const int kWaitForever = -1;
 }  // namespace
 
 BufferedNonBlockableInStream::BufferedNonBlockableInStream(int bufferSize)
-  : BufferedInStream(bufferSize), timeoutMs(kWaitForever), nonBlocking(false)
-{
-}
+    : BufferedInStream(bufferSize), timeoutMs(kWaitForever), nonBlocking(false) {}
 
 BufferedNonBlockableInStream::BufferedNonBlockableInStream(
     BufferedNonBlockableInStream&& other) noexcept
-  : BufferedInStream(std::move(other)), timeoutMs(other.timeoutMs), nonBlocking(other.nonBlocking)
-{
-}
+    : BufferedInStream(std::move(other)),
+      timeoutMs(other.timeoutMs),
+      nonBlocking(other.nonBlocking) {}
 
-BufferedNonBlockableInStream::~BufferedNonBlockableInStream()
-{
-}
+BufferedNonBlockableInStream::~BufferedNonBlockableInStream() {}
 
-void BufferedNonBlockableInStream::setNonBlocking(bool nb)
-{
+void BufferedNonBlockableInStream::setNonBlocking(bool nb) {
   nonBlocking = nb;
   setCheckpoint();
-  if (nb)
-    rewindable = true;
+  if (nb) rewindable = true;
 }
 
 }  // namespace rdr

@@ -28,17 +28,16 @@ plat::IntParameter maxOutBufferSizeParam(
     kDefaultMaxOutBufferSize, true, nullptr, kMinOutBufferSize, kMaxOutBufferSize);
 
 // Counters wrap like the 32-bit fields they are, without signed overflow.
-int addWrapping(int a, int64_t b)
-{
-  return int(uint32_t(a) + uint32_t(b));
-}
+int addWrapping(int a, int64_t b) { return int(uint32_t(a) + uint32_t(b)); }
 
 }  // namespace
 
 BufferedOutStream::BufferedOutStream(int bufSize_, int maxSize)
-  : bufSize(bufSize_ < 0 ? kDefaultBufSize : bufSize_),
-    flushed(0), flushWaits(true), flag(true), trace(false)
-{
+    : bufSize(bufSize_ < 0 ? kDefaultBufSize : bufSize_),
+      flushed(0),
+      flushWaits(true),
+      flag(true),
+      trace(false) {
   int limit = maxSize < 0 ? maxOutBufferSizeParam.getValue() : maxSize;
   maxBufSize = std::max(bufSize, limit);
   start = new unsigned char[bufSize];
@@ -46,56 +45,32 @@ BufferedOutStream::BufferedOutStream(int bufSize_, int maxSize)
   end = start + std::min(bufSize, kWindowSize);
 }
 
-BufferedOutStream::~BufferedOutStream()
-{
-  delete[] start;
+BufferedOutStream::~BufferedOutStream() { delete[] start; }
+
+int BufferedOutStream::length() { return addWrapping(flushed, ptr - start); }
+
+int BufferedOutStream::pendingBytes() { return int(ptr - sentPtr); }
+
+int BufferedOutStream::space() { return maxBufSize - int(ptr - sentPtr); }
+
+void BufferedOutStream::setFlag(bool f) { flag = f; }
+
+void BufferedOutStream::traceBlock(const unsigned char* buf, int len) {
+  if (trace) plat::hexDump(plat::Buf(buf, len), kTracePrefix, "");
 }
 
-int BufferedOutStream::length()
-{
-  return addWrapping(flushed, ptr - start);
-}
-
-int BufferedOutStream::pendingBytes()
-{
-  return int(ptr - sentPtr);
-}
-
-int BufferedOutStream::space()
-{
-  return maxBufSize - int(ptr - sentPtr);
-}
-
-void BufferedOutStream::setFlag(bool f)
-{
-  flag = f;
-}
-
-void BufferedOutStream::traceBlock(const unsigned char* buf, int len)
-{
-  if (trace)
-    plat::hexDump(plat::Buf(buf, len), kTracePrefix, "");
-}
-
-void BufferedOutStream::resetIfDelivered()
-{
-  if (sentPtr != ptr)
-    return;
+void BufferedOutStream::resetIfDelivered() {
+  if (sentPtr != ptr) return;
   flushed = addWrapping(flushed, sentPtr - start);
   ptr = sentPtr = start;
 }
 
-void BufferedOutStream::flush()
-{
-  flushBuffer(flushWaits);
-}
+void BufferedOutStream::flush() { flushBuffer(flushWaits); }
 
-bool BufferedOutStream::flushBuffer(bool wait)
-{
+bool BufferedOutStream::flushBuffer(bool wait) {
   while (sentPtr < ptr) {
     int n = writeData(sentPtr, int(ptr - sentPtr), wait);
-    if (n == 0)
-      return false;
+    if (n == 0) return false;
     traceBlock(sentPtr, n);
     sentPtr += n;
   }
@@ -103,36 +78,30 @@ bool BufferedOutStream::flushBuffer(bool wait)
   return true;
 }
 
-bool BufferedOutStream::writePending(bool wait)
-{
+bool BufferedOutStream::writePending(bool wait) {
   while (sentPtr < ptr) {
     int n = writeData(sentPtr, int(ptr - sentPtr), wait);
-    if (n == 0)
-      return false;
+    if (n == 0) return false;
     traceBlock(sentPtr, n);
     sentPtr += n;
   }
   return true;
 }
 
-bool BufferedOutStream::writeSome(bool wait)
-{
+bool BufferedOutStream::writeSome(bool wait) {
   int n = writeData(sentPtr, int(ptr - sentPtr), wait);
-  if (n == 0)
-    return false;
+  if (n == 0) return false;
   traceBlock(sentPtr, n);
   sentPtr += n;
   return true;
 }
 
 // Computed in 64 bits, so that the step to a limit near 2^31 cannot overflow.
-int BufferedOutStream::nextBufSize(int bufSize, int maxBufSize)
-{
+int BufferedOutStream::nextBufSize(int bufSize, int maxBufSize) {
   return int(std::min<int64_t>(int64_t(bufSize) * 2, maxBufSize));
 }
 
-void BufferedOutStream::grow()
-{
+void BufferedOutStream::grow() {
   int pending = int(ptr - sentPtr);
   int newSize = nextBufSize(bufSize, maxBufSize);
   unsigned char* fresh = new unsigned char[newSize];
@@ -145,17 +114,14 @@ void BufferedOutStream::grow()
   bufSize = newSize;
 }
 
-int BufferedOutStream::overrun(int itemSize, int nItems)
-{
-  if (bufSize == 0)
-    throw OutStreamFull("OutStream full");
+int BufferedOutStream::overrun(int itemSize, int nItems) {
+  if (bufSize == 0) throw OutStreamFull("OutStream full");
   if (itemSize > maxBufSize)
     throw plat::Exception("BufferedOutStream overrun: buffer size exceeded");
 
   while (sentPtr < ptr) {
     int n = writeData(sentPtr, int(ptr - sentPtr), false);
-    if (n == 0)
-      break;
+    if (n == 0) break;
     traceBlock(sentPtr, n);
     sentPtr += n;
   }
@@ -167,8 +133,7 @@ int BufferedOutStream::overrun(int itemSize, int nItems)
       continue;
     }
     int n = writeData(sentPtr, int(ptr - sentPtr), true);
-    if (n == 0)
-      throw plat::Exception("BufferedOutStream overrun: unable to write");
+    if (n == 0) throw plat::Exception("BufferedOutStream overrun: unable to write");
     traceBlock(sentPtr, n);
     sentPtr += n;
   }
@@ -183,8 +148,7 @@ int BufferedOutStream::overrun(int itemSize, int nItems)
 
   int64_t used = ptr - start;
   end = start + std::min<int64_t>(bufSize, used + kWindowSize);
-  if (end - ptr < itemSize)
-    end = ptr + itemSize;
+  if (end - ptr < itemSize) end = ptr + itemSize;
 
   int64_t fit = (end - ptr) / itemSize;
   return fit < nItems ? int(fit) : nItems;

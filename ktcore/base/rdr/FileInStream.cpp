@@ -6,38 +6,26 @@
 namespace rdr {
 
 FileInStream::FileInStream(const char* path, int flags)
-  : BufferedInStream(-1), file(nullptr, true)
-{
+    : BufferedInStream(-1), file(nullptr, true) {
   rewindable = false;
-  if (path)
-    file.open(path, plat::FilePtr::ModeRead, flags);
+  if (path) file.open(path, plat::FilePtr::ModeRead, flags);
 }
 
-FileInStream::FileInStream(FILE* fp, bool owns)
-  : BufferedInStream(-1), file(fp, owns)
-{
+FileInStream::FileInStream(FILE* fp, bool owns) : BufferedInStream(-1), file(fp, owns) {
   rewindable = false;
 }
 
-FileInStream::~FileInStream()
-{
-}
+FileInStream::~FileInStream() {}
 
-void FileInStream::open(const char* path, int flags)
-{
+void FileInStream::open(const char* path, int flags) {
   file.open(path, plat::FilePtr::ModeRead, flags);
 }
 
-void FileInStream::reset(FILE* fp, bool owns)
-{
-  file.reset(fp, owns);
-}
+void FileInStream::reset(FILE* fp, bool owns) { file.reset(fp, owns); }
 
 // A stream without a file has no data.
-int FileInStream::readData(unsigned char* buf, int len)
-{
-  if (!file.fp)
-    throw EndOfStream("End of file");
+int FileInStream::readData(unsigned char* buf, int len) {
+  if (!file.fp) throw EndOfStream("End of file");
   return plat::fileRead(file.fp, buf, len);
 }
 

@@ -22,25 +22,24 @@ void require(bool ok, const char* expr, int line) {
 }  // namespace
 
 FramedInStream::FramedInStream(InStream* underlying)
-  : underlying_(underlying), inMsg_(false), lastFrame_(false), savedLastFrame_(false),
-    frameSize_(0), savedFrameSize_(0), streamPos_(0), savedStreamPos_(0)
-{
-}
+    : underlying_(underlying),
+      inMsg_(false),
+      lastFrame_(false),
+      savedLastFrame_(false),
+      frameSize_(0),
+      savedFrameSize_(0),
+      streamPos_(0),
+      savedStreamPos_(0) {}
 
-FramedInStream::~FramedInStream()
-{
-}
+FramedInStream::~FramedInStream() {}
 
-int FramedInStream::pos()
-{
-  if (inMsg_ && underlying_)
-    return streamPos_ + int(ptr - underlying_->getptr());
+int FramedInStream::pos() {
+  if (inMsg_ && underlying_) return streamPos_ + int(ptr - underlying_->getptr());
   return streamPos_;
 }
 
 // Hands the bytes this stream's reader consumed back to the underlying one.
-void FramedInStream::synchronise()
-{
+void FramedInStream::synchronise() {
   int consumed = int(ptr - underlying_->getptr());
   frameSize_ -= consumed;
   require(frameSize_ >= 0, "frameSize >= 0", __LINE__);
@@ -48,8 +47,7 @@ void FramedInStream::synchronise()
   underlying_->setptr(ptr);
 }
 
-void FramedInStream::updateWindow()
-{
+void FramedInStream::updateWindow() {
   if (underlying_ && inMsg_) {
     ptr = underlying_->getptr();
     const unsigned char* frameEnd = ptr + frameSize_;
@@ -60,10 +58,8 @@ void FramedInStream::updateWindow()
   }
 }
 
-void FramedInStream::setCheckpoint()
-{
-  if (!inMsg_)
-    return;
+void FramedInStream::setCheckpoint() {
+  if (!inMsg_) return;
   synchronise();
   underlying_->setCheckpoint();
   checkpointPos = pos();
@@ -73,10 +69,8 @@ void FramedInStream::setCheckpoint()
   savedStreamPos_ = streamPos_;
 }
 
-void FramedInStream::rewind()
-{
-  if (!inMsg_)
-    return;
+void FramedInStream::rewind() {
+  if (!inMsg_) return;
   struct Restore {
     FramedInStream* s;
     ~Restore() {
@@ -89,8 +83,7 @@ void FramedInStream::rewind()
   underlying_->rewind();
 }
 
-bool FramedInStream::nextFrame(bool wait)
-{
+bool FramedInStream::nextFrame(bool wait) {
   synchronise();
   try {
     while (frameSize_ == 0 && !lastFrame_) {
@@ -108,19 +101,15 @@ bool FramedInStream::nextFrame(bool wait)
   return true;
 }
 
-bool FramedInStream::startMsg(bool wait)
-{
-  if (inMsg_)
-    return true;
+bool FramedInStream::startMsg(bool wait) {
+  if (inMsg_) return true;
   require(underlying_ != nullptr, "underlying", __LINE__);
-  if (!wait && underlying_->nUnread() == 0 && !underlying_->check(false, 1))
-    return false;
+  if (!wait && underlying_->nUnread() == 0 && !underlying_->check(false, 1)) return false;
   try {
     readFrameHeader(&frameSize_, &lastFrame_, true);
   } catch (BlockException&) {
     updateWindow();
-    if (!wait)
-      return false;
+    if (!wait) return false;
     throw;
   }
   inMsg_ = true;
@@ -129,8 +118,7 @@ bool FramedInStream::startMsg(bool wait)
   return true;
 }
 
-bool FramedInStream::atEnd()
-{
+bool FramedInStream::atEnd() {
   require(inMsg_, "inMsg_", __LINE__);
   try {
     nextFrame(true);
@@ -141,8 +129,7 @@ bool FramedInStream::atEnd()
   return frameSize_ == 0;
 }
 
-bool FramedInStream::overrun(int size)
-{
+bool FramedInStream::overrun(int size) {
   require(inMsg_, "inMsg_", __LINE__);
   synchronise();
   bool result;
@@ -154,8 +141,7 @@ bool FramedInStream::overrun(int size)
   } else {
     result = nextFrame(false);
     if (result) {
-      if (frameSize_ == 0)
-        throw EndOfMsg("End of message");
+      if (frameSize_ == 0) throw EndOfMsg("End of message");
       result = underlying_->nUnread() > 0 || underlying_->check(false, 1);
     }
   }
@@ -163,39 +149,27 @@ bool FramedInStream::overrun(int size)
   return result;
 }
 
-void FramedInStream::passToEnd(OutStream* out)
-{
+void FramedInStream::passToEnd(OutStream* out) {
   while (!atEnd()) {
-    if (ptr >= end)
-      check(true, 1);
-    if (out)
-      out->writeBytes(ptr, int(end - ptr));
+    if (ptr >= end) check(true, 1);
+    if (out) out->writeBytes(ptr, int(end - ptr));
     ptr = end;
     setCheckpoint();
   }
 }
 
-void FramedInStream::skipToEnd()
-{
-  passToEnd(nullptr);
-}
+void FramedInStream::skipToEnd() { passToEnd(nullptr); }
 
-void FramedInStream::copyToEnd(OutStream& out)
-{
-  passToEnd(&out);
-}
+void FramedInStream::copyToEnd(OutStream& out) { passToEnd(&out); }
 
-void FramedInStream::endMsg()
-{
-  if (!atEnd())
-    throw FrameException("FramedInStream::endMsg: data left in msg");
+void FramedInStream::endMsg() {
+  if (!atEnd()) throw FrameException("FramedInStream::endMsg: data left in msg");
   setCheckpoint();
   inMsg_ = false;
   updateWindow();
 }
 
-void FramedInStream::setUnderlying(InStream* in)
-{
+void FramedInStream::setUnderlying(InStream* in) {
   inMsg_ = false;
   underlying_ = in;
   ptr = end = nullptr;

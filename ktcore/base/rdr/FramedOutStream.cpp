@@ -19,8 +19,13 @@ void require(bool ok, const char* expr, int line) {
 }  // namespace
 
 FramedOutStream::FramedOutStream(OutStream* underlying, int maxFrame, int hdrSize)
-  : maxFrame_(maxFrame), hdrSize_(hdrSize), inMsg_(false), inFrame_(false), firstFrame_(false),
-    dataBytes_(0), underlying_(underlying) {}
+    : maxFrame_(maxFrame),
+      hdrSize_(hdrSize),
+      inMsg_(false),
+      inFrame_(false),
+      firstFrame_(false),
+      dataBytes_(0),
+      underlying_(underlying) {}
 
 FramedOutStream::~FramedOutStream() {}
 
@@ -76,7 +81,8 @@ void FramedOutStream::endFrame(bool last) {
     throw FrameException("FramedOutStream::endFrame: no space for header");
   ptr = underlying_->getPtr();
   writeFrameHeader(len, last, firstFrame_);
-  require(ptr == underlying_->getPtr() + hdrSize_, "ptr == underlying->getPtr() + hdrSize", __LINE__);
+  require(ptr == underlying_->getPtr() + hdrSize_, "ptr == underlying->getPtr() + hdrSize",
+          __LINE__);
   dataBytes_ += uint32_t(len);
   underlying_->setptr(payloadEnd);
   firstFrame_ = false;
@@ -101,8 +107,7 @@ int FramedOutStream::overrun(int itemSize, int nItems) {
   endFrame(false);
   startFrame(itemSize);
   int avail = int(end - ptr);
-  if (avail < itemSize)
-    throw FrameException("FramedOutStream::overrun: no room for the item");
+  if (avail < itemSize) throw FrameException("FramedOutStream::overrun: no room for the item");
   int fit = avail / itemSize;
   return fit < nItems ? fit : nItems;
 }

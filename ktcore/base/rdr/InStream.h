@@ -45,8 +45,7 @@ public:
   bool check(bool throwOnBlock, int size);
 
   uint8_t readU8() {
-    if (ptr >= end)
-      check(true, 1);
+    if (ptr >= end) check(true, 1);
     return *ptr++;
   }
   uint16_t readU16();

@@ -7,7 +7,9 @@
 namespace rdr {
 
 MemOutStream::MemOutStream(int initialSize, int max)
-    : start(nullptr), capacity(initialSize < 0 ? kDefaultSize : initialSize), maxSize(max < 0 ? 0 : max) {
+    : start(nullptr),
+      capacity(initialSize < 0 ? kDefaultSize : initialSize),
+      maxSize(max < 0 ? 0 : max) {
   if (capacity > 0) start = new unsigned char[capacity];
   ptr = start;
   resetWindow();

@@ -11,7 +11,8 @@ public:
   static const int kMaxFrame = 32766;
   static const int kHeaderSize = 2;
 
-  explicit OutStreamV4(OutStream* underlying) : FramedOutStream(underlying, kMaxFrame, kHeaderSize) {}
+  explicit OutStreamV4(OutStream* underlying)
+      : FramedOutStream(underlying, kMaxFrame, kHeaderSize) {}
   ~OutStreamV4() override;
 
 protected:

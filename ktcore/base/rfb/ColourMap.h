@@ -7,7 +7,7 @@
 namespace rfb {
 
 class ColourMap {
- public:
+public:
   virtual ~ColourMap() {}
   virtual void getColour(uint32_t pixel, uint32_t* r, uint32_t* g, uint32_t* b) = 0;
   virtual void setColour(uint32_t pixel, uint32_t r, uint32_t g, uint32_t b) = 0;

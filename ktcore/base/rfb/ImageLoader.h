@@ -10,7 +10,7 @@ namespace rfb {
 class WritablePixelBuffer;
 
 class ImageLoader {
- public:
+public:
   virtual ~ImageLoader() {}
   virtual Point getSize() = 0;
   virtual const PixelFormat& getPf() = 0;

@@ -11,7 +11,7 @@ namespace rfb {
 class ImageLoader;
 
 class ManagedPixelBuffer : public ConfigurablePixelBuffer {
- public:
+public:
   ManagedPixelBuffer();
   // The pixels are not initialised.
   ManagedPixelBuffer(const PixelFormat& pf, const Rect& rect, ColourMap* cm = nullptr);
@@ -34,7 +34,7 @@ class ManagedPixelBuffer : public ConfigurablePixelBuffer {
   int64_t sizeBytes() const;
   int capacity() const { return capacity_; }
 
- protected:
+protected:
   void reallocate();
 
   int capacity_;

@@ -50,9 +50,9 @@ void WritablePixelBuffer::putImage(const Rect& r, const void* pixels, int srcStr
   if (clip.isEmpty() || pf_.bpp < 8) return;
   int bytesPP = pf_.bytesPerPixel();
   if (srcStride == 0) srcStride = r.width();
-  const uint8_t* src = static_cast<const uint8_t*>(pixels) +
-                       (ptrdiff_t(clip.tl.x - r.tl.x) +
-                        ptrdiff_t(clip.tl.y - r.tl.y) * srcStride) * bytesPP;
+  const uint8_t* src =
+      static_cast<const uint8_t*>(pixels) +
+      (ptrdiff_t(clip.tl.x - r.tl.x) + ptrdiff_t(clip.tl.y - r.tl.y) * srcStride) * bytesPP;
   int dstStride = 0;
   uint8_t* dst = getPixelsRW(clip, &dstStride);
   size_t rowBytes = size_t(clip.width()) * bytesPP;
@@ -94,14 +94,26 @@ uint8_t* FullFramePixelBuffer::getPixelsRW(const Rect& r, int* s) {
 }
 
 uint32_t FullFramePixelBuffer::getPixel(const Point& p) const {
-  const uint8_t* ptr = data + ptrdiff_t(pf_.bytesPerPixel()) *
-                                  (ptrdiff_t(p.x - rect.tl.x) + ptrdiff_t(p.y - rect.tl.y) * stride);
+  const uint8_t* ptr =
+      data + ptrdiff_t(pf_.bytesPerPixel()) *
+                 (ptrdiff_t(p.x - rect.tl.x) + ptrdiff_t(p.y - rect.tl.y) * stride);
   switch (pf_.bpp) {
-    case 8: return *ptr;
-    case 16: { uint16_t v; memcpy(&v, ptr, 2); return v; }
-    case 24: return ptr[0] | (uint32_t(ptr[1]) << 8) | (uint32_t(ptr[2]) << 16);
-    case 32: { uint32_t v; memcpy(&v, ptr, 4); return v; }
-    default: return 0;
+    case 8:
+      return *ptr;
+    case 16: {
+      uint16_t v;
+      memcpy(&v, ptr, 2);
+      return v;
+    }
+    case 24:
+      return ptr[0] | (uint32_t(ptr[1]) << 8) | (uint32_t(ptr[2]) << 16);
+    case 32: {
+      uint32_t v;
+      memcpy(&v, ptr, 4);
+      return v;
+    }
+    default:
+      return 0;
   }
 }
 
@@ -109,13 +121,22 @@ void FullFramePixelBuffer::setPixel(const Point& p, uint32_t value) {
   uint8_t* ptr = data + ptrdiff_t(pf_.bytesPerPixel()) *
                             (ptrdiff_t(p.x - rect.tl.x) + ptrdiff_t(p.y - rect.tl.y) * stride);
   switch (pf_.bpp) {
-    case 8: *ptr = uint8_t(value); break;
-    case 16: { uint16_t v = uint16_t(value); memcpy(ptr, &v, 2); break; }
+    case 8:
+      *ptr = uint8_t(value);
+      break;
+    case 16: {
+      uint16_t v = uint16_t(value);
+      memcpy(ptr, &v, 2);
+      break;
+    }
     case 24:
       ptr[0] = uint8_t(value), ptr[1] = uint8_t(value >> 8), ptr[2] = uint8_t(value >> 16);
       break;
-    case 32: memcpy(ptr, &value, 4); break;
-    default: break;
+    case 32:
+      memcpy(ptr, &value, 4);
+      break;
+    default:
+      break;
   }
 }
 

@@ -14,14 +14,14 @@ class ColourMap;
 class Region;
 
 class ImageGetter {
- public:
+public:
   virtual ~ImageGetter() {}
   // Copies the pixels of r into dst, row by row; dstStride 0 means r's width.
   virtual void getImage(void* dst, const Rect& r, int dstStride = 0) = 0;
 };
 
 class PixelBuffer : public ImageGetter {
- public:
+public:
   PixelBuffer(const PixelFormat& pf, const Rect& rect, ColourMap* cm);
   ~PixelBuffer() override;
 
@@ -41,7 +41,7 @@ class PixelBuffer : public ImageGetter {
   int width() const { return rect.width(); }
   int height() const { return rect.height(); }
 
- protected:
+protected:
   PixelBuffer();
 
   PixelFormat pf_;
@@ -50,7 +50,7 @@ class PixelBuffer : public ImageGetter {
 };
 
 class WritablePixelBuffer : public PixelBuffer {
- public:
+public:
   WritablePixelBuffer(const PixelFormat& pf, const Rect& rect, ColourMap* cm);
   ~WritablePixelBuffer() override;
 
@@ -58,13 +58,13 @@ class WritablePixelBuffer : public PixelBuffer {
   // Copies caller pixels into the part of r inside the buffer; srcStride 0 means r's width.
   void putImage(const Rect& r, const void* pixels, int srcStride = 0);
 
- protected:
+protected:
   WritablePixelBuffer() {}
 };
 
 // One contiguous pixel array, not owned by this class.
 class FullFramePixelBuffer : public WritablePixelBuffer {
- public:
+public:
   FullFramePixelBuffer(const PixelFormat& pf, const Rect& rect, ColourMap* cm, uint8_t* data,
                        int stride = 0);
   // A writable window onto src's pixels; window coordinate 0,0 is src's r.tl.
@@ -80,7 +80,7 @@ class FullFramePixelBuffer : public WritablePixelBuffer {
 
   int getStride() const { return stride; }
 
- protected:
+protected:
   FullFramePixelBuffer();
 
   uint8_t* data;
@@ -88,7 +88,7 @@ class FullFramePixelBuffer : public WritablePixelBuffer {
 };
 
 class ConfigurablePixelBuffer : public FullFramePixelBuffer {
- public:
+public:
   ~ConfigurablePixelBuffer() override;
 
   virtual void setPF(const PixelFormat& pf) = 0;
@@ -98,7 +98,7 @@ class ConfigurablePixelBuffer : public FullFramePixelBuffer {
 
   void setPreserve(bool preserve) { preserve_ = preserve; }
 
- protected:
+protected:
   ConfigurablePixelBuffer() : preserve_(false) {}
 
   bool preserve_;  // keep the old pixels when the size changes

@@ -15,16 +15,33 @@ static const int alignedMax = 255;
 static const int maxPalDepth = 8;
 
 PixelFormat::PixelFormat()
-    : bpp(8), depth(8), bigEndian(0), trueColour(1), redMax(7), greenMax(7), blueMax(3),
-      alphaMax(0), redShift(0), greenShift(3), blueShift(6), alphaShift(0) {}
+    : bpp(8),
+      depth(8),
+      bigEndian(0),
+      trueColour(1),
+      redMax(7),
+      greenMax(7),
+      blueMax(3),
+      alphaMax(0),
+      redShift(0),
+      greenShift(3),
+      blueShift(6),
+      alphaShift(0) {}
 
 PixelFormat::PixelFormat(int bpp_, int depth_, bool bigEndian_, bool trueColour_, int redMax_,
                          int greenMax_, int blueMax_, int redShift_, int greenShift_,
                          int blueShift_, int alphaShift_, int alphaMax_)
-    : bpp(uint8_t(bpp_)), depth(uint8_t(depth_)), bigEndian(bigEndian_), trueColour(trueColour_),
-      redMax(uint16_t(redMax_)), greenMax(uint16_t(greenMax_)), blueMax(uint16_t(blueMax_)),
-      alphaMax(uint16_t(alphaMax_)), redShift(uint8_t(redShift_)),
-      greenShift(uint8_t(greenShift_)), blueShift(uint8_t(blueShift_)),
+    : bpp(uint8_t(bpp_)),
+      depth(uint8_t(depth_)),
+      bigEndian(bigEndian_),
+      trueColour(trueColour_),
+      redMax(uint16_t(redMax_)),
+      greenMax(uint16_t(greenMax_)),
+      blueMax(uint16_t(blueMax_)),
+      alphaMax(uint16_t(alphaMax_)),
+      redShift(uint8_t(redShift_)),
+      greenShift(uint8_t(greenShift_)),
+      blueShift(uint8_t(blueShift_)),
       alphaShift(uint8_t(alphaShift_)) {}
 
 const PixelFormat& PixelFormat::rgb888() {
@@ -104,9 +121,9 @@ bool PixelFormat::isValid() const {
 
 void PixelFormat::updateDepth() {
   if (!trueColour) return;
-  unsigned bits = (unsigned(redMax) << (redShift % 32)) | (unsigned(greenMax) << (greenShift % 32)) |
-                  (unsigned(blueMax) << (blueShift % 32)) |
-                  (unsigned(alphaMax) << (alphaShift % 32));
+  unsigned bits =
+      (unsigned(redMax) << (redShift % 32)) | (unsigned(greenMax) << (greenShift % 32)) |
+      (unsigned(blueMax) << (blueShift % 32)) | (unsigned(alphaMax) << (alphaShift % 32));
   depth = uint8_t(bitCount(bits));
 }
 
@@ -144,8 +161,8 @@ void PixelFormat::read(rdr::InStream& is) {
   alphaShift = is.readU8();
   alphaMax = is.readU16();
   // Padding bytes of zero, or a depth that does not count the alpha bits, mean no alpha.
-  if (!alphaMax || depth != bitCount(redMax) + bitCount(greenMax) + bitCount(blueMax) +
-                                bitCount(alphaMax)) {
+  if (!alphaMax ||
+      depth != bitCount(redMax) + bitCount(greenMax) + bitCount(blueMax) + bitCount(alphaMax)) {
     alphaMax = 0;
     alphaShift = 0;
   }
@@ -196,8 +213,7 @@ static bool shortName(char* buf, const PixelFormat& pf, const Channels& c, const
       appendf(buf, " %s%d%d%d", rgb, depth - c.hiShift, c.hiShift - c.midShift, c.midShift);
       return true;
     }
-    if (pf.alphaMax != 0 && pf.alphaShift == 0 && c.loShift > 0 &&
-        isMask(pf.alphaMax, c.loShift)) {
+    if (pf.alphaMax != 0 && pf.alphaShift == 0 && c.loShift > 0 && isMask(pf.alphaMax, c.loShift)) {
       appendf(buf, " %s%d%d%d%d", rgba, depth - c.hiShift, c.hiShift - c.midShift,
               c.midShift - c.loShift, c.loShift);
       return true;
@@ -227,8 +243,8 @@ void PixelFormat::print(char* buf) const {
   } else if (greenShift > redShift) {
     if (shortName(buf, *this, bgrOrder, "bgr", "bgra", "abgr")) return;
   }
-  appendf(buf, " rgb max %d,%d,%d shift %d,%d,%d", redMax, greenMax, blueMax, redShift,
-          greenShift, blueShift);
+  appendf(buf, " rgb max %d,%d,%d shift %d,%d,%d", redMax, greenMax, blueMax, redShift, greenShift,
+          blueShift);
   if (alphaMax) appendf(buf, " alpha max %d shift %d", alphaMax, alphaShift);
 }
 

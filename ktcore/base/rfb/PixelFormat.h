@@ -7,12 +7,12 @@
 namespace rdr {
 class InStream;
 class OutStream;
-}
+}  // namespace rdr
 
 namespace rfb {
 
 class PixelFormat {
- public:
+public:
   static const int wireSize = 16;
   static const int printSize = 128;
 

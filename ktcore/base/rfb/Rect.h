@@ -24,7 +24,10 @@ struct Rect {
   Rect(const Point& tl_, const Point& br_) : tl(tl_), br(br_) {}
   Rect(int x1, int y1, int x2, int y2) : tl(x1, y1), br(x2, y2) {}
 
-  void setXYWH(int x, int y, int w, int h) { tl = Point(x, y); br = Point(x + w, y + h); }
+  void setXYWH(int x, int y, int w, int h) {
+    tl = Point(x, y);
+    br = Point(x + w, y + h);
+  }
   bool equals(const Rect& r) const { return tl.equals(r.tl) && br.equals(r.br); }
   bool operator==(const Rect& r) const { return equals(r); }
   bool operator!=(const Rect& r) const { return !equals(r); }

@@ -34,8 +34,7 @@ Region::Region(const Region& other) : rgn(new pixman_region16_t) {
 }
 
 Region& Region::operator=(const Region& other) {
-  if (this != &other && !pixman_region_copy(rgn, other.rgn))
-    throw std::bad_alloc();
+  if (this != &other && !pixman_region_copy(rgn, other.rgn)) throw std::bad_alloc();
   return *this;
 }
 
@@ -44,13 +43,9 @@ Region::~Region() {
   delete rgn;
 }
 
-bool Region::isEmpty() const {
-  return !pixman_region_not_empty(rgn);
-}
+bool Region::isEmpty() const { return !pixman_region_not_empty(rgn); }
 
-const pixman_box16_t* Region::boxes(int* n) const {
-  return pixman_region_rectangles(rgn, n);
-}
+const pixman_box16_t* Region::boxes(int* n) const { return pixman_region_rectangles(rgn, n); }
 
 int Region::numRects() const {
   int n = 0;
@@ -72,8 +67,7 @@ RgnRect Region::rect(int i) const {
 }
 
 void Region::unite(const Region& other) {
-  if (!pixman_region_union(rgn, rgn, other.rgn))
-    throw std::bad_alloc();
+  if (!pixman_region_union(rgn, rgn, other.rgn)) throw std::bad_alloc();
 }
 
 }  // namespace rfb

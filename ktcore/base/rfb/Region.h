@@ -22,7 +22,7 @@ struct RgnRect {
 };
 
 class Region {
- public:
+public:
   static const int minCoord = -32768;
   static const int maxCoord = 32767;
 
@@ -45,7 +45,7 @@ class Region {
 
   static Rect clampRect(const Rect& r);
 
- private:
+private:
   const pixman_box16* boxes(int* n) const;
   pixman_region16* rgn;  // owned; kept out of this header so users need no pixman
 };

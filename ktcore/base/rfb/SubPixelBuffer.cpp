@@ -3,7 +3,8 @@
 namespace rfb {
 
 SubPixelBuffer::SubPixelBuffer(const PixelBuffer* src, const Rect& r, bool useOffset)
-    : PixelBuffer(src->getPf(), Rect(), src->getColourMap()), source(src),
+    : PixelBuffer(src->getPf(), Rect(), src->getColourMap()),
+      source(src),
       offset(useOffset ? r.tl : Point(0, 0)) {
   rect = r.intersect(src->getRect()).translate(offset.negate());
 }

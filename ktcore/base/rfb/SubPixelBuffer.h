@@ -7,14 +7,14 @@
 namespace rfb {
 
 class SubPixelBuffer : public PixelBuffer {
- public:
+public:
   // With useOffset the window's coordinates start at 0,0 at r.tl of src; else they are src's.
   SubPixelBuffer(const PixelBuffer* src, const Rect& r, bool useOffset);
   ~SubPixelBuffer() override;
 
   const uint8_t* getPixelsR(const Rect& r, int* stride) const override;
 
- protected:
+protected:
   const PixelBuffer* source;
   Point offset;  // added to window coordinates to get source coordinates
 };

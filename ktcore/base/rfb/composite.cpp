@@ -41,7 +41,9 @@ void pixelOpUnpremultiply(const Rgba& s, Rgba& d) {
   d.a = s.a;
 }
 
-static uint32_t grey(const Rgba& s) { return (greyR * s.r + greyG * s.g + greyB * s.b) >> greyShift; }
+static uint32_t grey(const Rgba& s) {
+  return (greyR * s.r + greyG * s.g + greyB * s.b) >> greyShift;
+}
 
 void pixelOpGrey(const Rgba& s, Rgba& d) {
   uint32_t y = grey(s);
@@ -116,16 +118,27 @@ uint32_t rgbaToPixel(const PixelFormat& pf, const Rgba& c, ColourMap* cm) {
 
 namespace {
 
-template <int N> struct Px;
-template <> struct Px<1> {
+template <int N>
+struct Px;
+template <>
+struct Px<1> {
   static uint32_t get(const uint8_t* p) { return *p; }
   static void put(uint8_t* p, uint32_t v) { *p = uint8_t(v); }
 };
-template <> struct Px<2> {
-  static uint32_t get(const uint8_t* p) { uint16_t v; memcpy(&v, p, 2); return v; }
-  static void put(uint8_t* p, uint32_t v) { uint16_t w = uint16_t(v); memcpy(p, &w, 2); }
+template <>
+struct Px<2> {
+  static uint32_t get(const uint8_t* p) {
+    uint16_t v;
+    memcpy(&v, p, 2);
+    return v;
+  }
+  static void put(uint8_t* p, uint32_t v) {
+    uint16_t w = uint16_t(v);
+    memcpy(p, &w, 2);
+  }
 };
-template <> struct Px<3> {
+template <>
+struct Px<3> {
   static uint32_t get(const uint8_t* p) {
     return p[0] | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
   }
@@ -133,8 +146,13 @@ template <> struct Px<3> {
     p[0] = uint8_t(v), p[1] = uint8_t(v >> 8), p[2] = uint8_t(v >> 16);
   }
 };
-template <> struct Px<4> {
-  static uint32_t get(const uint8_t* p) { uint32_t v; memcpy(&v, p, 4); return v; }
+template <>
+struct Px<4> {
+  static uint32_t get(const uint8_t* p) {
+    uint32_t v;
+    memcpy(&v, p, 4);
+    return v;
+  }
   static void put(uint8_t* p, uint32_t v) { memcpy(p, &v, 4); }
 };
 
@@ -166,30 +184,40 @@ typedef void (*RowsFn)(const Side&, const Side&, const Point&, PixelOp);
 template <int D>
 RowsFn rowsFor(int srcBytes) {
   switch (srcBytes) {
-    case 1: return compositeRows<D, 1>;
-    case 2: return compositeRows<D, 2>;
-    case 3: return compositeRows<D, 3>;
-    case 4: return compositeRows<D, 4>;
-    default: return nullptr;
+    case 1:
+      return compositeRows<D, 1>;
+    case 2:
+      return compositeRows<D, 2>;
+    case 3:
+      return compositeRows<D, 3>;
+    case 4:
+      return compositeRows<D, 4>;
+    default:
+      return nullptr;
   }
 }
 
 RowsFn findRows(const PixelFormat& dst, const PixelFormat& src) {
   if (src.bpp % 8 || dst.bpp % 8) return nullptr;
   switch (dst.bpp) {
-    case 8: return rowsFor<1>(src.bpp / 8);
-    case 16: return rowsFor<2>(src.bpp / 8);
-    case 24: return rowsFor<3>(src.bpp / 8);
-    case 32: return rowsFor<4>(src.bpp / 8);
-    default: return nullptr;
+    case 8:
+      return rowsFor<1>(src.bpp / 8);
+    case 16:
+      return rowsFor<2>(src.bpp / 8);
+    case 24:
+      return rowsFor<3>(src.bpp / 8);
+    case 32:
+      return rowsFor<4>(src.bpp / 8);
+    default:
+      return nullptr;
   }
 }
 
 // 32-bit little-endian formats with 8-bit channels and alpha: the pixel operations worked
 // directly on bytes, giving the same values as decoding, operating and encoding.
 bool isPlain8888(const PixelFormat& pf) {
-  return pf.trueColour && pf.bpp == 32 && !pf.bigEndian && pf.redMax == 255 &&
-         pf.greenMax == 255 && pf.blueMax == 255 && pf.alphaMax == 255 && pf.isByteAligned();
+  return pf.trueColour && pf.bpp == 32 && !pf.bigEndian && pf.redMax == 255 && pf.greenMax == 255 &&
+         pf.blueMax == 255 && pf.alphaMax == 255 && pf.isByteAligned();
 }
 
 template <class Op>
@@ -254,8 +282,8 @@ void premultiplyRows(const Side& s, const Side& d, const Point& size) {
 }
 
 struct OverBytes {
-  uint32_t operator()(uint32_t r, uint32_t g, uint32_t b, uint32_t a, uint32_t dv, int rs,
-                      int gs, int bs, int as) const {
+  uint32_t operator()(uint32_t r, uint32_t g, uint32_t b, uint32_t a, uint32_t dv, int rs, int gs,
+                      int bs, int as) const {
     uint32_t k = 255 - a;
     uint32_t dr = (dv >> rs) & 255, dg = (dv >> gs) & 255, db = (dv >> bs) & 255,
              da = (dv >> as) & 255;
@@ -269,13 +297,20 @@ bool compositePlain(const Side& s, const Side& d, const Point& size, PixelOp op)
   if (!s.pf->equal(pf) || !isPlain8888(pf)) return false;
   if (op == pixelOpPremultiply) {
     switch (pf.alphaShift / 8) {
-      case 0: premultiplyRows<0>(s, d, size); break;
-      case 1: premultiplyRows<1>(s, d, size); break;
-      case 2: premultiplyRows<2>(s, d, size); break;
-      default: premultiplyRows<3>(s, d, size); break;
+      case 0:
+        premultiplyRows<0>(s, d, size);
+        break;
+      case 1:
+        premultiplyRows<1>(s, d, size);
+        break;
+      case 2:
+        premultiplyRows<2>(s, d, size);
+        break;
+      default:
+        premultiplyRows<3>(s, d, size);
+        break;
     }
-  }
-  else if (op == pixelOpOver)
+  } else if (op == pixelOpOver)
     plainRows(s, d, size, pf, OverBytes());
   else
     return false;

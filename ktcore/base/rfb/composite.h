@@ -22,9 +22,7 @@ struct Rgba {
 typedef void (*PixelOp)(const Rgba& src, Rgba& dst);
 
 // floor((x + 127) / 255), exact for every x + 127 below 2^32.
-inline uint32_t div255(uint32_t x) {
-  return uint32_t(((uint64_t(x) + 127) * 0x80808081ull) >> 39);
-}
+inline uint32_t div255(uint32_t x) { return uint32_t(((uint64_t(x) + 127) * 0x80808081ull) >> 39); }
 
 void pixelOpCopy(const Rgba& s, Rgba& d);
 void pixelOpOver(const Rgba& s, Rgba& d);

@@ -42,9 +42,15 @@ void rotate(const T* src, T* dst, int w, int h, int srcStride, int dstStride, in
     for (int x = 0; x < w; x++) {
       int sx, sy;
       switch (orientation) {
-        case 1: sx = y, sy = w - 1 - x; break;
-        case 2: sx = w - 1 - x, sy = h - 1 - y; break;
-        default: sx = h - 1 - y, sy = x; break;
+        case 1:
+          sx = y, sy = w - 1 - x;
+          break;
+        case 2:
+          sx = w - 1 - x, sy = h - 1 - y;
+          break;
+        default:
+          sx = h - 1 - y, sy = x;
+          break;
       }
       d[x] = src[sx + ptrdiff_t(sy) * srcStride];
     }
@@ -75,8 +81,8 @@ void copyPixelsRotated(const void* src, void* dst, const Point& size, int bytesP
              dstStride, orientation);
       break;
     case 3:
-      rotate(static_cast<const Pixel3*>(src), static_cast<Pixel3*>(dst), w, h, srcStride,
-             dstStride, orientation);
+      rotate(static_cast<const Pixel3*>(src), static_cast<Pixel3*>(dst), w, h, srcStride, dstStride,
+             orientation);
       break;
     case 4:
       rotate(static_cast<const uint32_t*>(src), static_cast<uint32_t*>(dst), w, h, srcStride,

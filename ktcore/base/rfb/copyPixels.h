@@ -12,8 +12,8 @@ class WritablePixelBuffer;
 class Region;
 
 // Strides are in pixels, 0 meaning size.x; src and dst must not overlap.
-void copyPixels(const void* src, void* dst, const Point& size, int bytesPerPixel,
-                int srcStride = 0, int dstStride = 0);
+void copyPixels(const void* src, void* dst, const Point& size, int bytesPerPixel, int srcStride = 0,
+                int dstStride = 0);
 // Rotates the source clockwise by orientation quarter turns; size is the destination's.
 void copyPixelsRotated(const void* src, void* dst, const Point& size, int bytesPerPixel,
                        int srcStride, int dstStride, int orientation);

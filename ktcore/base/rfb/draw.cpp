@@ -54,10 +54,20 @@ struct Clip {
 
 static uint32_t readPixel(const uint8_t* p, int bytesPP) {
   switch (bytesPP) {
-    case 1: return *p;
-    case 2: { uint16_t v; memcpy(&v, p, 2); return v; }
-    case 3: return p[0] | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
-    default: { uint32_t v; memcpy(&v, p, 4); return v; }
+    case 1:
+      return *p;
+    case 2: {
+      uint16_t v;
+      memcpy(&v, p, 2);
+      return v;
+    }
+    case 3:
+      return p[0] | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
+    default: {
+      uint32_t v;
+      memcpy(&v, p, 4);
+      return v;
+    }
   }
 }
 
@@ -92,7 +102,10 @@ void drawLine(WritablePixelBuffer* pb, const Point& from, const Point& to, uint3
       writePixel(k.p + (ptrdiff_t(p.x - k.c.tl.x) + ptrdiff_t(p.y - k.c.tl.y) * k.stride) * k.bpp,
                  pixel, k.bpp);
     if (decision < 0) {
-      if (xMajor) p.x += stepX; else p.y += stepY;
+      if (xMajor)
+        p.x += stepX;
+      else
+        p.y += stepY;
       decision += 2 * minor;
     } else {
       p.x += stepX, p.y += stepY;
@@ -155,7 +168,8 @@ void xorRect(WritablePixelBuffer* pb, const Rect& r, uint32_t pixel) {
   if (!k.init(pb, r)) return;
   for (int y = 0; y < k.c.height(); y++) {
     uint8_t* p = k.row(y);
-    for (int x = 0; x < k.c.width(); x++, p += k.bpp) writePixel(p, readPixel(p, k.bpp) ^ pixel, k.bpp);
+    for (int x = 0; x < k.c.width(); x++, p += k.bpp)
+      writePixel(p, readPixel(p, k.bpp) ^ pixel, k.bpp);
   }
 }
 
@@ -166,8 +180,9 @@ uint32_t rgbToPixel(const PixelBuffer* pb, const uint32_t rgb[3]) {
     ColourMap* cm = pb->getColourMap();
     uint32_t v = cm ? cm->getPixel(c.r, c.g, c.b) : 0;
     return pf.bigEndian && (pf.bpp == 16 || pf.bpp == 32)
-               ? (pf.bpp == 16 ? uint32_t(uint16_t((v << 8) | ((v >> 8) & 0xff))) | (v & 0xffff0000u)
-                               : __builtin_bswap32(v))
+               ? (pf.bpp == 16
+                      ? uint32_t(uint16_t((v << 8) | ((v >> 8) & 0xff))) | (v & 0xffff0000u)
+                      : __builtin_bswap32(v))
                : v;
   }
   // Alpha 0 in a format whose alpha maximum is not 255 encodes as 0, as without alpha.
@@ -230,8 +245,8 @@ void copyMasked(WritablePixelBuffer* pb, const Rect& r, const void* pixels, cons
 
 static bool isRgb888(const PixelFormat& pf) { return pf.equal(PixelFormat::rgb888()); }
 
-void fillAlphaMask(WritablePixelBuffer* pb, const Rect& r, const Rgba& colour,
-                   const uint8_t* mask, int maskStride) {
+void fillAlphaMask(WritablePixelBuffer* pb, const Rect& r, const Rgba& colour, const uint8_t* mask,
+                   int maskStride) {
   Clip k;
   if (!k.init(pb, r)) return;
   if (maskStride == 0) maskStride = r.width();

@@ -30,8 +30,8 @@ void fillMasked(WritablePixelBuffer* pb, const Rect& r, uint32_t pixel, const ui
 void copyMasked(WritablePixelBuffer* pb, const Rect& r, const void* pixels, const uint8_t* mask,
                 int srcStride, int maskStride, int maskOffset);
 // Blends a premultiplied colour with the coverage (0 to 255) of each mask byte.
-void fillAlphaMask(WritablePixelBuffer* pb, const Rect& r, const Rgba& colour,
-                   const uint8_t* mask, int maskStride);
+void fillAlphaMask(WritablePixelBuffer* pb, const Rect& r, const Rgba& colour, const uint8_t* mask,
+                   int maskStride);
 
 }  // namespace rfb
 

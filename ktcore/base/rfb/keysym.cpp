@@ -16,27 +16,47 @@ struct Alias {
 
 // Right-hand modifiers and keypad keys, and the main keys they fold onto.
 const Alias kAliases[] = {
-    {ks::Shift_R, ks::Shift_L},     {ks::Control_R, ks::Control_L},
-    {0xffe8, ks::Meta_L},           {ks::Alt_R, ks::Alt_L},
-    {ks::Super_R, ks::Super_L},     {0xffee, 0xffed},  // Hyper_R, Hyper_L
+    {ks::Shift_R, ks::Shift_L},
+    {ks::Control_R, ks::Control_L},
+    {0xffe8, ks::Meta_L},
+    {ks::Alt_R, ks::Alt_L},
+    {ks::Super_R, ks::Super_L},
+    {0xffee, 0xffed},  // Hyper_R, Hyper_L
     {ks::Mode_switch, ks::ISO_Level3_Shift},
-    {ks::KP_Space, ' '},            {ks::KP_Tab, ks::Tab},
-    {ks::KP_Enter, ks::Return},     {0xff91, 0xffbe},  // KP_F1 .. KP_F4: F1 .. F4
-    {0xff92, 0xffbf},               {0xff93, 0xffc0},
-    {0xff94, 0xffc1},               {ks::KP_Home, ks::Home},
-    {0xff96, ks::Left},             {0xff97, ks::Up},
-    {0xff98, ks::Right},            {0xff99, ks::Down},
-    {0xff9a, ks::Prior},            {0xff9b, ks::Next},
-    {0xff9c, ks::End},              {0xff9d, ks::Begin},
-    {0xff9e, ks::Insert},           {ks::KP_Delete, ks::Delete},
-    {ks::KP_Equal, '='},            {0xffaa, '*'},
-    {0xffab, '+'},                  {0xffac, ','},
-    {0xffad, '-'},                  {0xffae, '.'},
-    {0xffaf, '/'},                  {0xffb0, '0'},
-    {0xffb1, '1'},                  {0xffb2, '2'},
-    {0xffb3, '3'},                  {0xffb4, '4'},
-    {0xffb5, '5'},                  {0xffb6, '6'},
-    {0xffb7, '7'},                  {0xffb8, '8'},
+    {ks::KP_Space, ' '},
+    {ks::KP_Tab, ks::Tab},
+    {ks::KP_Enter, ks::Return},
+    {0xff91, 0xffbe},  // KP_F1 .. KP_F4: F1 .. F4
+    {0xff92, 0xffbf},
+    {0xff93, 0xffc0},
+    {0xff94, 0xffc1},
+    {ks::KP_Home, ks::Home},
+    {0xff96, ks::Left},
+    {0xff97, ks::Up},
+    {0xff98, ks::Right},
+    {0xff99, ks::Down},
+    {0xff9a, ks::Prior},
+    {0xff9b, ks::Next},
+    {0xff9c, ks::End},
+    {0xff9d, ks::Begin},
+    {0xff9e, ks::Insert},
+    {ks::KP_Delete, ks::Delete},
+    {ks::KP_Equal, '='},
+    {0xffaa, '*'},
+    {0xffab, '+'},
+    {0xffac, ','},
+    {0xffad, '-'},
+    {0xffae, '.'},
+    {0xffaf, '/'},
+    {0xffb0, '0'},
+    {0xffb1, '1'},
+    {0xffb2, '2'},
+    {0xffb3, '3'},
+    {0xffb4, '4'},
+    {0xffb5, '5'},
+    {0xffb6, '6'},
+    {0xffb7, '7'},
+    {0xffb8, '8'},
     {0xffb9, '9'},
 };
 
@@ -46,12 +66,12 @@ struct KeyName {
 };
 
 const KeyName kNames[] = {
-    {ks::BackSpace, "BkSp"}, {ks::Tab, "Tab"},     {ks::Return, "Enter"}, {ks::Escape, "Esc"},
-    {ks::Home, "Home"},      {ks::Left, "Left"},   {ks::Up, "Up"},        {ks::Right, "Right"},
-    {ks::Down, "Down"},      {ks::Prior, "PgUp"},  {ks::Next, "PgDn"},    {ks::End, "End"},
-    {ks::Insert, "Ins"},     {0xffbe, "F1"},       {0xffbf, "F2"},        {0xffc0, "F3"},
-    {0xffc1, "F4"},          {0xffc2, "F5"},       {0xffc3, "F6"},        {0xffc4, "F7"},
-    {0xffc5, "F8"},          {0xffc6, "F9"},       {0xffc7, "F10"},       {0xffc8, "F11"},
+    {ks::BackSpace, "BkSp"}, {ks::Tab, "Tab"},    {ks::Return, "Enter"}, {ks::Escape, "Esc"},
+    {ks::Home, "Home"},      {ks::Left, "Left"},  {ks::Up, "Up"},        {ks::Right, "Right"},
+    {ks::Down, "Down"},      {ks::Prior, "PgUp"}, {ks::Next, "PgDn"},    {ks::End, "End"},
+    {ks::Insert, "Ins"},     {0xffbe, "F1"},      {0xffbf, "F2"},        {0xffc0, "F3"},
+    {0xffc1, "F4"},          {0xffc2, "F5"},      {0xffc3, "F6"},        {0xffc4, "F7"},
+    {0xffc5, "F8"},          {0xffc6, "F9"},      {0xffc7, "F10"},       {0xffc8, "F11"},
     {ks::F12, "F12"},        {ks::Delete, "Del"},
 };
 
@@ -87,7 +107,9 @@ unsigned find(const std::unordered_map<unsigned, unsigned>& map, unsigned key) {
 
 }  // namespace
 
-bool isUnicodeKeysym(unsigned keysym) { return (keysym & ~kUnicodeKeysymBits) == kUnicodeKeysymBase; }
+bool isUnicodeKeysym(unsigned keysym) {
+  return (keysym & ~kUnicodeKeysymBits) == kUnicodeKeysymBase;
+}
 
 unsigned unicodeToKeysym(int codePoint) {
   if (codePoint >= 0 && isPrintableLatin1(unsigned(codePoint))) return unsigned(codePoint);

@@ -5,9 +5,11 @@
 
 namespace ktauth {
 
-FeaturePermission::FeaturePermission(char l, const char* descKey, const char* groups, const char* paramNames)
+FeaturePermission::FeaturePermission(char l, const char* descKey, const char* groups,
+                                     const char* paramNames)
     : letter(l) {
-  Permissions::registerPermission(letter, loc::translate(descKey, __FILE__, __LINE__, false), groups, paramNames);
+  Permissions::registerPermission(letter, loc::translate(descKey, __FILE__, __LINE__, false),
+                                  groups, paramNames);
 }
 
 FeaturePermission::~FeaturePermission() { Permissions::unregisterPermission(letter); }

@@ -23,10 +23,8 @@ struct Preset {
 
 // In the order of testing; the empty text stands for "nothing allowed".
 const Preset kPresets[] = {
-    {"", "ktauth_permissions_desc_noaccess"},
-    {"f", "ktauth_permissions_desc_full"},
-    {"d", "ktauth_permissions_desc_defaults"},
-    {"v", "ktauth_permissions_desc_viewonly"},
+    {"", "ktauth_permissions_desc_noaccess"},   {"f", "ktauth_permissions_desc_full"},
+    {"d", "ktauth_permissions_desc_defaults"},  {"v", "ktauth_permissions_desc_viewonly"},
     {"i", "ktauth_permissions_desc_inputonly"},
 };
 
@@ -34,7 +32,8 @@ const char* translated(const char* key) { return loc::translate(key, __FILE__, _
 
 }  // namespace
 
-Permissions::ParseException::ParseException(const char* text) : plat::Exception(0, "Invalid permissions string: %s", text) {
+Permissions::ParseException::ParseException(const char* text)
+    : plat::Exception(0, "Invalid permissions string: %s", text) {
   plat::strAppend(type, sizeof(type), "PermissionsParse");
 }
 
@@ -49,7 +48,8 @@ Permissions::Permissions(const Permissions& other) : text(other.text), valid(oth
   memcpy(states, other.states, sizeof(states));
 }
 
-Permissions::Permissions(Permissions&& other) noexcept : text(std::move(other.text)), valid(other.valid) {
+Permissions::Permissions(Permissions&& other) noexcept
+    : text(std::move(other.text)), valid(other.valid) {
   memcpy(states, other.states, sizeof(states));
 }
 
@@ -231,8 +231,10 @@ void Permissions::merge(const Permissions& other) {
   bool changed = false;
   for (int i = 0; i < nCodes; i++) {
     uint32_t s = states[i];
-    if (other.states[i] == Denied) s = Denied;
-    else if (other.states[i] == Allowed && s == Unset) s = Allowed;
+    if (other.states[i] == Denied)
+      s = Denied;
+    else if (other.states[i] == Allowed && s == Unset)
+      s = Allowed;
     changed = changed || s != states[i];
     states[i] = s;
   }
@@ -243,8 +245,10 @@ void Permissions::restrict(const Permissions& other) {
   bool changed = false;
   for (int i = 0; i < nCodes; i++) {
     uint32_t s = states[i];
-    if (other.states[i] == Denied) s = Denied;
-    else if (other.states[i] == Unset && s == Allowed) s = Unset;
+    if (other.states[i] == Denied)
+      s = Denied;
+    else if (other.states[i] == Unset && s == Allowed)
+      s = Unset;
     changed = changed || s != states[i];
     states[i] = s;
   }

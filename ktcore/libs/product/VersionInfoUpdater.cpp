@@ -69,7 +69,8 @@ void VersionInfoUpdater::parameterChanged(plat::ConfigParameter*, int) {
   plat::Markup::addText(escapedLink, link.c_str());
   loc::FormatArg arg(escapedLink.c_str());
   loc::FormatArg* args = &arg;
-  plat::DString infoDivs = loc::formatToNew(loc::translate("product_info_marked_up_fmt", __FILE__, __LINE__, true), args);
+  plat::DString infoDivs = loc::formatToNew(
+      loc::translate("product_info_marked_up_fmt", __FILE__, __LINE__, true), args);
   markup.append(infoDivs.c_str());
   info.aboutMarkup.clear();
   info.aboutMarkup.append(markup.c_str());
@@ -80,9 +81,10 @@ void VersionInfoUpdater::parameterChanged(plat::ConfigParameter*, int) {
   info.osLine.appendf("OS: %s, %s", os::getOsDescription().c_str(), machine);
 
   info.banner.clear();
-  info.banner.appendf("%s\n%s\n%s\n%s\n%s\n%s\n%s\n%s", info.productLine.c_str(), tr("product_copyright"),
-                      tr("product_trademarks"), tr("product_patents"), tr("product_further_info"),
-                      tr("product_ack_intro"), link.c_str(), info.osLine.c_str());
+  info.banner.appendf("%s\n%s\n%s\n%s\n%s\n%s\n%s\n%s", info.productLine.c_str(),
+                      tr("product_copyright"), tr("product_trademarks"), tr("product_patents"),
+                      tr("product_further_info"), tr("product_ack_intro"), link.c_str(),
+                      info.osLine.c_str());
   info.banner.replaceAll("\u00AE", "(R)");
   info.banner.replaceAll("\u00A9", "(C)");
   info.banner.replaceAll("\u2122", "(TM)");

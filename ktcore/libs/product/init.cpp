@@ -66,7 +66,8 @@ void initAppInfo(const char* programPath, const char* appName, const char* displ
     const char* slash = strrchr(exe.c_str(), '/');
     plat::String name(slash ? slash + 1 : exe.c_str());
     size_t len = strlen(name.c_str()), suffix = strlen(kExeSuffix);
-    if (len > suffix && strcmp(name.c_str() + len - suffix, kExeSuffix) == 0) name.buf[len - suffix] = '\0';
+    if (len > suffix && strcmp(name.c_str() + len - suffix, kExeSuffix) == 0)
+      name.buf[len - suffix] = '\0';
     os::AppInfo::setApp(name.c_str());
   }
   uid_t uid = effectiveUid();
@@ -75,7 +76,8 @@ void initAppInfo(const char* programPath, const char* appName, const char* displ
     account.getByUid(uid);
     if (setenv("HOME", account.pw.pw_dir, 1) != 0) throw plat::StdlibException("setenv(HOME)");
   }
-  os::AppInfo::systemConfigDir.assign(systemDirOverride.isNull() ? kSystemConfigDir : systemDirOverride.c_str());
+  os::AppInfo::systemConfigDir.assign(systemDirOverride.isNull() ? kSystemConfigDir
+                                                                 : systemDirOverride.c_str());
 }
 
 void initUserDirs() {
@@ -105,14 +107,20 @@ void initVersionInfo(const char* docVersion) {
   if (!updater) updater.reset(new VersionInfoUpdater(docVersion));
 }
 
-void initLogging(const char* logSpec, const char* logDir, const char* logFile, bool enableFileDest) {
+void initLogging(const char* logSpec, const char* logDir, const char* logFile,
+                 bool enableFileDest) {
   if (!getenv(kProfileDirEnv)) {
     plat::String base = expanded(kUserBase);
-    if (setenv(kProfileDirEnv, base.c_str(), 1) != 0) throw plat::StdlibException("setenv(%s)", kProfileDirEnv);
+    if (setenv(kProfileDirEnv, base.c_str(), 1) != 0)
+      throw plat::StdlibException("setenv(%s)", kProfileDirEnv);
   }
   plat::Configuration* global = plat::Configuration::global();
   const char* app = os::AppInfo::getApp(false);
-  global->set("LogDir", logDir ? logDir : effectiveUid() == 0 ? kRootLogDir : kUserLogDir, kDefaultPriority);
+  global->set("LogDir",
+              logDir                ? logDir
+              : effectiveUid() == 0 ? kRootLogDir
+                                    : kUserLogDir,
+              kDefaultPriority);
   plat::DString defaultFile("%s.log", app);
   global->set("LogFile", logFile ? logFile : defaultFile.c_str(), kDefaultPriority);
   plat::LogDestFile::createStderrDest(app);
@@ -122,8 +130,8 @@ void initLogging(const char* logSpec, const char* logDir, const char* logFile, b
 
 void readConfigFiles(plat::Configuration* conf) { configStore().read(true, conf); }
 
-void init(const char* programPath, const char* appName, const char* displayNameKey, const char* logSpec,
-          bool enableFileLog, bool readConfig) {
+void init(const char* programPath, const char* appName, const char* displayNameKey,
+          const char* logSpec, bool enableFileLog, bool readConfig) {
   initAppInfo(programPath, appName, displayNameKey);
   initUserDirs();
   initTranslationPath();

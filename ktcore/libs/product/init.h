@@ -12,8 +12,8 @@ class Configuration;
 namespace product {
 
 // The whole start-up sequence below, in order; every failure is a plat::Exception.
-void init(const char* programPath, const char* appName, const char* displayNameKey, const char* logSpec,
-          bool enableFileLog, bool readConfig);
+void init(const char* programPath, const char* appName, const char* displayNameKey,
+          const char* logSpec, bool enableFileLog, bool readConfig);
 
 // Sets the identity and HOME (from the account database when unset or when
 // running as root); throws "Error: could not find program executable".

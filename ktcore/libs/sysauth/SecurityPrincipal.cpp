@@ -19,7 +19,9 @@ const char kGroupMark = '%';
 const char kNameEnd = ':';
 const char kEntrySeparator = ',';
 
-bool isLeadingSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isLeadingSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 }  // namespace
 
 SecurityPrincipal::NameResolver* SecurityPrincipal::resolver = nullptr;
@@ -29,8 +31,10 @@ SecurityPrincipal::UnwritableName::UnwritableName(const char* name, bool isGroup
   plat::strAppend(type, sizeof(type), "UnwritableName");
 }
 
-plat::DString SecurityPrincipal::UnwritableName::unwritableNameMessage(const char* name, bool isGroup) {
-  const char* key = isGroup ? "sysauth_securityprincipal_unwritable_group" : "sysauth_securityprincipal_unwritable_user";
+plat::DString SecurityPrincipal::UnwritableName::unwritableNameMessage(const char* name,
+                                                                       bool isGroup) {
+  const char* key = isGroup ? "sysauth_securityprincipal_unwritable_group"
+                            : "sysauth_securityprincipal_unwritable_user";
   loc::FormatArg arg(name ? name : "");
   loc::FormatArg* args = &arg;
   return loc::formatToNew(loc::translate(key, __FILE__, __LINE__, true), args);
@@ -38,7 +42,8 @@ plat::DString SecurityPrincipal::UnwritableName::unwritableNameMessage(const cha
 
 SecurityPrincipal::SecurityPrincipal() : group(false) {}
 
-SecurityPrincipal::SecurityPrincipal(const char* i, const ktauth::Permissions& p, bool isGroup, const char* dn)
+SecurityPrincipal::SecurityPrincipal(const char* i, const ktauth::Permissions& p, bool isGroup,
+                                     const char* dn)
     : id(i), displayName(dn), permissions(p), group(isGroup) {
   applyAllUsersRule();
 }
@@ -47,7 +52,8 @@ void SecurityPrincipal::applyAllUsersRule() {
   const char* id = this->id.c_str();
   PLAT_ASSERT(id);
   if (!group && strcmp(id, kAllUsers) == 0)
-    displayName.assign(loc::translate("sysauth_securityprincipal_all_users", __FILE__, __LINE__, false));
+    displayName.assign(
+        loc::translate("sysauth_securityprincipal_all_users", __FILE__, __LINE__, false));
 }
 
 void SecurityPrincipal::parse(const char* text) {

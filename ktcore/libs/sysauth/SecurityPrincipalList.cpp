@@ -122,7 +122,8 @@ void SecurityPrincipalList::remove(int index) {
 int SecurityPrincipalList::find(const char* id, bool isGroup) const {
   PLAT_ASSERT(id);
   for (size_t i = 0; i < principals.size(); i++)
-    if (principals[i]->isGroup() == isGroup && strcmp(principals[i]->getId(), id) == 0) return int(i);
+    if (principals[i]->isGroup() == isGroup && strcmp(principals[i]->getId(), id) == 0)
+      return int(i);
   return -1;
 }
 

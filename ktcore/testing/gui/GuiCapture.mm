@@ -49,8 +49,7 @@ std::vector<unsigned char> encodePng(const Image& image) {
   png_infop info = pp ? png_create_info_struct(pp) : nullptr;
   // Rows are built before setjmp: nothing with a destructor is made across the longjmp.
   std::vector<png_bytep> rows(image.height);
-  for (int y = 0; y < image.height; ++y)
-    rows[y] = const_cast<png_bytep>(image.at(0, y));
+  for (int y = 0; y < image.height; ++y) rows[y] = const_cast<png_bytep>(image.at(0, y));
   volatile bool ok = false;  // read after a longjmp
   if (info && !setjmp(png_jmpbuf(pp))) {
     png_set_write_fn(pp, &out, appendBytes, flushNothing);
@@ -96,8 +95,8 @@ Image captureDisplay() {
   Window root = DefaultRootWindow(display);
   XWindowAttributes attributes;
   XGetWindowAttributes(display, root, &attributes);
-  XImage* shot = XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes,
-                           ZPixmap);
+  XImage* shot =
+      XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
   if (shot) {
     image.width = shot->width;
     image.height = shot->height;

@@ -5,11 +5,11 @@
 namespace kttest {
 
 NSWindow* makeWindow(NSRect frame, NSView* contentView, Class cls) {
-  NSWindow* window = [[(cls ? cls : [NSWindow class]) alloc]
-      initWithContentRect:frame
-                styleMask:NSBorderlessWindowMask
-                  backing:NSBackingStoreBuffered
-                    defer:NO];
+  NSWindow* window =
+      [[(cls ? cls : [NSWindow class]) alloc] initWithContentRect:frame
+                                                        styleMask:NSBorderlessWindowMask
+                                                          backing:NSBackingStoreBuffered
+                                                            defer:NO];
   [window setReleasedWhenClosed:NO];
   if (contentView) [window setContentView:contentView];
   return window;

@@ -12,14 +12,14 @@
 namespace {
 
 class PoolPerTest : public testing::EmptyTestEventListener {
- public:
+public:
   void OnTestStart(const testing::TestInfo&) override { pool_ = [[NSAutoreleasePool alloc] init]; }
   void OnTestEnd(const testing::TestInfo&) override {
     [pool_ release];
     pool_ = nil;
   }
 
- private:
+private:
   NSAutoreleasePool* pool_ = nil;
 };
 

@@ -26,20 +26,34 @@ int pixels(int units) {
 
 const char* InfoFrame::iconName(int level) {
   switch (level) {
-  case Success: return "infoframe_success";
-  case Warning: return "infoframe_warning";
-  case Error: return "infoframe_error";
-  case Locked: return "infoframe_locked";
-  case Default: return "infoframe_default";
-  case Preference: return "infoframe_preference";
-  default: return "infoframe_notify";
+    case Success:
+      return "infoframe_success";
+    case Warning:
+      return "infoframe_warning";
+    case Error:
+      return "infoframe_error";
+    case Locked:
+      return "infoframe_locked";
+    case Default:
+      return "infoframe_default";
+    case Preference:
+      return "infoframe_preference";
+    default:
+      return "infoframe_notify";
   }
 }
 
 InfoFrame::InfoFrame(MuContainer* parent, const char* name,
                      plat::Markup::LinkCallback* linkCallback, int frameType)
-  : linkCallback_(linkCallback), parent_(parent), frame_(nullptr), split_(nullptr),
-    icon_(nullptr), textLayout_(nullptr), text_(nullptr), linkGap_(nullptr), link_(nullptr) {
+    : linkCallback_(linkCallback),
+      parent_(parent),
+      frame_(nullptr),
+      split_(nullptr),
+      icon_(nullptr),
+      textLayout_(nullptr),
+      text_(nullptr),
+      linkGap_(nullptr),
+      link_(nullptr) {
   int margin = pixels(kMarginUnits);
   frame_ = MuFrame::create(parent, name, nullptr, frameType);
   frame_->setBackground("helpBg");

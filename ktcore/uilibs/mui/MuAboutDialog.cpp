@@ -39,13 +39,13 @@ MuDialog* MuAboutDialog::makeDialog(MuDialog* parent, NativeWindow nativeParent)
 }
 
 MuAboutDialog::MuAboutDialog(MuDialog* parent, NativeWindow nativeParent, const char* iconName)
-  : dialog_(makeDialog(parent, nativeParent)),
-    outer_(MuLayout::create(dialog_.get(), nullptr, MuLayout::Vertical)),
-    inner_(MuLayout::create(outer_, nullptr, MuLayout::Horizontal)),
-    iconName_(iconName ? iconName : os::AppInfo::getApp(true)),
-    image_(MuImage::create(inner_, "img", nullptr, rfb::Point())),
-    text_(MuText::create(inner_, "text", nullptr, &plat::LinkCbOpenUrl::instance(), false)),
-    bar_(outer_, MuButtonBar::Ok, true) {
+    : dialog_(makeDialog(parent, nativeParent)),
+      outer_(MuLayout::create(dialog_.get(), nullptr, MuLayout::Vertical)),
+      inner_(MuLayout::create(outer_, nullptr, MuLayout::Horizontal)),
+      iconName_(iconName ? iconName : os::AppInfo::getApp(true)),
+      image_(MuImage::create(inner_, "img", nullptr, rfb::Point())),
+      text_(MuText::create(inner_, "text", nullptr, &plat::LinkCbOpenUrl::instance(), false)),
+      bar_(outer_, MuButtonBar::Ok, true) {
   dialog_->addObserver(this, true);
   setIcon();
   ktutil::VersionInfo& info = ktutil::VersionInfo::get();

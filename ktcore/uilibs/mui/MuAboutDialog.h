@@ -29,6 +29,7 @@ public:
   MuDialog* dialog() const { return dialog_.get(); }
   MuImage* image() const { return image_; }
   MuText* text() const { return text_; }
+
 private:
   static MuDialog* makeDialog(MuDialog* parent, NativeWindow nativeParent);
   void setIcon();

@@ -14,7 +14,7 @@ MuAutoHider* MuAutoHider::create(const char* name, const rfb::Point* size, int o
 }
 
 MuAutoHider::MuAutoHider(ui::AutoHider::Callback* callback)
-  : animator_(nullptr), callback_(callback) {}
+    : animator_(nullptr), callback_(callback) {}
 
 void MuAutoHider::autoHiderChanged(bool animating, bool shown, ui::AutoHider* hider) {
   if (callback_) callback_->autoHiderChanged(animating, shown, hider);

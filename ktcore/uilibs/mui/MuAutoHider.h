@@ -17,8 +17,8 @@ public:
                                   int inset, ui::AutoHider::Callback* callback);
 
   // The caller owns it. orientation and inset as ui::AutoHider takes them.
-  static MuAutoHider* create(const char* name, const rfb::Point* size, int orientation,
-                             int inset, ui::AutoHider::Callback* callback);
+  static MuAutoHider* create(const char* name, const rfb::Point* size, int orientation, int inset,
+                             ui::AutoHider::Callback* callback);
 
   // callback may be null.
   explicit MuAutoHider(ui::AutoHider::Callback* callback);

@@ -22,13 +22,12 @@ bool sameText(const char* a, const char* b) {
 
 MuButton* MuButton::create(MuContainer* parent, const char* name, const char* label, int style,
                            unsigned flags, int option) {
-  return createChild(muButtonFactory, "muButtonFactory", parent, name, label, style, flags,
-                     option);
+  return createChild(muButtonFactory, "muButtonFactory", parent, name, label, style, flags, option);
 }
 
 MuButton::MuButton(MuContainer* parent, const char* name, const char* label, int style,
                    unsigned flags, int option)
-  : MuElement(parent, name, label), style_(style), buttonFlags_(flags), option_(option) {}
+    : MuElement(parent, name, label), style_(style), buttonFlags_(flags), option_(option) {}
 
 bool MuButton::replaceLabel(const char* label) {
   const char* old = getLabel();

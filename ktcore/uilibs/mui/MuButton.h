@@ -18,8 +18,8 @@ public:
   enum Flags : unsigned { MenuArrow = 1, NoFocus = 2, HoverBorder = 4, Borderless = 8 };
   enum State { StateNormal = 0, StateInside = 1, StatePressed = 2, StateCount = 3 };
 
-  typedef MuButton* (*Factory)(MuContainer* parent, const char* name, const char* label,
-                               int style, unsigned flags, int option);
+  typedef MuButton* (*Factory)(MuContainer* parent, const char* name, const char* label, int style,
+                               unsigned flags, int option);
 
   static MuButton* create(MuContainer* parent, const char* name, const char* label, int style,
                           unsigned flags, int option);

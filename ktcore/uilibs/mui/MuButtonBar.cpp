@@ -39,11 +39,16 @@ const StandardButton kStandard[] = {
 };
 
 const unsigned kBeforeGap[] = {MuButtonBar::Back, MuButtonBar::Next};
-const unsigned kAfterGap[] = {MuButtonBar::Apply, MuButtonBar::Cancel, MuButtonBar::No,
-                              MuButtonBar::Save,  MuButtonBar::Open,   MuButtonBar::Ok,
+const unsigned kAfterGap[] = {MuButtonBar::Apply, MuButtonBar::Cancel,  MuButtonBar::No,
+                              MuButtonBar::Save,  MuButtonBar::Open,    MuButtonBar::Ok,
                               MuButtonBar::Yes,   MuButtonBar::Continue};
-const unsigned kDefaultOrder[] = {MuButtonBar::Ok,   MuButtonBar::Yes,  MuButtonBar::Continue,
-                                  MuButtonBar::Next, MuButtonBar::Save, MuButtonBar::Open, 0};
+const unsigned kDefaultOrder[] = {MuButtonBar::Ok,
+                                  MuButtonBar::Yes,
+                                  MuButtonBar::Continue,
+                                  MuButtonBar::Next,
+                                  MuButtonBar::Save,
+                                  MuButtonBar::Open,
+                                  0};
 const unsigned kCancelOrder[] = {MuButtonBar::Cancel, MuButtonBar::No, 0};
 
 const StandardButton* standard(unsigned bit) {
@@ -81,8 +86,12 @@ void MuButtonBar::elementsGone() {
 }
 
 MuButtonBar::MuButtonBar(MuContainer* parent, unsigned buttons, bool setDefaults)
-  : parent_(parent), frame_(nullptr), layout_(nullptr), stretch_(nullptr),
-    insertionPoint_(nullptr), gap_(nullptr) {
+    : parent_(parent),
+      frame_(nullptr),
+      layout_(nullptr),
+      stretch_(nullptr),
+      insertionPoint_(nullptr),
+      gap_(nullptr) {
   PLAT_ASSERT(!(buttons & Custom));
   if (!parent->getParent()) {
     frame_ = MuFrame::create(parent, "buttons", nullptr, MuFrame::Footer);
@@ -145,8 +154,8 @@ MuButton* MuButtonBar::addButton(unsigned bit, const char* name, const char* lab
     layout_->moveChild(button, MuLayout::Before, insertionPoint_);
     insertionPoint_ = button;
   } else if (const StandardButton* b = standard(bit)) {
-    button = MuButton::create(layout_, b->name, loc::translate(b->labelKey, __FILE__, __LINE__, false),
-                              0, 0, 1);
+    button = MuButton::create(layout_, b->name,
+                              loc::translate(b->labelKey, __FILE__, __LINE__, false), 0, 0, 1);
   } else {
     return nullptr;
   }

@@ -35,7 +35,7 @@ MuCheck* MuCheck::create(MuContainer* parent, const char* name, const char* labe
 
 MuCheck::MuCheck(MuContainer* parent, const char* name, const char* label, int style,
                  MuCheck* groupWith, const char*)
-  : MuElement(parent, name, label), style_(style), group_(nullptr) {
+    : MuElement(parent, name, label), style_(style), group_(nullptr) {
   if (style != Radio) return;
   if (groupWith)
     group_ = groupWith->group_;

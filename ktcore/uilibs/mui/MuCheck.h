@@ -24,8 +24,8 @@ public:
     std::vector<MuCheck*> members_;
   };
 
-  typedef MuCheck* (*Factory)(MuContainer* parent, const char* name, const char* label,
-                              int style, MuCheck* groupWith, const char* imageName);
+  typedef MuCheck* (*Factory)(MuContainer* parent, const char* name, const char* label, int style,
+                              MuCheck* groupWith, const char* imageName);
 
   // groupWith: a radio button whose group to join; null starts a new group.
   static MuCheck* create(MuContainer* parent, const char* name, const char* label, int style,

@@ -16,7 +16,7 @@ MuChoice* MuChoice::create(MuContainer* parent, const char* name, const char* la
 }
 
 MuChoice::MuChoice(MuContainer* parent, const char* name, const char* label)
-  : MuElement(parent, name, label) {}
+    : MuElement(parent, name, label) {}
 
 const char* MuChoice::typeName() { return "choice"; }
 

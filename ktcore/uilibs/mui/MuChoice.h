@@ -14,8 +14,7 @@ public:
   typedef MuChoice* (*Factory)(MuContainer* parent, const char* name, const char* label,
                                unsigned flags);
 
-  static MuChoice* create(MuContainer* parent, const char* name, const char* label,
-                          unsigned flags);
+  static MuChoice* create(MuContainer* parent, const char* name, const char* label, unsigned flags);
 
   MuChoice(MuContainer* parent, const char* name, const char* label);
 

@@ -6,7 +6,8 @@
 
 namespace mui {
 
-MuContainer::MuContainer(MuContainer* parent, const char* name) : MuElement(parent, name, nullptr) {}
+MuContainer::MuContainer(MuContainer* parent, const char* name)
+    : MuElement(parent, name, nullptr) {}
 
 void MuContainer::childChanged() {
   layout();
@@ -88,7 +89,7 @@ void MuContainer::remove(MuElement* child) {
 }
 
 MuContainerSingle::MuContainerSingle(MuContainer* parent, const char* name)
-  : MuContainer(parent, name) {}
+    : MuContainer(parent, name) {}
 
 MuContainerSingle::~MuContainerSingle() { clear(); }
 

@@ -61,12 +61,20 @@ MuDialog* MuDialog::create(const char* name, const char* title, const rfb::Point
 
 MuDialog::MuDialog(const char* name, const char*, const rfb::Point* size, unsigned flags,
                    MuDialog* parentDialog, NativeWindow nativeParent)
-  : MuContainer(nullptr, name), flags_(flags), givenHeight_(size ? size->y : 0),
-    margin_(metrics[Mui::DialogMargin]),
-    nativeParent_(parentDialog ? parentDialog->getNativeWindow() : nativeParent),
-    positionSet_(false), default_(nullptr), cancel_(nullptr), keyCallback_(nullptr),
-    backgroundClick_(nullptr), moveCallback_(nullptr), closeCallback_(nullptr),
-    keyObserver_(nullptr), registration_(this) {
+    : MuContainer(nullptr, name),
+      flags_(flags),
+      givenHeight_(size ? size->y : 0),
+      margin_(metrics[Mui::DialogMargin]),
+      nativeParent_(parentDialog ? parentDialog->getNativeWindow() : nativeParent),
+      positionSet_(false),
+      default_(nullptr),
+      cancel_(nullptr),
+      keyCallback_(nullptr),
+      backgroundClick_(nullptr),
+      moveCallback_(nullptr),
+      closeCallback_(nullptr),
+      keyObserver_(nullptr),
+      registration_(this) {
   // The root of every style lookup.
   style();
 }

@@ -118,7 +118,9 @@ public:
   bool activateDialogKey(int which);
 
   void setKeyCallback(KeyCallback* callback) { keyCallback_ = callback; }
-  void setBackgroundClickCallback(BackgroundClickCallback* callback) { backgroundClick_ = callback; }
+  void setBackgroundClickCallback(BackgroundClickCallback* callback) {
+    backgroundClick_ = callback;
+  }
   void setMoveCallback(MoveCallback* callback) { moveCallback_ = callback; }
   void setCloseCallback(CloseCallback* callback) { closeCallback_ = callback; }
   void setKeyObserver(KeyObserver* observer) { keyObserver_ = observer; }

@@ -35,7 +35,7 @@ MuEdit* MuEdit::create(MuContainer* parent, const char* name, const char* label,
 }
 
 MuEdit::MuEdit(MuContainer* parent, const char* name, const char* label, int type, unsigned flags)
-  : MuElement(parent, name, label), type_(type), flags_(flags) {}
+    : MuElement(parent, name, label), type_(type), flags_(flags) {}
 
 void MuEdit::setPlaceholder(const char*) {}
 
@@ -57,7 +57,8 @@ plat::DString MuEdit::describe() {
   if (type_ == Password)
     d.appendf("element Edit\ntype %s\nvalue %s\n", name, "<hidden>");
   else
-    d.appendf("element Edit\ntype %s\nvalue %s\n", name, plat::escapeConfigValue(getText()).c_str());
+    d.appendf("element Edit\ntype %s\nvalue %s\n", name,
+              plat::escapeConfigValue(getText()).c_str());
   return d;
 }
 

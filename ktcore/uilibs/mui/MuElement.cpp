@@ -20,8 +20,12 @@ struct MuElement::Notification {
 };
 
 MuElement::MuElement(MuContainer* parent, const char* name, const char* label)
-  : notifications_(nullptr), label_(label), name_(name), parent_(parent), flags_(0),
-    mouseDelegate_(nullptr) {}
+    : notifications_(nullptr),
+      label_(label),
+      name_(name),
+      parent_(parent),
+      flags_(0),
+      mouseDelegate_(nullptr) {}
 
 MuElement::~MuElement() {
   // Passes still running on the stack stop at once and never touch this element again.

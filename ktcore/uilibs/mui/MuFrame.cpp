@@ -20,8 +20,9 @@ MuFrame* MuFrame::create(MuContainer* parent, const char* name, const char* titl
 }
 
 MuFrame::MuFrame(MuContainer* parent, const char* name, int type)
-  : MuContainerSingle(parent, name), type_(type),
-    margins_(metrics[Mui::FrameMargin], metrics[Mui::FrameMargin]) {}
+    : MuContainerSingle(parent, name),
+      type_(type),
+      margins_(metrics[Mui::FrameMargin], metrics[Mui::FrameMargin]) {}
 
 const char* MuFrame::typeName() { return "frame"; }
 

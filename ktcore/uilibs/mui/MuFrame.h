@@ -11,8 +11,7 @@ class MuFrame : public MuContainerSingle {
 public:
   enum Type { Plain = 0, Titled = 1, Header = 2, Footer = 3, Bordered = 4 };
 
-  typedef MuFrame* (*Factory)(MuContainer* parent, const char* name, const char* title,
-                              int type);
+  typedef MuFrame* (*Factory)(MuContainer* parent, const char* name, const char* title, int type);
 
   // The title shows only on a Titled frame; it is not the element's label.
   static MuFrame* create(MuContainer* parent, const char* name, const char* title, int type);

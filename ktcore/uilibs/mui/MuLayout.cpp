@@ -16,8 +16,10 @@ MuLayout* MuLayout::create(MuContainer* parent, const char* name, int orientatio
 }
 
 MuLayout::MuLayout(MuContainer* parent, const char* name, int orientation)
-  : MuContainer(parent, name), orientation_(orientation), spacing_(metrics[Mui::Spacing]),
-    defaultFlags_(0) {}
+    : MuContainer(parent, name),
+      orientation_(orientation),
+      spacing_(metrics[Mui::Spacing]),
+      defaultFlags_(0) {}
 
 MuLayout::~MuLayout() { MuLayout::clear(); }
 
@@ -41,8 +43,8 @@ void MuLayout::setChildLayout(MuElement* child, unsigned flags, int value) {
     plat::String childPath, layoutPath;
     childPath.adopt(child ? child->getPath() : nullptr);
     layoutPath.adopt(getPath());
-    PLAT_ASSERT_MSG(i != children.end(), "Element '%s' is not a child of '%s'",
-                    childPath.c_str(), layoutPath.c_str());
+    PLAT_ASSERT_MSG(i != children.end(), "Element '%s' is not a child of '%s'", childPath.c_str(),
+                    layoutPath.c_str());
   }
   // A weight of 0 would divide by zero in every size computation.
   bool stretchWeightPositive = (flags & SizeMask) != Stretch || value > 0;
@@ -107,18 +109,18 @@ void MuLayout::sumMain(const std::vector<Child*>& shown, int cross, bool store, 
   fixed = weights = 0;
   for (Child* c : shown) {
     switch (c->flags & SizeMask) {
-    case Natural: {
-      int natural = preferredMain(c->element.get(), cross);
-      if (store) c->value = natural;
-      fixed += natural;
-      break;
-    }
-    case Fixed:
-      fixed += c->value;
-      break;
-    case Stretch:
-      weights += c->value;
-      break;
+      case Natural: {
+        int natural = preferredMain(c->element.get(), cross);
+        if (store) c->value = natural;
+        fixed += natural;
+        break;
+      }
+      case Fixed:
+        fixed += c->value;
+        break;
+      case Stretch:
+        weights += c->value;
+        break;
     }
   }
 }

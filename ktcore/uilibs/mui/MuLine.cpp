@@ -12,8 +12,10 @@ MuLine* MuLine::create(MuContainer* parent, const char* name, bool horizontal, i
 }
 
 MuLine::MuLine(MuContainer* parent, const char* name, bool horizontal, int type, int thickness)
-  : MuElement(parent, name, nullptr), type_(type), horizontal_(horizontal),
-    thickness_(type == Color ? thickness : kEtchedThickness) {}
+    : MuElement(parent, name, nullptr),
+      type_(type),
+      horizontal_(horizontal),
+      thickness_(type == Color ? thickness : kEtchedThickness) {}
 
 void MuLine::setThickness(int thickness) {
   thickness_ = type_ == Color ? thickness : kEtchedThickness;

@@ -14,7 +14,7 @@ MuList* MuList::create(MuContainer* parent, const char* name, int flags, Callbac
 }
 
 MuList::MuList(MuContainer* parent, const char* name, int flags, Callback* callback)
-  : MuElement(parent, name, nullptr), callback_(callback), flags_(flags) {}
+    : MuElement(parent, name, nullptr), callback_(callback), flags_(flags) {}
 
 void MuList::addColumn(int id, int type, const char*, int) { columns_.push_back(Column{id, type}); }
 

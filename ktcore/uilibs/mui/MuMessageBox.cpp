@@ -51,21 +51,25 @@ unsigned MuMessageBox::dialogFlags(bool hasParent, unsigned flags, bool modal) {
 
 const char* MuMessageBox::iconNameFor(unsigned flags) {
   switch (flags & IconMask) {
-  case IconError:
-    return "statusError";
-  case IconQuestion:
-    return "statusQuestion";
-  case IconWarning:
-    return "statusWarning";
-  default:
-    return "statusInfo";
+    case IconError:
+      return "statusError";
+    case IconQuestion:
+      return "statusQuestion";
+    case IconWarning:
+      return "statusWarning";
+    default:
+      return "statusInfo";
   }
 }
 
-MuMessageBox::MuMessageBox(const char* text, unsigned flags, MuDialog* parent,
-                           const char* caption, bool modal, NativeWindow nativeParent)
-  : main_(nullptr), frame_(nullptr), split_(nullptr), info_(nullptr), msg_(nullptr),
-    result_(false) {
+MuMessageBox::MuMessageBox(const char* text, unsigned flags, MuDialog* parent, const char* caption,
+                           bool modal, NativeWindow nativeParent)
+    : main_(nullptr),
+      frame_(nullptr),
+      split_(nullptr),
+      info_(nullptr),
+      msg_(nullptr),
+      result_(false) {
   unsigned code = flags & ButtonsMask;
   // Any other code would leave a box without buttons, and a modal one without a way out.
   PLAT_ASSERT(code == Ok || code == OkCancel || code == YesNo);

@@ -33,8 +33,8 @@ public:
   };
 
   // text is shown literally. The buttons code must be Ok, OkCancel or YesNo.
-  MuMessageBox(const char* text, unsigned flags, MuDialog* parent, const char* caption,
-               bool modal, NativeWindow nativeParent);
+  MuMessageBox(const char* text, unsigned flags, MuDialog* parent, const char* caption, bool modal,
+               NativeWindow nativeParent);
   ~MuMessageBox() override;
   MuMessageBox(const MuMessageBox&) = delete;
   MuMessageBox& operator=(const MuMessageBox&) = delete;

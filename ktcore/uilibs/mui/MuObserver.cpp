@@ -10,20 +10,20 @@ static MuDialog* rootDialog(MuElement* source) {
 
 void MuObserver::notify(MuElement* source, int event) {
   switch (event) {
-  case ValueChanged:
-    valueChanged(source);
-    break;
-  case Clicked:
-    clicked(source);
-    break;
-  case DialogClosed:
-    dialogClosed(rootDialog(source));
-    break;
-  case DialogLaidOut:
-    dialogLaidOut(rootDialog(source));
-    break;
-  default:
-    break;
+    case ValueChanged:
+      valueChanged(source);
+      break;
+    case Clicked:
+      clicked(source);
+      break;
+    case DialogClosed:
+      dialogClosed(rootDialog(source));
+      break;
+    case DialogLaidOut:
+      dialogLaidOut(rootDialog(source));
+      break;
+    default:
+      break;
   }
 }
 

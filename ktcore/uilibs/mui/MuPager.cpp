@@ -16,7 +16,7 @@ MuPager* MuPager::create(MuContainer* parent, const char* name, int style) {
 }
 
 MuPager::MuPager(MuContainer* parent, const char* name, int style)
-  : MuContainer(parent, name), style_(unsigned(style)), current_(0) {}
+    : MuContainer(parent, name), style_(unsigned(style)), current_(0) {}
 
 MuPager::~MuPager() { MuPager::clear(); }
 

@@ -20,7 +20,7 @@ MuScroll* MuScroll::create(MuContainer* parent, const char* name, int style) {
 }
 
 MuScroll::MuScroll(MuContainer* parent, const char* name, int style)
-  : MuContainerSingle(parent, name), style_(style), maxSize_(INT_MAX, INT_MAX) {}
+    : MuContainerSingle(parent, name), style_(style), maxSize_(INT_MAX, INT_MAX) {}
 
 rfb::Point MuScroll::getScrollPosition() { return rfb::Point(); }
 void MuScroll::scrollTo(const rfb::Point&) {}
@@ -74,8 +74,7 @@ void MuScroll::fitVertical(bool& decided, bool keepOther, rfb::Point& avail, rfb
   child.y = std::max(child.y, element->getPreferredHeight(child.x));
 }
 
-void MuScroll::fitHorizontal(bool& decided, bool keepOther, rfb::Point& avail,
-                             rfb::Point& child) {
+void MuScroll::fitHorizontal(bool& decided, bool keepOther, rfb::Point& avail, rfb::Point& child) {
   MuElement* element = getChild(0);
   if (decided || !(style_ & Horizontal) || !element) return;
   if (element->getPreferredWidth(child.y) <= avail.x) return;

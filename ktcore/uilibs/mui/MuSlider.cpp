@@ -14,7 +14,7 @@ MuSlider* MuSlider::create(MuContainer* parent, const char* name, int style) {
 }
 
 MuSlider::MuSlider(MuContainer* parent, const char* name, int style)
-  : MuElement(parent, name, nullptr), style_(unsigned(style)) {}
+    : MuElement(parent, name, nullptr), style_(unsigned(style)) {}
 
 const char* MuSlider::typeName() { return "slider"; }
 

@@ -11,8 +11,10 @@ MuSpacer* MuSpacer::create(MuContainer* parent, int width, int height) {
 }
 
 MuSpacer::MuSpacer(MuContainer* parent, int width, int height)
-  : MuElement(parent, nullptr, nullptr), preferredWidth_(width), preferredHeight_(height),
-    shown_(true) {}
+    : MuElement(parent, nullptr, nullptr),
+      preferredWidth_(width),
+      preferredHeight_(height),
+      shown_(true) {}
 
 void MuSpacer::setShown(bool shown) { shown_ = shown; }
 bool MuSpacer::isShown() { return shown_; }

@@ -14,15 +14,20 @@ static const int kThinSashWidth = 3;
 
 MuSplitter* MuSplitter::create(MuContainer* parent, const char* name, int orientation,
                                int sashStyle, int keepSizes) {
-  return createChild(muSplitterFactory, "muSplitterFactory", parent, name, orientation,
-                     sashStyle, keepSizes);
+  return createChild(muSplitterFactory, "muSplitterFactory", parent, name, orientation, sashStyle,
+                     keepSizes);
 }
 
 MuSplitter::MuSplitter(MuContainer* parent, const char* name, int orientation, int sashStyle,
                        int keepSizes)
-  : MuContainer(parent, name), dragging_(false), sashIndex_(-1), dragStart_(0),
-    dragStartSize_(0), orientation_(unsigned(orientation)), sashStyle_(unsigned(sashStyle)),
-    keepSizes_(unsigned(keepSizes)) {}
+    : MuContainer(parent, name),
+      dragging_(false),
+      sashIndex_(-1),
+      dragStart_(0),
+      dragStartSize_(0),
+      orientation_(unsigned(orientation)),
+      sashStyle_(unsigned(sashStyle)),
+      keepSizes_(unsigned(keepSizes)) {}
 
 MuSplitter::~MuSplitter() { MuSplitter::clear(); }
 
@@ -259,37 +264,37 @@ bool MuSplitter::mouseEvent(const ktutil::MouseEvent& event) {
   int pos = orientation_ == Stacked ? event.y : event.x;
   if (!dragging_ && event.type != ktutil::MouseEvent::Exit) sashIndex_ = hitTestSash(pos);
   switch (event.type) {
-  case ktutil::MouseEvent::Move: {
-    if (sashIndex_ < 0) return false;
-    if (!dragging_) {
-      hover(rfb::Point(event.x, event.y));
+    case ktutil::MouseEvent::Move: {
+      if (sashIndex_ < 0) return false;
+      if (!dragging_) {
+        hover(rfb::Point(event.x, event.y));
+        return true;
+      }
+      Pane& pane = panes_[sashIndex_];
+      int newSize = pos - dragStart_ + dragStartSize_;
+      if (newSize == pane.size) return false;
+      pane.size = std::max(pane.minSize, newSize);
+      layout();
+      notifyObservers(this, ValueChanged);
+      invalidate(rfb::Rect(rfb::Point(0, 0), getSize()));
       return true;
     }
-    Pane& pane = panes_[sashIndex_];
-    int newSize = pos - dragStart_ + dragStartSize_;
-    if (newSize == pane.size) return false;
-    pane.size = std::max(pane.minSize, newSize);
-    layout();
-    notifyObservers(this, ValueChanged);
-    invalidate(rfb::Rect(rfb::Point(0, 0), getSize()));
-    return true;
-  }
-  case ktutil::MouseEvent::Release:
-    if (dragging_) {
-      endDrag();
-      sashIndex_ = -1;
-    }
-    dragging_ = false;
-    return true;
-  case ktutil::MouseEvent::Press:
-    if (sashIndex_ < 0 || dragging_) return false;
-    dragging_ = true;
-    dragStart_ = pos;
-    dragStartSize_ = panes_[sashIndex_].size;
-    beginDrag();
-    return true;
-  default:
-    return false;
+    case ktutil::MouseEvent::Release:
+      if (dragging_) {
+        endDrag();
+        sashIndex_ = -1;
+      }
+      dragging_ = false;
+      return true;
+    case ktutil::MouseEvent::Press:
+      if (sashIndex_ < 0 || dragging_) return false;
+      dragging_ = true;
+      dragStart_ = pos;
+      dragStartSize_ = panes_[sashIndex_].size;
+      beginDrag();
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -17,11 +17,10 @@ public:
   typedef MuSplitter* (*Factory)(MuContainer* parent, const char* name, int orientation,
                                  int sashStyle, int keepSizes);
 
-  static MuSplitter* create(MuContainer* parent, const char* name, int orientation,
-                            int sashStyle, int keepSizes);
+  static MuSplitter* create(MuContainer* parent, const char* name, int orientation, int sashStyle,
+                            int keepSizes);
 
-  MuSplitter(MuContainer* parent, const char* name, int orientation, int sashStyle,
-             int keepSizes);
+  MuSplitter(MuContainer* parent, const char* name, int orientation, int sashStyle, int keepSizes);
   ~MuSplitter() override;
 
   virtual int getSashWidth();

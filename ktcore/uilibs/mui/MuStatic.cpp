@@ -21,7 +21,7 @@ MuStatic* MuStatic::create(MuContainer* parent, const char* name, const char* la
 }
 
 MuStatic::MuStatic(MuContainer* parent, const char* name, const char*, int type)
-  : MuElement(parent, name, nullptr), type_(type), truncate_(false) {}
+    : MuElement(parent, name, nullptr), type_(type), truncate_(false) {}
 
 void MuStatic::setLabel(const char* text, bool bold, bool truncate) {
   const char* old = getLabel();

@@ -29,9 +29,9 @@ char* MuSuperbox::popupId(const char* dialogName, const char* path) {
   return id.takeBuf();
 }
 
-MuSuperbox::MuSuperbox(MuContainer* parent, const char* name, const char* label,
-                       Callback* callback, int popupHeight)
-  : MuElement(parent, name, label), callback_(callback) {
+MuSuperbox::MuSuperbox(MuContainer* parent, const char* name, const char* label, Callback* callback,
+                       int popupHeight)
+    : MuElement(parent, name, label), callback_(callback) {
   PLAT_ASSERT(callback);
   MuElement* root = parent ? MuDialog::getDialog(parent) : nullptr;
   plat::String path, id;

@@ -40,7 +40,7 @@ MuText* MuText::createBold(MuContainer* parent, const char* name, const char* te
 
 MuText::MuText(MuContainer* parent, const char* name, plat::Markup::LinkCallback* linkCallback,
                bool selectable)
-  : MuElement(parent, name, nullptr), linkCallback_(linkCallback), selectable_(selectable) {}
+    : MuElement(parent, name, nullptr), linkCallback_(linkCallback), selectable_(selectable) {}
 
 MuText::~MuText() {
   linkCallback_ = nullptr;

@@ -11,7 +11,7 @@
 namespace ui {
 
 class ActionCallback {
- public:
+public:
   virtual ~ActionCallback() {}
   virtual void action(id sender) = 0;
   // Sent by controls whose double action is doubleClick: on the same target.
@@ -22,7 +22,7 @@ class ActionCallback {
 // escapes the callback is logged as "Unhandled exception: %s" on "ActionCxx"
 // and never unwinds into AppKit.
 class ActionCxx {
- public:
+public:
   ActionCxx(ActionCallback* callback, NSControl* control);
   // Takes the target out of every attached control that still uses it and
   // clears its back pointer, so a late click reaches nothing freed.
@@ -35,7 +35,7 @@ class ActionCxx {
 
   ActionOC* target() const { return target_; }
 
- private:
+private:
   ActionOC* target_;
   // Retained, so that they can be detached whatever order their owner frees
   // things in.

@@ -8,7 +8,7 @@
 namespace ui {
 
 class AppDelegate {
- public:
+public:
   virtual ~AppDelegate() {}
   virtual void didFinishLaunching() = 0;
   virtual void didBecomeActive() = 0;

@@ -9,7 +9,7 @@
 namespace ui {
 
 class AppEventFilter {
- public:
+public:
   // Unregisters, so that no dispatch reaches a destroyed filter.
   virtual ~AppEventFilter();
 

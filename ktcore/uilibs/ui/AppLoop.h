@@ -13,7 +13,7 @@ class AppDelegate;
 // Runs NSApp. Made by ui::AppLoop; the application object it makes is
 // AppLoopAppOC, its own delegate.
 class AppLoopImpl : public os::AppLoopImpl {
- public:
+public:
   AppLoopImpl();
   ~AppLoopImpl() override;
   AppLoopImpl(const AppLoopImpl&) = delete;
@@ -44,7 +44,7 @@ class AppLoopImpl : public os::AppLoopImpl {
 };
 
 class AppLoop : public os::AppLoop {
- public:
+public:
   AppLoop();
   ~AppLoop() override;
 

@@ -13,7 +13,7 @@ namespace ui {
 class MenuMac;
 
 class AppMenuBar : public MenuBar {
- public:
+public:
   // about, preferences: make those items now; hide: add "Hide <name>".
   AppMenuBar(Menu::ActionCallback* callback, bool about, bool preferences, bool hide);
   // Takes the menus out of NSApp first, so that no key equivalent or click
@@ -38,7 +38,7 @@ class AppMenuBar : public MenuBar {
   Menu::Item* quitItem() const { return quit_; }
   Menu::Item* appMenuItem() const { return appMenu_; }
 
- private:
+private:
   std::unique_ptr<MenuMac> root_;
   plat::String appName_;
   Menu::Item* appMenu_;

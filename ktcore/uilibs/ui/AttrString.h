@@ -21,7 +21,7 @@ namespace ui {
 
 // Setters apply to the whole string and do nothing on an empty holder.
 class AttrString : public os::NSAutoPtr<NSMutableAttributedString> {
- public:
+public:
   AttrString() {}
   // Null text leaves the holder empty.
   AttrString(const char* text, bool systemFont, float size = 0);

@@ -11,7 +11,7 @@ namespace ui {
 
 // The finished string is the AttrString base; markup that fails to parse leaves it empty.
 class AttrStringMarkup : public plat::Markup::Handler, public AttrString {
- public:
+public:
   // Parses markup (null: nothing) with the process-wide parser.
   explicit AttrStringMarkup(const char* markup);
   ~AttrStringMarkup() override;
@@ -26,7 +26,7 @@ class AttrStringMarkup : public plat::Markup::Handler, public AttrString {
   // The run links to href with its own text as tooltip, in the style's colour or "linkText".
   void link(const plat::Markup::Style& style, const char* href, const char* text) override;
 
- private:
+private:
   void append(AttrString& run);
 
   AttrString paragraph_;

@@ -12,9 +12,7 @@ namespace {
 // The slide never ticks faster than this.
 const int kMinPeriodMs = 20;
 
-plat::Ticks nowTicks() {
-  return plat::monotonicTicks(-1, nullptr);
-}
+plat::Ticks nowTicks() { return plat::monotonicTicks(-1, nullptr); }
 
 }  // namespace
 
@@ -76,8 +74,7 @@ bool AutoHider::step() {
 }
 
 void AutoHider::applyPosition() {
-  if (!widget_)
-    return;
+  if (!widget_) return;
   rfb::Point s = widget_->size();
   rfb::Point c = widget_->containerSize();
   int offset = int(range() * fraction_);
@@ -98,19 +95,16 @@ bool AutoHider::timerFired(plat::Timer* timer) {
     start(false, -1);
     return false;
   }
-  if (timer != &animTimer_)
-    return false;
+  if (timer != &animTimer_) return false;
   bool reached = step();
   applyPosition();
-  if (!reached)
-    return true;
+  if (!reached) return true;
   report(false);
   return false;
 }
 
 void AutoHider::report(bool animating) {
-  if (callback_)
-    callback_->autoHiderChanged(animating, target_, this);
+  if (callback_) callback_->autoHiderChanged(animating, target_, this);
 }
 
 }  // namespace ui

@@ -9,12 +9,12 @@
 namespace ui {
 
 class AutoHider : public plat::Timer::Callback {
- public:
+public:
   enum Orientation { Top = 0, Bottom = 1, Left = 2, Right = 3 };
 
   // The moving panel, implemented by the platform's view binding.
   class Widget {
-   public:
+  public:
     virtual ~Widget() {}
     // Top-left corner in the container's coordinates.
     virtual void setPosition(const rfb::Point& at) = 0;
@@ -25,7 +25,7 @@ class AutoHider : public plat::Timer::Callback {
   };
 
   class Callback {
-   public:
+  public:
     // Sent at the start (animating true) and at the end of every slide.
     virtual void autoHiderChanged(bool animating, bool shown, AutoHider* hider) = 0;
     virtual ~Callback() {}
@@ -60,11 +60,11 @@ class AutoHider : public plat::Timer::Callback {
   int orientation() const { return orientation_; }
   int inset() const { return inset_; }
 
- protected:
+protected:
   // The derived binding names the panel; not owned.
   void setWidget(Widget* widget) { widget_ = widget; }
 
- private:
+private:
   void report(bool animating);
 
   plat::Timer animTimer_;

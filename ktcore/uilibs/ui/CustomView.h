@@ -20,7 +20,7 @@ class CustomView;
 }
 
 @interface CustomViewOC : NSView <NSDraggingSource> {
- @public
+@public
   ui::CustomView* cxx;
 }
 @end
@@ -28,10 +28,10 @@ class CustomView;
 namespace ui {
 
 class CustomView {
- public:
+public:
   // The view's owner; each operation has the default behaviour noted.
   class Callback {
-   public:
+  public:
     virtual bool acceptsFirstResponder(CustomView*) { return true; }
     // The answer to becoming (gained) or resigning first responder.
     virtual bool focusChanged(CustomView*, bool gained) { return true; }
@@ -74,7 +74,7 @@ class CustomView {
   // Copy is offered only within the application.
   bool sourceOperationMask(id session, NSDraggingContext context) const;
 
- private:
+private:
   void dragLeft(id info);
 
   CustomViewOC* view_;

@@ -25,7 +25,7 @@
 namespace ui {
 
 class DragDropDataMac : public ktutil::DragDropData {
- public:
+public:
   // A source payload with a new pasteboard item.
   explicit DragDropDataMac(const char* type);
   // A destination payload on the pasteboard of the dragging info.
@@ -46,16 +46,16 @@ class DragDropDataMac : public ktutil::DragDropData {
   // "com.<company>.<application>.<type>".
   static plat::String typeName(const char* type);
 
- private:
+private:
   NSString* pbType_;
   id pasteboard_;
   NSPasteboardItem* item_;
 };
 
 class DragDropMac {
- public:
+public:
   class Callback {
-   public:
+  public:
     virtual ~Callback() {}
     // May a drag start from a press here; may set the tag for the image provider.
     virtual bool canStartDrag(const rfb::Point& at, int* tag) = 0;
@@ -71,7 +71,7 @@ class DragDropMac {
   };
 
   class ImageProvider {
-   public:
+  public:
     virtual ~ImageProvider() {}
     // Sets image (or leaves it nil) and the cursor's offset within it.
     virtual void getDragImage(int tag, NSImage** image, rfb::Point* offset,
@@ -80,7 +80,7 @@ class DragDropMac {
 
   // Runs the window system's drag; a test puts in its own.
   class Launcher {
-   public:
+  public:
     virtual ~Launcher() {}
     // Drags the source payload from view with image (nil for none) placed at
     // imageAt in the view's coordinates; the drag ends with controller->sourceEnded().
@@ -116,7 +116,7 @@ class DragDropMac {
   bool isDragging() const { return dragging_; }
   ktutil::DragDropData* payload() const { return payload_; }
 
- private:
+private:
   // The payload of the first destination type the pasteboard of info carries.
   DragDropDataMac* findPayload(id info);
   rfb::Point location(id info) const;

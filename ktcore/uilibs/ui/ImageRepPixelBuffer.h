@@ -13,7 +13,7 @@ namespace ui {
 
 // Always rfb::PixelFormat::abgr8888LE (bytes red, green, blue, alpha), stride = width.
 class ImageRepPixelBuffer : public rfb::ConfigurablePixelBuffer {
- public:
+public:
   explicit ImageRepPixelBuffer(const rfb::Rect& rect);
   ~ImageRepPixelBuffer() override;
   ImageRepPixelBuffer(const ImageRepPixelBuffer&) = delete;
@@ -28,7 +28,7 @@ class ImageRepPixelBuffer : public rfb::ConfigurablePixelBuffer {
   // divided by the backing scale).
   NSImage* nsImage(rfb::Point size) const;
 
- private:
+private:
   NSBitmapImageRep* bitmap_;
 };
 

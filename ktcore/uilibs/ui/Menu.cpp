@@ -10,13 +10,11 @@ Menu::Item::Item(Menu* menu, const char* text, const char* imageName, ActionCall
 Menu::Item::~Item() {}
 
 void Menu::Item::setText(const char* text) {
-  if (plat::String(text) != text_)
-    text_.assign(text);
+  if (plat::String(text) != text_) text_.assign(text);
 }
 
 void Menu::Item::setImage(const char* imageName) {
-  if (plat::String(imageName) != imageName_)
-    imageName_.assign(imageName);
+  if (plat::String(imageName) != imageName_) imageName_.assign(imageName);
 }
 
 Menu::Menu(ItemManager* manager, ActionCallback* callback)
@@ -27,12 +25,11 @@ Menu::~Menu() {}
 Menu::Item* Menu::addItem(const char* text, const char* imageName, Item* before,
                           ActionCallback* callback, unsigned flags) {
   Items::const_iterator at = findItem(before);
-  if (!before)
-    at = items_.end();
+  if (!before) at = items_.end();
   // The manager inserts the platform item at the same place: before it when
   // it is ours, else at the end.
-  Item* item = manager_->createItem(text, imageName, at == items_.end() ? nullptr : before,
-                                    callback, flags);
+  Item* item =
+      manager_->createItem(text, imageName, at == items_.end() ? nullptr : before, callback, flags);
   items_.insert(items_.begin() + (at - items_.begin()), item);
   manager_->itemsChanged();
   return item;
@@ -43,13 +40,10 @@ Menu::Items::const_iterator Menu::findItem(const Item* item) const {
 }
 
 void Menu::removeItem(Item*& item) {
-  if (!item)
-    return;
-  if (remembered_ == item)
-    remembered_ = nullptr;
+  if (!item) return;
+  if (remembered_ == item) remembered_ = nullptr;
   Items::const_iterator at = findItem(item);
-  if (at == items_.end())
-    return;
+  if (at == items_.end()) return;
   items_.erase(items_.begin() + (at - items_.begin()));
   manager_->removeItem(item);
   delete item;
@@ -82,8 +76,7 @@ void Menu::deleteItems() {
   Items doomed;
   doomed.swap(items_);
   remembered_ = nullptr;
-  for (Item* item : doomed)
-    delete item;
+  for (Item* item : doomed) delete item;
 }
 
 }  // namespace ui

@@ -10,18 +10,18 @@
 namespace ui {
 
 class Menu {
- public:
+public:
   class Item;
 
   class ActionCallback {
-   public:
+  public:
     virtual ~ActionCallback() {}
     virtual void menuItemActivated(Item* item) = 0;
   };
 
   // Makes and removes the platform's items.
   class ItemManager {
-   public:
+  public:
     virtual ~ItemManager() {}
     // text null (and no image name) makes a separator; before null: at the end.
     virtual Item* createItem(const char* text, const char* imageName, Item* before,
@@ -36,7 +36,7 @@ class Menu {
   static const unsigned kSubmenu = 4;
 
   class Item {
-   public:
+  public:
     Item(Menu* menu, const char* text, const char* imageName, ActionCallback* callback);
     virtual ~Item();
     Item(const Item&) = delete;
@@ -59,7 +59,7 @@ class Menu {
     const char* text() const { return text_.get(); }
     const char* imageName() const { return imageName_.get(); }
 
-   private:
+  private:
     Menu* menu_;
     ActionCallback* callback_;
     plat::String text_;
@@ -96,7 +96,7 @@ class Menu {
   Item* remembered() const { return remembered_; }
   void setRemembered(Item* item) { remembered_ = item; }
 
- private:
+private:
   ItemManager* manager_;
   ActionCallback* callback_;
   Menu* parent_;

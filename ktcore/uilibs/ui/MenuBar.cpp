@@ -11,9 +11,7 @@ namespace ui {
 
 namespace {
 
-const char* tr(const char* key) {
-  return loc::translate(key, __FILE__, __LINE__, false);
-}
+const char* tr(const char* key) { return loc::translate(key, __FILE__, __LINE__, false); }
 
 }  // namespace
 
@@ -21,8 +19,7 @@ const char* tr(const char* key) {
 
 int MenuBar::Groups::nextHeadGroup(int group) const {
   for (size_t g = size_t(group) + 1; g < heads_.size(); ++g)
-    if (heads_[g])
-      return int(g);
+    if (heads_[g]) return int(g);
   return -1;
 }
 
@@ -33,19 +30,16 @@ Menu::Item* MenuBar::Groups::nextHead(int group) const {
 
 bool MenuBar::Groups::isFirstNonEmpty(int group) const {
   for (int g = 0; g < group && size_t(g) < heads_.size(); ++g)
-    if (heads_[g])
-      return false;
+    if (heads_[g]) return false;
   return true;
 }
 
 Menu::Item* MenuBar::Groups::insertItem(int group, const char* text, const char* imageName,
                                         Menu::ActionCallback* callback, unsigned flags) {
-  if (heads_.size() < size_t(group) + 1)
-    heads_.resize(size_t(group) + 1, nullptr);
+  if (heads_.size() < size_t(group) + 1) heads_.resize(size_t(group) + 1, nullptr);
   int nextGroup = nextHeadGroup(group);
   Menu::Item* next = nextGroup < 0 ? nullptr : heads_[nextGroup];
-  if (heads_[group])
-    return menu_->addItem(text, imageName, next, callback, flags);
+  if (heads_[group]) return menu_->addItem(text, imageName, next, callback, flags);
   if (!isFirstNonEmpty(group)) {
     heads_[group] = menu_->addItem(nullptr, nullptr, next, nullptr, 0);
     return menu_->addItem(text, imageName, next, callback, flags);
@@ -63,14 +57,12 @@ Menu::Item* MenuBar::Groups::insertItem(int group, const char* text, const char*
 
 int MenuBar::Groups::groupHeadedBy(const Menu::Item* element) const {
   for (size_t g = 0; g < heads_.size(); ++g)
-    if (heads_[g] == element)
-      return int(g);
+    if (heads_[g] == element) return int(g);
   return -1;
 }
 
 void MenuBar::Groups::removeItem(Menu::Item*& item) {
-  if (!item)
-    return;
+  if (!item) return;
   const Menu::Items& items = menu_->items();
   Menu::Items::const_iterator at = menu_->findItem(item);
   // The item's group begins at the nearest head at or before it and ends
@@ -81,8 +73,7 @@ void MenuBar::Groups::removeItem(Menu::Item*& item) {
     --begin;
   if (group >= 0) {
     Menu::Items::const_iterator end = begin + 1;
-    while (end != items.end() && groupHeadedBy(*end) < 0)
-      ++end;
+    while (end != items.end() && groupHeadedBy(*end) < 0) ++end;
     Menu::Item* following = at + 1 != end ? *(at + 1) : nullptr;
     if (!isFirstNonEmpty(group)) {
       if (end - begin == 2) {
@@ -123,76 +114,50 @@ MenuBar::MenuBar()
   inst_ = this;
 }
 
-MenuBar::~MenuBar() {
-  inst_ = nullptr;
-}
+MenuBar::~MenuBar() { inst_ = nullptr; }
 
 MenuBar::Groups& MenuBar::bind(Groups& groups, Menu::Item* menuItem) {
   groups.setMenu(menuItem ? menuItem->submenu() : nullptr);
   return groups;
 }
 
-MenuBar::Groups& MenuBar::fileGroups() {
-  return bind(fileGroups_, fileMenu());
-}
+MenuBar::Groups& MenuBar::fileGroups() { return bind(fileGroups_, fileMenu()); }
 
-MenuBar::Groups& MenuBar::editGroups() {
-  return bind(editGroups_, editMenu());
-}
+MenuBar::Groups& MenuBar::editGroups() { return bind(editGroups_, editMenu()); }
 
-MenuBar::Groups& MenuBar::viewGroups() {
-  return bind(viewGroups_, viewMenu());
-}
+MenuBar::Groups& MenuBar::viewGroups() { return bind(viewGroups_, viewMenu()); }
 
-MenuBar::Groups& MenuBar::windowGroups() {
-  return bind(windowGroups_, windowMenu());
-}
+MenuBar::Groups& MenuBar::windowGroups() { return bind(windowGroups_, windowMenu()); }
 
-MenuBar::Groups& MenuBar::helpGroups() {
-  return bind(helpGroups_, helpMenu());
-}
+MenuBar::Groups& MenuBar::helpGroups() { return bind(helpGroups_, helpMenu()); }
 
 Menu::Item* MenuBar::standardMenu(Menu::Item*& cached, const char* titleKey) {
-  if (!cached)
-    cached = createMenu(tr(titleKey), nullptr);
+  if (!cached) cached = createMenu(tr(titleKey), nullptr);
   return cached;
 }
 
-Menu::Item* MenuBar::fileMenu() {
-  return standardMenu(file_, "ui_menu_file");
-}
+Menu::Item* MenuBar::fileMenu() { return standardMenu(file_, "ui_menu_file"); }
 
-Menu::Item* MenuBar::editMenu() {
-  return standardMenu(edit_, "ui_menu_edit");
-}
+Menu::Item* MenuBar::editMenu() { return standardMenu(edit_, "ui_menu_edit"); }
 
-Menu::Item* MenuBar::viewMenu() {
-  return standardMenu(view_, "ui_menu_view");
-}
+Menu::Item* MenuBar::viewMenu() { return standardMenu(view_, "ui_menu_view"); }
 
-Menu::Item* MenuBar::windowMenu() {
-  return standardMenu(window_, "ui_menu_window");
-}
+Menu::Item* MenuBar::windowMenu() { return standardMenu(window_, "ui_menu_window"); }
 
-Menu::Item* MenuBar::helpMenu() {
-  return standardMenu(help_, "ui_menu_help");
-}
+Menu::Item* MenuBar::helpMenu() { return standardMenu(help_, "ui_menu_help"); }
 
 Menu::Item* MenuBar::aboutItem(int group) {
-  if (!about_)
-    about_ = helpGroups().insertItem(group, tr("ui_menu_about"), nullptr, nullptr, 0);
+  if (!about_) about_ = helpGroups().insertItem(group, tr("ui_menu_about"), nullptr, nullptr, 0);
   return about_;
 }
 
 Menu::Item* MenuBar::preferencesItem(const char* text, int group) {
-  if (!preferences_)
-    preferences_ = fileGroups().insertItem(group, text, nullptr, nullptr, 0);
+  if (!preferences_) preferences_ = fileGroups().insertItem(group, text, nullptr, nullptr, 0);
   return preferences_;
 }
 
 Menu::Item* MenuBar::extraFileItem(const char* text, int group) {
-  if (!extraFile_)
-    extraFile_ = fileGroups().insertItem(group, text, nullptr, nullptr, 0);
+  if (!extraFile_) extraFile_ = fileGroups().insertItem(group, text, nullptr, nullptr, 0);
   return extraFile_;
 }
 

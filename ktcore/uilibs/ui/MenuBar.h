@@ -10,11 +10,11 @@
 namespace ui {
 
 class MenuBar {
- public:
+public:
   // Numbered groups of one menu: non-empty groups follow in number order with
   // exactly one separator between two of them.
   class Groups {
-   public:
+  public:
     Groups() : menu_(nullptr) {}
     explicit Groups(Menu* menu) : menu_(menu) {}
 
@@ -33,7 +33,7 @@ class MenuBar {
     // its first item); null for an empty group.
     const std::vector<Menu::Item*>& heads() const { return heads_; }
 
-   private:
+  private:
     int nextHeadGroup(int group) const;
     // The group whose head element is, or -1.
     int groupHeadedBy(const Menu::Item* element) const;
@@ -75,7 +75,7 @@ class MenuBar {
   virtual Menu::Item* createMenu(const char* title, Menu::Item* before) = 0;
   virtual Menu::Items leafItems() = 0;
 
- protected:
+protected:
   // A standard menu's item, made on first use with its translated title.
   Menu::Item* standardMenu(Menu::Item*& cached, const char* titleKey);
   static Groups& bind(Groups& groups, Menu::Item* menuItem);
@@ -94,7 +94,7 @@ class MenuBar {
   Groups windowGroups_;
   Groups helpGroups_;
 
- private:
+private:
   static MenuBar* inst_;
 };
 

@@ -15,9 +15,9 @@
 namespace ui {
 
 class MenuMac : public Menu::ItemManager, public Menu {
- public:
+public:
   class Item : public Menu::Item {
-   public:
+  public:
     Item(MenuMac* menu, const char* text, const char* imageName, Menu::ActionCallback* callback,
          unsigned flags);
     // Takes the NSMenuItem out of its menu and the target off it, so that no
@@ -37,7 +37,7 @@ class MenuMac : public Menu::ItemManager, public Menu {
     NSMenuItem* nsItem() const { return nsItem_; }
     MenuMac* submenuMac() const { return submenu_.get(); }
 
-   private:
+  private:
     MenuItemOC* target_;
     NSMenuItem* nsItem_;
     std::unique_ptr<MenuMac> submenu_;
@@ -70,7 +70,7 @@ class MenuMac : public Menu::ItemManager, public Menu {
                            id target, const char* key, unsigned long modifierMask,
                            Menu::ActionCallback* callback);
 
- private:
+private:
   NSMenu* menu_;
   unsigned flags_;
 };

@@ -15,7 +15,7 @@ namespace ui {
 class DragDropMac;
 
 class MouseHandlerMac : public MouseTranslator {
- public:
+public:
   MouseHandlerMac(NSView* view, ktutil::MouseCallback* target);
 
   // The callback's answer for an event sent, false when nothing was sent.
@@ -29,13 +29,13 @@ class MouseHandlerMac : public MouseTranslator {
   // Back end's own double-click window, for when AppKit answers 0.
   static constexpr double kFallbackDoubleClickSeconds = 0.3;
 
- protected:
+protected:
   bool hasDragController() const override { return dragController_ != nullptr; }
   void dragPress(const rfb::Point& at) override;
   void dragMove(const rfb::Point& at) override;
   double doubleClickInterval() const override;
 
- private:
+private:
   rfb::Point position(NSEvent* event) const;
 
   DragDropMac* dragController_;

@@ -14,22 +14,18 @@ using ktutil::MouseEvent;
 MouseTranslator::MouseTranslator(ktutil::MouseCallback* target)
     : clickTimer_(this), buttonDown_(false), target_(target) {}
 
-MouseTranslator::~MouseTranslator() {
-  clickTimer_.stop();
-}
+MouseTranslator::~MouseTranslator() { clickTimer_.stop(); }
 
 bool MouseTranslator::translate(Kind kind, int clickCount, const rfb::Point& at) {
   last_ = at;
   switch (kind) {
     case LeftDown:
       buttonDown_ = true;
-      if (hasDragController())
-        dragPress(at);
+      if (hasDragController()) dragPress(at);
       break;
     case LeftUp:
       // The press happened elsewhere.
-      if (!buttonDown_)
-        return false;
+      if (!buttonDown_) return false;
       buttonDown_ = false;
       break;
     case LeftDragged:
@@ -41,8 +37,7 @@ bool MouseTranslator::translate(Kind kind, int clickCount, const rfb::Point& at)
     default:
       break;
   }
-  if (!target_)
-    return false;
+  if (!target_) return false;
   switch (kind) {
     case Moved:
     case LeftDragged:
@@ -54,8 +49,7 @@ bool MouseTranslator::translate(Kind kind, int clickCount, const rfb::Point& at)
     case LeftUp:
       if (clickCount == 2) {
         clickTimer_.stop();
-        if (send(MouseEvent::DoubleClick, at))
-          return false;
+        if (send(MouseEvent::DoubleClick, at)) return false;
         startClickTimer();
       } else if (clickCount < 2) {
         startClickTimer();
@@ -67,14 +61,12 @@ bool MouseTranslator::translate(Kind kind, int clickCount, const rfb::Point& at)
 }
 
 bool MouseTranslator::contextMenu(const rfb::Point& at) {
-  if (!target_)
-    return false;
+  if (!target_) return false;
   return send(MouseEvent::ContextMenu, at);
 }
 
 bool MouseTranslator::timerFired(plat::Timer* timer) {
-  if (timer == &clickTimer_ && target_)
-    send(MouseEvent::ClickTimer, last_);
+  if (timer == &clickTimer_ && target_) send(MouseEvent::ClickTimer, last_);
   return false;
 }
 

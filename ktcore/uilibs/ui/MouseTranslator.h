@@ -11,7 +11,7 @@
 namespace ui {
 
 class MouseTranslator : public plat::Timer::Callback {
- public:
+public:
   // The window-system events it tells apart.
   enum Kind { LeftDown, LeftUp, LeftDragged, Moved, Exited, Other };
 
@@ -36,7 +36,7 @@ class MouseTranslator : public plat::Timer::Callback {
   const rfb::Point& lastPosition() const { return last_; }
   bool isButtonDown() const { return buttonDown_; }
 
- protected:
+protected:
   // With a drag controller, presses reach it first and left drags go to it
   // instead of the callback.
   virtual bool hasDragController() const = 0;
@@ -45,7 +45,7 @@ class MouseTranslator : public plat::Timer::Callback {
   // The system's double-click interval in seconds.
   virtual double doubleClickInterval() const = 0;
 
- private:
+private:
   bool send(int type, const rfb::Point& at);
   void startClickTimer();
 

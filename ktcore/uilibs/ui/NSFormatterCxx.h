@@ -15,9 +15,9 @@
 namespace ui {
 
 class NSFormatterCxx {
- public:
+public:
   class Callback {
-   public:
+  public:
     virtual ~Callback() {}
     // The text to show instead of partial, or null to keep it as typed.
     virtual plat::String filter(const char* partial, NSControl* control) = 0;
@@ -40,17 +40,17 @@ class NSFormatterCxx {
   // nothing is reported; a replacement is put into the editor.
   static bool refuseEdit(NSControl* control, NSText* editor);
 
- private:
+private:
   NSFormatterOC* formatter_;
 };
 
 }  // namespace ui
 
 @interface NSFormatterOC : NSFormatter {
- @public
+@public
   ui::NSFormatterCxx::Callback* cb;
   NSControl* ctrl;
- @private
+@private
   // The accepted text of the edit under way and its selection.
   NSString* before_;
   NSRange beforeSelection_;

@@ -14,7 +14,7 @@
 namespace ui {
 
 class NSViewAutoHider : public AutoHider, public AutoHider::Widget {
- public:
+public:
   // No container yet; view is not owned.
   NSViewAutoHider(NSView* view, int orientation, int inset, AutoHider::Callback* callback);
   // Leaves the view outside any superview and without tracking rectangles.
@@ -39,7 +39,7 @@ class NSViewAutoHider : public AutoHider, public AutoHider::Widget {
   NSView* view() const { return view_; }
   NSView* container() const { return container_; }
 
- private:
+private:
   NSView* view_;
   NSView* container_;
   NSViewAutoHiderOC* owner_;
@@ -51,7 +51,7 @@ class NSViewAutoHider : public AutoHider, public AutoHider::Widget {
 }  // namespace ui
 
 @interface NSViewAutoHiderOC : NSResponder {
- @public
+@public
   ui::NSViewAutoHider* cxx;
 }
 @end

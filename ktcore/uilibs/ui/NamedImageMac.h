@@ -16,7 +16,7 @@
 namespace ui {
 
 class NamedImageMac {
- public:
+public:
   // size in points, 0 x 0 for the natural size; decoded at size x backing scale.
   NamedImageMac(const char* name, rfb::Point size, bool logFailures);
   NamedImageMac(const NamedImageMac&) = delete;
@@ -37,7 +37,7 @@ class NamedImageMac {
   typedef std::multimap<plat::String, std::shared_ptr<NamedImageMac>, plat::StrLess> Cache;
   static Cache& cache();
 
- private:
+private:
   bool matches(rfb::Point size) const;
 
   os::NSAutoPtr<NSImage> image_;

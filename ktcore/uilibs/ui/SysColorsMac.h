@@ -12,7 +12,7 @@ namespace ui {
 
 // The process's provider of system colours; one instance installs itself before main.
 class SysColorsMac : public plat::SysColors {
- public:
+public:
   // Only the role names ("contentBg", "linkText", ...); false for anything else.
   bool getColor(const char* name, plat::Color& out) override;
   // The user default "AppleInterfaceStyle" is "Dark".

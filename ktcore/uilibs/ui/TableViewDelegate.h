@@ -17,7 +17,7 @@
 namespace ui {
 
 class TableViewDelegate {
- public:
+public:
   virtual ~TableViewDelegate() {}
   virtual double rowHeight(NSTableView* table, int row) = 0;
   virtual bool shouldEdit(NSTableView* table, NSTableColumn* column, int row) = 0;
@@ -33,7 +33,7 @@ class TableViewDelegate {
 };
 
 class TableViewDelegateCxx {
- public:
+public:
   // Becomes table's data source, then its delegate (nothing for a null table).
   // With variableRowHeight the bridge also answers row heights.
   TableViewDelegateCxx(TableViewDelegate* delegate, NSTableView* table, bool variableRowHeight);
@@ -49,7 +49,7 @@ class TableViewDelegateCxx {
 
   TableViewDelegateOC* bridge() const { return bridge_; }
 
- private:
+private:
   TableViewDelegateOC* bridge_;
   NSTableView* dataSourceOf_;
   NSTableView* delegateOf_;
@@ -59,7 +59,7 @@ class TableViewDelegateCxx {
 }  // namespace ui
 
 @interface TableViewDelegateOC : NSObject {
- @public
+@public
   ui::TableViewDelegate* cxx;
 }
 // The selection rule: the proposal as a whole, or the table's current selection.

@@ -13,13 +13,13 @@ class TextField;
 }
 
 @interface TextFieldOC : NSTextField {
- @public
+@public
   ui::TextField* cxx;
 }
 @end
 
 @interface TextFieldSecureOC : NSSecureTextField {
- @public
+@public
   ui::TextField* cxx;
 }
 @end
@@ -27,7 +27,7 @@ class TextField;
 namespace ui {
 
 class TextField {
- public:
+public:
   explicit TextField(bool secure);
   virtual ~TextField();
   TextField(const TextField&) = delete;
@@ -38,7 +38,7 @@ class TextField {
   TextFieldOC* plainField() const { return plain_; }
   TextFieldSecureOC* secureField() const { return secure_; }
 
- private:
+private:
   TextFieldOC* plain_;
   TextFieldSecureOC* secure_;
 };

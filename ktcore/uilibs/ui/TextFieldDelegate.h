@@ -13,7 +13,7 @@
 namespace ui {
 
 class TextFieldDelegate {
- public:
+public:
   virtual ~TextFieldDelegate() {}
   // The user changed the text; field is the control.
   virtual void textChanged(NSControl* field) = 0;
@@ -21,7 +21,7 @@ class TextFieldDelegate {
 };
 
 class TextFieldDelegateCxx {
- public:
+public:
   // Becomes field's delegate (nothing for a null field).
   TextFieldDelegateCxx(TextFieldDelegate* delegate, NSTextField* field);
   ~TextFieldDelegateCxx();
@@ -30,7 +30,7 @@ class TextFieldDelegateCxx {
 
   TextFieldDelegateOC* bridge() const { return bridge_; }
 
- private:
+private:
   TextFieldDelegateOC* bridge_;
   NSTextField* field_;
 };
@@ -38,7 +38,7 @@ class TextFieldDelegateCxx {
 }  // namespace ui
 
 @interface TextFieldDelegateOC : NSObject {
- @public
+@public
   ui::TextFieldDelegate* cxx;
 }
 @end

@@ -20,7 +20,7 @@ namespace ui {
 // own, made with its first TextMetrics and kept: a measurement leaves its string,
 // container size, padding and behaviour there for the next one.
 class TextMetrics {
- public:
+public:
   // An NSTypesetterBehavior value: -1 the latest, 1 for most controls.
   explicit TextMetrics(int typesetterBehavior);
 
@@ -40,7 +40,7 @@ class TextMetrics {
   int lineHeight(NSFont* font) const;
   int lineHeight(const plat::Markup::Style& style) const;
 
- private:
+private:
   int typesetterBehavior_;
 };
 

@@ -14,7 +14,7 @@ class TextView;
 }
 
 @interface TextViewOC : NSTextView {
- @public
+@public
   ui::TextView* cxx;
 }
 // Marks the view for redisplay when flag is set; answers flag.
@@ -24,9 +24,9 @@ class TextView;
 namespace ui {
 
 class TextView {
- public:
+public:
   class Callback {
-   public:
+  public:
     virtual bool acceptsFirstResponder(TextView* view) = 0;
     virtual bool canBecomeKeyView(TextView* view) = 0;
     // True consumes the key.
@@ -52,7 +52,7 @@ class TextView {
   // Set by the owner to have the focus ring drawn.
   bool focusRing;
 
- private:
+private:
   TextViewOC* view_;
   TextMetrics metrics_;
   Callback* callback_;

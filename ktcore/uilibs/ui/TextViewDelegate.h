@@ -14,7 +14,7 @@
 namespace ui {
 
 class TextViewDelegate {
- public:
+public:
   virtual ~TextViewDelegate() {}
   virtual void linkActivated(id link) = 0;
   // True when the click was handled; by default the link is activated.
@@ -28,7 +28,7 @@ class TextViewDelegate {
 };
 
 class TextViewDelegateCxx {
- public:
+public:
   // Becomes view's delegate (nothing for a null view).
   TextViewDelegateCxx(TextViewDelegate* delegate, NSTextView* view);
   ~TextViewDelegateCxx();
@@ -37,7 +37,7 @@ class TextViewDelegateCxx {
 
   TextViewDelegateOC* bridge() const { return bridge_; }
 
- private:
+private:
   TextViewDelegateOC* bridge_;
   NSTextView* view_;
 };
@@ -45,7 +45,7 @@ class TextViewDelegateCxx {
 }  // namespace ui
 
 @interface TextViewDelegateOC : NSObject {
- @public
+@public
   ui::TextViewDelegate* cxx;
 }
 - (NSArray*)textView:(NSTextView*)view

@@ -12,14 +12,14 @@
 namespace ui {
 
 class ViewNotify {
- public:
+public:
   virtual ~ViewNotify() {}
   virtual void viewFrameChanged(NSView* view) = 0;
 };
 
 // Observes NSViewFrameDidChangeNotification of its views for as long as it lives.
 class ViewNotifyCxx : public os::NotificationCallback {
- public:
+public:
   ViewNotifyCxx(ViewNotify* target, NSView* view);
   ~ViewNotifyCxx() override;
   ViewNotifyCxx(const ViewNotifyCxx&) = delete;
@@ -28,7 +28,7 @@ class ViewNotifyCxx : public os::NotificationCallback {
   void observe(NSView* view);
   void notify(os::NotificationRegister* registration, NSNotification* notification) override;
 
- private:
+private:
   ViewNotify* target_;
   std::unique_ptr<os::NotificationRegister> register_;
 };

@@ -16,7 +16,7 @@ namespace ui {
 // window concerned first. Those without an obvious answer are abstract; the
 // others answer what they are given or do nothing.
 class WindowDelegate {
- public:
+public:
   virtual ~WindowDelegate() {}
   virtual bool canBecomeKeyWindow(NSWindow* window) = 0;
   virtual bool canBecomeMainWindow(NSWindow* window) = 0;
@@ -48,20 +48,20 @@ class WindowDelegate {
 
 // The window's Cocoa delegate, installed while this holder lives.
 class WindowDelegateCxx {
- public:
+public:
   // Installs the delegate object when window is not nil.
   WindowDelegateCxx(WindowDelegate* delegate, NSWindow* window);
   ~WindowDelegateCxx();
   WindowDelegateCxx(const WindowDelegateCxx&) = delete;
   WindowDelegateCxx& operator=(const WindowDelegateCxx&) = delete;
 
- private:
+private:
   WindowDelegateOC* bridge_;
   NSWindow* window_;
 };
 
 class Window {
- public:
+public:
   // A new buffered WindowOC that is not released when closed.
   Window(WindowDelegate* delegate, NSUInteger styleMask, bool defer, NSRect contentRect);
   // Takes a reference to an existing WindowOC and makes it report to delegate.
@@ -76,7 +76,7 @@ class Window {
 
   NSWindow* window() const { return (NSWindow*)window_; }
 
- private:
+private:
   void adopt(WindowDelegate* delegate);
 
   WindowOC* window_;
@@ -91,14 +91,14 @@ bool superCanBecomeMain(NSWindow* window);
 // Asks its delegate interface (cxx) about key and main status, events and
 // frame constraints; without one it cannot become key and is not constrained.
 @interface WindowOC : NSWindow {
- @public
+@public
   ui::WindowDelegate* cxx;
 }
 - (BOOL)superCanBecomeMain;
 @end
 
 @interface WindowDelegateOC : NSObject {
- @public
+@public
   ui::WindowDelegate* cxx;
 }
 @end

@@ -29,10 +29,10 @@ void endFieldEditing(NSWindow* window);
 NSSize sizeToFit(NSView* view, bool restore);
 NSSize defaultTextFieldSize();
 NSSize defaultButtonSize(NSButtonType type, NSBezelStyle bezel);
-NSSize scrollContentSizeForFrame(NSScrollView* view, bool horizontalScroller,
-                                 bool verticalScroller, NSSize frame);
-NSSize scrollFrameSizeForContent(NSScrollView* view, bool horizontalScroller,
-                                 bool verticalScroller, NSSize content);
+NSSize scrollContentSizeForFrame(NSScrollView* view, bool horizontalScroller, bool verticalScroller,
+                                 NSSize frame);
+NSSize scrollFrameSizeForContent(NSScrollView* view, bool horizontalScroller, bool verticalScroller,
+                                 NSSize content);
 void disableScrollElasticity(NSScrollView* view);
 // topLeft in top-down coordinates of the main display; with a screen, clamped so the
 // window lies inside its visible frame.

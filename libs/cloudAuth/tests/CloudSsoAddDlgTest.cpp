@@ -31,7 +31,9 @@ protected:
     scheme.buttonPressed("add");
     return scheme.addDialog() ? scheme.addDialog()->getDialog() : nullptr;
   }
-  FakeEditField* field(mui::MuDialog* d, const char* name) { return static_cast<FakeEditField*>(d->find(name)); }
+  FakeEditField* field(mui::MuDialog* d, const char* name) {
+    return static_cast<FakeEditField*>(d->find(name));
+  }
   std::string value() const { return smisc::permissionsParam.getValue(); }
 
   void afterEvent() { timers.afterEvent(); }
@@ -53,7 +55,8 @@ TEST_F(CloudAddDialogTest, OkWithAUuidStoresTheGroupAndRefusalsKeepTheDialogOpen
     const char* stored;  // null: refused, the dialog stays open
   } cases[] = {
       {kUuid, "Sales", "550e8400-e29b-41d4-a716-446655440000:Sales:d"},
-      {"550E8400E29B41D4A716446655440000", "", "550E8400E29B41D4A716446655440000:550E8400E29B41D4A716446655440000:d"},
+      {"550E8400E29B41D4A716446655440000", "",
+       "550E8400E29B41D4A716446655440000:550E8400E29B41D4A716446655440000:d"},
       {"550e8400-e29b-41d4-a716-44665544000", "x", nullptr},  // 31 digits
       {"not a uuid", "x", nullptr},
       {kUuid, "Sales, EMEA", nullptr},  // a comma would split the entry

@@ -59,7 +59,7 @@ TEST_F(CloudSchemeTest, EntriesLoadAsGroupRowsAndSaveWithAllThreeFields) {
   } cases[] = {
       {cat({kU2, ":f"}), kU2, cat({kU2, "::f"})},
       {cat({kU2, ":Sales:v"}), "Sales", cat({kU2, ":Sales:v"})},
-      {cat({kU2, ":a:b:f"}), "a:b", cat({kU2, ":a:b:f"})},  // colons stay in the name
+      {cat({kU2, ":a:b:f"}), "a:b", cat({kU2, ":a:b:f"})},       // colons stay in the name
       {cat({kU2, ":Sales:"}), "Sales", cat({kU2, ":Sales:d"})},  // empty letters stand for d
       {cat({kU2, "::d"}), kU2, cat({kU2, "::d"})},
       {cat({",", kU2, ":B:d,,", kU1, ":A:f,"}), "A|B", cat({kU1, ":A:f,", kU2, ":B:d"})},
@@ -88,10 +88,10 @@ TEST_F(CloudSchemeTest, AValueItCannotShowIsAnErrorAndNeverOverwritten) {
       cat({kU1, ":A:f,alice:f"}),
       cat({kU1, ":A:f,", kU2, ":B:fQ"}),  // bad letters after a good piece
       "nocolon",
-      cat({kU1}),                          // no colon: it would vanish on save
-      ":name:f",                           // empty UUID
+      cat({kU1}),  // no colon: it would vanish on save
+      ":name:f",   // empty UUID
       cat({kU1, "x:A:f"}),
-      cat({kU1, ":A:f,", kU1, ":B:v"}),    // one UUID, two names: one would be lost
+      cat({kU1, ":A:f,", kU1, ":B:v"}),  // one UUID, two names: one would be lost
   };
   for (const std::string& bad : cases) {
     SCOPED_TRACE(bad);
@@ -122,7 +122,8 @@ TEST_F(CloudSchemeTest, AGoodLoadAfterABadOneWorksAgain) {
 }
 
 TEST_F(CloudSchemeTest, DisplayNamesReadBackAsTheyWereTyped) {
-  const char* const names[] = {"Sales: EMEA", " lead", "trail ", "a:b:c", "%x", "Vertrieb \u00C4\u00D6\u00DC", "\\n"};
+  const char* const names[] = {
+      "Sales: EMEA", " lead", "trail ", "a:b:c", "%x", "Vertrieb \u00C4\u00D6\u00DC", "\\n"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     loadValue("");

@@ -26,10 +26,14 @@ TEST(FeaturePermissions, RegisterWhileTheyLiveInTheApplicationsOrder) {
     print::PrintPermission r;
     screenrecorder::ScreenRecorderPermission w;
     EXPECT_EQ("skpczlhtrwq", registeredLetters());
-    EXPECT_STREQ("Blank the screen while connected", Permissions::lookupPermissionDefn('z')->description.c_str());
-    EXPECT_STREQ("Hear audio from the desktop", Permissions::lookupPermissionDefn('l')->description.c_str());
-    EXPECT_STREQ("Transfer files in either direction", Permissions::lookupPermissionDefn('t')->description.c_str());
-    EXPECT_STREQ("EnableRemotePrinting", Permissions::lookupPermissionDefn('r')->paramNames[0].c_str());
+    EXPECT_STREQ("Blank the screen while connected",
+                 Permissions::lookupPermissionDefn('z')->description.c_str());
+    EXPECT_STREQ("Hear audio from the desktop",
+                 Permissions::lookupPermissionDefn('l')->description.c_str());
+    EXPECT_STREQ("Transfer files in either direction",
+                 Permissions::lookupPermissionDefn('t')->description.c_str());
+    EXPECT_STREQ("EnableRemotePrinting",
+                 Permissions::lookupPermissionDefn('r')->paramNames[0].c_str());
 
     Permissions f("f");
     f.normalize();

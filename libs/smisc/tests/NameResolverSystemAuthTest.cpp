@@ -41,7 +41,8 @@ TEST_F(NameResolverTest, UserDisplayNames) {
       {"-1", "Unknown user (-1)"},
       {"1x", "Unknown user (1x)"},
   };
-  for (const auto& c : cases) EXPECT_STREQ(c.text, resolver.displayName(c.name, nullptr, false).c_str()) << c.name;
+  for (const auto& c : cases)
+    EXPECT_STREQ(c.text, resolver.displayName(c.name, nullptr, false).c_str()) << c.name;
 }
 
 TEST_F(NameResolverTest, GroupDisplayNames) {
@@ -56,13 +57,15 @@ TEST_F(NameResolverTest, GroupDisplayNames) {
       {kNoAccount, "Unknown group (no-such-account-here)"},
       {kNoId, "Unknown group (4000000000)"},
   };
-  for (const auto& c : cases) EXPECT_STREQ(c.text, resolver.displayName(c.name, nullptr, true).c_str()) << c.name;
+  for (const auto& c : cases)
+    EXPECT_STREQ(c.text, resolver.displayName(c.name, nullptr, true).c_str()) << c.name;
 }
 
 TEST_F(NameResolverTest, EmptyUserNameIsTheServerOwner) {
   struct passwd* me = getpwuid(getuid());
   ASSERT_NE(nullptr, me);
-  EXPECT_EQ(std::string("Corvane Server owner [") + me->pw_name + "]", resolver.displayName("", nullptr, false).c_str());
+  EXPECT_EQ(std::string("Corvane Server owner [") + me->pw_name + "]",
+            resolver.displayName("", nullptr, false).c_str());
   score::currentMode = score::Service;
   EXPECT_STREQ("Corvane Server owner [root]", resolver.displayName("", nullptr, false).c_str());
 }
@@ -73,9 +76,11 @@ TEST_F(NameResolverTest, CanonicalNames) {
     bool group;
     const char* canonical;
   } cases[] = {
-      {"root", false, "root"},   {"0", false, "root"},       {"65534", false, "nobody"},
-      {kNoAccount, false, kNoAccount}, {"65534", true, "nogroup"}, {"nogroup", true, "nogroup"},
-      {kNoAccount, true, kNoAccount},  {"", false, ""},
+      {"root", false, "root"},        {"0", false, "root"},
+      {"65534", false, "nobody"},     {kNoAccount, false, kNoAccount},
+      {"65534", true, "nogroup"},     {"nogroup", true, "nogroup"},
+      {kNoAccount, true, kNoAccount}, {"", false, ""},
   };
-  for (const auto& c : cases) EXPECT_STREQ(c.canonical, resolver.canonicalName(c.name, c.group).c_str()) << c.name;
+  for (const auto& c : cases)
+    EXPECT_STREQ(c.canonical, resolver.canonicalName(c.name, c.group).c_str()) << c.name;
 }

@@ -143,9 +143,11 @@ TEST_F(SystemSchemeTest, AddRefusesNamesTheStringCannotHold) {
     bool group;
     const char* stored;  // null: refused
   } cases[] = {
-      {"x:,*", false, nullptr}, {"bob:f", false, nullptr}, {"a,b", true, nullptr},  {"%x", false, nullptr},
-      {" bob", false, nullptr}, {"   ", false, nullptr},   {"bob", false, "alice:d,bob:d"},
-      {"%admins", true, "alice:d,%%admins:d"}, {"   ", true, "alice:d,%   :d"},
+      {"x:,*", false, nullptr},        {"bob:f", false, nullptr},
+      {"a,b", true, nullptr},          {"%x", false, nullptr},
+      {" bob", false, nullptr},        {"   ", false, nullptr},
+      {"bob", false, "alice:d,bob:d"}, {"%admins", true, "alice:d,%%admins:d"},
+      {"   ", true, "alice:d,%   :d"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,7 +205,7 @@ TEST_F(SystemSchemeTest, TheAccountDatabaseSpellsNumericNames) {
   smisc::NameResolverSystemAuth accounts;
   SecurityPrincipal::resolver = &accounts;
   loadValue("");
-  scheme.addTypedName("0", true);      // root's group by its number
+  scheme.addTypedName("0", true);  // root's group by its number
   scheme.addTypedName("nobody", false);
   scheme.addTypedName("54321", false);  // no account's number: kept
   EXPECT_NE(std::string::npos, value().find("nobody:d")) << value();

@@ -99,7 +99,8 @@ TEST_F(AddDialogTest, ANameTheStringCannotHoldIsRefusedInTheOpenDialog) {
     mui::MuDialog* d = open();
     name(d)->userType(typed);
     okButton(d)->doAction("click", nullptr);
-    ASSERT_EQ(d, scheme.addDialog() ? scheme.addDialog()->getDialog() : nullptr) << "the dialog stays open";
+    ASSERT_EQ(d, scheme.addDialog() ? scheme.addDialog()->getDialog() : nullptr)
+        << "the dialog stays open";
     EXPECT_TRUE(d->isShown());
     mui::MuElement* info = d->find("info");
     ASSERT_NE(nullptr, info);

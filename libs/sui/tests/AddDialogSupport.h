@@ -14,7 +14,8 @@
 
 class FakeEditField : public mui::fake::Fake<mui::MuEdit> {
 public:
-  FakeEditField(mui::MuContainer* parent, const char* name, const char* label, int type, unsigned flags)
+  FakeEditField(mui::MuContainer* parent, const char* name, const char* label, int type,
+                unsigned flags)
       : mui::fake::Fake<mui::MuEdit>(parent, name, label, type, flags) {}
   void setText(const char* text) override { text_ = text ? text : ""; }
   const char* getText() override { return text_.c_str(); }
@@ -37,8 +38,8 @@ public:
     ~Hook() { mui::muEditFactory = previous_; }
 
   private:
-    static mui::MuEdit* make(mui::MuContainer* parent, const char* name, const char* label, int type,
-                             unsigned flags) {
+    static mui::MuEdit* make(mui::MuContainer* parent, const char* name, const char* label,
+                             int type, unsigned flags) {
       return new FakeEditField(parent, name, label, type, flags);
     }
     mui::MuEdit::Factory previous_;
@@ -49,11 +50,15 @@ private:
 };
 
 // The dialog's OK and Cancel buttons.
-inline mui::MuButton* okButton(mui::MuDialog* d) { return static_cast<mui::MuButton*>(d->find("buttons.layout.ok")); }
+inline mui::MuButton* okButton(mui::MuDialog* d) {
+  return static_cast<mui::MuButton*>(d->find("buttons.layout.ok"));
+}
 inline mui::MuButton* cancelButton(mui::MuDialog* d) {
   return static_cast<mui::MuButton*>(d->find("buttons.layout.cancel"));
 }
-inline bool isEnabled(mui::MuElement* e) { return !(e->getStateFlags() & mui::MuElement::Disabled); }
+inline bool isEnabled(mui::MuElement* e) {
+  return !(e->getStateFlags() & mui::MuElement::Disabled);
+}
 
 // The thread's timers, which the loop would run; processing them deletes the
 // dialogs closed before.

@@ -94,7 +94,8 @@ public:
     if (!rows.empty()) return ::testing::AssertionFailure() << "rows: " << rowTexts();
     if (infoLevel != InfoError || info.find("Invalid permissions string") == std::string::npos)
       return ::testing::AssertionFailure() << "message " << infoLevel << " \"" << info << '"';
-    if (enabled("add") || enabled("remove")) return ::testing::AssertionFailure() << "buttons enabled";
+    if (enabled("add") || enabled("remove"))
+      return ::testing::AssertionFailure() << "buttons enabled";
     if (!scheme.isReadOnly()) return ::testing::AssertionFailure() << "scheme not read-only";
     return ::testing::AssertionSuccess();
   }

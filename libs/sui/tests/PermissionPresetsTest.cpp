@@ -18,10 +18,14 @@ TEST_F(PresetsTest, ASetShowsAPresetOnlyWhileWrittenAsItsLetter) {
     bool guestRow;
     int id;
   } cases[] = {
-      {"v", false, PermissionPresets::ViewOnly}, {"d", false, PermissionPresets::Normal},
-      {"f", false, PermissionPresets::Administrative}, {"ls", false, PermissionPresets::Custom},  // v spelled out
-      {"chklprstwz", false, PermissionPresets::Custom}, {"d!q", false, PermissionPresets::Custom},
-      {"", false, PermissionPresets::Custom}, {nullptr, true, PermissionPresets::NoAccess},
+      {"v", false, PermissionPresets::ViewOnly},
+      {"d", false, PermissionPresets::Normal},
+      {"f", false, PermissionPresets::Administrative},
+      {"ls", false, PermissionPresets::Custom},  // v spelled out
+      {"chklprstwz", false, PermissionPresets::Custom},
+      {"d!q", false, PermissionPresets::Custom},
+      {"", false, PermissionPresets::Custom},
+      {nullptr, true, PermissionPresets::NoAccess},
       {"d", true, PermissionPresets::Normal},
   };
   for (const auto& c : cases) {
@@ -32,8 +36,12 @@ TEST_F(PresetsTest, ASetShowsAPresetOnlyWhileWrittenAsItsLetter) {
 
 TEST_F(PresetsTest, ItemsOfferNoAccessOnlyWhenAsked) {
   std::string keys;
-  for (const auto& item : PermissionPresets::items(true, true)) keys += std::to_string(item.id) + item.key + " ";
-  EXPECT_EQ("0sui_optperm_noaccess 1sui_optperm_view 2sui_optperm_normal 3sui_optperm_admin 4sui_optperm_custom ", keys);
+  for (const auto& item : PermissionPresets::items(true, true))
+    keys += std::to_string(item.id) + item.key + " ";
+  EXPECT_EQ(
+      "0sui_optperm_noaccess 1sui_optperm_view 2sui_optperm_normal 3sui_optperm_admin "
+      "4sui_optperm_custom ",
+      keys);
   EXPECT_EQ(4u, PermissionPresets::items(false, true).size());
   EXPECT_EQ(PermissionPresets::Administrative, PermissionPresets::items(false, false).back().id);
 }

@@ -28,7 +28,8 @@ class ListScheme : public sui::PermissionsScheme {
 public:
   explicit ListScheme(sui::PermissionsSchemeEditor* editor) : editor_(editor) {}
   void load() override {
-    for (size_t i = 0; i < entries.size(); i++) editor_->insertEntry(int(i), names[i].c_str(), "user");
+    for (size_t i = 0; i < entries.size(); i++)
+      editor_->insertEntry(int(i), names[i].c_str(), "user");
     editor_->addButton("add", "&Add...", "Add one");
     editor_->addButton("remove", "&Remove", nullptr);
     editor_->select(-1);
@@ -40,7 +41,8 @@ public:
   }
   void save() override {
     written.clear();
-    for (size_t i = 0; i < entries.size(); i++) written += (i ? "," : "") + std::string(entries[i].toString());
+    for (size_t i = 0; i < entries.size(); i++)
+      written += (i ? "," : "") + std::string(entries[i].toString());
     saves++;
   }
   void selectionChanged(int index) override { selections.push_back(index); }

@@ -8,9 +8,9 @@
 CF_EXTERN_C_BEGIN
 
 enum {
-  kLSUnknownErr = -10810,          // the opener could not be started or waited for
+  kLSUnknownErr = -10810,              // the opener could not be started or waited for
   kLSApplicationNotFoundErr = -10814,  // the opener found no handler (non-zero exit)
-  kLSNoExecutableErr = -10827      // no opener program on PATH
+  kLSNoExecutableErr = -10827          // no opener program on PATH
 };
 
 // 0 once the opener accepted inURL. A URL without a scheme is refused with

@@ -7,13 +7,13 @@
 #import <Foundation/NSAutoreleasePool.h>
 
 class ScopedPool {
- public:
+public:
   ScopedPool() : pool_([[NSAutoreleasePool alloc] init]) {}
   ~ScopedPool() { [pool_ release]; }
   ScopedPool(const ScopedPool&) = delete;
   ScopedPool& operator=(const ScopedPool&) = delete;
 
- private:
+private:
   NSAutoreleasePool* pool_;
 };
 #endif

@@ -87,9 +87,12 @@ protected:
 
   // extra adds variables or replaces the defaults of the same name.
   std::vector<std::string> environment(const Env& extra) const {
-    Env vars = {{"HOME", home}, {"KTDRIVER_SYSTEM_DIR", systemDir},
-                {"KTDRIVER_EUID", std::to_string(kOrdinaryUid)}, {"TZ", "UTC"},
-                {"LANG", "C"}, {"PATH", "/usr/bin:/bin"}};
+    Env vars = {{"HOME", home},
+                {"KTDRIVER_SYSTEM_DIR", systemDir},
+                {"KTDRIVER_EUID", std::to_string(kOrdinaryUid)},
+                {"TZ", "UTC"},
+                {"LANG", "C"},
+                {"PATH", "/usr/bin:/bin"}};
     for (const char* keep : {"GNUSTEP_USER_ROOT", "LSAN_OPTIONS", "ASAN_OPTIONS"}) {
       if (const char* v = getenv(keep)) vars.emplace_back(keep, v);
     }
@@ -178,8 +181,7 @@ protected:
   std::string root, home, systemDir;
 };
 
-const char kUsageStart[] =
-    "Parameters can be turned on with -<param> or off with -<param>=0\n";
+const char kUsageStart[] = "Parameters can be turned on with -<param> or off with -<param>=0\n";
 const char kRunWithHelp[] = "Run with -help for usage.";
 // The product line that starts the banner: name, version, architecture, build time.
 const char kProductLineStart[] = "ktdriver 0.0 x64 (";
@@ -374,9 +376,22 @@ TEST_F(Driver, BytesThatAreNotUtf8NeverStopStartUp) {
   } cases[] = {
       {{"_Say=started"}, {{"KT_LATIN1", "caf\xe9"}}, 0, "ktdriver: started\n"},
       {{"_Say=caf\xc3\xa9"}, {}, 0, "ktdriver: caf\xc3\xa9\n"},
-      {{"-LogDir=a\xff" "b"}, {}, 1, "ktdriver: Bad UTF-8 string for LogDir\n"},
-      {{"-LogDir", "a\xff" "b"}, {}, 1, "ktdriver: Bad UTF-8 string for LogDir\n"},
-      {{"a\xff" "b"}, {}, 1, "ktdriver: Bad argument 'a~M^?b'.  Run with -help for usage.\n"},
+      {{"-LogDir=a\xff"
+        "b"},
+       {},
+       1,
+       "ktdriver: Bad UTF-8 string for LogDir\n"},
+      {{"-LogDir",
+        "a\xff"
+        "b"},
+       {},
+       1,
+       "ktdriver: Bad UTF-8 string for LogDir\n"},
+      {{"a\xff"
+        "b"},
+       {},
+       1,
+       "ktdriver: Bad argument 'a~M^?b'.  Run with -help for usage.\n"},
   };
   for (const char* lang : {"C", "C.UTF-8"}) {
     for (const Case& c : cases) {

@@ -18,7 +18,7 @@ const double kMsPerSecond = 1000.0;
 }  // namespace
 
 IoRunLoopManager::IoRunLoopManager()
-  : FdManager(false), runLoop(nullptr), timer(nullptr), timeoutSet(false) {
+    : FdManager(false), runLoop(nullptr), timer(nullptr), timeoutSet(false) {
   timerManager.notify = this;
   runLoop = CFRunLoopGetCurrent();
   PLAT_ASSERT(runLoop);
@@ -47,7 +47,8 @@ void IoRunLoopManager::setMode(CFStringRef mode, bool add) {
     attach(mode);
     return;
   }
-  auto i = std::find_if(modes.begin(), modes.end(), [mode](CFStringRef m) { return CFEqual(m, mode); });
+  auto i =
+      std::find_if(modes.begin(), modes.end(), [mode](CFStringRef m) { return CFEqual(m, mode); });
   if (i == modes.end()) return;
   modes.erase(i);
   CFRunLoopRemoveTimer(runLoop, timer, mode);
@@ -112,7 +113,8 @@ void IoRunLoopManager::addSocket(SocketEntry* entry) {
   if (entry->handler->connecting) create |= kCFSocketConnectCallBack;
   entry->mask = create;
   CFSocketContext ctx = {0, entry, nullptr, nullptr, nullptr};
-  entry->socket = CFSocketCreateWithNative(kCFAllocatorDefault, entry->fd, create, socketEvent, &ctx);
+  entry->socket =
+      CFSocketCreateWithNative(kCFAllocatorDefault, entry->fd, create, socketEvent, &ctx);
   if (!entry->handler->connecting) {
     entry->mask &= ~CFOptionFlags(kCFSocketWriteCallBack);
     CFSocketDisableCallBacks(entry->socket, kCFSocketWriteCallBack);
@@ -139,9 +141,7 @@ void IoRunLoopManager::dispatchInPool() {
   dispatch();
 }
 
-void IoRunLoopManager::dispatchNow() {
-  dispatchInPool();
-}
+void IoRunLoopManager::dispatchNow() { dispatchInPool(); }
 
 void IoRunLoopManager::timerCallout(CFRunLoopTimerRef, void* info) {
   IoRunLoopManager* m = static_cast<IoRunLoopManager*>(info);

@@ -10,9 +10,7 @@
 
 namespace {
 
-std::string str(const plat::String& s) {
-  return s.isNull() ? "<null>" : s.c_str();
-}
+std::string str(const plat::String& s) { return s.isNull() ? "<null>" : s.c_str(); }
 
 // Translations are looked up only once the store has been initialised.
 class LocEnvironment : public ::testing::Environment {
@@ -20,46 +18,44 @@ public:
   void SetUp() override { loc::Localize::instance()->init(std::vector<plat::String>()); }
 };
 const ::testing::Environment* const locEnv =
-  ::testing::AddGlobalTestEnvironment(new LocEnvironment);
+    ::testing::AddGlobalTestEnvironment(new LocEnvironment);
 
 // The message the io catalogue gives the key in the current language.
-std::string textOf(const char* key) {
-  return loc::translate(key, __FILE__, __LINE__, false);
-}
+std::string textOf(const char* key) { return loc::translate(key, __FILE__, __LINE__, false); }
 
 struct EndpointCase {
   const char* text;
   int defaultPort;
   int range;
-  const char* host;   // null: expect the error below
+  const char* host;  // null: expect the error below
   int port;
   const char* error;  // io catalogue key
 };
 
 TEST(ParseEndpoint, HostsPortsAndDisplays) {
   const EndpointCase cases[] = {
-    {"host", 400, 100, "host", 400, nullptr},
-    {"host:1", 400, 100, "host", 401, nullptr},
-    {"host:99", 400, 100, "host", 499, nullptr},
-    {"host:100", 400, 100, "host", 100, nullptr},
-    {"host::1", 400, 100, "host", 1, nullptr},
-    {"host:", 400, 100, "host", 400, nullptr},
-    {":2", 400, 100, "localhost", 402, nullptr},
-    {"", 400, 100, "localhost", 400, nullptr},
-    {"a]b", 400, 100, nullptr, 0, "io_error_endpoint_general"},
-    {"host", -1, 0, nullptr, 0, "io_error_endpoint_badport"},
-    {"", -1, 0, nullptr, 0, "io_error_endpoint_empty"},
-    {"host:0", -1, 0, nullptr, 0, "io_error_endpoint_badport"},
-    {"[::1]:5", -1, 0, "[::1]", 5, nullptr},
-    {"[::1", -1, 0, nullptr, 0, "io_error_endpoint_bracket"},
-    {"[]", -1, 0, nullptr, 0, "io_error_endpoint_empty"},
-    {"[::1]x", -1, 0, nullptr, 0, "io_error_endpoint_general"},
-    {"host:5x", -1, 0, nullptr, 0, "io_error_endpoint_badport"},
-    {"host:65536", -1, 0, nullptr, 0, "io_error_endpoint_badport"},
-    {"host:65535", -1, 0, "host", 65535, nullptr},
-    {"host:5", 5900, 0, "host", 5, nullptr},
-    {"[a[b]:5", -1, 0, nullptr, 0, "io_error_endpoint_general"},
-    {"fe80::1", -1, 0, "fe80", 1, nullptr},  // unbracketed IPv6 is not one
+      {"host", 400, 100, "host", 400, nullptr},
+      {"host:1", 400, 100, "host", 401, nullptr},
+      {"host:99", 400, 100, "host", 499, nullptr},
+      {"host:100", 400, 100, "host", 100, nullptr},
+      {"host::1", 400, 100, "host", 1, nullptr},
+      {"host:", 400, 100, "host", 400, nullptr},
+      {":2", 400, 100, "localhost", 402, nullptr},
+      {"", 400, 100, "localhost", 400, nullptr},
+      {"a]b", 400, 100, nullptr, 0, "io_error_endpoint_general"},
+      {"host", -1, 0, nullptr, 0, "io_error_endpoint_badport"},
+      {"", -1, 0, nullptr, 0, "io_error_endpoint_empty"},
+      {"host:0", -1, 0, nullptr, 0, "io_error_endpoint_badport"},
+      {"[::1]:5", -1, 0, "[::1]", 5, nullptr},
+      {"[::1", -1, 0, nullptr, 0, "io_error_endpoint_bracket"},
+      {"[]", -1, 0, nullptr, 0, "io_error_endpoint_empty"},
+      {"[::1]x", -1, 0, nullptr, 0, "io_error_endpoint_general"},
+      {"host:5x", -1, 0, nullptr, 0, "io_error_endpoint_badport"},
+      {"host:65536", -1, 0, nullptr, 0, "io_error_endpoint_badport"},
+      {"host:65535", -1, 0, "host", 65535, nullptr},
+      {"host:5", 5900, 0, "host", 5, nullptr},
+      {"[a[b]:5", -1, 0, nullptr, 0, "io_error_endpoint_general"},
+      {"fe80::1", -1, 0, "fe80", 1, nullptr},  // unbracketed IPv6 is not one
   };
   for (const EndpointCase& c : cases) {
     plat::String host("old");
@@ -99,12 +95,8 @@ TEST(FormatEndpoint, DefaultDisplayAndPlainPorts) {
     int port, defaultPort, range;
     const char* expected;
   } cases[] = {
-    {"::1", 22, 400, 0, "[::1]:22"},
-    {"h", 401, 400, 100, "h:1"},
-    {"h", 600, 400, 100, "h::600"},
-    {"h", 400, 400, 100, "h"},
-    {"h", 400, 400, 0, "h"},
-    {"[::1]", 5, -1, 0, "[::1]:5"},
+      {"::1", 22, 400, 0, "[::1]:22"}, {"h", 401, 400, 100, "h:1"}, {"h", 600, 400, 100, "h::600"},
+      {"h", 400, 400, 100, "h"},       {"h", 400, 400, 0, "h"},     {"[::1]", 5, -1, 0, "[::1]:5"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.expected, str(io::formatEndpoint(c.host, c.port, c.defaultPort, c.range)));
@@ -141,13 +133,13 @@ TEST(EndpointUri, SchemeHostAndPathTable) {
     const char* path;
     const char* query;
   } cases[] = {
-    {"info", "<null>", "info", "", "<null>"},
-    {"permsinfo", "<null>", "permsinfo", "", "<null>"},
-    {"x:info", "<null>", "x:info", "", "<null>"},
-    {"app://info", "app", "info", "", "<null>"},
-    {"app:///info", "app", "", "info", "<null>"},
-    {"app://h?q#", "app", "h", "", "q"},
-    {"1x://h", "<null>", "1x:", "h", "<null>"},
+      {"info", "<null>", "info", "", "<null>"},
+      {"permsinfo", "<null>", "permsinfo", "", "<null>"},
+      {"x:info", "<null>", "x:info", "", "<null>"},
+      {"app://info", "app", "info", "", "<null>"},
+      {"app:///info", "app", "", "info", "<null>"},
+      {"app://h?q#", "app", "h", "", "q"},
+      {"1x://h", "<null>", "1x:", "h", "<null>"},
   };
   for (const auto& c : cases) {
     io::EndpointUri uri(c.text);
@@ -167,9 +159,9 @@ TEST(EndpointUri, BadUserInformation) {
     const char* text;
     const char* error;
   } cases[] = {
-    {"app://u:p:q@h", "io_error_endpoint_general"},
-    {"app://%zz@h", "io_error_endpoint_badescape"},
-    {"app://[::1/x", "io_error_endpoint_bracket"},
+      {"app://u:p:q@h", "io_error_endpoint_general"},
+      {"app://%zz@h", "io_error_endpoint_badescape"},
+      {"app://[::1/x", "io_error_endpoint_bracket"},
   };
   for (const auto& c : cases) {
     try {

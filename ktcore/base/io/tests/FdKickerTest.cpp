@@ -72,9 +72,7 @@ TEST(FdKicker, DestroyedManagerIsNotTouchedAgain) {
 TEST(FdKicker, DestructionUnregisters) {
   iotest::PollManager manager;
   Counter counter;
-  {
-    io::FdKicker kicker(&counter);
-  }
+  { io::FdKicker kicker(&counter); }
   EXPECT_EQ(0u, manager.interested());
 }
 

@@ -106,12 +106,11 @@ TEST(FdHandler, ClosesOnlyAnOwnedDescriptor) {
 #define kModalMode CFSTR("NSModalPanelRunLoopMode")
 #define kTrackingMode CFSTR("NSEventTrackingRunLoopMode")
 
-void runBriefly(CFStringRef mode = kCFRunLoopDefaultMode) {
-  CFRunLoopRunInMode(mode, 0.2, true);
-}
+void runBriefly(CFStringRef mode = kCFRunLoopDefaultMode) { CFRunLoopRunInMode(mode, 0.2, true); }
 
 struct Tick : plat::Timer::Callback {
-  explicit Tick(Log* log, const char* name, bool fail = false) : timer(this), log(log), name(name), fail(fail) {}
+  explicit Tick(Log* log, const char* name, bool fail = false)
+      : timer(this), log(log), name(name), fail(fail) {}
   bool timerFired(plat::Timer*) override {
     log->push_back(name);
     if (fail) throw 5;
@@ -258,7 +257,8 @@ TEST_F(RunLoopManager, RefusedConnectReportsErrorThenWritable) {
   h.connecting = true;
   mgr.addHandler(&h);
   mgr.setInterest(&h, false, true);
-  EXPECT_EQ(CFOptionFlags(kCFSocketWriteCallBack | kCFSocketConnectCallBack), mgr.findEntry(&h)->mask);
+  EXPECT_EQ(CFOptionFlags(kCFSocketWriteCallBack | kCFSocketConnectCallBack),
+            mgr.findEntry(&h)->mask);
   for (int i = 0; i < 20 && log.size() < 2; i++) runBriefly();
   EXPECT_EQ((Log{"h:failed", "h:write"}), log);
   EXPECT_EQ(ECONNREFUSED, h.error);

@@ -23,10 +23,10 @@ TEST(IpInfo, TextForms) {
     const char* text;
     const char* hostText;
   } cases[] = {
-    {"127.0.0.1", 5, "127.0.0.1::5", "127.0.0.1"},
-    {"[::1]", 22, "[::1]::22", "[::1]"},
-    {"::1", 22, "[::1]::22", "[::1]"},
-    {"10.0.0.1", 22, "10.0.0.1::22", "10.0.0.1"},
+      {"127.0.0.1", 5, "127.0.0.1::5", "127.0.0.1"},
+      {"[::1]", 22, "[::1]::22", "[::1]"},
+      {"::1", 22, "[::1]::22", "[::1]"},
+      {"10.0.0.1", 22, "10.0.0.1::22", "10.0.0.1"},
   };
   for (const Case& c : cases) {
     io::IpInfo a(c.host, c.port);
@@ -59,12 +59,12 @@ TEST(IpInfo, AddressClasses) {
     const char* host;
     bool any, loopback, linkLocal;
   } cases[] = {
-    {"0.0.0.0", true, false, false},     {"::", true, false, false},
-    {"127.0.0.1", false, true, false},   {"127.0.0.2", false, false, false},
-    {"::1", false, true, false},         {"169.254.1.1", false, false, true},
-    {"169.253.1.1", false, false, false}, {"fe80::1", false, false, true},
-    {"febf::1", false, false, true},     {"fec0::1", false, false, false},
-    {"10.1.2.3", false, false, false},
+      {"0.0.0.0", true, false, false},      {"::", true, false, false},
+      {"127.0.0.1", false, true, false},    {"127.0.0.2", false, false, false},
+      {"::1", false, true, false},          {"169.254.1.1", false, false, true},
+      {"169.253.1.1", false, false, false}, {"fe80::1", false, false, true},
+      {"febf::1", false, false, true},      {"fec0::1", false, false, false},
+      {"10.1.2.3", false, false, false},
   };
   for (const Case& c : cases) {
     io::IpInfo a(c.host, 1);
@@ -80,11 +80,11 @@ TEST(IpInfo, EqualityAndSameAddress) {
     int portA, portB;
     bool equal, same;
   } cases[] = {
-    {"::1", "::1", 1, 1, true, true},
-    {"::1", "::1", 1, 2, false, true},
-    {"fe80::1%1", "fe80::1%2", 1, 1, false, false},
-    {"127.0.0.1", "::ffff:127.0.0.1", 1, 1, false, false},
-    {"10.0.0.1", "10.0.0.2", 1, 1, false, false},
+      {"::1", "::1", 1, 1, true, true},
+      {"::1", "::1", 1, 2, false, true},
+      {"fe80::1%1", "fe80::1%2", 1, 1, false, false},
+      {"127.0.0.1", "::ffff:127.0.0.1", 1, 1, false, false},
+      {"10.0.0.1", "10.0.0.2", 1, 1, false, false},
   };
   for (const Case& c : cases) {
     io::IpInfo a(c.a, c.portA), b(c.b, c.portB);
@@ -122,15 +122,16 @@ TEST(IpInfo, MalformedAddressesFailRecoverableChecks) {
     std::function<void()> make;
     const char* expr;
   } cases[] = {
-    {[] { io::IpInfo a(1, true, AF_UNIX); }, "family == 2 || ((family) == 10)"},
-    {[&] { io::IpInfo a(reinterpret_cast<sockaddr*>(&sa), 12); }, "len == sizeof(sockaddr_in) || ((len) == sizeof(sockaddr_in6))"},
-    {[] {
-       sockaddr s;
-       memset(&s, 0, sizeof(s));
-       s.sa_family = AF_UNIX;
-       io::IpInfo a(&s, sizeof(s));
-     },
-     "family() == 2 || ((family()) == 10)"},
+      {[] { io::IpInfo a(1, true, AF_UNIX); }, "family == 2 || ((family) == 10)"},
+      {[&] { io::IpInfo a(reinterpret_cast<sockaddr*>(&sa), 12); },
+       "len == sizeof(sockaddr_in) || ((len) == sizeof(sockaddr_in6))"},
+      {[] {
+         sockaddr s;
+         memset(&s, 0, sizeof(s));
+         s.sa_family = AF_UNIX;
+         io::IpInfo a(&s, sizeof(s));
+       },
+       "family() == 2 || ((family()) == 10)"},
   };
   for (const Case& c : cases) {
     try {
@@ -177,7 +178,8 @@ TEST(GetAddrInfo, ServiceZeroIsNotPassedOn) {
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* result = nullptr;
     ASSERT_EQ(0, io::getAddrInfo("127.0.0.1", c.service, &hints, &result)) << c.service;
-    EXPECT_EQ(c.port, ntohs(reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_port)) << c.service;
+    EXPECT_EQ(c.port, ntohs(reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_port))
+        << c.service;
     io::freeAddrInfo(result);
   }
   addrinfo* result = reinterpret_cast<addrinfo*>(1);
@@ -253,10 +255,10 @@ TEST(PktInfo, ControlWalkStopsAtOtherOrBrokenHeaders) {
     size_t len;
     int level, type;
   } cases[] = {
-    {"another type", CMSG_LEN(sizeof(int)), SOL_SOCKET, SCM_RIGHTS},
-    {"zero length", 0, IPPROTO_IP, IP_PKTINFO},
-    {"length below the header", sizeof(cmsghdr) - 1, IPPROTO_IP, IP_PKTINFO},
-    {"length beyond the buffer", 4096, IPPROTO_IP, IP_PKTINFO},
+      {"another type", CMSG_LEN(sizeof(int)), SOL_SOCKET, SCM_RIGHTS},
+      {"zero length", 0, IPPROTO_IP, IP_PKTINFO},
+      {"length below the header", sizeof(cmsghdr) - 1, IPPROTO_IP, IP_PKTINFO},
+      {"length beyond the buffer", 4096, IPPROTO_IP, IP_PKTINFO},
   };
   for (const Case& c : cases) {
     alignas(cmsghdr) unsigned char control[64];

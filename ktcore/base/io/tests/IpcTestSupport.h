@@ -51,7 +51,7 @@ class TestConnection : public io::IoConnection {
 public:
   // The peer's end of the pair is peerFd; reads of this end may be non-blocking.
   TestConnection(ConnectionRecord* record, bool nonBlocking)
-    : record_(record), pair_(nonBlocking), fds_(pair_.fds), fdIn_(fds_[0]) {
+      : record_(record), pair_(nonBlocking), fds_(pair_.fds), fdIn_(fds_[0]) {
     if (nonBlocking) fdIn_.setNonBlocking(true);
     in = &fdIn_;
     out = &out_;

@@ -136,12 +136,24 @@ TEST(LogDestIpc, LongFieldsAreCut) {
     std::string text;
     size_t sentBytes;
   } cases[] = {
-    {"ascii", std::string(2000, 'a'), 1024},
-    {"exactly the limit", std::string(1024, 'a'), 1024},
-    {"two-byte character across the limit", std::string(1023, 'a') + "\xc3\xa9" "zz", 1023},
-    {"three-byte character across the limit", std::string(1022, 'a') + "\xe2\x82\xac" "zz", 1022},
-    {"four-byte character across the limit", std::string(1021, 'a') + "\xf0\x9f\x98\x80" "z", 1021},
-    {"character ending at the limit", std::string(1022, 'a') + "\xc3\xa9" "z", 1024},
+      {"ascii", std::string(2000, 'a'), 1024},
+      {"exactly the limit", std::string(1024, 'a'), 1024},
+      {"two-byte character across the limit",
+       std::string(1023, 'a') + "\xc3\xa9"
+                                "zz",
+       1023},
+      {"three-byte character across the limit",
+       std::string(1022, 'a') + "\xe2\x82\xac"
+                                "zz",
+       1022},
+      {"four-byte character across the limit",
+       std::string(1021, 'a') + "\xf0\x9f\x98\x80"
+                                "z",
+       1021},
+      {"character ending at the limit",
+       std::string(1022, 'a') + "\xc3\xa9"
+                                "z",
+       1024},
   };
   for (const Case& c : cases) {
     Fixture f;
@@ -170,8 +182,10 @@ TEST(LogDestIpc, LevelBeyondTheRangeIsRefused) {
   f.setLevel(0x80000000u);
   EXPECT_EQ(INT_MAX, f.dest.getLevel());
   EXPECT_EQ(0u, f.sent().size());
-  EXPECT_EQ(std::vector<std::string>{"log: Refused log level 2147483648 from peer, levels run from 0 to 2147483647"},
-            capture.textsFrom("Ipc"));
+  EXPECT_EQ(
+      std::vector<std::string>{
+          "log: Refused log level 2147483648 from peer, levels run from 0 to 2147483647"},
+      capture.textsFrom("Ipc"));
   f.setLevel(1);
   EXPECT_EQ(std::vector<std::string>{"1 S waits"}, texts(f.sent()));
 }

@@ -16,9 +16,9 @@
 namespace {
 
 using iotest::ConnectionRecord;
-using iotest::TestConnection;
 using iotest::frame;
 using iotest::named;
+using iotest::TestConnection;
 
 // Reads each body to its end and records "name:body".
 struct BodyReader : io::MsgIpc::Reader {
@@ -57,8 +57,9 @@ std::string thrownBy(const std::function<void()>& f) {
 
 struct Peer {
   explicit Peer(bool synchronous, bool nonBlocking = true)
-    : log("Ipc:ipccapture:100"), conn(new TestConnection(&record, nonBlocking && !synchronous)),
-      ipc(&listener, "peer", synchronous, true) {
+      : log("Ipc:ipccapture:100"),
+        conn(new TestConnection(&record, nonBlocking && !synchronous)),
+        ipc(&listener, "peer", synchronous, true) {
     ipc.addReader("a", &reader);
     ipc.addReader("b", &reader);
     ipc.accept(conn);
@@ -84,10 +85,13 @@ TEST(MsgIpcWire, MessageLayouts) {
     std::function<void(io::MsgIpc&)> send;
     std::string bytes;
   } cases[] = {
-    {"empty ping", [](io::MsgIpc& m) { m.writeMsg("ping")->endMsg(false); },
-     std::string("\x80\x05\x04ping", 7)},
-    {"bad message report", [](io::MsgIpc& m) { m.sendBadMsg("foo"); },
-     std::string("\x80\x0b\x06" "badMsg\x03" "foo", 13)},
+      {"empty ping", [](io::MsgIpc& m) { m.writeMsg("ping")->endMsg(false); },
+       std::string("\x80\x05\x04ping", 7)},
+      {"bad message report", [](io::MsgIpc& m) { m.sendBadMsg("foo"); },
+       std::string("\x80\x0b\x06"
+                   "badMsg\x03"
+                   "foo",
+                   13)},
   };
   for (const Case& c : cases) {
     Peer p(false);
@@ -168,7 +172,8 @@ TEST(MsgIpcDispatch, RefusedIncomingMessageIsSkipped) {
 TEST(MsgIpcDispatch, RefusedOutgoingMessageWritesNothing) {
   Peer p(false);
   p.listener.refuse = "out:a";
-  EXPECT_EQ("MsgIpc::writeMsg: Message not currently allowed", thrownBy([&] { p.ipc.writeMsg("a"); }));
+  EXPECT_EQ("MsgIpc::writeMsg: Message not currently allowed",
+            thrownBy([&] { p.ipc.writeMsg("a"); }));
   EXPECT_EQ("", p.conn->written());
 }
 
@@ -177,8 +182,8 @@ TEST(MsgIpcBadNames, FirstByteDecidesWhetherTheConnectionCloses) {
     std::string name;
     bool closes;
   } cases[] = {
-    {"9lives", true}, {"", true}, {" x", true}, {"@", true}, {"\xc3\xa9t\xc3\xa9", true},
-    {"hello", false}, {"A", false},
+      {"9lives", true}, {"", true},   {" x", true}, {"@", true}, {"\xc3\xa9t\xc3\xa9", true},
+      {"hello", false}, {"A", false},
   };
   for (const Case& c : cases) {
     Peer p(false);
@@ -192,9 +197,11 @@ TEST(MsgIpcBadNames, FirstByteDecidesWhetherTheConnectionCloses) {
 TEST(MsgIpcBadNames, DigitNameInSynchronousModeClosesOnlyThatConnection) {
   Peer p(true);
   p.conn->send(named("1x", "body"));
-  EXPECT_EQ("MsgIpc::readMessage: connection closed", thrownBy([&] { p.ipc.readMessage(nullptr); }));
+  EXPECT_EQ("MsgIpc::readMessage: connection closed",
+            thrownBy([&] { p.ipc.readMessage(nullptr); }));
   EXPECT_TRUE(p.record.closed);
-  EXPECT_EQ("MsgIpc::readMessage: not in state startMsg", thrownBy([&] { p.ipc.readMessage(nullptr); }));
+  EXPECT_EQ("MsgIpc::readMessage: not in state startMsg",
+            thrownBy([&] { p.ipc.readMessage(nullptr); }));
   // A new connection is read as usual.
   ConnectionRecord second;
   TestConnection* conn = new TestConnection(&second, false);
@@ -209,7 +216,11 @@ TEST(MsgIpcBadNames, ReplyBadMsgAnswersInsteadOfClosing) {
   p.ipc.setReplyBadMsg(true);
   p.input(named("1x", "body"));
   EXPECT_FALSE(p.record.closed);
-  EXPECT_EQ(std::string("\x80\x0a\x06" "badMsg\x02" "1x", 12), p.conn->written());
+  EXPECT_EQ(std::string("\x80\x0a\x06"
+                        "badMsg\x02"
+                        "1x",
+                        12),
+            p.conn->written());
 }
 
 TEST(MsgIpcSync, UnexpectedMessageIsSkippedAndNamed) {
@@ -224,10 +235,14 @@ TEST(MsgIpcSync, UnexpectedMessageIsSkippedAndNamed) {
 
 TEST(MsgIpcSync, PeerReportOfABadMessage) {
   Peer p(true);
-  p.conn->send(named("badMsg", std::string("\x03" "foo", 4)));
+  p.conn->send(named("badMsg", std::string("\x03"
+                                           "foo",
+                                           4)));
   EXPECT_EQ("MsgIpc: expected message a, peer reports bad msg: foo",
             thrownBy([&] { p.ipc.readMessage("a"); }));
-  p.conn->send(named("badMsg", std::string("\x03" "bar", 4)));
+  p.conn->send(named("badMsg", std::string("\x03"
+                                           "bar",
+                                           4)));
   EXPECT_EQ("MsgIpc: expected message <null>, peer reports bad msg: bar",
             thrownBy([&] { p.ipc.readMessage(nullptr); }));
   EXPECT_TRUE(p.ipc.atMessageStart());
@@ -265,7 +280,9 @@ TEST(MsgIpcSync, RunDryInsideAMessageWaitsForTheDescriptor) {
 
 TEST(MsgIpcErrors, FailureWhileReadingClosesAndReports) {
   Peer p(false);
-  p.input(named("badMsg", std::string("\x01" "z", 2)));
+  p.input(named("badMsg", std::string("\x01"
+                                      "z",
+                                      2)));
   EXPECT_TRUE(p.record.closed);
   EXPECT_EQ(std::vector<std::string>{"MsgIpc: expected message <null>, peer reports bad msg: z"},
             p.listener.errors);

@@ -17,8 +17,11 @@ const int kDrainBlock = 4096;
 FdKickerCallback::~FdKickerCallback() {}
 
 FdKicker::FdKicker(FdKickerCallback* callback)
-  : FdHandler(-1, true), callback_(callback), manager_(FdManager::current()), writeFd_(-1),
-    ownsWriteFd_(true) {
+    : FdHandler(-1, true),
+      callback_(callback),
+      manager_(FdManager::current()),
+      writeFd_(-1),
+      ownsWriteFd_(true) {
   PLAT_ASSERT(manager_);
   int fds[2];
   os::createPipe(fds);
@@ -57,9 +60,7 @@ void FdKicker::kick(unsigned char byte) {
   }
 }
 
-bool FdKicker::hasData() {
-  return in_->nUnread() > 0 || in_->check(false, 1);
-}
+bool FdKicker::hasData() { return in_->nUnread() > 0 || in_->check(false, 1); }
 
 void FdKicker::drain() {
   for (;;) {

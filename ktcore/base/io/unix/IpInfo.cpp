@@ -19,8 +19,7 @@
 #define IO_IPINFO_XSTR(x) IO_IPINFO_STR(x)
 #define IO_IPINFO_FAMILIES(e) \
   e " == " IO_IPINFO_XSTR(AF_INET) " || ((" e ") == " IO_IPINFO_XSTR(AF_INET6) ")"
-#define IO_IPINFO_SIZES(e) \
-  e " == sizeof(sockaddr_in) || ((" e ") == sizeof(sockaddr_in6))"
+#define IO_IPINFO_SIZES(e) e " == sizeof(sockaddr_in) || ((" e ") == sizeof(sockaddr_in6))"
 
 namespace io {
 
@@ -127,8 +126,9 @@ IpInfo::IpInfo(const PktInfo& pktInfo, int port) {
 IpInfo::IpInfo(const IpInfo& other) : addr_(other.addr_) {}
 
 IpInfo::IpInfo(IpInfo&& other) noexcept
-  : addr_(std::move(other.addr_)), text_(std::move(other.text_)),
-    hostText_(std::move(other.hostText_)) {}
+    : addr_(std::move(other.addr_)),
+      text_(std::move(other.text_)),
+      hostText_(std::move(other.hostText_)) {}
 
 IpInfo& IpInfo::operator=(const IpInfo& other) {
   if (this != &other) {
@@ -182,17 +182,23 @@ int IpInfo::family() const {
 
 int IpInfo::port() const {
   switch (family()) {
-    case AF_INET: return ntohs(v4(addr_)->sin_port);
-    case AF_INET6: return ntohs(v6(addr_)->sin6_port);
-    default: return 0;
+    case AF_INET:
+      return ntohs(v4(addr_)->sin_port);
+    case AF_INET6:
+      return ntohs(v6(addr_)->sin6_port);
+    default:
+      return 0;
   }
 }
 
 plat::Buf IpInfo::addressBytes() const {
   switch (family()) {
-    case AF_INET: return plat::Buf(&v4(addr_)->sin_addr, kIpv4Bytes);
-    case AF_INET6: return plat::Buf(&v6(addr_)->sin6_addr, kIpv6Bytes);
-    default: return plat::Buf();
+    case AF_INET:
+      return plat::Buf(&v4(addr_)->sin_addr, kIpv4Bytes);
+    case AF_INET6:
+      return plat::Buf(&v6(addr_)->sin6_addr, kIpv6Bytes);
+    default:
+      return plat::Buf();
   }
 }
 
@@ -203,9 +209,12 @@ bool IpInfo::isAny() const {
 
 bool IpInfo::isLoopback() const {
   switch (family()) {
-    case AF_INET: return ntohl(v4(addr_)->sin_addr.s_addr) == INADDR_LOOPBACK;
-    case AF_INET6: return IN6_IS_ADDR_LOOPBACK(&v6(addr_)->sin6_addr);
-    default: return false;
+    case AF_INET:
+      return ntohl(v4(addr_)->sin_addr.s_addr) == INADDR_LOOPBACK;
+    case AF_INET6:
+      return IN6_IS_ADDR_LOOPBACK(&v6(addr_)->sin6_addr);
+    default:
+      return false;
   }
 }
 
@@ -264,10 +273,10 @@ void IpInfo::clear(int len) {
 }
 
 IpInfoList::IpInfoList(const IpInfo& addr, const char* name)
-  : addrs_(1, addr), name_(addBrackets(name)) {}
+    : addrs_(1, addr), name_(addBrackets(name)) {}
 
 IpInfoList::IpInfoList(const std::vector<IpInfo>& addrs, const char* name)
-  : addrs_(addrs), name_(addBrackets(name)) {}
+    : addrs_(addrs), name_(addBrackets(name)) {}
 
 bool IpInfoList::intersects(const IpInfoList& other) const {
   for (const IpInfo& a : addrs_)

@@ -82,7 +82,8 @@ void PktInfo::fromMsg(const msghdr& msg) {
     // A length below the header's own size cannot come from the system; it
     // would never move the walk on.
     if (h.cmsg_len < sizeof(cmsghdr) || h.cmsg_len > total - off) break;
-    const unsigned char* payload = base + off + (CMSG_DATA(&h) - reinterpret_cast<unsigned char*>(&h));
+    const unsigned char* payload =
+        base + off + (CMSG_DATA(&h) - reinterpret_cast<unsigned char*>(&h));
     if (h.cmsg_level == IPPROTO_IP && h.cmsg_type == IP_PKTINFO &&
         h.cmsg_len == CMSG_LEN(sizeof(in_pktinfo))) {
       family_ = AF_INET;
@@ -108,7 +109,8 @@ void PktInfo::toMsg(msghdr& msg) const {
     in6_pktinfo info;
     memset(&info, 0, sizeof(info));
     memcpy(&info.ipi6_addr, data_.data + offsetof(in6_pktinfo, ipi6_addr), kIpv6Bytes);
-    if (linkLocal6(data_.data + offsetof(in6_pktinfo, ipi6_addr))) info.ipi6_ifindex = interfaceIndex();
+    if (linkLocal6(data_.data + offsetof(in6_pktinfo, ipi6_addr)))
+      info.ipi6_ifindex = interfaceIndex();
     memset(base, 0, size_t(controlSpace(AF_INET6)));
     writeHeader(base, CMSG_LEN(sizeof(info)), IPPROTO_IPV6, IPV6_PKTINFO);
     memcpy(base + dataOffset, &info, sizeof(info));
@@ -123,7 +125,8 @@ void PktInfo::toMsg(msghdr& msg) const {
 }
 
 plat::Buf PktInfo::address() const {
-  if (family_ == AF_INET) return plat::Buf(data_.data + offsetof(in_pktinfo, ipi_addr), sizeof(in_addr));
+  if (family_ == AF_INET)
+    return plat::Buf(data_.data + offsetof(in_pktinfo, ipi_addr), sizeof(in_addr));
   if (family_ == AF_INET6)
     return plat::Buf(data_.data + offsetof(in6_pktinfo, ipi6_addr), kIpv6Bytes);
   plat::AssertionFail e("family_ == 2 || ((family_) == 10)", kFile, __LINE__);

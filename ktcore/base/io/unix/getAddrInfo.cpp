@@ -29,10 +29,10 @@ void clearPort(addrinfo* info) {
 }  // namespace
 
 GetAddrInfoException::GetAddrInfoException(int code_)
-  : GetAddrInfoException("getaddrinfo", code_) {}
+    : GetAddrInfoException("getaddrinfo", code_) {}
 
 GetAddrInfoException::GetAddrInfoException(const char* function, int code_)
-  : plat::Exception(0, "%s: '%s' (%d)", function, gai_strerror(code_), code_), code(code_) {
+    : plat::Exception(0, "%s: '%s' (%d)", function, gai_strerror(code_), code_), code(code_) {
   plat::strAppend(type, kTextSize, "GetAddrInfo");
 }
 
@@ -40,10 +40,14 @@ GetAddrInfoException::~GetAddrInfoException() {}
 
 const char* GetAddrInfoException::userMessage() const {
   switch (code) {
-    case EAI_AGAIN: return loc::translate("io_error_eai_again", __FILE__, __LINE__, false);
-    case EAI_NODATA: return loc::translate("io_error_eai_nodata", __FILE__, __LINE__, false);
-    case EAI_NONAME: return loc::translate("io_error_eai_noname", __FILE__, __LINE__, false);
-    default: return str();
+    case EAI_AGAIN:
+      return loc::translate("io_error_eai_again", __FILE__, __LINE__, false);
+    case EAI_NODATA:
+      return loc::translate("io_error_eai_nodata", __FILE__, __LINE__, false);
+    case EAI_NONAME:
+      return loc::translate("io_error_eai_noname", __FILE__, __LINE__, false);
+    default:
+      return str();
   }
 }
 

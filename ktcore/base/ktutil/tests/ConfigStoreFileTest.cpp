@@ -77,12 +77,19 @@ TEST_F(ConfigFiles, ListsInReadingOrder) {
   std::string own = std::string(os::getModuleDir().c_str()) + "/wyx/";
   std::string app = kApp;
   std::vector<std::string> preference = {
-      own + "config.d/common",  own + "config.d/common.custom", own + "config.d/" + app,
-      etc("config.d/common"),   etc("config.d/common.custom"),  etc("config.d/" + app),
-      user("common"),           user(app),
+      own + "config.d/common",
+      own + "config.d/common.custom",
+      own + "config.d/" + app,
+      etc("config.d/common"),
+      etc("config.d/common.custom"),
+      etc("config.d/" + app),
+      user("common"),
+      user(app),
   };
   std::vector<std::string> policy = {
-      own + "policy.d/common", own + "policy.d/" + app, etc("policy.d/common"),
+      own + "policy.d/common",
+      own + "policy.d/" + app,
+      etc("policy.d/common"),
       etc("policy.d/" + app),
   };
   std::vector<std::string> got10, got30;

@@ -19,7 +19,7 @@ using rfb::Rect;
 namespace {
 
 class FixedLoader : public rfb::ImageLoader {
- public:
+public:
   Point getSize() override { return Point(2, 2); }
   const PixelFormat& getPf() override { return PixelFormat::rgb888(); }
   void load(rfb::WritablePixelBuffer*, Point) override {}

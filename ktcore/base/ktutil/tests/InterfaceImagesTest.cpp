@@ -42,11 +42,11 @@ std::map<std::string, rfb::Point> decodedSizes() {
 TEST(InterfaceImages, DecodeAndDoubleSizesMatch) {
   std::map<std::string, rfb::Point> sizes = decodedSizes();
   ASSERT_FALSE(sizes.empty()) << resourceDir;
-  for (const char* name : {"entrydown", "entryup", "user", "group", "guest", "noguest", "global",
-                           "statusError", "statusQuestion", "statusWarning", "statusInfo",
-                           "infoframe_success", "infoframe_warning", "infoframe_error",
-                           "infoframe_locked", "infoframe_default", "infoframe_preference",
-                           "infoframe_notify", "wyxpermissionscreator"})
+  for (const char* name :
+       {"entrydown", "entryup", "user", "group", "guest", "noguest", "global", "statusError",
+        "statusQuestion", "statusWarning", "statusInfo", "infoframe_success", "infoframe_warning",
+        "infoframe_error", "infoframe_locked", "infoframe_default", "infoframe_preference",
+        "infoframe_notify", "wyxpermissionscreator"})
     EXPECT_TRUE(sizes.count(name)) << name;
   for (const auto& s : sizes) {
     const std::string& name = s.first;

@@ -21,7 +21,7 @@ namespace {
 const int testPriority = 40;
 
 class TestColors : public plat::SysColors {
- public:
+public:
   bool getColor(const char*, plat::Color&) override { return false; }
   bool isDark() override { return dark; }
   bool dark = false;
@@ -40,7 +40,7 @@ TestColors& colors() {
 // resources stay for the life of the process; so do their bytes, which the
 // resource store does not copy.
 class NamedImageTest : public testing::Test {
- protected:
+protected:
   NamedImageTest() {
     ktutil::namedImageCache.clear();
     plat::LogDestMem::instance().discard(INT_MAX);
@@ -68,7 +68,8 @@ class NamedImageTest : public testing::Test {
   void addBytes(const std::string& suffix, std::vector<uint8_t> bytes) {
     static std::deque<std::vector<uint8_t>>* files = new std::deque<std::vector<uint8_t>>();
     files->push_back(std::move(bytes));
-    plat::addResource((base + suffix + ".png").c_str(), int(files->back().size()), files->back().data());
+    plat::addResource((base + suffix + ".png").c_str(), int(files->back().size()),
+                      files->back().data());
   }
   std::shared_ptr<NamedImagePixelBuffer> get(Point size = Point(0, 0)) {
     return ktutil::getNamedImage(base.c_str(), size);
@@ -83,7 +84,9 @@ class NamedImageTest : public testing::Test {
   std::string base;
 };
 
-Point sizeOf(const std::shared_ptr<NamedImagePixelBuffer>& pb) { return Point(pb->width(), pb->height()); }
+Point sizeOf(const std::shared_ptr<NamedImagePixelBuffer>& pb) {
+  return Point(pb->width(), pb->height());
+}
 
 }  // namespace
 

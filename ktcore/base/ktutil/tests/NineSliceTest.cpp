@@ -30,7 +30,8 @@ ManagedPixelBuffer* canvas(int w, int h) {
 
 TEST(NineSlice, CornersKeepSizeEdgesStretch) {
   std::unique_ptr<ManagedPixelBuffer> src(blocks()), dst(canvas(30, 12));
-  ktutil::drawNineSlice(Insets{3, 3, 3, 3}, src.get(), dst.get(), Rect(0, 0, 30, 12), rfb::pixelOpCopy);
+  ktutil::drawNineSlice(Insets{3, 3, 3, 3}, src.get(), dst.get(), Rect(0, 0, 30, 12),
+                        rfb::pixelOpCopy);
   for (int y = 0; y < 12; y++)
     for (int x = 0; x < 30; x++) {
       int bx = x < 3 ? 0 : x >= 27 ? 2 : 1, by = y < 3 ? 0 : y >= 9 ? 2 : 1;
@@ -40,14 +41,16 @@ TEST(NineSlice, CornersKeepSizeEdgesStretch) {
 
 TEST(NineSlice, SameSizeCopiesUnchanged) {
   std::unique_ptr<ManagedPixelBuffer> src(blocks()), dst(canvas(9, 9));
-  ktutil::drawNineSlice(Insets{2, 4, 1, 3}, src.get(), dst.get(), Rect(0, 0, 9, 9), rfb::pixelOpCopy);
+  ktutil::drawNineSlice(Insets{2, 4, 1, 3}, src.get(), dst.get(), Rect(0, 0, 9, 9),
+                        rfb::pixelOpCopy);
   for (int y = 0; y < 9; y++)
     for (int x = 0; x < 9; x++) ASSERT_EQ(src->getPixel(Point(x, y)), dst->getPixel(Point(x, y)));
 }
 
 TEST(NineSlice, NoInsetsStretchesWholeImage) {
   std::unique_ptr<ManagedPixelBuffer> src(blocks()), dst(canvas(18, 18));
-  ktutil::drawNineSlice(Insets{0, 0, 0, 0}, src.get(), dst.get(), Rect(0, 0, 18, 18), rfb::pixelOpCopy);
+  ktutil::drawNineSlice(Insets{0, 0, 0, 0}, src.get(), dst.get(), Rect(0, 0, 18, 18),
+                        rfb::pixelOpCopy);
   EXPECT_EQ(1u, dst->getPixel(Point(0, 0)));
   EXPECT_EQ(23u, dst->getPixel(Point(17, 17)));
   EXPECT_EQ(12u, dst->getPixel(Point(7, 9)));
@@ -55,7 +58,8 @@ TEST(NineSlice, NoInsetsStretchesWholeImage) {
 
 TEST(NineSlice, NarrowDestinationOverlapsCorners) {
   std::unique_ptr<ManagedPixelBuffer> src(blocks()), dst(canvas(4, 12));
-  ktutil::drawNineSlice(Insets{3, 3, 3, 3}, src.get(), dst.get(), Rect(0, 0, 4, 12), rfb::pixelOpCopy);
+  ktutil::drawNineSlice(Insets{3, 3, 3, 3}, src.get(), dst.get(), Rect(0, 0, 4, 12),
+                        rfb::pixelOpCopy);
   EXPECT_EQ(1u, dst->getPixel(Point(0, 0)));
   EXPECT_EQ(3u, dst->getPixel(Point(3, 0)));   // top right drawn over the top left
   EXPECT_EQ(11u, dst->getPixel(Point(0, 5)));  // left edge
@@ -66,16 +70,19 @@ TEST(NineSlice, EmptySourcePartsAreSkipped) {
   // Insets that consume the whole source leave edges and centre with no pixels: drawn as
   // nothing rather than ending the process in the scaler.
   std::unique_ptr<ManagedPixelBuffer> src(blocks()), dst(canvas(20, 20));
-  ktutil::drawNineSlice(Insets{5, 5, 5, 5}, src.get(), dst.get(), Rect(0, 0, 20, 20), rfb::pixelOpCopy);
+  ktutil::drawNineSlice(Insets{5, 5, 5, 5}, src.get(), dst.get(), Rect(0, 0, 20, 20),
+                        rfb::pixelOpCopy);
   EXPECT_EQ(1u, dst->getPixel(Point(0, 0)));
   EXPECT_EQ(0xFFu, dst->getPixel(Point(10, 10)));
-  ktutil::drawStretched(src.get(), Rect(20, 20, 30, 30), dst.get(), Rect(0, 0, 5, 5), rfb::pixelOpCopy);
+  ktutil::drawStretched(src.get(), Rect(20, 20, 30, 30), dst.get(), Rect(0, 0, 5, 5),
+                        rfb::pixelOpCopy);
   EXPECT_EQ(1u, dst->getPixel(Point(0, 0)));
 }
 
 TEST(DrawStretched, OverBlends) {
   auto* a = new ManagedPixelBuffer(PixelFormat::argb8888LE(), Rect(0, 0, 1, 1));
-  std::unique_ptr<ManagedPixelBuffer> src(a), dst(new ManagedPixelBuffer(PixelFormat::argb8888LE(), Rect(0, 0, 2, 2)));
+  std::unique_ptr<ManagedPixelBuffer> src(a),
+      dst(new ManagedPixelBuffer(PixelFormat::argb8888LE(), Rect(0, 0, 2, 2)));
   a->setPixel(Point(0, 0), 0x80400000u);  // premultiplied red 64 at alpha 128
   for (int y = 0; y < 2; y++)
     for (int x = 0; x < 2; x++) dst->setPixel(Point(x, y), 0xFF0000FFu);

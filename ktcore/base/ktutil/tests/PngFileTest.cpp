@@ -54,7 +54,8 @@ std::string failure(const std::vector<uint8_t>& png, const char* name = "img") {
 // Offset of the first chunk of a type, at its length field.
 size_t chunkOffset(const std::vector<uint8_t>& png, const char* type) {
   for (size_t i = 8; i + 8 <= png.size();) {
-    uint32_t len = uint32_t(png[i]) << 24 | uint32_t(png[i + 1]) << 16 | uint32_t(png[i + 2]) << 8 | png[i + 3];
+    uint32_t len = uint32_t(png[i]) << 24 | uint32_t(png[i + 1]) << 16 | uint32_t(png[i + 2]) << 8 |
+                   png[i + 3];
     if (memcmp(&png[i + 4], type, 4) == 0) return i;
     i += 12 + len;
   }
@@ -166,7 +167,8 @@ TEST(PngFile, BadData) {
   std::vector<uint8_t> crc = good;
   size_t idat = chunkOffset(crc, "IDAT");
   ASSERT_NE(0u, idat);
-  uint32_t len = uint32_t(crc[idat]) << 24 | uint32_t(crc[idat + 1]) << 16 | uint32_t(crc[idat + 2]) << 8 | crc[idat + 3];
+  uint32_t len = uint32_t(crc[idat]) << 24 | uint32_t(crc[idat + 1]) << 16 |
+                 uint32_t(crc[idat + 2]) << 8 | crc[idat + 3];
   crc[idat + 8 + len] ^= 0x55;  // the chunk's checksum
   EXPECT_THAT(failure(crc), HasSubstr("CRC error: img"));
   std::vector<uint8_t> zlib = good;
@@ -190,7 +192,8 @@ TEST(PngFile, RefusesImagesTooLargeForABuffer) {
   // libpng's warning went to our log, not to standard error.
   bool warned = false;
   for (auto& e : plat::LogDestMem::instance().entries())
-    if (std::string(e.source.c_str()) == "PngFile" && strstr(e.text.c_str(), "exceeds user limit")) warned = true;
+    if (std::string(e.source.c_str()) == "PngFile" && strstr(e.text.c_str(), "exceeds user limit"))
+      warned = true;
   EXPECT_TRUE(warned);
 }
 

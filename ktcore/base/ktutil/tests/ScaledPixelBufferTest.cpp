@@ -17,8 +17,9 @@ using rfb::Region;
 namespace {
 
 class Source : public ManagedPixelBuffer {
- public:
-  Source(int w, int h, uint32_t v = 0x00FF00u) : ManagedPixelBuffer(PixelFormat::rgb888(), Rect(0, 0, w, h)) {
+public:
+  Source(int w, int h, uint32_t v = 0x00FF00u)
+      : ManagedPixelBuffer(PixelFormat::rgb888(), Rect(0, 0, w, h)) {
     for (int y = 0; y < h; y++)
       for (int x = 0; x < w; x++) setPixel(Point(x, y), v);
   }
@@ -31,7 +32,7 @@ class Source : public ManagedPixelBuffer {
 };
 
 class Loader : public rfb::ImageLoader {
- public:
+public:
   Loader(Point size, uint32_t v) : size(size), v(v) {}
   Point getSize() override { return size; }
   const PixelFormat& getPf() override { return PixelFormat::rgb888(); }
@@ -74,7 +75,8 @@ TEST(ScaledPixelBuffer, UpdatesOnlyTheMappedBox) {
   EXPECT_EQ(Rect(9, 9, 15, 15), src.updated);
   for (int y = 0; y < 10; y++)
     for (int x = 0; x < 10; x++)
-      EXPECT_EQ(x >= 3 && x < 5 && y >= 3 && y < 5 ? 0x123456u : 0u, pixelAt(sb, x, y)) << x << "," << y;
+      EXPECT_EQ(x >= 3 && x < 5 && y >= 3 && y < 5 ? 0x123456u : 0u, pixelAt(sb, x, y))
+          << x << "," << y;
   Source small(2, 2);
   ScaledPixelBuffer up(&small, Point(3, 3), false);
   up.updateRegion(Region(Rect(1, 1, 2, 2)));

@@ -23,7 +23,8 @@ const int recipBits = 23;
 // averages of each covered source row, then their vertical average.
 uint32_t referenceChannel(const std::vector<std::vector<uint32_t>>& ch, int Ws, int Hs, int Wd,
                           int Hd, int dx, int dy) {
-  const uint32_t recipX = (1u << recipBits) / uint32_t(Ws), recipY = (1u << recipBits) / uint32_t(Hs);
+  const uint32_t recipX = (1u << recipBits) / uint32_t(Ws),
+                 recipY = (1u << recipBits) / uint32_t(Hs);
   uint32_t vsum = 0;
   for (int sy = 0; sy < Hs; sy++) {
     int top = sy * Hd, bottom = top + Hd, rowTop = dy * Hs, rowBottom = rowTop + Hs;
@@ -61,7 +62,8 @@ Image randomImage(const PixelFormat& pf, int w, int h, unsigned seed) {
   Image img(pf, w, h);
   for (int y = 0; y < h; y++)
     for (int x = 0; x < w; x++) {
-      rfb::Rgba c = {uint32_t(rng() & 255), uint32_t(rng() & 255), uint32_t(rng() & 255), uint32_t(rng() & 255)};
+      rfb::Rgba c = {uint32_t(rng() & 255), uint32_t(rng() & 255), uint32_t(rng() & 255),
+                     uint32_t(rng() & 255)};
       img.pb->setPixel(Point(x, y), rfb::rgbaToPixel(pf, c, nullptr));
     }
   return img;
@@ -72,19 +74,24 @@ Image randomImage(const PixelFormat& pf, int w, int h, unsigned seed) {
 TEST(Scaler, MatchesReferenceAverageAtManyRatios) {
   struct Size {
     int ws, hs, wd, hd;
-  } sizes[] = {{4, 4, 2, 2}, {3, 1, 2, 1}, {1, 1, 3, 3}, {7, 5, 3, 11}, {17, 13, 5, 4},
+  } sizes[] = {{4, 4, 2, 2},  {3, 1, 2, 1},     {1, 1, 3, 3},    {7, 5, 3, 11}, {17, 13, 5, 4},
                {5, 9, 23, 7}, {64, 64, 21, 21}, {10, 10, 10, 3}, {33, 2, 33, 5}};
   static const PixelFormat rgb24(24, 24, false, true, 255, 255, 255, 16, 8, 0);
   static const PixelFormat argb4444(16, 16, false, true, 15, 15, 15, 8, 4, 0, 12, 15);
-  const PixelFormat* formats[] = {&PixelFormat::argb8888LE(), &PixelFormat::rgb888(), &PixelFormat::rgb565(),
-                                  &PixelFormat::bgr888LE(), &rgb24, &argb4444, &PixelFormat::rgb222()};
+  const PixelFormat* formats[] = {&PixelFormat::argb8888LE(),
+                                  &PixelFormat::rgb888(),
+                                  &PixelFormat::rgb565(),
+                                  &PixelFormat::bgr888LE(),
+                                  &rgb24,
+                                  &argb4444,
+                                  &PixelFormat::rgb222()};
   for (const PixelFormat* pf : formats)
     for (const Size& z : sizes) {
       Image src = randomImage(*pf, z.ws, z.hs, unsigned(z.ws * 131 + z.wd));
       Image out = scaled(src.pb.get(), Point(z.wd, z.hd), *pf);
       // Channels in the format's own range, as the same-format kernels average them.
-      std::vector<std::vector<std::vector<uint32_t>>> ch(4, std::vector<std::vector<uint32_t>>(
-                                                                size_t(z.hs), std::vector<uint32_t>(size_t(z.ws))));
+      std::vector<std::vector<std::vector<uint32_t>>> ch(
+          4, std::vector<std::vector<uint32_t>>(size_t(z.hs), std::vector<uint32_t>(size_t(z.ws))));
       const int shifts[4] = {pf->redShift, pf->greenShift, pf->blueShift, pf->alphaShift};
       const uint32_t maxes[4] = {pf->redMax, pf->greenMax, pf->blueMax, pf->alphaMax};
       for (int y = 0; y < z.hs; y++)
@@ -116,7 +123,8 @@ TEST(Scaler, SubRectangleEqualsWholeImage) {
     s.getImage(part.data(), r, 0);
     for (int y = r.tl.y; y < r.br.y; y++)
       for (int x = r.tl.x; x < r.br.x; x++)
-        ASSERT_EQ(whole.at(x, y), part[size_t((y - r.tl.y) * r.width() + x - r.tl.x)]) << x << "," << y;
+        ASSERT_EQ(whole.at(x, y), part[size_t((y - r.tl.y) * r.width() + x - r.tl.x)])
+            << x << "," << y;
   }
 }
 
@@ -135,7 +143,8 @@ TEST(Scaler, KnownValues) {
   for (int x = 0; x < 3; x++) white.pb->setPixel(Point(x, 0), 0xFFFFFF);
   EXPECT_EQ(0xFFFFFFu, scaled(white.pb.get(), Point(1, 1), PixelFormat::rgb888()).at(0, 0));
   Image row(PixelFormat::rgb888(), 3, 1);
-  row.pb->setPixel(Point(0, 0), 30), row.pb->setPixel(Point(1, 0), 60), row.pb->setPixel(Point(2, 0), 90);
+  row.pb->setPixel(Point(0, 0), 30), row.pb->setPixel(Point(1, 0), 60),
+      row.pb->setPixel(Point(2, 0), 90);
   Image two = scaled(row.pb.get(), Point(2, 1), PixelFormat::rgb888());
   EXPECT_EQ(40u, two.at(0, 0));  // (2 x 30 + 1 x 60) / 3
   EXPECT_EQ(80u, two.at(1, 0));
@@ -204,7 +213,8 @@ TEST(Scaler, NoKernelThrows) {
     FAIL();
   } catch (const plat::Exception& e) {
     EXPECT_STREQ(
-        "Scaler error: depth 32 (32 bpp) little-endian argb8888 to depth 24 (32 bpp) little-endian rgb888",
+        "Scaler error: depth 32 (32 bpp) little-endian argb8888 to depth 24 (32 bpp) little-endian "
+        "rgb888",
         e.str());
   }
   Scaler none;

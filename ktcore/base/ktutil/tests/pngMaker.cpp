@@ -22,11 +22,16 @@ static void onError(png_structp, png_const_charp msg) {
 
 static int channels(int colourType) {
   switch (colourType) {
-    case PNG_COLOR_TYPE_GRAY: return 1;
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return 2;
-    case PNG_COLOR_TYPE_RGB: return 3;
-    case PNG_COLOR_TYPE_RGB_ALPHA: return 4;
-    default: return 1;  // palette
+    case PNG_COLOR_TYPE_GRAY:
+      return 1;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return 2;
+    case PNG_COLOR_TYPE_RGB:
+      return 3;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+      return 4;
+    default:
+      return 1;  // palette
   }
 }
 
@@ -36,8 +41,8 @@ std::vector<uint8_t> makePng(const PngSpec& s) {
   png_infop ip = png_create_info_struct(pp);
   png_set_write_fn(pp, &out, writeData, flushData);
   png_set_IHDR(pp, ip, png_uint_32(s.width), png_uint_32(s.height), s.bitDepth, s.colourType,
-               s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+               s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> pal;
   for (size_t i = 0; i + 2 < s.palette.size(); i += 3)
     pal.push_back(png_color{s.palette[i], s.palette[i + 1], s.palette[i + 2]});
@@ -68,7 +73,8 @@ std::vector<uint8_t> rgbaPng(int w, int h, const std::vector<uint32_t>& rgba, bo
 
 uint32_t patternPixel(int x, int y, bool alpha) {
   uint32_t a = alpha ? uint32_t((x * 29 + y * 7) & 255) : 255;
-  uint32_t r = uint32_t((x * 5 + y * 3) & 255), g = uint32_t((x * y + 17) & 255), b = uint32_t((x ^ y) & 255);
+  uint32_t r = uint32_t((x * 5 + y * 3) & 255), g = uint32_t((x * y + 17) & 255),
+           b = uint32_t((x ^ y) & 255);
   return a << 24 | r << 16 | g << 8 | b;
 }
 

@@ -17,9 +17,9 @@ void setMacLocaleDefaults(const std::vector<plat::String>& list) {
   NSMutableArray* appleLanguages = [NSMutableArray array];
   for (const plat::String& entry : list)
     if (strchr(entry.c_str(), '_')) [appleLanguages addObject:os::nsStringFromUtf8(entry.c_str())];
-  NSDictionary* domain = [NSDictionary dictionaryWithObjectsAndKeys:appleLocale, @"AppleLocale",
-                                                                    appleLanguages, @"AppleLanguages",
-                                                                    nil];
+  NSDictionary* domain =
+      [NSDictionary dictionaryWithObjectsAndKeys:appleLocale, @"AppleLocale", appleLanguages,
+                                                 @"AppleLanguages", nil];
   // Setting a volatile domain that exists raises: replace it.
   [defaults removeVolatileDomainForName:NSArgumentDomain];
   [defaults setVolatileDomain:domain forName:NSArgumentDomain];

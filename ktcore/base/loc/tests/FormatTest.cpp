@@ -115,10 +115,18 @@ TEST(Format, PrecisionCutsWholeCharactersAndRepairs) {
   FormatArg* args = &umlauts;
   EXPECT_STREQ("\xc3\xa4", loc::formatToNew("%.3S", args).c_str());
 
-  FormatArg invalid("a\xff" "b");
+  FormatArg invalid(
+      "a\xff"
+      "b");
   args = &invalid;
-  EXPECT_STREQ("a\xff" "b", loc::formatToNew("%S", args).c_str());
-  EXPECT_STREQ("a\xef\xbf\xbd" "b", loc::formatToNew("%.100S", args).c_str());
+  EXPECT_STREQ(
+      "a\xff"
+      "b",
+      loc::formatToNew("%S", args).c_str());
+  EXPECT_STREQ(
+      "a\xef\xbf\xbd"
+      "b",
+      loc::formatToNew("%.100S", args).c_str());
 }
 
 TEST(Format, OutputMayBeTheFormat) {

@@ -29,10 +29,18 @@ TEST(LocaleNames, ParseLocaleList) {
     const char* text;
     const char* expected;
   } cases[] = {
-      {"de", "de_DE"},          {"pt", "pt_BR"},          {"zh", "zh_CN"},
-      {"en_GB.UTF-8", "en_GB"}, {"de-AT", "de_AT"},       {"de_", "de"},
-      {"", ""},                 {":::", ""},              {"de:de_DE:en", "de_DE,en_US"},
-      {"xx", "xx"},             {"DE", "DE"},             {"sr@latin", "sr_RS"},
+      {"de", "de_DE"},
+      {"pt", "pt_BR"},
+      {"zh", "zh_CN"},
+      {"en_GB.UTF-8", "en_GB"},
+      {"de-AT", "de_AT"},
+      {"de_", "de"},
+      {"", ""},
+      {":::", ""},
+      {"de:de_DE:en", "de_DE,en_US"},
+      {"xx", "xx"},
+      {"DE", "DE"},
+      {"sr@latin", "sr_RS"},
       {"ja_JP.eucJP@x:fr", "ja_JP,fr_FR"},
   };
   for (const Case& c : cases) {
@@ -117,9 +125,9 @@ TEST(LocaleNames, PluralForm) {
     unsigned count;
     const char* form;
   } cases[] = {
-      {"fr", 0, "sing"},     {"fr_FR", 1, "sing"}, {"fr", 2, "many"},     {"en", 0, "many"},
-      {"en", 1, "sing"},     {"en_US", 2, "many"}, {"zh", 1, "many"},     {"ja_JP", 1, "many"},
-      {"pt_BR", 1, "sing"},  {"pt", 0, "sing"},    {"pt_PT", 0, "many"},  {"pt_PT", 1, "sing"},
+      {"fr", 0, "sing"},           {"fr_FR", 1, "sing"}, {"fr", 2, "many"},    {"en", 0, "many"},
+      {"en", 1, "sing"},           {"en_US", 2, "many"}, {"zh", 1, "many"},    {"ja_JP", 1, "many"},
+      {"pt_BR", 1, "sing"},        {"pt", 0, "sing"},    {"pt_PT", 0, "many"}, {"pt_PT", 1, "sing"},
       {"de", 4294967295u, "many"}, {"FR", 0, "many"},
   };
   for (const Case& c : cases)

@@ -130,8 +130,7 @@ TEST_F(Localize, FilesOverrideBuiltInsLaterDirectoriesWin) {
   // Re-reading replaces texts even of candidates loaded before; a caller that
   // kept the old text holds a copy.
   plat::String kept(loc::translate("loctest_file_both", nullptr, 0, false));
-  loctest::writeFile(second + "/strings.de_DE.po",
-                     "msgid \"loctest_file_both\"\nmsgstr \"neu\"\n");
+  loctest::writeFile(second + "/strings.de_DE.po", "msgid \"loctest_file_both\"\nmsgstr \"neu\"\n");
   loc::Localize::instance()->setDirs(dirs);
   EXPECT_EQ("neu", tr("loctest_file_both"));
   EXPECT_STREQ("aus zweiter Datei", kept.c_str());
@@ -230,7 +229,8 @@ TEST_F(Localize, PlatformCatalogueTexts) {
   loc::FormatArg x("x");
   loc::FormatArg* args = &x;
   EXPECT_STREQ("Bad argument 'x'.",
-               loc::formatToNew(loc::translate("plat_bad_argument", __FILE__, __LINE__, true), args).c_str());
+               loc::formatToNew(loc::translate("plat_bad_argument", __FILE__, __LINE__, true), args)
+                   .c_str());
   setLocale("de_DE");
   EXPECT_EQ("Zu verwendendes Gebietsschema.", tr("loc_param_locale").substr(0, 30));
 }

@@ -13,7 +13,8 @@ NSDictionary* argumentDomain() {
 
 TEST(MacLocaleDefaults, PublishesTheLocaleAndTheNamesWithATerritory) {
   ScopedPool pool;
-  std::vector<plat::String> list = {plat::String("de_DE"), plat::String("en_US"), plat::String("de")};
+  std::vector<plat::String> list = {plat::String("de_DE"), plat::String("en_US"),
+                                    plat::String("de")};
   loc::setMacLocaleDefaults(list);
   NSDictionary* domain = argumentDomain();
   EXPECT_TRUE([[domain objectForKey:@"AppleLocale"] isEqual:@"de_DE"]);
@@ -21,7 +22,8 @@ TEST(MacLocaleDefaults, PublishesTheLocaleAndTheNamesWithATerritory) {
   ASSERT_EQ(2u, [languages count]);
   EXPECT_TRUE([[languages objectAtIndex:0] isEqual:@"de_DE"]);
   EXPECT_TRUE([[languages objectAtIndex:1] isEqual:@"en_US"]);
-  EXPECT_TRUE([[[NSUserDefaults standardUserDefaults] stringForKey:@"AppleLocale"] isEqual:@"de_DE"]);
+  EXPECT_TRUE(
+      [[[NSUserDefaults standardUserDefaults] stringForKey:@"AppleLocale"] isEqual:@"de_DE"]);
 
   // Publishing again replaces the domain; an empty list leaves it alone.
   std::vector<plat::String> french = {plat::String("fr_FR")};

@@ -37,30 +37,52 @@ TEST(PoFile, Inputs) {
        "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\nmsgstr \"B\"\n",
        {{"a", "A"}, {"b", "B"}},
        {}},
-      {"continuations joined", "msgid \"k\"\nmsgstr \"one \"\n\"two \"\n\"three\"\n",
-       {{"k", "one two three"}}, {}},
-      {"escapes in the key", "msgid \"q\\\"t\\tx\"\nmsgstr \"v\\n\\\\\"\n", {{"q\"t\tx", "v\n\\"}}, {}},
+      {"continuations joined",
+       "msgid \"k\"\nmsgstr \"one \"\n\"two \"\n\"three\"\n",
+       {{"k", "one two three"}},
+       {}},
+      {"escapes in the key",
+       "msgid \"q\\\"t\\tx\"\nmsgstr \"v\\n\\\\\"\n",
+       {{"q\"t\tx", "v\n\\"}},
+       {}},
       {"CR dropped, no final LF", "msgid \"k\"\r\nmsgstr \"v\"", {{"k", "v"}}, {}},
-      {"bad escape keeps text read before", "msgid \"k\"\nmsgstr \"ab\\x41\"\n\n", {{"k", "ab"}},
+      {"bad escape keeps text read before",
+       "msgid \"k\"\nmsgstr \"ab\\x41\"\n\n",
+       {{"k", "ab"}},
        {"test.po:2 Invalid escape code"}},
       {"entries without empty line",
-       "msgid \"a\"\nmsgstr \"A\"\nmsgid \"b\"\nmsgstr \"B\"\n", {{"a", "A"}},
+       "msgid \"a\"\nmsgstr \"A\"\nmsgid \"b\"\nmsgstr \"B\"\n",
+       {{"a", "A"}},
        {"test.po:3 Bad command or string", "test.po:4 Bad command or string"}},
-      {"empty line inside entry", "msgid \"k\"\n\nmsgstr \"v\"\n\n", {{"k", "v"}},
+      {"empty line inside entry",
+       "msgid \"k\"\n\nmsgstr \"v\"\n\n",
+       {{"k", "v"}},
        {"test.po:2 Expected msgstr"}},
-      {"last entry lacks msgstr", "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\n", {{"a", "A"}},
+      {"last entry lacks msgstr",
+       "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"b\"\n",
+       {{"a", "A"}},
        {"test.po:5 Expected msgstr"}},
       {"msgstr first", "msgstr \"v\"\n", {}, {"test.po:1 Expected msgid"}},
-      {"context keyword refused", "msgctxt \"c\"\nmsgid \"k\"\nmsgstr \"v\"\n", {{"k", "v"}},
+      {"context keyword refused",
+       "msgctxt \"c\"\nmsgid \"k\"\nmsgstr \"v\"\n",
+       {{"k", "v"}},
        {"test.po:1 Expected msgid"}},
       {"no blank after keyword", "msgid\"k\"\n", {}, {"test.po:1 Bad command or string"}},
-      {"junk before", "msgid x\"k\"\n", {},
+      {"junk before",
+       "msgid x\"k\"\n",
+       {},
        {"test.po:1 Junk preceding string data", "test.po:2 Expected msgstr"}},
-      {"junk after", "msgid \"k\" x\nmsgstr \"v\"\n", {{"k", "v"}},
+      {"junk after",
+       "msgid \"k\" x\nmsgstr \"v\"\n",
+       {{"k", "v"}},
        {"test.po:1 Junk following string data"}},
-      {"keyword with blanks only", "msgid   \nmsgstr \"v\"\n", {},
+      {"keyword with blanks only",
+       "msgid   \nmsgstr \"v\"\n",
+       {},
        {"test.po:1 Junk following string data"}},
-      {"missing terminator", "msgid \"k\nmsgid \"x\"\nmsgstr \"v\"\n", {{"x", "v"}},
+      {"missing terminator",
+       "msgid \"k\nmsgid \"x\"\nmsgstr \"v\"\n",
+       {{"x", "v"}},
        {"test.po:1 Missing terminator", "test.po:2 Expected msgstr"}},
       // An entry that never gets its msgstr is dropped when the next msgid comes,
       // so no text is filed under another entry's key.
@@ -70,18 +92,25 @@ TEST(PoFile, Inputs) {
        {{"gamma", "Gamma"}},
        {"test.po:2 Expected msgstr", "test.po:3 Expected msgstr", "test.po:4 Expected msgstr",
         "test.po:5 Expected msgstr", "test.po:6 Expected msgstr"}},
-      {"msgid after an unfinished entry", "msgid \"a\"\n\nmsgid \"b\"\nmsgstr \"B\"\n",
-       {{"b", "B"}}, {"test.po:2 Expected msgstr", "test.po:3 Expected msgstr"}},
+      {"msgid after an unfinished entry",
+       "msgid \"a\"\n\nmsgid \"b\"\nmsgstr \"B\"\n",
+       {{"b", "B"}},
+       {"test.po:2 Expected msgstr", "test.po:3 Expected msgstr"}},
       {"fuzzy entries skipped",
        "#, fuzzy\nmsgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
-       "#: a.c:1\n#, fuzzy, c-format\n#| msgid \"old %s\"\nmsgid \"beta %s\"\nmsgstr \"Beta %s\"\n\n"
+       "#: a.c:1\n#, fuzzy, c-format\n#| msgid \"old %s\"\nmsgid \"beta %s\"\nmsgstr \"Beta "
+       "%s\"\n\n"
        "#, c-format\nmsgid \"delta %s\"\nmsgstr \"Delta %s\"\n\n"
        "#, no-fuzzy-thing\nmsgid \"eta\"\nmsgstr \"Eta\"\n",
        {{"delta %s", "Delta %s"}, {"eta", "Eta"}},
        {}},
-      {"escape at end", "msgid \"k\\", {},
+      {"escape at end",
+       "msgid \"k\\",
+       {},
        {"test.po:1 Invalid escape at end", "test.po:2 Expected msgstr"}},
-      {"bad UTF-8 repaired", "msgid \"k\"\nmsgstr \"a\xff\"\n", {{"k", "a\xef\xbf\xbd"}},
+      {"bad UTF-8 repaired",
+       "msgid \"k\"\nmsgstr \"a\xff\"\n",
+       {{"k", "a\xef\xbf\xbd"}},
        {"test.po:2 Bad UTF-8 (k) for '"}},
       {"empty msgstr stores nothing", "msgid \"k\"\nmsgstr \"\"\n", {}, {}},
   };
@@ -164,7 +193,8 @@ TEST(PoFile, LoadFileChecksTheLocaleAndReportsUnreadableFiles) {
   EXPECT_TRUE(log.has("Loaded strings from " + dir + "/strings.pf_PF.po"));
 
   // A line longer than the maximum ends the file; what came before stays.
-  std::string longLine = "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"" + std::string(300000, 'x') + "\"\n";
+  std::string longLine =
+      "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"" + std::string(300000, 'x') + "\"\n";
   loctest::writeFile(dir + "/strings.pl_PL.po", longLine);
   log.clear();
   EXPECT_FALSE(loc::loadPoFile(dir.c_str(), "pl_PL", store));
@@ -187,8 +217,8 @@ TEST(PoFile, BuiltInResourcesAndTheirCache) {
   loctest::LogCapture::instance().clear();
   EXPECT_TRUE(loc::loadPoResource(locale.c_str(), store));
   EXPECT_STREQ("from resource", store->findEntry(locale.c_str(), "k")->text);
-  EXPECT_TRUE(loctest::LogCapture::instance().has(
-      "Loaded strings from built-in resource " + resource));
+  EXPECT_TRUE(
+      loctest::LogCapture::instance().has("Loaded strings from built-in resource " + resource));
   EXPECT_FALSE(loc::loadPoResource("pq_PQ", store));
 }
 
@@ -199,7 +229,8 @@ TEST(PoFile, ResourcesAreReadFromDiskOnceAndMissingOnesAgain) {
   if (!dir) GTEST_SKIP() << "no resource directory";
   // The topmost directory made here, so that it goes again at the end.
   std::string made;
-  for (std::string d = dir; !d.empty() && !plat::pathExists(d.c_str()); d = d.substr(0, d.rfind('/')))
+  for (std::string d = dir; !d.empty() && !plat::pathExists(d.c_str());
+       d = d.substr(0, d.rfind('/')))
     made = d;
   plat::mkDirRecursive(dir, false, false);
   // What was read stays cached for the life of the process: fresh names each run.

@@ -106,14 +106,16 @@ TEST(SystemLocale, IdentifiersAndComponents) {
   CFStringRef canonical =
       CFLocaleCreateCanonicalLanguageIdentifierFromString(kCFAllocatorDefault, CFSTR("ZH_hans_cn"));
   EXPECT_EQ("zh-Hans-CN", utf8(canonical));
-  CFDictionaryRef parts = CFLocaleCreateComponentsFromLocaleIdentifier(kCFAllocatorDefault, canonical);
+  CFDictionaryRef parts =
+      CFLocaleCreateComponentsFromLocaleIdentifier(kCFAllocatorDefault, canonical);
   EXPECT_EQ("zh", utf8(CFDictionaryGetValue(parts, kCFLocaleLanguageCode)));
   EXPECT_EQ("Hans", utf8(CFDictionaryGetValue(parts, kCFLocaleScriptCode)));
   EXPECT_EQ("CN", utf8(CFDictionaryGetValue(parts, kCFLocaleCountryCode)));
   CFRelease(parts);
   CFRelease(canonical);
 
-  CFDictionaryRef none = CFLocaleCreateComponentsFromLocaleIdentifier(kCFAllocatorDefault, CFSTR("1x"));
+  CFDictionaryRef none =
+      CFLocaleCreateComponentsFromLocaleIdentifier(kCFAllocatorDefault, CFSTR("1x"));
   EXPECT_EQ(0, CFDictionaryGetCount(none));
   CFRelease(none);
 }

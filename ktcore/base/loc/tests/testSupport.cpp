@@ -43,8 +43,7 @@ std::vector<LogLine> LogCapture::lines() const {
   plat::MutexLocker lock(dest().mutex);
   std::vector<LogLine> out;
   for (const kttest::CaptureDest::Line& l : dest().lines)
-    if (l.source == "Localize")
-      out.push_back(LogLine{l.level, l.text});
+    if (l.source == "Localize") out.push_back(LogLine{l.level, l.text});
   return out;
 }
 

@@ -21,7 +21,7 @@ io::IoRunLoopManager& sharedRunLoopManager() {
 }  // namespace
 
 AppLoopImpl::AppLoopImpl()
-  : runLoopManager(&sharedRunLoopManager()), running_(false), restop_(this) {}
+    : runLoopManager(&sharedRunLoopManager()), running_(false), restop_(this) {}
 
 AppLoopImpl::~AppLoopImpl() {}
 

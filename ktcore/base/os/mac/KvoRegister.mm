@@ -10,7 +10,7 @@ const NSKeyValueObservingOptions kObserveOptions = NSKeyValueObservingOptions(1)
 }
 
 @interface KvoRegisterOC : NSObject {
- @public
+@public
   os::KvoRegister* cxx;
 }
 @end
@@ -21,8 +21,7 @@ const NSKeyValueObservingOptions kObserveOptions = NSKeyValueObservingOptions(1)
                         change:(NSDictionary*)change
                        context:(void*)context {
   os::KvoRegister* registration = cxx;
-  if (!registration || !registration->getCallback())
-    return;
+  if (!registration || !registration->getCallback()) return;
   os::forwardCatching([&] { registration->getCallback()->observe(registration, object, keyPath); });
 }
 @end

@@ -5,7 +5,7 @@
 #include "os/mac/nsUtilLog.h"
 
 @interface NotificationRegisterOC : NSObject {
- @public
+@public
   os::NotificationRegister* cxx;
 }
 - (void)nfn:(NSNotification*)notification;
@@ -14,8 +14,7 @@
 @implementation NotificationRegisterOC
 - (void)nfn:(NSNotification*)notification {
   os::NotificationRegister* registration = cxx;
-  if (!registration || !registration->getCallback())
-    return;
+  if (!registration || !registration->getCallback()) return;
   os::forwardCatching([&] { registration->getCallback()->notify(registration, notification); });
 }
 @end
@@ -27,8 +26,7 @@ NotificationRegister::NotificationRegister(NotificationCallback* cb, NSNotificat
     : trampoline([[NotificationRegisterOC alloc] init]), callback(cb), center(nc), observer(nil) {
   trampoline->cxx = this;
   observer = trampoline;
-  if (!name)
-    return;
+  if (!name) return;
   @try {
     [center addObserver:observer selector:@selector(nfn:) name:name object:nil];
   } @catch (id e) {
@@ -52,13 +50,10 @@ void NotificationRegister::add(NSString* name, id object) {
 NotificationObserver::NotificationObserver(NSNotificationCenter* nc, id target, SEL selector,
                                            NSString* name, id object)
     : center(nc), observer(target) {
-  if (selector)
-    add(selector, name, object);
+  if (selector) add(selector, name, object);
 }
 
-NotificationObserver::~NotificationObserver() {
-  [center removeObserver:observer];
-}
+NotificationObserver::~NotificationObserver() { [center removeObserver:observer]; }
 
 void NotificationObserver::add(SEL selector, NSString* name, id object) {
   [center addObserver:observer selector:selector name:name object:object];

@@ -17,9 +17,7 @@ namespace {
 
 NSString* const kUIElementKey = @"LSUIElement";
 
-plat::String copyUtf8(NSString* s) {
-  return s ? plat::String([s UTF8String]) : plat::String();
-}
+plat::String copyUtf8(NSString* s) { return s ? plat::String([s UTF8String]) : plat::String(); }
 
 plat::String readBundlePath() {
   ScopedPool pool;
@@ -43,8 +41,7 @@ plat::String readBundleIdentifier() {
 
 const char* getBundlePath(bool throwIfMissing) {
   static const plat::String path = readBundlePath();
-  if (path.isNull() && throwIfMissing)
-    throw plat::Exception("App bundle not found");
+  if (path.isNull() && throwIfMissing) throw plat::Exception("App bundle not found");
   return path.get();
 }
 
@@ -66,42 +63,32 @@ void setUIElement(bool on) {
 }
 
 NSString* nsStringFromUtf8(const char* text, int length) {
-  if (!text)
-    return nil;
+  if (!text) return nil;
   NSString* s;
   if (length >= 0)
-    s = [[[NSString alloc] initWithBytes:text length:NSUInteger(length)
+    s = [[[NSString alloc] initWithBytes:text
+                                  length:NSUInteger(length)
                                 encoding:NSUTF8StringEncoding] autorelease];
   else
     s = [NSString stringWithUTF8String:text];
-  if (s)
-    return s;
+  if (s) return s;
   const char* end = length >= 0 ? text + length : text + strlen(text);
   plat::String repaired = plat::makeValidUtf8(text, end, -1);
   s = [NSString stringWithUTF8String:repaired.c_str()];
-  if (!s)
-    throw plat::BadUtf8("Bad UTF-8 string");
+  if (!s) throw plat::BadUtf8("Bad UTF-8 string");
   return s;
 }
 
-const char* nsStringToUtf8(NSString* s) {
-  return [s UTF8String];
-}
+const char* nsStringToUtf8(NSString* s) { return [s UTF8String]; }
 
 const char* nsPrecomposedUtf8(const char* text) {
   return nsStringToUtf8([nsStringFromUtf8(text) precomposedStringWithCanonicalMapping]);
 }
 
-void nsRelease(id object) {
-  [object release];
-}
+void nsRelease(id object) { [object release]; }
 
-id nsRetain(id object) {
-  return [object retain];
-}
+id nsRetain(id object) { return [object retain]; }
 
-void nsReleasePtr(const void* object) {
-  [(id)object release];
-}
+void nsReleasePtr(const void* object) { [(id)object release]; }
 
 }  // namespace os

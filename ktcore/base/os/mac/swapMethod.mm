@@ -4,8 +4,7 @@ namespace os {
 
 IMP swapMethodImplementation(Class cls, SEL selector, IMP implementation) {
   Method method = class_getInstanceMethod(cls, selector);
-  if (!method)
-    return nullptr;
+  if (!method) return nullptr;
   return method_setImplementation(method, implementation);
 }
 

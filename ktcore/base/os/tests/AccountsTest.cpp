@@ -77,7 +77,8 @@ TEST(Group, FindsGroupsByNameAndGid) {
 
 TEST(Group, FailedLookUpsCarryTheirTexts) {
   EXPECT_EQ("getgrnam: account not found", messageOf([] { os::Group().get(kUnknownName, 0); }));
-  EXPECT_EQ("getgrgid: account not found", messageOf([] { os::Group().get(nullptr, 3999999999u); }));
+  EXPECT_EQ("getgrgid: account not found",
+            messageOf([] { os::Group().get(nullptr, 3999999999u); }));
 }
 
 TEST(Group, LookupTakesNamesThenWholeDecimalNumbers) {

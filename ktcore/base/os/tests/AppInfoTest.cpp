@@ -9,13 +9,11 @@
 
 using kttest::ScopedEnvVar;
 
-
 TEST(AppInfoDeathTest, UnsetFieldsAreEmptyOrFatal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: nothing set yet
   EXPECT_DEATH(
       {
-        if (os::AppInfo::isSet() || *os::AppInfo::getApp(true) != '\0')
-          abort();
+        if (os::AppInfo::isSet() || *os::AppInfo::getApp(true) != '\0') abort();
         os::AppInfo::getApp(false);
       },
       "emptyIfUnset \\|\\| app");
@@ -114,7 +112,8 @@ TEST(AppInfo, ConfigPathsAreBuiltInOrder) {
     EXPECT_STREQ("/home/u/.wyx", os::AppInfo::profileDir.c_str());
     EXPECT_STREQ("/home/u/.wyx", os::AppInfo::configProfileDir.c_str());
     EXPECT_STREQ("/home/u/.wyx/config.d", os::AppInfo::userConfigDir.c_str());
-    EXPECT_STREQ("/home/u/.wyx/config.d/wyxpermissionscreator", os::AppInfo::userConfigFile.c_str());
+    EXPECT_STREQ("/home/u/.wyx/config.d/wyxpermissionscreator",
+                 os::AppInfo::userConfigFile.c_str());
   }
   {
     ScopedEnvVar profile("WYX_PROFILE", "team/a");

@@ -134,18 +134,18 @@ TEST(AppLoopDeathTest, FatalChecks) {
   int runs = 0;
   EXPECT_DEATH(os::AppLoop::quit(1), "Assertion 'inst' failed");
   EXPECT_DEATH(
-    {
-      os::AppLoop first(std::unique_ptr<os::AppLoop::Impl>(new CountingImpl(&runs)));
-      os::AppLoop second(std::unique_ptr<os::AppLoop::Impl>(new CountingImpl(&runs)));
-    },
-    "Assertion '!inst' failed");
+      {
+        os::AppLoop first(std::unique_ptr<os::AppLoop::Impl>(new CountingImpl(&runs)));
+        os::AppLoop second(std::unique_ptr<os::AppLoop::Impl>(new CountingImpl(&runs)));
+      },
+      "Assertion '!inst' failed");
   EXPECT_DEATH(
-    {
-      os::AppLoop loop;
-      Later nested([&] { loop.run(); });
-      loop.run();
-    },
-    "Assertion '!isRunning' failed");
+      {
+        os::AppLoop loop;
+        Later nested([&] { loop.run(); });
+        loop.run();
+      },
+      "Assertion '!isRunning' failed");
 }
 
 }  // namespace

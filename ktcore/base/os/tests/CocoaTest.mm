@@ -45,7 +45,7 @@ using kttest::LogCapture;
 
 // Records what key-value observation hands to a plain observer.
 @interface KtKvoRecorder : NSObject {
- @public
+@public
   int calls;
   void* lastContext;
   id lastOld;
@@ -70,23 +70,20 @@ namespace {
 NSString* const kTestNotification = @"KtOsTestNotification";
 
 class PoolTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override { pool_ = [[NSAutoreleasePool alloc] init]; }
   void TearDown() override { [pool_ release]; }
   NSAutoreleasePool* pool_;
 };
 
-std::string utf8(NSString* s) {
-  return s ? [s UTF8String] : "(nil)";
-}
+std::string utf8(NSString* s) { return s ? [s UTF8String] : "(nil)"; }
 
 struct CountingCallback : os::NotificationCallback {
   void notify(os::NotificationRegister* registration, NSNotification* n) override {
     calls++;
     lastName = utf8([n name]);
     lastRegistration = registration;
-    if (throwText)
-      throw plat::Exception(throwText);
+    if (throwText) throw plat::Exception(throwText);
   }
   int calls = 0;
   std::string lastName;
@@ -99,8 +96,7 @@ struct CountingKvo : os::KvoCallback {
     calls++;
     lastKey = utf8(keyPath);
     lastObject = object;
-    if (throwText)
-      throw plat::Exception(throwText);
+    if (throwText) throw plat::Exception(throwText);
   }
   int calls = 0;
   std::string lastKey;
@@ -108,9 +104,7 @@ struct CountingKvo : os::KvoCallback {
   const char* throwText = nullptr;
 };
 
-NSString* swappedGreeting(id, SEL) {
-  return @"swapped";
-}
+NSString* swappedGreeting(id, SEL) { return @"swapped"; }
 
 }  // namespace
 
@@ -124,15 +118,24 @@ TEST_F(NsString, ConvertsUtf8WithRepairAndLength) {
   } cases[] = {
       {"plain", -1, "plain"},
       {"caf\xC3\xA9", -1, "caf\xC3\xA9"},
-      {"a\xFF" "b", -1, "a\xEF\xBF\xBD" "b"},
-      {"a\xFF" "b", 3, "a\xEF\xBF\xBD" "b"},
+      {"a\xFF"
+       "b",
+       -1,
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"a\xFF"
+       "b",
+       3,
+       "a\xEF\xBF\xBD"
+       "b"},
       {"abcdef", 3, "abc"},
       {"caf\xC3\xA9", 4, "caf\xEF\xBF\xBD"},  // the cut splits the last character
       {"", -1, ""},
       {"abc", 0, ""},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(c.expected, utf8(os::nsStringFromUtf8(c.text, c.length))) << c.text << "/" << c.length;
+    EXPECT_EQ(c.expected, utf8(os::nsStringFromUtf8(c.text, c.length)))
+        << c.text << "/" << c.length;
   EXPECT_EQ(nil, os::nsStringFromUtf8(nullptr));
   EXPECT_EQ(nil, os::nsStringFromUtf8(nullptr, 3));
   EXPECT_STREQ("x\xC3\xA9", os::nsStringToUtf8(@"x\u00E9"));
@@ -298,7 +301,8 @@ TEST_F(Notifications, PlainObserversAreRegisteredAndRemoved) {
   KtObservable* observer = [[KtObservable alloc] init];
   {
     os::NotificationObserver none(center, observer, nullptr, kTestNotification, nil);
-    os::NotificationObserver registration(center, observer, @selector(setValue:), kTestNotification, nil);
+    os::NotificationObserver registration(center, observer, @selector(setValue:), kTestNotification,
+                                          nil);
     [center postNotificationName:kTestNotification object:nil];
     EXPECT_NE(0, [observer value]);  // the notification object arrived as the int argument
     [observer setValue:0];
@@ -346,7 +350,8 @@ TEST_F(KeyValueObserving, PlainObserversGetTheirOptionsAndContext) {
   [object setValue:3];
   {
     os::KvoObserver registration(recorder, object, @"value",
-                                 NSKeyValueObservingOptionNew | NSKeyValueObservingOptionOld, &context);
+                                 NSKeyValueObservingOptionNew | NSKeyValueObservingOptionOld,
+                                 &context);
     [object setValue:4];
     EXPECT_EQ(1, recorder->calls);
     EXPECT_EQ(&context, recorder->lastContext);
@@ -362,10 +367,12 @@ TEST_F(KeyValueObserving, PlainObserversGetTheirOptionsAndContext) {
 TEST(SwapMethod, ReplacesAndRestoresOnlyExistingMethods) {
   ScopedPool pool;
   KtObservable* object = [[KtObservable alloc] init];
-  IMP original = os::swapMethodImplementation([KtObservable class], @selector(greeting), (IMP)swappedGreeting);
+  IMP original =
+      os::swapMethodImplementation([KtObservable class], @selector(greeting), (IMP)swappedGreeting);
   ASSERT_NE(nullptr, original);
   EXPECT_EQ("swapped", utf8([object greeting]));
-  EXPECT_EQ((IMP)swappedGreeting, os::swapMethodImplementation([KtObservable class], @selector(greeting), original));
+  EXPECT_EQ((IMP)swappedGreeting,
+            os::swapMethodImplementation([KtObservable class], @selector(greeting), original));
   EXPECT_EQ("hello", utf8([object greeting]));
   EXPECT_EQ(nullptr, os::swapMethodImplementation([KtObservable class], @selector(noSuchMethodKt),
                                                   (IMP)swappedGreeting));
@@ -395,8 +402,7 @@ TEST(Bundle, ApplicationWrapperResolvesItsResources) {
   std::string text;
   char buf[512];
   ssize_t n;
-  while ((n = read(out[0], buf, sizeof buf)) > 0)
-    text.append(buf, size_t(n));
+  while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, size_t(n));
   close(out[0]);
   int status = 0;
   ASSERT_EQ(pid, waitpid(pid, &status, 0));
@@ -404,7 +410,8 @@ TEST(Bundle, ApplicationWrapperResolvesItsResources) {
   char real[PATH_MAX];
   ASSERT_NE(nullptr, realpath(KT_BUNDLE_PROBE, real));
   std::string app(real, strrchr(real, '/'));
-  EXPECT_EQ("bundle=" + app + "\nresources=" + app + "/Resources\nidentifier=com.corvane.KtBundleProbe\n" +
-                "probe=" + app + "/Resources/probe.txt\n",
+  EXPECT_EQ("bundle=" + app + "\nresources=" + app +
+                "/Resources\nidentifier=com.corvane.KtBundleProbe\n" + "probe=" + app +
+                "/Resources/probe.txt\n",
             text);
 }

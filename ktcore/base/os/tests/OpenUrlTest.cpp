@@ -20,12 +20,10 @@ OSStatus recordingOpener(const char* url) {
   return noErr;
 }
 
-OSStatus refusingOpener(const char*) {
-  return -10814;
-}
+OSStatus refusingOpener(const char*) { return -10814; }
 
 class OpenUrl : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     gOpened.clear();
     previous_ = ktSetUrlOpener(recordingOpener);
@@ -49,8 +47,7 @@ TEST_F(OpenUrl, OpensValidUrlsAndSaysSo) {
 TEST_F(OpenUrl, RefusesWhatIsNoAbsoluteUrl) {
   LogCapture log({"openUrl"});
   const char* const bad[] = {"not a valid url", "--help", "relative/path", "a\xFF", "http://[::1"};
-  for (const char* url : bad)
-    EXPECT_FALSE(os::openUrl(url)) << url;
+  for (const char* url : bad) EXPECT_FALSE(os::openUrl(url)) << url;
   EXPECT_FALSE(os::openUrl(nullptr));
   EXPECT_TRUE(gOpened.empty());
   ASSERT_EQ(6u, log.lines.size());

@@ -30,7 +30,7 @@ using kttest::TempDir;
 namespace {
 
 class StderrDest : public plat::LogDest {
- public:
+public:
   StderrDest() : plat::LogDest("osstderr") {}
   void write(int, const char* source, const char* text) override {
     fprintf(stderr, "%s: %s\n", source, text);
@@ -86,8 +86,7 @@ TEST(Backtrace, AppendsOwnedLinesOfTheCallers) {
   for (size_t i = 1; i < lines.size(); i++)
     callerSeen = callerSeen || strstr(lines[i], "AppendsOwnedLinesOfTheCallers") != nullptr;
   EXPECT_TRUE(callerSeen);
-  for (char* line : lines)
-    delete[] line;
+  for (char* line : lines) delete[] line;
 }
 
 TEST(BacktraceDeathTest, FailedAssertionsLogTheBacktrace) {
@@ -137,7 +136,7 @@ TEST(DirEnum, UnopenableDirectoriesThrowWithThePath) {
 }
 
 class FindExecutable : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     first_ = tmp_.dir("first");
     second_ = tmp_.dir("second");
@@ -154,7 +153,8 @@ class FindExecutable : public ::testing::Test {
   }
   std::string find(const char* name, const std::string& path) {
     ScopedEnvVar env("PATH", path.c_str());
-    return os::findExecutable(name, true).c_str() ? os::findExecutable(name, true).c_str() : "(null)";
+    return os::findExecutable(name, true).c_str() ? os::findExecutable(name, true).c_str()
+                                                  : "(null)";
   }
   TempDir tmp_;
   std::string first_, second_, realSecond_;
@@ -187,7 +187,8 @@ TEST_F(FindExecutable, TildeInPathThrowsWhenTheSearchReachesIt) {
 
 TEST_F(FindExecutable, NamesWithSlashAreCheckedWhereTheyPoint) {
   ScopedEnvVar env("PATH", second_.c_str());
-  EXPECT_STREQ((realSecond_ + "/prog").c_str(), os::findExecutable((second_ + "/prog").c_str(), true).c_str());
+  EXPECT_STREQ((realSecond_ + "/prog").c_str(),
+               os::findExecutable((second_ + "/prog").c_str(), true).c_str());
   EXPECT_TRUE(os::findExecutable((second_ + "/plain").c_str(), true).isNull());
   char cwd[PATH_MAX];
   ASSERT_NE(nullptr, getcwd(cwd, sizeof cwd));
@@ -236,8 +237,7 @@ TEST(Executable, FindProgramSearchesPathAfterTheExecutablesDirectory) {
 }
 
 TEST(Executable, SetuidRootNeedsOwnerSetuidAndExecute) {
-  if (geteuid() != 0)
-    GTEST_SKIP() << "needs root to own the fixture";
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to own the fixture";
   TempDir tmp;
   struct Case {
     const char* name;
@@ -281,8 +281,9 @@ TEST(OsVersion, ThisSystemIsDescribedByItsKernel) {
   EXPECT_EQ(&v, &os::getOsVersion());
   EXPECT_FALSE(v.isServer);
   EXPECT_EQ(atoi(u.release), v.majorVersion);
-  std::string expected = std::string(u.sysname) + " Version " + std::to_string(v.majorVersion) + "." +
-                         std::to_string(v.minorVersion) + "." + std::to_string(v.patchVersion);
+  std::string expected = std::string(u.sysname) + " Version " + std::to_string(v.majorVersion) +
+                         "." + std::to_string(v.minorVersion) + "." +
+                         std::to_string(v.patchVersion);
   EXPECT_EQ(expected, os::getOsDescription().c_str());
   char machine[os::kMachineNameSize];
   os::getMachineName(machine);

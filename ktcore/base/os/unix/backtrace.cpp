@@ -19,10 +19,8 @@ void getBacktrace(std::vector<char*>& lines) {
   void* frames[kMaxFrames];
   int count = backtrace(frames, kMaxFrames);
   char** symbols = backtrace_symbols(frames, count);
-  if (!symbols)
-    return;
-  for (int i = 1; i < count; i++)
-    lines.push_back(plat::strDup(symbols[i]));
+  if (!symbols) return;
+  for (int i = 1; i < count; i++) lines.push_back(plat::strDup(symbols[i]));
   free(symbols);
 }
 

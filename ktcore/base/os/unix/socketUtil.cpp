@@ -54,7 +54,8 @@ const sockaddr* sockAddr(const plat::Buf& address) {
 }
 
 int addressFamily(const plat::Buf& address) {
-  if (!address.data || address.size < int(offsetof(sockaddr, sa_family) + sizeof(sa_family_t))) return AF_UNSPEC;
+  if (!address.data || address.size < int(offsetof(sockaddr, sa_family) + sizeof(sa_family_t)))
+    return AF_UNSPEC;
   return sockAddr(address)->sa_family;
 }
 
@@ -138,7 +139,8 @@ int dupNonInheritable(int fd) {
     if (err == EBADF) {
       copy = dup(fd);
       if (copy >= 0) {
-        if (!trySetInheritable(copy, false, true)) throw plat::SystemException("setInheritable", errno);
+        if (!trySetInheritable(copy, false, true))
+          throw plat::SystemException("setInheritable", errno);
         noDupFdCloexec = true;
         return copy;
       }
@@ -185,7 +187,8 @@ void createPipe(int fds[2]) {
 }
 
 void createSocketPair(int fds[2]) {
-  if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) < 0) throw plat::SystemException("socketpair", errno);
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) < 0)
+    throw plat::SystemException("socketpair", errno);
   makePairNonInheritable(fds);
 }
 

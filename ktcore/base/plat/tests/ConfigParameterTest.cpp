@@ -30,8 +30,7 @@ public:
 
 class ConfigParameterTest : public ::testing::Test {
 protected:
-  ConfigParameterTest()
-      : dest("paramtest"), log("ConfigParameter:paramtest:110"), conf("params") {}
+  ConfigParameterTest() : dest("paramtest"), log("ConfigParameter:paramtest:110"), conf("params") {}
   std::vector<std::string> messages() { return dest.textsFrom("ConfigParameter"); }
 
   CaptureDest dest;
@@ -58,9 +57,9 @@ TEST_F(ConfigParameterTest, ValueInForceIsHighestPriority) {
   EXPECT_EQ(30, p.getPriority());
   ASSERT_EQ(2u, r.calls.size());
   EXPECT_EQ(10, r.calls[1].second);
-  EXPECT_EQ(std::vector<std::string>({"set n(int) to 30, priority 30",
-                                      "set n(int) to 10, priority 10"}),
-            messages());
+  EXPECT_EQ(
+      std::vector<std::string>({"set n(int) to 30, priority 30", "set n(int) to 10, priority 10"}),
+      messages());
   EXPECT_EQ(LogSrc::Debug, dest.lines.back().level);
 }
 
@@ -92,8 +91,8 @@ TEST_F(ConfigParameterTest, NoPolicyFlag) {
     int priority;
     bool accepted;
   } cases[] = {
-      {"noPolicy", 30, false}, {"noPolicy", 31, false}, {"noPolicy", 29, true},
-      {"x,noPolicy", 100, false}, {"nopolicy", 30, true}, {"noPolicy ", 30, true},
+      {"noPolicy", 30, false},    {"noPolicy", 31, false}, {"noPolicy", 29, true},
+      {"x,noPolicy", 100, false}, {"nopolicy", 30, true},  {"noPolicy ", 30, true},
       {nullptr, 30, true},
   };
   for (const auto& c : cases) {

@@ -71,11 +71,11 @@ TEST_F(CommandLine, OneWordForms) {
     bool accepted;
     bool compactAfter;
   } cases[] = {
-      {"-CompactLog", true, true},     {"--compactlog=0", true, false},
-      {"compactlog=1", true, true},    {"-COMPACTLOG=yes", true, true},
-      {"--CompactLog", true, true},    {"CompactLog", false, false},
-      {"-NoSuch", false, false},       {"-", false, false},
-      {"--", false, false},            {"=1", false, false},
+      {"-CompactLog", true, true},  {"--compactlog=0", true, false},
+      {"compactlog=1", true, true}, {"-COMPACTLOG=yes", true, true},
+      {"--CompactLog", true, true}, {"CompactLog", false, false},
+      {"-NoSuch", false, false},    {"-", false, false},
+      {"--", false, false},         {"=1", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arg);
@@ -124,8 +124,8 @@ TEST_F(CommandLine, HelpModes) {
     std::vector<const char*> args;
     int mode;
   } cases[] = {
-      {{"-help"}, 0},          {{"-HELP", "ALL"}, 1}, {{"/?", "xml"}, 2},
-      {{"-h", "other"}, 0},    {{"--help", "Xml"}, 2}, {{"-LogKeepDays=4", "-h", "all"}, 1},
+      {{"-help"}, 0},       {{"-HELP", "ALL"}, 1},  {{"/?", "xml"}, 2},
+      {{"-h", "other"}, 0}, {{"--help", "Xml"}, 2}, {{"-LogKeepDays=4", "-h", "all"}, 1},
   };
   for (const Case& c : cases) {
     helpCall = HelpCall();

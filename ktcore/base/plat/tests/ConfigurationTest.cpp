@@ -163,8 +163,13 @@ TEST(Configuration, IteratorVisitsChildrenBreadthFirst) {
 class ConfigurationCompare : public ::testing::Test {
 protected:
   ConfigurationCompare()
-      : a("a"), b("b"), a1("x", "d", 1, false, &a), a2("y", "d", 2, false, &a),
-        a3("z", "d", 3, false, &a), b1("x", "d", 1, false, &b), b2("Y", "d", 2, false, &b),
+      : a("a"),
+        b("b"),
+        a1("x", "d", 1, false, &a),
+        a2("y", "d", 2, false, &a),
+        a3("z", "d", 3, false, &a),
+        b1("x", "d", 1, false, &b),
+        b2("Y", "d", 2, false, &b),
         b3("Z", "d", 3, false, &b) {
     a.setLogChanges(false);
     b.setLogChanges(false);
@@ -259,12 +264,9 @@ TEST(Configuration, AddTypedParamsUseDescriptionKeys) {
   const unsigned char bytes[] = {1};
   const char* const names[] = {"a", nullptr};
   ConfigParameter* all[] = {
-      conf.addBoolParam("b", "k_b", true),
-      conf.addIntParam("i", "k_i", 1, false, 0, 2),
-      conf.addStringParam("s", "k_s", "x"),
-      conf.addEnumParam("e", "k_e", "a", names),
-      conf.addBinaryParam("bin", "k_bin", 1, bytes),
-      conf.addS64Param("q", "k_q", 5),
+      conf.addBoolParam("b", "k_b", true),           conf.addIntParam("i", "k_i", 1, false, 0, 2),
+      conf.addStringParam("s", "k_s", "x"),          conf.addEnumParam("e", "k_e", "a", names),
+      conf.addBinaryParam("bin", "k_bin", 1, bytes), conf.addS64Param("q", "k_q", 5),
   };
   for (ConfigParameter* p : all) {
     EXPECT_EQ(nullptr, p->getDesc());
@@ -324,9 +326,9 @@ TEST(Configuration, LogAllOrdersByOriginAndSkipsInternalNames) {
   odd.setParam("o", 20);
   hidden.setParam("h", 30);
   conf.logAll();
-  std::vector<std::string> expected = {
-      "cPolicy=admin (Policy overriding preference)", "zPolicy=q (Policy)",
-      "Odd=o (Priority 20)", "aPref=p (Preference)", "bDefault=x (Default)"};
+  std::vector<std::string> expected = {"cPolicy=admin (Policy overriding preference)",
+                                       "zPolicy=q (Policy)", "Odd=o (Priority 20)",
+                                       "aPref=p (Preference)", "bDefault=x (Default)"};
   EXPECT_EQ(expected, dest.textsFrom("Configuration"));
   ASSERT_EQ(5u, dest.lines.size());
   EXPECT_EQ(30, dest.lines[0].level);

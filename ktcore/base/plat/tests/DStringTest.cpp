@@ -152,7 +152,7 @@ TEST(DString, AppendReplacing) {
     const char* repl;
     const char* expected;
   } cases[] = {
-      {"aXbXc", "X", "YY", "aYYbYYc"}, {"aaaa", "aa", "b", "bb"}, {"aaa", "aa", "b", "ba"},
+      {"aXbXc", "X", "YY", "aYYbYYc"}, {"aaaa", "aa", "b", "bb"},   {"aaa", "aa", "b", "ba"},
       {"abc", "X", "Y", "abc"},        {"aXb", "X", nullptr, "ab"}, {"", "X", "Y", ""},
   };
   for (const Case& c : cases) {
@@ -188,9 +188,14 @@ TEST(DString, AppendCodePoint) {
 }
 
 TEST(DString, FixUtf8) {
-  DString d("a\xFF" "b");
+  DString d(
+      "a\xFF"
+      "b");
   EXPECT_TRUE(d.fixUtf8());
-  EXPECT_STREQ("a\xEF\xBF\xBD" "b", d.c_str());
+  EXPECT_STREQ(
+      "a\xEF\xBF\xBD"
+      "b",
+      d.c_str());
   EXPECT_EQ(6, d.cap);
   DString ok("abc");
   int cap = ok.cap;

@@ -51,9 +51,10 @@ TEST(Exception, IsTypeMatchesNameUpToSlash) {
     const char* name;
     bool expected;
   } cases[] = {
-      {"System/13", "System", true}, {"System", "System", true},   {"SystemX", "System", false},
-      {"AssertionFail", "System", false}, {"", nullptr, true},     {"", "", true},
-      {"BadUtf8", nullptr, false},        {"System/13", "System/13", true},
+      {"System/13", "System", true}, {"System", "System", true},
+      {"SystemX", "System", false},  {"AssertionFail", "System", false},
+      {"", nullptr, true},           {"", "", true},
+      {"BadUtf8", nullptr, false},   {"System/13", "System/13", true},
   };
   for (const Case& c : cases) {
     Exception e;

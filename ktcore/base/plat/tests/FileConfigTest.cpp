@@ -20,8 +20,8 @@
 namespace plat {
 namespace {
 
-using kttest::TempDir;
 using kttest::readFile;
+using kttest::TempDir;
 using kttest::writeFile;
 
 const int kPref = 10;
@@ -59,25 +59,25 @@ TEST(ConfigLine, Unescape) {
     const char* text;
     const char* expected;
   } cases[] = {
-    {"  Log=*:stderr:100  ", "Log=*:stderr:100"},
-    {"a=x\\ny", "a=x\ny"},
-    {"a=x\\ty", "a=x\\ty"},
-    {"a=ends\\", "a=ends\\"},
-    {"a=x\\n  ", "a=x\n"},
-    {"a=x\\r", "a=x\r"},
-    {"a=\\\\n", "a=\\n"},
-    {"a=b \n", "a=b"},
-    {" \t\v\f\r\n", ""},
-    {"a = b", "a = b"},
-    {"a=\\ ", "a=\\"},
+      {"  Log=*:stderr:100  ", "Log=*:stderr:100"},
+      {"a=x\\ny", "a=x\ny"},
+      {"a=x\\ty", "a=x\\ty"},
+      {"a=ends\\", "a=ends\\"},
+      {"a=x\\n  ", "a=x\n"},
+      {"a=x\\r", "a=x\r"},
+      {"a=\\\\n", "a=\\n"},
+      {"a=b \n", "a=b"},
+      {" \t\v\f\r\n", ""},
+      {"a = b", "a = b"},
+      {"a=\\ ", "a=\\"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.expected, unescaped(c.text)) << c.text;
 }
 
 TEST(ConfigLine, EscapeRoundTrip) {
   const char* values[] = {
-    "plain", "\nleading line feed", "trailing cr\r", "back\\slash\\", "\\n literal", "",
-    "multi\nline\r\nvalue", "gr\xc3\xbc\xc3\x9f",
+      "plain", "\nleading line feed",  "trailing cr\r",      "back\\slash\\", "\\n literal",
+      "",      "multi\nline\r\nvalue", "gr\xc3\xbc\xc3\x9f",
   };
   for (const char* v : values) {
     String escaped = escapeConfigValue(v);
@@ -232,16 +232,16 @@ TEST_F(FileConfigTest, SetAndRemoveValues) {
 // escapes, separators or line ends it holds.
 TEST_F(FileConfigTest, ValuesSurviveAWriteAndARead) {
   const char* values[] = {
-    "%admins:dv,%staff:-",
-    "a=b=c",
-    "back\\slash\\n and \\t",
-    "ends in a backslash\\",
-    "\\",
-    "line1\nline2\r\n",
-    "\nleading line feed",
-    "#not a comment",
-    "caf\xc3\xa9 \xe4\xb8\xad",
-    "",
+      "%admins:dv,%staff:-",
+      "a=b=c",
+      "back\\slash\\n and \\t",
+      "ends in a backslash\\",
+      "\\",
+      "line1\nline2\r\n",
+      "\nleading line feed",
+      "#not a comment",
+      "caf\xc3\xa9 \xe4\xb8\xad",
+      "",
   };
   for (const char* value : values) {
     SCOPED_TRACE(value);

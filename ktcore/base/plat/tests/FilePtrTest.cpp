@@ -15,11 +15,11 @@
 namespace plat {
 namespace {
 
-using kttest::ScopedLog;
-using kttest::TempDir;
 using kttest::filesCapture;
 using kttest::modeOf;
 using kttest::readFile;
+using kttest::ScopedLog;
+using kttest::TempDir;
 using kttest::writeFile;
 
 class FilePtrTest : public ::testing::Test {
@@ -69,13 +69,13 @@ TEST_F(FilePtrTest, ModesAndFlags) {
     const char* write;
     const char* after;
   } cases[] = {
-    {"old", FilePtr::ModeWrite, 0, "new", "new"},
-    {nullptr, FilePtr::ModeWrite, 0, "new", "new"},
-    {"old", FilePtr::ModeWrite, FilePtr::FlagAppend, "+", "old+"},
-    {"old", FilePtr::ModeReadWrite, FilePtr::FlagTruncate, "n", "n"},
-    {"old", FilePtr::ModeReadWrite, FilePtr::FlagCreate, "N", "Nld"},
-    {nullptr, FilePtr::ModeReadWrite, FilePtr::FlagCreate, "c", "c"},
-    {"old", FilePtr::ModeReadWrite, 0, "X", "Xld"},
+      {"old", FilePtr::ModeWrite, 0, "new", "new"},
+      {nullptr, FilePtr::ModeWrite, 0, "new", "new"},
+      {"old", FilePtr::ModeWrite, FilePtr::FlagAppend, "+", "old+"},
+      {"old", FilePtr::ModeReadWrite, FilePtr::FlagTruncate, "n", "n"},
+      {"old", FilePtr::ModeReadWrite, FilePtr::FlagCreate, "N", "Nld"},
+      {nullptr, FilePtr::ModeReadWrite, FilePtr::FlagCreate, "c", "c"},
+      {"old", FilePtr::ModeReadWrite, 0, "X", "Xld"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.flags));
@@ -119,7 +119,9 @@ TEST_F(FilePtrTest, OpenFailures) {
 TEST_F(FilePtrTest, ReadLine) {
   std::string f = tmp / "lines";
   std::string longLine(300, 'x');
-  writeFile(f, "a\n\n" + longLine + "\nc\r\n\xff" "z\nb");
+  writeFile(f, "a\n\n" + longLine +
+                   "\nc\r\n\xff"
+                   "z\nb");
   FilePtr fp(f.c_str(), FilePtr::ModeRead, 0);
   DString line;
   const char* expected[] = {"a", "", longLine.c_str(), "c\r", "\xef\xbf\xbdz", "b"};

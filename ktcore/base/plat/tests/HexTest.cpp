@@ -85,7 +85,8 @@ TEST(Hex, DumpLayout) {
   EXPECT_EQ(first + second, out);
   testing::internal::CaptureStderr();
   plat::hexDump(plat::Buf(data, 2), " --> ", "     ");
-  EXPECT_EQ(" --> 41 42 " + std::string(3 * 14 + 4, ' ') + "AB\n", testing::internal::GetCapturedStderr());
+  EXPECT_EQ(" --> 41 42 " + std::string(3 * 14 + 4, ' ') + "AB\n",
+            testing::internal::GetCapturedStderr());
   testing::internal::CaptureStderr();
   plat::hexDump(plat::Buf(data, 0), nullptr, nullptr);
   EXPECT_EQ("", testing::internal::GetCapturedStderr());

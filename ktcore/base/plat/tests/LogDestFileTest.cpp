@@ -27,10 +27,10 @@
 
 namespace {
 
-using plat::LogDestFile;
-using kttest::TempDir;
 using kttest::readFile;
+using kttest::TempDir;
 using kttest::writeFile;
+using plat::LogDestFile;
 
 const int kTestPriority = 50;
 
@@ -136,12 +136,14 @@ TEST_F(LogFiles, FullAndCompactLines) {
   plat::compactLog.unsetParam(kTestPriority, false);
 
   std::string log = readFile(path);
-  std::string full = "^<13> [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z "
-                     "[^ ]* prog\\[" + std::to_string(getpid()) + "\\]: Src: full line\n";
+  std::string full =
+      "^<13> [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z "
+      "[^ ]* prog\\[" +
+      std::to_string(getpid()) + "\\]: Src: full line\n";
   EXPECT_TRUE(matches(log, full)) << log;
   std::string hourText;
-  ASSERT_TRUE(matches(log, "\n([0-9]{2}):[0-9]{2}:[0-9]{2}\\.[0-9]{3} Src: compact line\n$",
-                      &hourText))
+  ASSERT_TRUE(
+      matches(log, "\n([0-9]{2}):[0-9]{2}:[0-9]{2}\\.[0-9]{3} Src: compact line\n$", &hourText))
       << log;
   time_t t = time(nullptr);
   struct tm utc;
@@ -266,10 +268,14 @@ TEST_F(LogFiles, ExpiryRemovesOnlyOldRotatedLogsOfThatName) {
     const char* name;
     bool removed;
   } cases[] = {
-      {"app.log.20010101000000", true},     {"app.log(7).20010101000000", true},
-      {"app.log.notes", false},             {"app.log.2001", false},
-      {"app.log.20010101000000.gz", false}, {"app.log(x).20010101000000", false},
-      {"other.log.20010101000000", false},  {"app.logs.20010101000000", false},
+      {"app.log.20010101000000", true},
+      {"app.log(7).20010101000000", true},
+      {"app.log.notes", false},
+      {"app.log.2001", false},
+      {"app.log.20010101000000.gz", false},
+      {"app.log(x).20010101000000", false},
+      {"other.log.20010101000000", false},
+      {"app.logs.20010101000000", false},
   };
   for (const Entry& e : cases) {
     writeFile(tmp / e.name, "kept?\n");
@@ -418,7 +424,8 @@ TEST_F(LogFiles, FailedRenameKeepsTheLog) {
   for (std::string d = tmp.path(); d.size() > 1; d = d.substr(0, d.rfind('/'))) {
     if (d == "/tmp") break;
     struct stat st;
-    if (stat(d.c_str(), &st) == 0 && (st.st_mode & 0111) != 0111) chmod(d.c_str(), st.st_mode | 0111);
+    if (stat(d.c_str(), &st) == 0 && (st.st_mode & 0111) != 0111)
+      chmod(d.c_str(), st.st_mode | 0111);
   }
   int rc = kttest::runAsNobody([&]() {
     StderrCapture err(errPath);

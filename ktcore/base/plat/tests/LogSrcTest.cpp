@@ -99,9 +99,7 @@ TEST_F(LogSrcTest, BadElementsAreReportedOnStandardError) {
   };
   for (const auto& c : cases) {
     testing::internal::CaptureStderr();
-    {
-      ScopedLog log(c.value);
-    }
+    { ScopedLog log(c.value); }
     EXPECT_EQ(c.report + c.report, testing::internal::GetCapturedStderr()) << c.value;
   }
 }

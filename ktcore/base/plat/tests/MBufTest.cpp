@@ -10,7 +10,9 @@ namespace {
 using plat::Buf;
 using plat::MBuf;
 
-std::vector<unsigned char> bytes(int n, unsigned char v) { return std::vector<unsigned char>(size_t(n), v); }
+std::vector<unsigned char> bytes(int n, unsigned char v) {
+  return std::vector<unsigned char>(size_t(n), v);
+}
 
 MBuf<unsigned char> filled(int n, unsigned char v, bool secure) {
   MBuf<unsigned char> m(secure);
@@ -24,8 +26,8 @@ TEST(MBuf, AssignKeepsOrReplacesStorage) {
     int oldSize, srcSize;
     bool kept;
   } cases[] = {
-      {200, 99, false}, {200, 100, true}, {100, 1, true}, {100, 100, true},
-      {100, 101, false}, {127, 0, true},  {128, 63, false}, {0, 5, false},
+      {200, 99, false},  {200, 100, true}, {100, 1, true},   {100, 100, true},
+      {100, 101, false}, {127, 0, true},   {128, 63, false}, {0, 5, false},
   };
   for (const Case& c : cases) {
     MBuf<unsigned char> m = filled(c.oldSize, 1, false);
@@ -73,7 +75,8 @@ TEST(MBuf, StructElementsAreValueInitialised) {
   };
   MBuf<Sums> acc;
   acc.assign(Buf(), 17);
-  for (int i = 0; i < 17; ++i) ASSERT_EQ(0u, acc.data[i].r + acc.data[i].g + acc.data[i].b + acc.data[i].a);
+  for (int i = 0; i < 17; ++i)
+    ASSERT_EQ(0u, acc.data[i].r + acc.data[i].g + acc.data[i].b + acc.data[i].a);
 }
 
 TEST(MBuf, NegativeMinimumWithEmptySourceGivesEmpty) {

@@ -52,15 +52,15 @@ TEST(MarkupLayout, WrapsAtWordsThenCharacters) {
     int width;
     std::vector<std::string> drawn;
   } cases[] = {
-    {"ab cd", 0, {"ab cd@0,0,50,20#0", "finish"}},
-    {"ab cd ef", 60, {"ab cd@0,0,50,20#0", "ef@0,20,20,40#1", "finish"}},
-    {"abcdefgh", 30, {"abc@0,0,30,20#0", "def@0,20,30,40#1", "gh@0,40,20,60#2", "finish"}},
-    {"ab<b>cd ef</b>", 50, {"ab@0,0,20,20#0", "cd@20,0,40,20#0", "ef@0,20,20,40#1", "finish"}},
-    {"ab<b>cdef</b>", 50, {"ab@0,0,20,20#0", "cdef@0,20,40,40#1", "finish"}},
-    {"a<br/><br/>b", 0, {"a@0,0,10,20#0", "b@0,40,10,60#2", "finish"}},
-    {"<div>a</div><div>b</div>", 0, {"a@0,0,10,20#0", "b@0,25,10,45#1", "finish"}},
-    {"<a href=\"h\">go on</a>", 30, {"h:go@0,0,20,20#0", "h:on@0,20,20,40#1", "finish"}},
-    {"<div style=\"padding-left:1\">abc</div>", 50, {"abc@20,0,50,20#0", "finish"}},
+      {"ab cd", 0, {"ab cd@0,0,50,20#0", "finish"}},
+      {"ab cd ef", 60, {"ab cd@0,0,50,20#0", "ef@0,20,20,40#1", "finish"}},
+      {"abcdefgh", 30, {"abc@0,0,30,20#0", "def@0,20,30,40#1", "gh@0,40,20,60#2", "finish"}},
+      {"ab<b>cd ef</b>", 50, {"ab@0,0,20,20#0", "cd@20,0,40,20#0", "ef@0,20,20,40#1", "finish"}},
+      {"ab<b>cdef</b>", 50, {"ab@0,0,20,20#0", "cdef@0,20,40,40#1", "finish"}},
+      {"a<br/><br/>b", 0, {"a@0,0,10,20#0", "b@0,40,10,60#2", "finish"}},
+      {"<div>a</div><div>b</div>", 0, {"a@0,0,10,20#0", "b@0,25,10,45#1", "finish"}},
+      {"<a href=\"h\">go on</a>", 30, {"h:go@0,0,20,20#0", "h:on@0,20,20,40#1", "finish"}},
+      {"<div style=\"padding-left:1\">abc</div>", 50, {"abc@20,0,50,20#0", "finish"}},
   };
   for (const auto& c : cases) EXPECT_EQ(c.drawn, layOut(c.markup, c.width)) << c.markup;
 }

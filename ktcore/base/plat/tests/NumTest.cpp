@@ -16,10 +16,14 @@ TEST(ParseInt, PositionAndRange) {
     int value;
     int consumed;
   } cases[] = {
-      {"12abc", 10, true, 12, 2},        {"abc", 10, false, 0, 0},
-      {"2147483648", 10, false, 0, 10},  {"-2147483648", 10, true, INT_MIN, 11},
-      {" +7", 10, true, 7, 3},           {"0x1F", 16, true, 31, 4},
-      {"010", 0, true, 8, 3},            {"-", 10, false, 0, 0},
+      {"12abc", 10, true, 12, 2},
+      {"abc", 10, false, 0, 0},
+      {"2147483648", 10, false, 0, 10},
+      {"-2147483648", 10, true, INT_MIN, 11},
+      {" +7", 10, true, 7, 3},
+      {"0x1F", 16, true, 31, 4},
+      {"010", 0, true, 8, 3},
+      {"-", 10, false, 0, 0},
       {"99999999999999999999", 10, false, 0, 20},
   };
   for (const Case& c : cases) {
@@ -40,8 +44,12 @@ TEST(ParseUInt, RefusesMinusAndValuesAbove32Bits) {
     bool ok;
     unsigned value;
   } cases[] = {
-      {"4294967295", true, 4294967295u}, {"4294967296", false, 0}, {"-1", false, 0},
-      {" -5", false, 0},                {"-0", false, 0},         {"18446744073709551615", false, 0},
+      {"4294967295", true, 4294967295u},
+      {"4294967296", false, 0},
+      {"-1", false, 0},
+      {" -5", false, 0},
+      {"-0", false, 0},
+      {"18446744073709551615", false, 0},
       {"42", true, 42},
   };
   for (const Case& c : cases) {
@@ -59,9 +67,12 @@ TEST(Parse64, LimitsAndSigns) {
     const char* text;
     bool okS, okU;
   } cases[] = {
-      {"9223372036854775807", true, true},   {"9223372036854775808", false, true},
-      {"-9223372036854775808", true, false}, {"18446744073709551615", false, true},
-      {"18446744073709551616", false, false}, {"-0", true, false},
+      {"9223372036854775807", true, true},
+      {"9223372036854775808", false, true},
+      {"-9223372036854775808", true, false},
+      {"18446744073709551615", false, true},
+      {"18446744073709551616", false, false},
+      {"-0", true, false},
       {"x", false, false},
   };
   for (const Case& c : cases) {
@@ -100,9 +111,11 @@ TEST(ParseNumbers, ThrowingAndWholeForms) {
   EXPECT_EQ(3, plat::parseIntRange("3", 10, "bad", 1, 4));
   EXPECT_EQ("bad", thrownText([] { plat::parseIntRange("5", 10, "bad", 1, 4); }));
   EXPECT_EQ("bad", thrownText([] { plat::parseIntRange("3x", 10, "bad", 1, 4); }));
-  EXPECT_EQ("Failed to parse integer", thrownText([] { plat::parseIntRange("", 10, nullptr, 1, 4); }));
+  EXPECT_EQ("Failed to parse integer",
+            thrownText([] { plat::parseIntRange("", 10, nullptr, 1, 4); }));
   EXPECT_EQ(7u, plat::parseUIntRange("7", 10, nullptr, 0, 10));
-  EXPECT_EQ("Failed to parse integer", thrownText([] { plat::parseUIntRange("-7", 10, nullptr, 0, 10); }));
+  EXPECT_EQ("Failed to parse integer",
+            thrownText([] { plat::parseUIntRange("-7", 10, nullptr, 0, 10); }));
   const char* p = "x";
   EXPECT_EQ("Failed to parse integer", thrownText([&] { plat::parseIntOrThrow(&p, 10); }));
   EXPECT_EQ("Failed to parse integer", thrownText([&] { plat::parseUIntOrThrow(&p, 10); }));

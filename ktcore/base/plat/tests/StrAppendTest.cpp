@@ -25,12 +25,12 @@ TEST(StrAppend, CutRemovesAnIncompleteCharacter) {
     int expectedLen;
   } cases[] = {
       {253, "\xF0\x9F\x98\x80", 253},  // 4 bytes, only 2 fit
-      {253, "xyz", 255},              // ASCII fills to index 254
+      {253, "xyz", 255},               // ASCII fills to index 254
       {252, "\xF0\x9F\x98\x80", 252},  // 3 of 4 fit
       {251, "\xF0\x9F\x98\x80", 255},  // fits exactly
       {253, "\xC3\xA9\xC3\xA9", 255},  // the first character fits, the second not
       {254, "\xC3\xA9", 254},
-      {250, "ab\xE2\x82\xAC", 255},   // ends exactly with a whole character
+      {250, "ab\xE2\x82\xAC", 255},  // ends exactly with a whole character
       {254, "\xE2\x82\xAC", 254},
   };
   for (const Case& c : cases) {
@@ -78,7 +78,7 @@ TEST(StrAppendCodePoint, WritesOnlyWholeCopies) {
     int used, cp, count;
     std::string expectedTail;
   } cases[] = {
-      {250, 0x20AC, 2, "\xE2\x82\xAC"},       // 5 bytes of room: one copy
+      {250, 0x20AC, 2, "\xE2\x82\xAC"},  // 5 bytes of room: one copy
       {250, 'x', 9, "xxxxx"},
       {250, 0x20AC, 0, ""},
       {0, 0xE9, 2, "\xC3\xA9\xC3\xA9"},

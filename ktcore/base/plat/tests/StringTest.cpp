@@ -118,10 +118,10 @@ TEST(CString, PrefixAndSuffixTests) {
     const char* affix;
     bool starts, startsNoCase, ends, endsNoCase;
   } cases[] = {
-      {"abc", nullptr, true, true, true, true},  {nullptr, "x", false, false, false, false},
-      {nullptr, "", true, true, true, true},     {"abc", "ab", true, true, false, false},
-      {"abc", "AB", false, true, false, false},  {"abc", "bc", false, false, true, true},
-      {"abc", "BC", false, false, false, true},  {"ab", "abc", false, false, false, false},
+      {"abc", nullptr, true, true, true, true}, {nullptr, "x", false, false, false, false},
+      {nullptr, "", true, true, true, true},    {"abc", "ab", true, true, false, false},
+      {"abc", "AB", false, true, false, false}, {"abc", "bc", false, false, true, true},
+      {"abc", "BC", false, false, false, true}, {"ab", "abc", false, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.s ? c.s : "null") + " / " + (c.affix ? c.affix : "null"));
@@ -176,8 +176,9 @@ TEST(CString, InsertEvery) {
     const char* in;
     int n;
     const char* out;
-  } cases[] = {{"abcdef", 2, "ab:cd:ef"}, {"abcde", 2, "ab:cd:e"}, {"abc", 0, "abc"},
-               {"a", 1, "a"},             {"abc", 1, "a:b:c"},     {"", 3, ""}};
+  } cases[] = {{"abcdef", 2, "ab:cd:ef"}, {"abcde", 2, "ab:cd:e"},
+               {"abc", 0, "abc"},         {"a", 1, "a"},
+               {"abc", 1, "a:b:c"},       {"", 3, ""}};
   for (const Case& c : cases) {
     String s(c.in);
     plat::insertEvery(s, ':', c.n);

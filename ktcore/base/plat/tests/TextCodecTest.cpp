@@ -18,7 +18,8 @@ TEST(Percent, Encode) {
       {"a b~c", false, "a%20b%7Ec"}, {"A-Z_.*", false, "A-Z_.*"}, {"\xC3", false, "\xC3"},
       {"\xC3", true, "%C3"},         {"%/:", false, "%25%2F%3A"}, {"", false, ""},
   };
-  for (const Case& c : cases) EXPECT_STREQ(c.out, plat::percentEncode(c.in, c.nonAscii).c_str()) << c.in;
+  for (const Case& c : cases)
+    EXPECT_STREQ(c.out, plat::percentEncode(c.in, c.nonAscii).c_str()) << c.in;
   EXPECT_TRUE(plat::percentEncode(nullptr, false).isNull());
 }
 
@@ -80,14 +81,23 @@ TEST(Wildcard, Match) {
     bool caseSensitive;
     bool match;
   } cases[] = {
-      {"*", "", true, true},        {"a*c", "abbbc", true, true},  {"a*c", "abcd", true, false},
-      {"A*", "abc", true, false},   {"A*", "abc", false, true},    {"**", "", true, true},
-      {"", "", true, true},         {"", "a", true, false},        {"abc", "ab", true, false},
-      {"*Log*", "ConfigLogSrc", true, true}, {"a*b*c", "aXbYbZc", true, true},
-      {"?", "a", true, false},      {"a**b", "ab", true, true},
+      {"*", "", true, true},
+      {"a*c", "abbbc", true, true},
+      {"a*c", "abcd", true, false},
+      {"A*", "abc", true, false},
+      {"A*", "abc", false, true},
+      {"**", "", true, true},
+      {"", "", true, true},
+      {"", "a", true, false},
+      {"abc", "ab", true, false},
+      {"*Log*", "ConfigLogSrc", true, true},
+      {"a*b*c", "aXbYbZc", true, true},
+      {"?", "a", true, false},
+      {"a**b", "ab", true, true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(c.match, plat::wildcardMatch(c.pattern, c.text, c.caseSensitive)) << c.pattern << " ~ " << c.text;
+    EXPECT_EQ(c.match, plat::wildcardMatch(c.pattern, c.text, c.caseSensitive))
+        << c.pattern << " ~ " << c.text;
   EXPECT_FALSE(plat::wildcardMatch(nullptr, "a", true));
   EXPECT_FALSE(plat::wildcardMatch("*", nullptr, true));
 }

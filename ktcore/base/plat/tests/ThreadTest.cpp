@@ -67,7 +67,8 @@ protected:
   ThreadTest() : dest("threadtest"), log("Threading:threadtest:100") {}
   std::vector<std::string> events() {
     std::vector<std::string> out;
-    for (const std::string& t : dest.textsFrom("Threading")) out.push_back(t.substr(0, t.find(' ')));
+    for (const std::string& t : dest.textsFrom("Threading"))
+      out.push_back(t.substr(0, t.find(' ')));
     return out;
   }
   CaptureDest dest;
@@ -91,10 +92,10 @@ TEST_F(ThreadTest, RunsJoinsAndLogs) {
   // "join" may come before or after the thread's own lines.
   std::vector<std::string> ev = events();
   std::vector<std::string> own, others;
-  for (const std::string& e : ev)
-    (e == "started" || e == "stopped" ? own : others).push_back(e);
+  for (const std::string& e : ev) (e == "started" || e == "stopped" ? own : others).push_back(e);
   EXPECT_EQ(std::vector<std::string>({"started", "stopped"}), own);
-  EXPECT_EQ(std::vector<std::string>({"created", "join", "joined", "destroy", "destroyed"}), others);
+  EXPECT_EQ(std::vector<std::string>({"created", "join", "joined", "destroy", "destroyed"}),
+            others);
   EXPECT_LT(std::find(ev.begin(), ev.end(), "stopped"), std::find(ev.begin(), ev.end(), "joined"));
   const std::string first = dest.textsFrom("Threading").at(0);
   EXPECT_EQ(0u, first.find("created   worker 0")) << first;

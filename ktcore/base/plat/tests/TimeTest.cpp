@@ -22,10 +22,8 @@ TEST(Ticks, SecondsToTicksSaturates) {
     long long seconds;
     Ticks ticks;
   } cases[] = {
-      {0, 116444736000000000LL},
-      {910692730085LL, 9223372036850000000LL},
-      {910692730086LL, INT64_MAX},
-      {-933981677285LL, -9223372036850000000LL},
+      {0, 116444736000000000LL},    {910692730085LL, 9223372036850000000LL},
+      {910692730086LL, INT64_MAX},  {-933981677285LL, -9223372036850000000LL},
       {-933981677286LL, INT64_MIN},
   };
   for (const Case& c : cases) EXPECT_EQ(c.ticks, plat::secondsToTicks(c.seconds)) << c.seconds;
@@ -55,15 +53,23 @@ TEST(Ticks, MakeTicksChecksFields) {
     int y, mo, d, h, mi, s;
     bool ok;
   } cases[] = {
-      {2000, 2, 29, 0, 0, 0, true},  {1900, 2, 29, 0, 0, 0, false}, {2100, 2, 29, 0, 0, 0, false},
-      {2023, 1, 1, 0, 0, 61, false}, {2023, 1, 1, 24, 0, 0, false}, {2023, 13, 1, 0, 0, 0, false},
-      {2023, 4, 31, 0, 0, 0, false}, {2023, 1, 0, 0, 0, 0, false},  {1000001, 1, 1, 0, 0, 0, false},
+      {2000, 2, 29, 0, 0, 0, true},
+      {1900, 2, 29, 0, 0, 0, false},
+      {2100, 2, 29, 0, 0, 0, false},
+      {2023, 1, 1, 0, 0, 61, false},
+      {2023, 1, 1, 24, 0, 0, false},
+      {2023, 13, 1, 0, 0, 0, false},
+      {2023, 4, 31, 0, 0, 0, false},
+      {2023, 1, 0, 0, 0, 0, false},
+      {1000001, 1, 1, 0, 0, 0, false},
       {-1000000, 1, 1, 0, 0, 0, false},  // beyond the 64-bit range of ticks
-      {30828, 9, 14, 2, 48, 5, true},    {30828, 9, 14, 2, 48, 6, false},
+      {30828, 9, 14, 2, 48, 5, true},
+      {30828, 9, 14, 2, 48, 6, false},
   };
   for (const Case& c : cases) {
     Ticks t = 77;
-    EXPECT_EQ(c.ok, plat::makeTicks(&t, c.y, c.mo, c.d, c.h, c.mi, c.s)) << c.y << "-" << c.mo << "-" << c.d;
+    EXPECT_EQ(c.ok, plat::makeTicks(&t, c.y, c.mo, c.d, c.h, c.mi, c.s))
+        << c.y << "-" << c.mo << "-" << c.d;
     if (!c.ok) {
       EXPECT_EQ(77, t);
     }
@@ -107,8 +113,15 @@ TEST(Ticks, UtcTmOfKnownInstants) {
 
 TEST(Ticks, UtcTmRoundTripsThroughMakeTicks) {
   const Ticks samples[] = {
-      at(2000, 2, 29, 13, 14, 15), at(2000, 12, 31, 23, 59, 59), at(2100, 3, 1), at(1900, 3, 1),
-      at(2024, 12, 31), at(-5000, 7, 4, 1, 2, 3), at(1601, 12, 31), at(1604, 12, 31), at(30828, 9, 14),
+      at(2000, 2, 29, 13, 14, 15),
+      at(2000, 12, 31, 23, 59, 59),
+      at(2100, 3, 1),
+      at(1900, 3, 1),
+      at(2024, 12, 31),
+      at(-5000, 7, 4, 1, 2, 3),
+      at(1601, 12, 31),
+      at(1604, 12, 31),
+      at(30828, 9, 14),
   };
   for (Ticks s : samples) {
     struct tm t;
@@ -227,7 +240,8 @@ TEST(IsoText, ParseIsoDuration) {
     bool ok;
     Ticks expected;
   } cases[] = {
-      {"P1DT2H3M4.5S", true, plat::kTicksPerDay + 2 * plat::kTicksPerHour + 3 * plat::kTicksPerMinute + 45 * sec / 10},
+      {"P1DT2H3M4.5S", true,
+       plat::kTicksPerDay + 2 * plat::kTicksPerHour + 3 * plat::kTicksPerMinute + 45 * sec / 10},
       {"PT1M", true, plat::kTicksPerMinute},
       {"P", true, 0},
       {"PT", true, 0},

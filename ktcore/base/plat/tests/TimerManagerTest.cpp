@@ -35,7 +35,7 @@ struct Notify : TimerManager::Callback {
 // A timer whose callback records its name and runs an optional action.
 struct Probe : Timer::Callback {
   Probe(std::vector<std::string>* log, const char* name, bool repeat = false)
-    : timer(this), log(log), name(name), repeat(repeat) {}
+      : timer(this), log(log), name(name), repeat(repeat) {}
   bool timerFired(Timer*) override {
     log->push_back(name);
     if (action) action();
@@ -109,8 +109,8 @@ TEST_F(TimerManagerTest, PeriodicCatchUp) {
     int lateMs;
     Ticks nextDueAfterStart;  // relative to the start time
   } cases[] = {
-    {250, 450 * kMs},  // far behind: once, then a period after the pass
-    {30, 200 * kMs},   // a little late: the old due time plus the period
+      {250, 450 * kMs},  // far behind: once, then a period after the pass
+      {30, 200 * kMs},   // a little late: the old due time plus the period
   };
   for (const Case& c : cases) {
     log.clear();
@@ -239,18 +239,18 @@ TEST_F(TimerManagerTest, DeleteLaterDeletesAtTheNextPass) {
 TEST(TimerManagerDeathTest, FatalChecks) {
   ::testing::FLAGS_gtest_death_test_style = "threadsafe";
   EXPECT_DEATH(
-    {
-      TimerManager first;
-      TimerManager second;
-    },
-    "nested \\|\\| !thrInst");
+      {
+        TimerManager first;
+        TimerManager second;
+      },
+      "nested \\|\\| !thrInst");
   EXPECT_DEATH(
-    {
-      std::vector<std::string> log;
-      Probe p(&log, "p");
-      p.timer.start(1);
-    },
-    "Assertion 'thrInst' failed");
+      {
+        std::vector<std::string> log;
+        Probe p(&log, "p");
+        p.timer.start(1);
+      },
+      "Assertion 'thrInst' failed");
 }
 
 TEST(CircularVector, GrowsByDoublingAndKeepsOrderAcrossWrap) {

@@ -35,7 +35,8 @@ TEST(StrTok, EveryDelimiterEndsATokenWithoutSkipping) {
       {"abc", {"abc"}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(c.expected, tokens(c.text, [](char** p) { return plat::strTok(p, ',', false); })) << c.text;
+    EXPECT_EQ(c.expected, tokens(c.text, [](char** p) { return plat::strTok(p, ',', false); }))
+        << c.text;
 }
 
 TEST(StrTok, SkippingRunsGivesNoEmptyTokens) {
@@ -49,7 +50,8 @@ TEST(StrTok, SkippingRunsGivesNoEmptyTokens) {
       {"a", {"a"}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(c.expected, tokens(c.text, [](char** p) { return plat::strTok(p, ',', true); })) << c.text;
+    EXPECT_EQ(c.expected, tokens(c.text, [](char** p) { return plat::strTok(p, ',', true); }))
+        << c.text;
 }
 
 TEST(StrTok, NullPositionGivesNull) {
@@ -68,15 +70,15 @@ TEST(StrTokAny, ReportsTheDelimiterThatEndedTheToken) {
   EXPECT_STREQ("c", plat::strTokAny(&pos, "=;", &found, false));
   EXPECT_EQ('\0', found);
   EXPECT_EQ(nullptr, pos);
-  EXPECT_EQ(Tokens({"a", "b"}), tokens(" a \t b ", [](char** p) {
-              return plat::strTokAny(p, " \t", nullptr, true);
-            }));
+  EXPECT_EQ(Tokens({"a", "b"}),
+            tokens(" a \t b ", [](char** p) { return plat::strTokAny(p, " \t", nullptr, true); }));
 }
 
 TEST(StrTokStr, SplitsAtMultiByteSeparator) {
   EXPECT_EQ(Tokens({"a", "b", "", "c"}),
             tokens("a::b::::c", [](char** p) { return plat::strTokStr(p, "::", false); }));
-  EXPECT_EQ(Tokens({"a", "b"}), tokens("::a::::b::", [](char** p) { return plat::strTokStr(p, "::", true); }));
+  EXPECT_EQ(Tokens({"a", "b"}),
+            tokens("::a::::b::", [](char** p) { return plat::strTokStr(p, "::", true); }));
 }
 
 TEST(StrTokLast, CutsAtTheLastOccurrence) {

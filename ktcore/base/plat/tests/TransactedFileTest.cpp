@@ -15,11 +15,11 @@
 namespace plat {
 namespace {
 
-using kttest::ScopedLog;
-using kttest::TempDir;
 using kttest::filesCapture;
 using kttest::modeOf;
 using kttest::readFile;
+using kttest::ScopedLog;
+using kttest::TempDir;
 using kttest::writeFile;
 
 class TransactedFileTest : public ::testing::Test {
@@ -80,11 +80,8 @@ TEST_F(TransactedFileTest, TemporaryFileTakesTheTargetsPermissions) {
     int flags;
     mode_t expected;
   } cases[] = {
-    {0640, 0, 0640},
-    {0644, FilePtr::FlagPrivate, 0600},
-    {0755, FilePtr::FlagPrivate, 0700},
-    {0, 0, 0644},
-    {0, FilePtr::FlagPrivate, 0600},
+      {0640, 0, 0640}, {0644, FilePtr::FlagPrivate, 0600}, {0755, FilePtr::FlagPrivate, 0700},
+      {0, 0, 0644},    {0, FilePtr::FlagPrivate, 0600},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.targetMode);
@@ -114,7 +111,8 @@ TEST_F(TransactedFileTest, OpenFailureThrowsAndLeavesNothing) {
     ADD_FAILURE() << "no exception";
   } catch (SystemException& e) {
     EXPECT_EQ(ENOENT, e.err);
-    EXPECT_EQ(0u, std::string(e.str()).find("Error opening \"" + inMissing + ".tmp\": ")) << e.str();
+    EXPECT_EQ(0u, std::string(e.str()).find("Error opening \"" + inMissing + ".tmp\": "))
+        << e.str();
   }
 }
 

@@ -36,8 +36,8 @@ struct TextCase {
 
 TEST_F(TypedParameterTest, BoolTexts) {
   const TextCase cases[] = {
-      {nullptr, true, "1"}, {"", true, "1"},     {"1", true, "1"},   {"0", true, "0"},
-      {"YES", true, "1"},   {"On", true, "1"},   {"true", true, "1"}, {"NO", true, "0"},
+      {nullptr, true, "1"}, {"", true, "1"},      {"1", true, "1"},    {"0", true, "0"},
+      {"YES", true, "1"},   {"On", true, "1"},    {"true", true, "1"}, {"NO", true, "0"},
       {"off", true, "0"},   {"False", true, "0"}, {"2", false, ""},    {"y", false, ""},
       {" 1", false, ""},    {"yes ", false, ""},
   };
@@ -57,10 +57,10 @@ TEST_F(TypedParameterTest, BoolTexts) {
 
 TEST_F(TypedParameterTest, IntTextsInRange1To32) {
   const TextCase cases[] = {
-      {"0x10", true, "16"},  {"0X1f", true, "31"}, {"010", true, "8"},  {" 7", true, "7"},
-      {"+5", true, "5"},     {"32", true, "32"},   {"1", true, "1"},    {"7 ", false, ""},
-      {"7x", false, ""},     {"33", false, ""},    {"0", false, ""},    {"-1", false, ""},
-      {"4294967296", false, ""}, {"", false, ""},  {nullptr, false, ""}, {"abc", false, ""},
+      {"0x10", true, "16"},      {"0X1f", true, "31"}, {"010", true, "8"},   {" 7", true, "7"},
+      {"+5", true, "5"},         {"32", true, "32"},   {"1", true, "1"},     {"7 ", false, ""},
+      {"7x", false, ""},         {"33", false, ""},    {"0", false, ""},     {"-1", false, ""},
+      {"4294967296", false, ""}, {"", false, ""},      {nullptr, false, ""}, {"abc", false, ""},
   };
   for (const TextCase& c : cases) {
     IntParameter p("i", "desc", 4, false, &conf, 1, 32);
@@ -95,8 +95,12 @@ const char* const kKeys[] = {"Alt_L", "Alt_R", "Super_L", "Super_R", "ExtendedCh
 
 TEST_F(TypedParameterTest, EnumTexts) {
   const TextCase cases[] = {
-      {"alt_r", true, "Alt_R"},       {"SUPER_L", true, "Super_L"}, {"ExtendedChars", true, "ExtendedChars"},
-      {"1", false, ""},               {"Alt", false, ""},           {"", false, ""},
+      {"alt_r", true, "Alt_R"},
+      {"SUPER_L", true, "Super_L"},
+      {"ExtendedChars", true, "ExtendedChars"},
+      {"1", false, ""},
+      {"Alt", false, ""},
+      {"", false, ""},
       {nullptr, false, ""},
   };
   for (const TextCase& c : cases) {

@@ -18,18 +18,18 @@ TEST(Utf8, DecoderDecidesValidity) {
     const char* bytes;
     bool valid;
   } cases[] = {
-      {"\xC0\x80", false},           // overlong NUL
-      {"\xE0\x80\x80", false},       // overlong
-      {"\xED\xA0\x80", false},       // surrogate
-      {"\xEF\xBF\xBE", false},       // U+FFFE
-      {"\xEF\xB7\x90", false},       // U+FDD0
-      {"\xF0\x9F\xBF\xBF", false},   // U+1FFFF
-      {"\xF4\x90\x80\x80", false},   // above U+10FFFF
+      {"\xC0\x80", false},              // overlong NUL
+      {"\xE0\x80\x80", false},          // overlong
+      {"\xED\xA0\x80", false},          // surrogate
+      {"\xEF\xBF\xBE", false},          // U+FFFE
+      {"\xEF\xB7\x90", false},          // U+FDD0
+      {"\xF0\x9F\xBF\xBF", false},      // U+1FFFF
+      {"\xF4\x90\x80\x80", false},      // above U+10FFFF
       {"\xF8\x88\x80\x80\x80", false},  // five-byte lead
       {"\x80", false},
       {"\xC3", false},
-      {"\xEF\xB7\xB0", true},        // U+FDF0
-      {"\xF0\x9F\x98\x80", true},    // U+1F600
+      {"\xEF\xB7\xB0", true},      // U+FDF0
+      {"\xF0\x9F\x98\x80", true},  // U+1F600
       {"\xC2\x80", true},
       {"abc\xE2\x82\xAC", true},
       {"", true},
@@ -45,11 +45,11 @@ TEST(Utf8, DecodeConsumesAsSpecified) {
     int consumed;  // bytes after the lead
   } cases[] = {
       {"\xE2\x82\xAC", 4, 0x20AC, 2},
-      {"\xE2\x82\x41", 4, -1, 1},   // stops before the bad continuation
-      {"\xE2\x82\xAC", 2, -1, 0},   // longer than available: only the lead
-      {"\xED\xA0\x80", 4, -1, 2},   // a value error consumes the whole sequence
+      {"\xE2\x82\x41", 4, -1, 1},  // stops before the bad continuation
+      {"\xE2\x82\xAC", 2, -1, 0},  // longer than available: only the lead
+      {"\xED\xA0\x80", 4, -1, 2},  // a value error consumes the whole sequence
       {"\xFF", 4, -1, 0},
-      {"\xE2", 4, -1, 0},           // the NUL is never a continuation byte
+      {"\xE2", 4, -1, 0},  // the NUL is never a continuation byte
   };
   for (const Case& c : cases) {
     const char* pos = c.bytes + 1;
@@ -100,9 +100,9 @@ TEST(Utf8, MakeValid) {
       {"\x80", false, -1, "\xEF\xBF\xBD"},
       {"a\xC3\xA9\xE2\x82\xAC", false, 4, "a\xC3\xA9"},
       {"abc", false, 0, ""},
-      {"a\xFF", false, 3, "a"},                                     // U+FFFD would not fit
-      {"\xE2\x82", true, -1, "\xEF\xBF\xBD\xEF\xBF\xBD"},          // cut by the end
-      {"\xE2\x82", false, -1, "\xEF\xBF\xBD"},                     // cut by the NUL
+      {"a\xFF", false, 3, "a"},                            // U+FFFD would not fit
+      {"\xE2\x82", true, -1, "\xEF\xBF\xBD\xEF\xBF\xBD"},  // cut by the end
+      {"\xE2\x82", false, -1, "\xEF\xBF\xBD"},             // cut by the NUL
       {"ok \xF0\x9F\x98\x80", false, -1, "ok \xF0\x9F\x98\x80"},
   };
   for (const Case& c : cases) {
@@ -120,9 +120,13 @@ TEST_F(Utf8Width, CountsColumns) {
     const char* text;
     int width;
   } cases[] = {
-      {"a\xE4\xB8\xAD" "b", 4},  // the ideograph takes two columns
-      {"a\tb", 3},             // non-printable counts 1
-      {"ab\xFF" "cd", 2},      // stops before an invalid sequence
+      {"a\xE4\xB8\xAD"
+       "b",
+       4},          // the ideograph takes two columns
+      {"a\tb", 3},  // non-printable counts 1
+      {"ab\xFF"
+       "cd",
+       2},  // stops before an invalid sequence
       {"", 0},
       {"\xC3\xA9", 1},
   };
@@ -139,7 +143,7 @@ TEST(Utf8, AdjustRange) {
     bool hasLen;
     int expStart, expLen;
   } cases[] = {
-      {2, 1, true, 3, 0}, {0, 2, true, 0, 3}, {-5, 1, true, 0, 1}, {9, 1, true, 4, 0},
+      {2, 1, true, 3, 0}, {0, 2, true, 0, 3},  {-5, 1, true, 0, 1}, {9, 1, true, 4, 0},
       {1, 1, true, 1, 2}, {2, 0, false, 3, 0}, {0, -1, true, 0, 4}, {1, 9, true, 1, 3},
   };
   for (const Case& c : cases) {
@@ -153,7 +157,9 @@ TEST(Utf8, AdjustRange) {
 }
 
 TEST(Utf8, Back) {
-  const char* s = "a\xE2\x82\xAC" "b";
+  const char* s =
+      "a\xE2\x82\xAC"
+      "b";
   const char* pos = s + 4;
   EXPECT_EQ(s + 1, plat::utf8Back(&pos, s));
   EXPECT_EQ(s, plat::utf8Back(&pos, s));

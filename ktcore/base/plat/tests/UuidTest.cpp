@@ -69,7 +69,8 @@ TEST(Uuid, SetsOrderByBytesAndRoundTrip) {
   EXPECT_EQ(set, plat::parseUuidList(text.c_str()));
   EXPECT_EQ(set, plat::parseUuidList((std::string(",,") + text.c_str() + ",").c_str()));
   EXPECT_STREQ("", plat::uuidSetToString({}).c_str());
-  EXPECT_THROW(plat::parseUuidList((std::string(kDashed) + ", " + kDashed).c_str()), plat::Exception);
+  EXPECT_THROW(plat::parseUuidList((std::string(kDashed) + ", " + kDashed).c_str()),
+               plat::Exception);
   std::set<Uuid> fromStrings = plat::parseUuidSet({plat::String(""), plat::String(kDashed)});
   ASSERT_EQ(2u, fromStrings.size());
   EXPECT_TRUE(fromStrings.begin()->isNull());

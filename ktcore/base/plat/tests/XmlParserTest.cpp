@@ -12,9 +12,9 @@ using plat::XmlNode;
 
 TEST(XmlParser, NamesIgnoreCaseAndSpaceBetweenElementsIsDropped) {
   auto root = XmlDocument::parse(
-    "<?xml version=\"1.0\"?>\n<Config>\n  <INT Name=\"a\">\n    <value data=\"1\"/>\n"
-    "    <VALUE data=\"2\"/>\n  </INT>\n  <string name=\"b &amp; c\"/>\n</Config>\n",
-    "config");
+      "<?xml version=\"1.0\"?>\n<Config>\n  <INT Name=\"a\">\n    <value data=\"1\"/>\n"
+      "    <VALUE data=\"2\"/>\n  </INT>\n  <string name=\"b &amp; c\"/>\n</Config>\n",
+      "config");
   ASSERT_EQ(2u, root->childCount());
   const XmlNode* i = root->element(size_t(0));
   ASSERT_NE(nullptr, i);
@@ -53,10 +53,10 @@ TEST(XmlParser, ErrorsCarryLineAndColumn) {
     int line;
     const char* messageStart;
   } cases[] = {
-    {"<a>\n<b></a>", nullptr, 2, "XML error 2:"},
-    {"<a>&nbsp;</a>", nullptr, 1, "XML error 1:"},
-    {"", nullptr, 1, "XML error 1:"},
-    {"<other/>", "config", 1, "XML error 1:1 top element is not <config>"},
+      {"<a>\n<b></a>", nullptr, 2, "XML error 2:"},
+      {"<a>&nbsp;</a>", nullptr, 1, "XML error 1:"},
+      {"", nullptr, 1, "XML error 1:"},
+      {"<other/>", "config", 1, "XML error 1:1 top element is not <config>"},
   };
   for (const auto& c : cases) {
     try {

@@ -17,11 +17,11 @@
 namespace plat {
 namespace {
 
-using kttest::TempDir;
 using kttest::modeOf;
 using kttest::ownerOf;
 using kttest::readFile;
 using kttest::runAsNobody;
+using kttest::TempDir;
 using kttest::writeFile;
 
 // The errno of the SystemException thrown by f; 0 when none was thrown.
@@ -36,9 +36,7 @@ int errnoOf(F f, std::string* msg = nullptr) {
   return 0;
 }
 
-bool isCloseOnExec(int fd) {
-  return (fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0;
-}
+bool isCloseOnExec(int fd) { return (fcntl(fd, F_GETFD) & FD_CLOEXEC) != 0; }
 
 class FileOps : public ::testing::Test {
 protected:
@@ -290,7 +288,10 @@ TEST_F(FileOps, MakePrivateTakesOwnershipWithoutKeepingSetIdBits) {
     mode_t mode;
     mode_t expected;
   } cases[] = {
-    {false, 04755, 0700}, {true, 06750, 0700}, {false, 0600, 0600}, {true, 0644, 0600},
+      {false, 04755, 0700},
+      {true, 06750, 0700},
+      {false, 0600, 0600},
+      {true, 0644, 0600},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -415,7 +416,8 @@ TEST_F(FileOps, FileLockIsRefusedWhileAnotherProcessHoldsIt) {
   fclose(fp);
 
   fp = fopen(f.c_str(), "r");
-  EXPECT_EQ(EBADF, errnoOf([&] { fileLock(fp, false); })) << "a read-only stream takes no write lock";
+  EXPECT_EQ(EBADF, errnoOf([&] { fileLock(fp, false); }))
+      << "a read-only stream takes no write lock";
   fclose(fp);
 }
 
@@ -460,8 +462,8 @@ TEST_F(FileOps, JoinPath) {
     bool keepAbsolute;
     const char* expected;
   } cases[] = {
-    {"/a", "b", false, "/a/b"},   {"/a/", "b", false, "/a/b"}, {"", "b", false, "/b"},
-    {"/a", "/b", false, "/a//b"}, {"/a", "/b", true, "/b"},    {"a", "b", true, "a/b"},
+      {"/a", "b", false, "/a/b"},   {"/a/", "b", false, "/a/b"}, {"", "b", false, "/b"},
+      {"/a", "/b", false, "/a//b"}, {"/a", "/b", true, "/b"},    {"a", "b", true, "a/b"},
   };
   for (const auto& c : cases)
     EXPECT_STREQ(c.expected, joinPath(c.dir, c.name, c.keepAbsolute).c_str());
@@ -480,11 +482,11 @@ TEST_F(FileOps, RealPathResolvesLinksAgainstTheirDirectory) {
     std::string path;
     std::string expected;
   } cases[] = {
-    {base + "/rel/file", base + "/a/b/file"},
-    {base + "/abs/b", base + "/a/b"},
-    {base + "/abs/./b/../b/up", base + "/a/b/file"},
-    {base + "//rel/", base + "/a/b"},
-    {"/", "/"},
+      {base + "/rel/file", base + "/a/b/file"},
+      {base + "/abs/b", base + "/a/b"},
+      {base + "/abs/./b/../b/up", base + "/a/b/file"},
+      {base + "//rel/", base + "/a/b"},
+      {"/", "/"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -523,9 +525,9 @@ TEST_F(FileOps, CheckSecurePathChecksEveryPrefixFromTheRoot) {
     std::set<uid_t> trusted;
     const char* offender;
   } refused[] = {
-    {"/usr/bin", {}, "/"},
-    {"/usr/bin", {12345}, "/"},
-    {"/tmp/surely/not/there", {0}, "/tmp"},
+      {"/usr/bin", {}, "/"},
+      {"/usr/bin", {12345}, "/"},
+      {"/tmp/surely/not/there", {0}, "/tmp"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.path);
@@ -552,9 +554,9 @@ TEST_F(FileOps, CheckSecureLinkComparesTheTarget) {
     std::string link;
     const char* target;
   } refused[] = {
-    {link, "/usr/lib"},
-    {link, "/surely/not/there"},
-    {tmp / "missing", "/usr/bin"},
+      {link, "/usr/lib"},
+      {link, "/surely/not/there"},
+      {tmp / "missing", "/usr/bin"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.target);

@@ -100,7 +100,8 @@ int selectMs(int nfds, fd_set* readFds, fd_set* writeFds, fd_set* exceptFds, int
   }
   Ticks deadline = 0;
   if (updateTimeout)
-    deadline = monotonicTicks(-1, nullptr) + Ticks(ms > 0 ? ms : 0) * kTicksPerMs + (kTicksPerMs - 1);
+    deadline =
+        monotonicTicks(-1, nullptr) + Ticks(ms > 0 ? ms : 0) * kTicksPerMs + (kTicksPerMs - 1);
   int rc = select(nfds, readFds, writeFds, exceptFds, tvp);
   if (rc < 0) {
     int err = errno;

@@ -11,8 +11,7 @@ namespace plat {
 
 namespace {
 
-void toTimeval(Ticks t, struct timeval& tv)
-{
+void toTimeval(Ticks t, struct timeval& tv) {
   long long seconds;
   int micros;
   ticksToTimeval(t, &seconds, &micros);
@@ -22,18 +21,14 @@ void toTimeval(Ticks t, struct timeval& tv)
 
 }  // namespace
 
-Ticks fileGetTime(const char* path)
-{
+Ticks fileGetTime(const char* path) {
   struct stat st;
-  if (stat(path, &st) != 0)
-    throw SystemExceptionFmt("fileGetTime(%s)", errno, path);
+  if (stat(path, &st) != 0) throw SystemExceptionFmt("fileGetTime(%s)", errno, path);
   return secondsToTicks(st.st_mtime);
 }
 
-void fileSetTime(const char* path, Ticks mtime, Ticks atime)
-{
-  if (atime == 0)
-    atime = mtime;
+void fileSetTime(const char* path, Ticks mtime, Ticks atime) {
+  if (atime == 0) atime = mtime;
   struct timeval times[2];
   toTimeval(atime, times[0]);
   toTimeval(mtime, times[1]);

@@ -13,8 +13,7 @@ namespace plat {
 namespace {
 
 // Subtrees first, then the entry itself; links to directories are followed.
-String searchTree(const std::string& dir, const char* name)
-{
+String searchTree(const std::string& dir, const char* name) {
   os::DirEnum entries(dir.c_str());
   while (const char* entry = entries.next()) {
     std::string entryName = entry;
@@ -23,19 +22,16 @@ String searchTree(const std::string& dir, const char* name)
     bool found = stat(full.c_str(), &st) == 0;
     if (found && S_ISDIR(st.st_mode)) {
       String hit = searchTree(full, name);
-      if (!hit.isNull())
-        return hit;
+      if (!hit.isNull()) return hit;
     }
-    if (found && name && entryName == name)
-      return String(full.c_str());
+    if (found && name && entryName == name) return String(full.c_str());
   }
   return String();
 }
 
 }  // namespace
 
-String findFileRecursive(const char* dir, const char* name)
-{
+String findFileRecursive(const char* dir, const char* name) {
   try {
     return searchTree(dir, name);
   } catch (Exception&) {

@@ -68,7 +68,7 @@ TEST(BufferedOutStream, GrowsWhileTheDestinationIsSlowThenWaits) {
 class TrickleSink : public BufferedOutStream {
 public:
   TrickleSink(int bufSize, int maxSize, int piece)
-    : BufferedOutStream(bufSize, maxSize), piece(piece) {}
+      : BufferedOutStream(bufSize, maxSize), piece(piece) {}
   std::string received;
 
 protected:
@@ -110,11 +110,11 @@ TEST(BufferedOutStream, GrowthSteps) {
   struct {
     int size, max, expected;
   } cases[] = {
-    {16384, 65536, 32768},
-    {32768, 65536, 65536},
-    {40000, 65536, 65536},
-    {1 << 30, INT_MAX, INT_MAX},
-    {(1 << 30) + 1, INT_MAX, INT_MAX},
+      {16384, 65536, 32768},
+      {32768, 65536, 65536},
+      {40000, 65536, 65536},
+      {1 << 30, INT_MAX, INT_MAX},
+      {(1 << 30) + 1, INT_MAX, INT_MAX},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.expected, BufferedOutStream::nextBufSize(c.size, c.max)) << c.size;

@@ -16,10 +16,10 @@
 namespace rdr {
 namespace {
 
-using kttest::ScopedLog;
-using kttest::TempDir;
 using kttest::filesCapture;
 using kttest::readFile;
+using kttest::ScopedLog;
+using kttest::TempDir;
 using kttest::writeFile;
 
 bool anyLineContains(const kttest::CaptureDest& dest, const std::string& text) {

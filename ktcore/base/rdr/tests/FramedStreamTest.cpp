@@ -45,11 +45,11 @@ TEST(FramedOutStream, FrameLayouts) {
     int payload;
     std::vector<std::pair<int, bool>> frames;
   } cases[] = {
-    {"empty message", 0, {{0, true}}},
-    {"one byte", 1, {{1, true}}},
-    {"exactly one frame", 32766, {{32766, true}}},
-    {"one byte over a frame", 32767, {{32766, false}, {1, true}}},
-    {"40000 bytes", 40000, {{32766, false}, {7234, true}}},
+      {"empty message", 0, {{0, true}}},
+      {"one byte", 1, {{1, true}}},
+      {"exactly one frame", 32766, {{32766, true}}},
+      {"one byte over a frame", 32767, {{32766, false}, {1, true}}},
+      {"40000 bytes", 40000, {{32766, false}, {7234, true}}},
   };
   for (const Case& c : cases) {
     MemOutStream mem(100000);
@@ -113,7 +113,8 @@ TEST(FramedOutStream, ItemLargerThanTheWindowIsRefusedAndTheMessageCanStillEnd) 
   OutStreamV4 out(&small);
   out.startMsg();
   out.writeU8('a');
-  EXPECT_EQ("FramedOutStream::overrun: no room for the item", expectThrow([&] { out.writeU32(7); }));
+  EXPECT_EQ("FramedOutStream::overrun: no room for the item",
+            expectThrow([&] { out.writeU32(7); }));
   out.endMsg(true);
   EXPECT_EQ(header(1, false) + "a" + header(0, true), small.all());
 }
@@ -149,8 +150,8 @@ TEST(FramedInStream, EmptyMessage) {
 
 TEST(FramedInStream, EmptyNonFinalFramesAreSkippedAndTheLongestLengthIsRead) {
   std::string big(32767, 'q');
-  std::string wire = header(0, false) + header(3, false) + "abc" + header(0, false) +
-                     "\x7f\xff" + big + header(0, true);
+  std::string wire = header(0, false) + header(3, false) + "abc" + header(0, false) + "\x7f\xff" +
+                     big + header(0, true);
   MemInStream mem(wire.data(), int(wire.size()));
   InStreamV4 in(&mem);
   ASSERT_TRUE(in.startMsg(true));
@@ -223,7 +224,9 @@ struct SocketFeed {
     close(fds[0]);
     close(fds[1]);
   }
-  void send(const std::string& s) { ASSERT_EQ(ssize_t(s.size()), write(fds[1], s.data(), s.size())); }
+  void send(const std::string& s) {
+    ASSERT_EQ(ssize_t(s.size()), write(fds[1], s.data(), s.size()));
+  }
   int fds[2];
   std::unique_ptr<FdInStream> in;
 };

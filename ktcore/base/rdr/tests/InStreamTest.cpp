@@ -76,13 +76,9 @@ TEST(InStream, ReadLine) {
     int maxLen;
     std::vector<std::string> lines;  // then EndOfStream
   } cases[] = {
-    {"a\rb\n", 0, {"ab"}},
-    {"\r\n", 0, {""}},
-    {"abc", 0, {"abc"}},
-    {"\r", 0, {}},
-    {"", 0, {}},
-    {"x\n\ny\r\n", 0, {"x", "", "y"}},
-    {"abc\n", 3, {"abc"}},
+      {"a\rb\n", 0, {"ab"}}, {"\r\n", 0, {""}}, {"abc", 0, {"abc"}},
+      {"\r", 0, {}},         {"", 0, {}},       {"x\n\ny\r\n", 0, {"x", "", "y"}},
+      {"abc\n", 3, {"abc"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);
@@ -121,7 +117,10 @@ TEST(InStream, ReadLineLimits) {
 }
 
 TEST(InStream, ReadLineNulAndUtf8) {
-  Mem in(std::string("a\0b\n\xff" "c\n", 7));
+  Mem in(
+      std::string("a\0b\n\xff"
+                  "c\n",
+                  7));
   plat::DString line;
   bool sawNul = false;
   EXPECT_TRUE(in->readLine(line, 0, &sawNul, true));
@@ -129,7 +128,10 @@ TEST(InStream, ReadLineNulAndUtf8) {
   EXPECT_EQ('b', line.buf[2]);
   EXPECT_FALSE(in->readLine(line, 0, &sawNul, true)) << "a repaired line";
   EXPECT_FALSE(sawNul);
-  EXPECT_STREQ("\xef\xbf\xbd" "c", line.c_str());
+  EXPECT_STREQ(
+      "\xef\xbf\xbd"
+      "c",
+      line.c_str());
 }
 
 TEST(InStream, Strings) {

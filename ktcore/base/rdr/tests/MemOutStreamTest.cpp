@@ -8,7 +8,9 @@ namespace {
 
 using rdr::MemOutStream;
 
-std::string text(const MemOutStream& out, int n) { return std::string(reinterpret_cast<const char*>(out.data()), size_t(n)); }
+std::string text(const MemOutStream& out, int n) {
+  return std::string(reinterpret_cast<const char*>(out.data()), size_t(n));
+}
 
 TEST(MemOutStream, GrowsByDoublingOrToWhatAWriteNeeds) {
   struct Case {

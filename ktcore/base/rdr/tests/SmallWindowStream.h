@@ -9,7 +9,9 @@
 
 class SmallWindowStream : public rdr::OutStream {
 public:
-  explicit SmallWindowStream(int window) : window(window), buf(new unsigned char[window]) { reset(); }
+  explicit SmallWindowStream(int window) : window(window), buf(new unsigned char[window]) {
+    reset();
+  }
   ~SmallWindowStream() override { delete[] buf; }
 
   int length() override { return int(delivered.size()) + int(ptr - buf); }

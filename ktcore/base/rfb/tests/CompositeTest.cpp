@@ -28,7 +28,9 @@ std::string text(const Rgba& c) {
   return buf;
 }
 
-uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
+uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
+  return a << 24 | r << 16 | g << 8 | b;
+}
 
 ManagedPixelBuffer* filled(const PixelFormat& pf, int w, int h, uint32_t v) {
   ManagedPixelBuffer* pb = new ManagedPixelBuffer(pf, Rect(0, 0, w, h));
@@ -60,7 +62,11 @@ TEST(PixelOps, Table) {
       {"grey green", pixelOpGrey, {0, 255, 0, 255}, {}, {150, 150, 150, 255}},
       {"grey blue", pixelOpGrey, {0, 0, 255, 255}, {}, {28, 28, 28, 255}},
       {"grey white", pixelOpGrey, {255, 255, 255, 255}, {}, {255, 255, 255, 255}},
-      {"grey over opaque", pixelOpGreyOver, {255, 255, 255, 255}, {9, 9, 9, 9}, {255, 255, 255, 255}},
+      {"grey over opaque",
+       pixelOpGreyOver,
+       {255, 255, 255, 255},
+       {9, 9, 9, 9},
+       {255, 255, 255, 255}},
       {"half over", pixelOpHalfOver, {255, 255, 255, 255}, {0, 0, 0, 255}, {127, 127, 127, 255}},
       {"copy", pixelOpCopy, {1, 2, 3, 4}, {9, 9, 9, 9}, {1, 2, 3, 4}},
   };
@@ -115,7 +121,8 @@ TEST(CompositeImage, CopyBetweenFormats) {
 }
 
 TEST(CompositeImage, OverIntoFormatWithoutAlpha) {
-  std::unique_ptr<ManagedPixelBuffer> src(filled(PixelFormat::argb8888LE(), 1, 1, argb(128, 64, 32, 16)));
+  std::unique_ptr<ManagedPixelBuffer> src(
+      filled(PixelFormat::argb8888LE(), 1, 1, argb(128, 64, 32, 16)));
   std::unique_ptr<ManagedPixelBuffer> dst(filled(PixelFormat::rgb888LE(), 1, 1, 0xFFC8C8C8));
   compositeImage(src.get(), Point(0, 0), dst.get(), dst->getRect(), pixelOpOver);
   EXPECT_EQ(0x00A48474u, dst->getPixel(Point(0, 0)));  // (164, 132, 116), fourth byte 0
@@ -129,7 +136,8 @@ TEST(CompositeImage, PlainFastPathMatchesPixelOps) {
   std::unique_ptr<ManagedPixelBuffer> src(new ManagedPixelBuffer(pf, Rect(0, 0, n, n)));
   for (int y = 0; y < n; y++)
     for (int x = 0; x < n; x++)
-      src->setPixel(Point(x, y), argb(uint32_t(x), uint32_t(y), uint32_t(255 - y), uint32_t((x + y) & 255)));
+      src->setPixel(Point(x, y),
+                    argb(uint32_t(x), uint32_t(y), uint32_t(255 - y), uint32_t((x + y) & 255)));
   std::unique_ptr<ManagedPixelBuffer> orig(new ManagedPixelBuffer(pf, src->getRect()));
   orig->putImage(orig->getRect(), src->getPixelsR(src->getRect(), nullptr));
   compositeImage(src.get(), Point(0, 0), src.get(), src->getRect(), pixelOpPremultiply);
@@ -161,7 +169,8 @@ TEST(CompositeImage, SixteenBitPairs) {
 }
 
 TEST(CompositeImage, InPlaceOnOneBuffer) {
-  std::unique_ptr<ManagedPixelBuffer> pb(filled(PixelFormat::argb8888LE(), 3, 2, argb(128, 255, 0, 0)));
+  std::unique_ptr<ManagedPixelBuffer> pb(
+      filled(PixelFormat::argb8888LE(), 3, 2, argb(128, 255, 0, 0)));
   compositeImage(pb.get(), Point(0, 0), pb.get(), pb->getRect(), pixelOpCopy);
   EXPECT_EQ(argb(128, 255, 0, 0), pb->getPixel(Point(2, 1)));
   compositeImage(pb.get(), Point(1, 0), pb.get(), Rect(1, 0, 3, 2), pixelOpPremultiply);

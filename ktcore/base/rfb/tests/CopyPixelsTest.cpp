@@ -22,7 +22,8 @@ std::string str(const std::vector<uint8_t>& v) { return std::string(v.begin(), v
 
 // A buffer of 8 bpp pixels given as a string of rows.
 struct Pixels8 {
-  Pixels8(const char* text, int w) : pb(PixelFormat::rgb222(), Rect(0, 0, w, int(strlen(text)) / w)) {
+  Pixels8(const char* text, int w)
+      : pb(PixelFormat::rgb222(), Rect(0, 0, w, int(strlen(text)) / w)) {
     memcpy(pb.getPixelsRW(pb.getRect(), nullptr), text, strlen(text));
   }
   std::string text() {
@@ -34,7 +35,7 @@ struct Pixels8 {
 
 // Records the tiles a destination receives.
 class TileRecorder : public ManagedPixelBuffer {
- public:
+public:
   TileRecorder() : ManagedPixelBuffer(PixelFormat::rgb222(), Rect(0, 0, 64, 64)) {}
   uint8_t* getPixelsRW(const Rect& r, int* stride) override {
     tiles.push_back(r);

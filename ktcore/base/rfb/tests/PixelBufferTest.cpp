@@ -22,7 +22,7 @@ void fillNumbered(ManagedPixelBuffer& pb) {
 }
 
 class RecordingBuffer : public ManagedPixelBuffer {
- public:
+public:
   RecordingBuffer(const Rect& r) : ManagedPixelBuffer(pf32(), r) {}
   void updateRegion(const Region& region) override {
     extents = region.extents();
@@ -144,7 +144,8 @@ TEST(ManagedPixelBufferDeathTest, AdoptTooSmallAborts) {
 }
 
 TEST(ManagedPixelBufferDeathTest, OutsideRegionRangeAborts) {
-  EXPECT_DEATH(ManagedPixelBuffer(pf32(), Rect(0, 0, 40000, 1)), "Rect\\(RgnRect\\(rect\\)\\) == rect");
+  EXPECT_DEATH(ManagedPixelBuffer(pf32(), Rect(0, 0, 40000, 1)),
+               "Rect\\(RgnRect\\(rect\\)\\) == rect");
 }
 
 TEST(ManagedPixelBufferTest, ZeroSizeOutsideRangeIsFine) {

@@ -134,7 +134,8 @@ TEST(PixelFormat, ReadDecidesWhetherAlphaIsReal) {
 }
 
 TEST(PixelFormat, WriteReadRoundTrip) {
-  for (const PixelFormat* f : {&PixelFormat::rgb565(), &PixelFormat::abgr8888LE(), &PixelFormat::pal8()}) {
+  for (const PixelFormat* f :
+       {&PixelFormat::rgb565(), &PixelFormat::abgr8888LE(), &PixelFormat::pal8()}) {
     rdr::MemOutStream os;
     f->write(os);
     rdr::MemInStream is(os.data(), os.length());
@@ -209,8 +210,8 @@ TEST(PixelFormat, Parse) {
 }
 
 TEST(PixelFormat, ParseRefusals) {
-  const char* bad[] = {"rgb880", "rgb88", "pal0", "pal9", "pal", "xyz888", "rgb8888", "rgb8a8",
-                       "pal12", ""};
+  const char* bad[] = {"rgb880", "rgb88",   "pal0",   "pal9",  "pal",
+                       "xyz888", "rgb8888", "rgb8a8", "pal12", ""};
   for (const char* text : bad) {
     PixelFormat pf = PixelFormat::rgb565();
     EXPECT_FALSE(pf.parse(text)) << text;

@@ -75,7 +75,9 @@ TEST_F(PermissionDefinitionsTest, WithoutQNewLettersGoToTheEnd) {
 using PermissionDefinitionsDeathTest = PermissionDefinitionsTest;
 
 TEST_F(PermissionDefinitionsDeathTest, RefusesBadRegistrations) {
-  EXPECT_DEATH(Permissions::registerPermission('s', "again", nullptr, nullptr), "lookupPermissionDefn");
-  EXPECT_DEATH(Permissions::registerPermission('f', "group", nullptr, nullptr), "permissionGroupDefns");
+  EXPECT_DEATH(Permissions::registerPermission('s', "again", nullptr, nullptr),
+               "lookupPermissionDefn");
+  EXPECT_DEATH(Permissions::registerPermission('f', "group", nullptr, nullptr),
+               "permissionGroupDefns");
   EXPECT_DEATH(Permissions::registerPermission('A', "capital", nullptr, nullptr), "minCode");
 }

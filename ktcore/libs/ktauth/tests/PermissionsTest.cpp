@@ -56,8 +56,8 @@ TEST_F(PermissionsTest, ReadsTheLettersGrammar) {
 }
 
 TEST_F(PermissionsTest, RefusesBadTextsWithTheWholeText) {
-  for (const char* text : {"!-s", "!!", "--", "++", "-+", "!+", "S", "s k", "s,k", "s:k", "%s", "1", "s\xc3\xa9",
-                           "sk#"}) {
+  for (const char* text : {"!-s", "!!", "--", "++", "-+", "!+", "S", "s k", "s,k", "s:k", "%s", "1",
+                           "s\xc3\xa9", "sk#"}) {
     try {
       Permissions p(text);
       ADD_FAILURE() << "accepted " << text;
@@ -131,8 +131,8 @@ TEST_F(PermissionsTest, DescribesPresets) {
     const char* text;
     const char* name;
   } cases[] = {
-      {"", "No access"},       {"!f", "No access"},   {"f", "Administrative"}, {"d", "Standard"},
-      {"v", "View-only"},      {"sl!k", "View-only"}, {"i", "Input-only"},     {"ks", nullptr},
+      {"", "No access"},  {"!f", "No access"},   {"f", "Administrative"}, {"d", "Standard"},
+      {"v", "View-only"}, {"sl!k", "View-only"}, {"i", "Input-only"},     {"ks", nullptr},
   };
   for (const auto& c : cases) {
     const char* name = Permissions(c.text).describe();

@@ -46,12 +46,12 @@ protected:
   std::string home;
 };
 
-#define IN_CHILD(body)                                                \
-  EXPECT_EXIT(                                                        \
-      {                                                               \
-        body;                                                         \
-        exit(::testing::Test::HasFailure() ? 1 : 0);                  \
-      },                                                              \
+#define IN_CHILD(body)                               \
+  EXPECT_EXIT(                                       \
+      {                                              \
+        body;                                        \
+        exit(::testing::Test::HasFailure() ? 1 : 0); \
+      },                                             \
       ::testing::ExitedWithCode(0), "")
 
 void setOrUnset(const char* name, const char* value) {
@@ -71,9 +71,9 @@ void startAsOrdinaryUser(const std::string& home) {
 
 TEST_F(ProductInitTest, ProfileVariablesChooseTheDirectories) {
   const struct {
-    const char* profile;         // null: unset
-    const char* configProfile;   // null: unset
-    const char* profileDir;      // below HOME
+    const char* profile;        // null: unset
+    const char* configProfile;  // null: unset
+    const char* profileDir;     // below HOME
     const char* configProfileDir;
   } cases[] = {
       {nullptr, nullptr, "/.wyx", "/.wyx"},
@@ -93,10 +93,12 @@ TEST_F(ProductInitTest, ProfileVariablesChooseTheDirectories) {
       EXPECT_EQ(home + c.profileDir, os::AppInfo::profileDir.c_str());
       EXPECT_EQ(home + c.configProfileDir, os::AppInfo::configProfileDir.c_str());
       EXPECT_EQ(home + c.configProfileDir + "/config.d", os::AppInfo::userConfigDir.c_str());
-      EXPECT_EQ(home + c.configProfileDir + "/config.d/wyxpermissionscreator", os::AppInfo::userConfigFile.c_str());
+      EXPECT_EQ(home + c.configProfileDir + "/config.d/wyxpermissionscreator",
+                os::AppInfo::userConfigFile.c_str());
       EXPECT_EQ(home + c.profileDir, getenv("WYX_PROFILE_DIR"));
       EXPECT_STREQ("/etc/wyx", os::AppInfo::systemConfigDir.c_str());
-      for (std::string dir : {std::string("/.wyx"), std::string(c.profileDir), c.configProfileDir + std::string("/config.d")})
+      for (std::string dir : {std::string("/.wyx"), std::string(c.profileDir),
+                              c.configProfileDir + std::string("/config.d")})
         EXPECT_EQ(0700u, modeOf(home + dir)) << dir;
       if (std::string(c.profileDir) != "/.wyx") {
         EXPECT_EQ(0700u, modeOf(home + "/.wyx/profiles"));
@@ -186,7 +188,10 @@ TEST_F(ProductInitTest, VersionTextsFollowTheLanguage) {
     EXPECT_EQ(0u, line.find("app 7.19.0 (r13) x64 (")) << line;
     EXPECT_EQ(std::string::npos, line.find("  ")) << line;
     std::string about = info.aboutMarkup.c_str();
-    EXPECT_EQ(0u, about.find("<div style=\"text-align:left\">Copyright \u00A9 Corvane. All rights reserved.</div>"))
+    EXPECT_EQ(
+        0u,
+        about.find(
+            "<div style=\"text-align:left\">Copyright \u00A9 Corvane. All rights reserved.</div>"))
         << about;
     EXPECT_NE(std::string::npos, about.find("/docs/7/foss.html\">here</a>")) << about;
     std::string banner = info.banner.c_str();
@@ -199,7 +204,8 @@ TEST_F(ProductInitTest, VersionTextsFollowTheLanguage) {
       EXPECT_LE(end - start, 79u) << banner.substr(start, end - start);
     }
     loc::localeParam.setParam("de", 50);
-    EXPECT_NE(std::string::npos, std::string(info.aboutMarkup.c_str()).find("Alle Rechte vorbehalten"));
+    EXPECT_NE(std::string::npos,
+              std::string(info.aboutMarkup.c_str()).find("Alle Rechte vorbehalten"));
     EXPECT_NE(std::string::npos, std::string(info.banner.c_str()).find("Alle Rechte vorbehalten"));
     EXPECT_EQ(std::string::npos, std::string(info.banner.c_str()).find("All rights reserved"));
   });
@@ -209,7 +215,8 @@ TEST_F(ProductInitTest, DocumentationVersionIsTheBuildVersionsFirstField) {
   const struct {
     const char* build;
     const char* link;
-  } cases[] = {{"7.19.0.13", "/docs/7/foss.html"}, {"719", "/docs/719/foss.html"}, {"", "/docs//foss.html"}};
+  } cases[] = {
+      {"7.19.0.13", "/docs/7/foss.html"}, {"719", "/docs/719/foss.html"}, {"", "/docs//foss.html"}};
   for (const auto& c : cases) {
     IN_CHILD({
       kttest::useEnglish();
@@ -218,7 +225,8 @@ TEST_F(ProductInitTest, DocumentationVersionIsTheBuildVersionsFirstField) {
       info.buildVersion = plat::String(c.build);
       os::AppInfo::set("app", "Corvane", "wyx", nullptr, nullptr);
       product::initVersionInfo(nullptr);
-      EXPECT_NE(std::string::npos, std::string(info.banner.c_str()).find(c.link)) << info.banner.c_str();
+      EXPECT_NE(std::string::npos, std::string(info.banner.c_str()).find(c.link))
+          << info.banner.c_str();
     });
   }
 }
@@ -230,7 +238,8 @@ TEST_F(ProductInitTest, MissingVersionsGetDefaults) {
     product::initVersionInfo("9");
     EXPECT_STREQ("0.1", ktutil::VersionInfo::get().version.c_str());
     EXPECT_STREQ("0.1", ktutil::VersionInfo::get().buildVersion.c_str());
-    EXPECT_NE(std::string::npos, std::string(ktutil::VersionInfo::get().banner.c_str()).find("/docs/9/foss.html"));
+    EXPECT_NE(std::string::npos,
+              std::string(ktutil::VersionInfo::get().banner.c_str()).find("/docs/9/foss.html"));
   });
 }
 
@@ -241,9 +250,7 @@ TEST_F(ProductInitTest, AGoneUpdaterIsNoLongerToldOfLocaleChanges) {
     kttest::useEnglish();
     os::AppInfo::set("app", "Corvane", "wyx", nullptr, nullptr);
     ktutil::VersionInfo& info = ktutil::VersionInfo::get();
-    {
-      product::VersionInfoUpdater updater("1");
-    }
+    { product::VersionInfoUpdater updater("1"); }
     info.aboutMarkup.clear();
     info.aboutMarkup.append("kept");
     loc::localeParam.setParam("fr", 50);

@@ -28,7 +28,8 @@ TEST(ConfigValueTest, WrittenListsSurviveAConfigurationFile) {
     plat::unescapeConfigValue(stored.buf);
     SecurityPrincipalList back;
     back.parse(stored.c_str());
-    EXPECT_NE(-1, back.find(name, false)) << '"' << name << "\" written as \"" << written.c_str()
-                                          << "\" reads back from a file as \"" << stored.c_str() << '"';
+    EXPECT_NE(-1, back.find(name, false))
+        << '"' << name << "\" written as \"" << written.c_str() << "\" reads back from a file as \""
+        << stored.c_str() << '"';
   }
 }

@@ -9,7 +9,8 @@ using sysauth::SecurityPrincipalList;
 
 // A null id is a failed internal check named "id".
 TEST(EntryChecksDeathTest, NullIdIsFatal) {
-  EXPECT_DEATH(SecurityPrincipal(nullptr, ktauth::Permissions("s"), false, nullptr), "Assertion 'id' failed");
+  EXPECT_DEATH(SecurityPrincipal(nullptr, ktauth::Permissions("s"), false, nullptr),
+               "Assertion 'id' failed");
 }
 
 // An entry made without arguments has no id until it is read; handing one to a

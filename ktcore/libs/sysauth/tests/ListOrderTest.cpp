@@ -39,15 +39,17 @@ class ListOrderTest : public ::testing::Test {
 protected:
   void SetUp() override {
     // Several ids share one display text, some differ only in case, some fall back to the id.
-    resolver.names = {{"u1", "Same"},   {"u2", "same"},   {"u3", "SAME"}, {"u4", "Other"}, {"u5", ""},
-                      {"%g1", "Same"},  {"%g2", "same"},  {"%g3", "b"},   {"b", "B"},      {"%B", "b"}};
+    resolver.names = {{"u1", "Same"}, {"u2", "same"},  {"u3", "SAME"},  {"u4", "Other"},
+                      {"u5", ""},     {"%g1", "Same"}, {"%g2", "same"}, {"%g3", "b"},
+                      {"b", "B"},     {"%B", "b"}};
     SecurityPrincipal::resolver = &resolver;
   }
   void TearDown() override { SecurityPrincipal::resolver = nullptr; }
 
   // A random entry text; the letter tells entries with equal names apart.
   std::string randomEntry(std::mt19937& rng, int n) {
-    static const char* const kIds[] = {"u1", "u2", "u3", "u4", "u5", "b", "B", "a", "A", "ab", "aB", "", "a ", "*"};
+    static const char* const kIds[] = {"u1", "u2", "u3", "u4", "u5", "b",  "B",
+                                       "a",  "A",  "ab", "aB", "",   "a ", "*"};
     static const char* const kGroupIds[] = {"g1", "g2", "g3", "B", "b", "a", "", "*"};
     bool group = rng() % 3 == 0;
     std::string id = group ? kGroupIds[rng() % (sizeof(kGroupIds) / sizeof(*kGroupIds))]

@@ -138,13 +138,15 @@ TEST_F(PrincipalTest, RefusesNamesThatWouldReadBackAsAnotherList) {
     bool group;
     bool writable;
   } cases[] = {
-      {"alice", false, true}, {"", false, true},       {"%admins", true, true}, {"a b", false, true},
-      {"a,b", false, false},  {"a:b", false, false},   {"%x", false, false},    {"g,h", true, false},
-      {"g:h", true, false},   {" bob", false, false}, {"\tbob", false, false}, {" bob", true, true},
+      {"alice", false, true}, {"", false, true},       {"%admins", true, true},
+      {"a b", false, true},   {"a,b", false, false},   {"a:b", false, false},
+      {"%x", false, false},   {"g,h", true, false},    {"g:h", true, false},
+      {" bob", false, false}, {"\tbob", false, false}, {" bob", true, true},
       {"bob ", false, true},  {nullptr, false, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.writable, SecurityPrincipal::isWritableName(c.name, c.group)) << (c.name ? c.name : "null");
+    EXPECT_EQ(c.writable, SecurityPrincipal::isWritableName(c.name, c.group))
+        << (c.name ? c.name : "null");
     if (!c.name) continue;
     SecurityPrincipalList list;
     list.insertSorted(new SecurityPrincipal(c.name, ktauth::Permissions("s"), c.group, nullptr));
@@ -196,7 +198,8 @@ TEST_F(PrincipalTest, BlankAfterACommaSurvivesAnEdit) {
     SecurityPrincipalList back;
     back.parse(written.c_str());
     ASSERT_EQ(list.size(), back.size());
-    for (int i = 0; i < list.size(); i++) EXPECT_STREQ(list.at(i)->getId(), back.at(i)->getId()) << c.text;
+    for (int i = 0; i < list.size(); i++)
+      EXPECT_STREQ(list.at(i)->getId(), back.at(i)->getId()) << c.text;
   }
   // Only blank-led users: one of them would have to lead, so the list is refused.
   SecurityPrincipalList list;
@@ -212,11 +215,15 @@ TEST_F(PrincipalTest, UnwritableNameMessagesAreTranslated) {
     const char* message;
   } cases[] = {
       {"en", false,
-       "The user name \"a,b\" cannot be written into the permission string: it may not contain \",\" or \":\", or "
+       "The user name \"a,b\" cannot be written into the permission string: it may not contain "
+       "\",\" or \":\", or "
        "begin with \"%\" or a blank."},
-      {"en", true, "The group name \"a,b\" cannot be written into the permission string: it may not contain \",\" or \":\"."},
+      {"en", true,
+       "The group name \"a,b\" cannot be written into the permission string: it may not contain "
+       "\",\" or \":\"."},
       {"de", true,
-       "Der Gruppenname \u201Ea,b\u201C kann nicht in die Berechtigungszeichenfolge geschrieben werden: Er darf weder "
+       "Der Gruppenname \u201Ea,b\u201C kann nicht in die Berechtigungszeichenfolge geschrieben "
+       "werden: Er darf weder "
        "\u201E,\u201C noch \u201E:\u201C enthalten."},
   };
   for (const auto& c : cases) {

@@ -74,8 +74,8 @@ TEST(GuiHarness, CapturesAWindowTopRowFirstAndWritesPng) {
   kttest::Image image = kttest::captureWindow(window);
   ASSERT_EQ(80, image.width);
   ASSERT_EQ(60, image.height);
-  expectColour(image, 5, 59, 255, 0, 0);   // lower left
-  expectColour(image, 5, 0, 255, 255, 255);  // upper left
+  expectColour(image, 5, 59, 255, 0, 0);       // lower left
+  expectColour(image, 5, 0, 255, 255, 255);    // upper left
   expectColour(image, 79, 59, 255, 255, 255);  // lower right
 
   std::string path = kttest::screenshotPath("harness-window");

@@ -40,8 +40,11 @@ int columnWidth(int width, int natural, int free, int weights) {
 }  // namespace
 
 LabelledControl::LabelledControl(const char* label, NSView* control)
-  : view_([[NSViewFlipped alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]), labelWidth_(0),
-    control_(nil), controlWidth_(-1), metrics_(1) {
+    : view_([[NSViewFlipped alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]),
+      labelWidth_(0),
+      control_(nil),
+      controlWidth_(-1),
+      metrics_(1) {
   // GNUstep clips every view's drawing to its visible rectangle: nothing to switch on.
   frameObserver_.reset(new ui::ViewNotifyCxx(this, view_));
   if (label) {
@@ -80,7 +83,7 @@ void LabelledControl::setInsets(MuCommonMac* peer, rfb::Point lead, rfb::Point t
 void LabelledControl::setEnabled(bool enabled) {
   if (label_)
     [label_->view()
-      setTextColor:enabled ? [NSColor controlTextColor] : [NSColor disabledControlTextColor]];
+        setTextColor:enabled ? [NSColor controlTextColor] : [NSColor disabledControlTextColor]];
   if ([control_ isKindOfClass:[NSControl class]]) [(NSControl*)control_ setEnabled:enabled];
 }
 
@@ -139,15 +142,17 @@ void LabelledControl::layout(const rfb::Point& available, rfb::Rect& labelRect,
   int textWidth = std::max(0, labelColumn - gap);
   double wanted = natural.width + (labelWidth_ <= 0 ? gap : 0);
   int labelHeight = std::floor(wanted) <= textWidth
-                      ? int(std::ceil(natural.height))
-                      : metrics_.heightForWidth(text, textWidth, kPaddingUnchanged);
+                        ? int(std::ceil(natural.height))
+                        : metrics_.heightForWidth(text, textWidth, kPaddingUnchanged);
 
   int controlHeight = lead_.y + h + trail_.y;
-  controlRect = rfb::Rect(labelColumn - lead_.x, 0, labelColumn + controlW + trail_.x, controlHeight);
+  controlRect =
+      rfb::Rect(labelColumn - lead_.x, 0, labelColumn + controlW + trail_.x, controlHeight);
 
   double labelY = lead_.y + (h - labelHeight) / 2.0;
   NSCell* cell = [control_ respondsToSelector:@selector(cell)] ? [(NSControl*)control_ cell] : nil;
-  if ([cell isKindOfClass:[NSPopUpButtonCell class]] || [cell isKindOfClass:[NSTextFieldCell class]]) {
+  if ([cell isKindOfClass:[NSPopUpButtonCell class]] ||
+      [cell isKindOfClass:[NSTextFieldCell class]]) {
     NSRect bounds = NSMakeRect(controlRect.tl.x, 0, kTitleProbeWidth, controlHeight);
     NSRect title = [cell titleRectForBounds:bounds];
     if (title.size.height == 0) title = [cell drawingRectForBounds:bounds];
@@ -155,9 +160,8 @@ void LabelledControl::layout(const rfb::Point& available, rfb::Rect& labelRect,
       labelY = title.origin.y + (title.size.height - labelHeight) / 2.0;
   }
   if (NSFont* cellFont = [cell font]) {
-    NSFont* labelFont = [text length] ? [text attribute:NSFontAttributeName atIndex:0
-                                          effectiveRange:NULL]
-                                      : nil;
+    NSFont* labelFont =
+        [text length] ? [text attribute:NSFontAttributeName atIndex:0 effectiveRange:NULL] : nil;
     if (labelFont) labelY += [cellFont ascender] - [labelFont ascender];
   }
   int top = int(std::floor(labelY + 0.5));
@@ -171,8 +175,8 @@ void LabelledControl::viewFrameChanged(NSView*) {
   rfb::Rect labelRect, controlRect;
   layout(rfb::Point(w, h), labelRect, controlRect);
   if (label_)
-    [label_->view() setFrame:NSMakeRect(labelRect.tl.x, labelRect.tl.y, labelRect.width(),
-                                        labelRect.height())];
+    [label_->view()
+        setFrame:NSMakeRect(labelRect.tl.x, labelRect.tl.y, labelRect.width(), labelRect.height())];
   [control_ setFrame:NSMakeRect(controlRect.tl.x, controlRect.tl.y, controlRect.width(),
                                 controlRect.height())];
 }

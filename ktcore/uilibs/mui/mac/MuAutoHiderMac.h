@@ -17,8 +17,8 @@ class MuFrameMac;
 class MuAutoHiderMac : public MuAutoHider {
 public:
   // The muAutoHiderFactory hook.
-  static MuAutoHider* factory(const char* name, const rfb::Point* size, int orientation,
-                              int inset, ui::AutoHider::Callback* callback);
+  static MuAutoHider* factory(const char* name, const rfb::Point* size, int orientation, int inset,
+                              ui::AutoHider::Callback* callback);
 
   MuAutoHiderMac(const char* name, const rfb::Point* size, int orientation, int inset,
                  ui::AutoHider::Callback* callback);

@@ -13,10 +13,12 @@ MuAutoHider* MuAutoHiderMac::factory(const char* name, const rfb::Point* size, i
   return new MuAutoHiderMac(name, size, orientation, inset, callback);
 }
 
-MuAutoHiderMac::MuAutoHiderMac(const char* name, const rfb::Point* size, int orientation,
-                               int inset, ui::AutoHider::Callback* callback)
-  : MuAutoHider(callback), frame_(new MuFrameMac(nullptr, name, nullptr, MuFrame::Bordered)),
-    default_(nullptr), cancel_(nullptr) {
+MuAutoHiderMac::MuAutoHiderMac(const char* name, const rfb::Point* size, int orientation, int inset,
+                               ui::AutoHider::Callback* callback)
+    : MuAutoHider(callback),
+      frame_(new MuFrameMac(nullptr, name, nullptr, MuFrame::Bordered)),
+      default_(nullptr),
+      cancel_(nullptr) {
   hider_.reset(
       new ui::NSViewAutoHider(MuCommonMac::viewOf(frame_.get(), true), orientation, inset, this));
   registration_.reset(new Mui::Registration(frame_.get()));

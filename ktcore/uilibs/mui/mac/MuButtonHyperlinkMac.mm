@@ -15,12 +15,11 @@
 
 namespace mui {
 
-MuButtonHyperlinkMac::MuButtonHyperlinkMac(MuContainer* parent, const char* name,
-                                           const char* label, int style, unsigned flags,
-                                           int option)
-  : MuButton(parent, name, label, style, flags, option),
-    text_(new ui::TextView(this, true, true)),
-    delegate_(new ui::TextViewDelegateCxx(this, text_->view())) {
+MuButtonHyperlinkMac::MuButtonHyperlinkMac(MuContainer* parent, const char* name, const char* label,
+                                           int style, unsigned flags, int option)
+    : MuButton(parent, name, label, style, flags, option),
+      text_(new ui::TextView(this, true, true)),
+      delegate_(new ui::TextViewDelegateCxx(this, text_->view())) {
   text_->focusRing = true;
   [text_->view() setAlignment:NSLeftTextAlignment];
   plat::String initial(getLabel());

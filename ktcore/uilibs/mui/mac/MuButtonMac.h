@@ -22,8 +22,8 @@ public:
   static MuButton* factory(MuContainer* parent, const char* name, const char* label, int style,
                            unsigned flags, int option);
 
-  MuButtonMac(MuContainer* parent, const char* name, const char* label, int style,
-              unsigned flags, int option);
+  MuButtonMac(MuContainer* parent, const char* name, const char* label, int style, unsigned flags,
+              int option);
   ~MuButtonMac() override;
 
   void setSize(const rfb::Point& size) override;
@@ -62,7 +62,7 @@ private:
 
 // The AppKit button of a MuButtonMac; cxx is null once the element is gone.
 @interface ButtonOC : NSButton {
- @public
+@public
   mui::MuButtonMac* cxx;
   NSTrackingRectTag trackingTag;
 }

@@ -53,16 +53,18 @@ const rfb::Point kSquareInset(2, 1);
 
 namespace mui {
 
-MuButton* MuButtonMac::factory(MuContainer* parent, const char* name, const char* label,
-                               int style, unsigned flags, int option) {
-  if (style == Hyperlink) return new MuButtonHyperlinkMac(parent, name, label, style, flags, option);
+MuButton* MuButtonMac::factory(MuContainer* parent, const char* name, const char* label, int style,
+                               unsigned flags, int option) {
+  if (style == Hyperlink)
+    return new MuButtonHyperlinkMac(parent, name, label, style, flags, option);
   return new MuButtonMac(parent, name, label, style, flags, option);
 }
 
 MuButtonMac::MuButtonMac(MuContainer* parent, const char* name, const char* label, int style,
                          unsigned flags, int option)
-  : MuButton(parent, name, label, style, flags, option),
-    view_([[ButtonOC alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]), mouseInside_(false) {
+    : MuButton(parent, name, label, style, flags, option),
+      view_([[ButtonOC alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]),
+      mouseInside_(false) {
   view_->cxx = this;
   target_.reset(new ui::ActionCxx(this, view_));
   for (int s = 0; s < StateCount; s++) images_[s] = nil;
@@ -104,7 +106,8 @@ void MuButtonMac::setShownImage(int state, NSImage* image) {
 }
 
 void MuButtonMac::showImages() {
-  NSImage* shown = mouseInside_ && images_[StateInside] ? images_[StateInside] : images_[StateNormal];
+  NSImage* shown =
+      mouseInside_ && images_[StateInside] ? images_[StateInside] : images_[StateNormal];
   [view_ setImage:shown];
   [view_ setAlternateImage:images_[StatePressed]];
 }
@@ -130,7 +133,8 @@ void MuButtonMac::setLabel(const char* label) {
   MuButton::setLabel(label);
   applyImagePosition();
   const char* stored = getLabel();
-  std::vector<char> title(stored ? stored : "", (stored ? stored : "") + strlen(stored ? stored : "") + 1);
+  std::vector<char> title(stored ? stored : "",
+                          (stored ? stored : "") + strlen(stored ? stored : "") + 1);
   ui::setMnemonicKeyEquivalent(view_, title.data(), true);
   plat::DString text("%s%s", title.data(), (getButtonFlags() & MenuArrow) ? kMenuArrow : "");
   ui::AttrString attributed(text.c_str(), effectiveStyle(), nullptr);
@@ -224,7 +228,8 @@ int MuButtonMac::getPreferredWidth(int) {
 int MuButtonMac::getPreferredHeight(int) {
   const char* label = getLabel();
   if (getButtonStyle() == Custom) return customSize().y;
-  static const NSSize kDefault = ui::defaultButtonSize(NSMomentaryPushInButton, NSRoundedBezelStyle);
+  static const NSSize kDefault =
+      ui::defaultButtonSize(NSMomentaryPushInButton, NSRoundedBezelStyle);
   double fitted = images_[StateNormal] ? ui::sizeToFit(view_, true).height : kDefault.height;
   int h = int(std::ceil(fitted));
   if (framed() && label && *label) h = std::max(h, metrics[Mui::ButtonHeight]);

@@ -19,8 +19,7 @@
 
 @implementation MuCheckMacCellOC
 - (NSRect)drawTitle:(NSAttributedString*)title withFrame:(NSRect)frame inView:(NSView*)view {
-  NSDictionary* attributes =
-    [title length] ? [title attributesAtIndex:0 effectiveRange:NULL] : nil;
+  NSDictionary* attributes = [title length] ? [title attributesAtIndex:0 effectiveRange:NULL] : nil;
   NSRect used = [[title string] boundingRectWithSize:frame.size
                                              options:NSStringDrawingUsesLineFragmentOrigin
                                           attributes:attributes];
@@ -72,8 +71,8 @@ MuCheck* MuCheckMac::factory(MuContainer* parent, const char* name, const char* 
 
 MuCheckMac::MuCheckMac(MuContainer* parent, const char* name, const char* label, int style,
                        MuCheck* groupWith, const char* imageName)
-  : MuCheck(parent, name, label, style, groupWith, imageName),
-    view_([[MuCheckMacOC alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
+    : MuCheck(parent, name, label, style, groupWith, imageName),
+      view_([[MuCheckMacOC alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
   // GNUstep clips every view's drawing to its visible rectangle: nothing to switch on.
   actionTarget_.reset(new ui::ActionCxx(this, view_));
   [view_ setButtonType:style == Radio ? NSRadioButton : NSSwitchButton];
@@ -103,8 +102,9 @@ NSButton* MuCheckMac::button() const { return view_; }
 
 void MuCheckMac::showStateImage() {
   NSInteger state = [view_ state];
-  const std::shared_ptr<ui::NamedImageMac>& image =
-    state == NSMixedState ? indeterminateImage_ : state == NSOffState ? offImage_ : onImage_;
+  const std::shared_ptr<ui::NamedImageMac>& image = state == NSMixedState ? indeterminateImage_
+                                                    : state == NSOffState ? offImage_
+                                                                          : onImage_;
   if (hasPicture(image)) [view_ setImage:image->image()];
 }
 

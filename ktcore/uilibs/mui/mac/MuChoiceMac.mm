@@ -62,7 +62,8 @@ NSSize emptyComboSize() {
     id title = [titles objectAtIndex:i];
     if (![title isKindOfClass:[NSString class]]) continue;
     NSDictionary* attributes = [NSDictionary dictionaryWithObject:font forKey:NSFontAttributeName];
-    NSAttributedString* text = [[NSAttributedString alloc] initWithString:title attributes:attributes];
+    NSAttributedString* text = [[NSAttributedString alloc] initWithString:title
+                                                               attributes:attributes];
     CGFloat w = metrics.singleLineWidth(text, 0);
     [text release];
     if (w > widest) widest = w;
@@ -80,7 +81,7 @@ MuChoice* MuChoiceMac::factory(MuContainer* parent, const char* name, const char
 }
 
 MuChoiceMac::MuChoiceMac(MuContainer* parent, const char* name, const char* label, unsigned flags)
-  : MuChoice(parent, name, label), control_(nil), flags_(flags) {
+    : MuChoice(parent, name, label), control_(nil), flags_(flags) {
   if (flags_ & Editable) flags_ |= ComboBox;
   NSRect initial = NSMakeRect(0, 0, 1, 1);
   if (isCombo())
@@ -196,7 +197,8 @@ bool MuChoiceMac::setText(const char* text) {
 }
 
 const char* MuChoiceMac::getText() {
-  NSString* text = isCombo() ? [control_ stringValue] : [(NSPopUpButton*)control_ titleOfSelectedItem];
+  NSString* text =
+      isCombo() ? [control_ stringValue] : [(NSPopUpButton*)control_ titleOfSelectedItem];
   return os::nsStringToUtf8(text ? text : @"");
 }
 

@@ -17,8 +17,7 @@ class MuElement;
 class MuCommonMac : public MuCommon {
 public:
   // The view stays the widget class's: it made it and releases it.
-  MuCommonMac(MuElement* element, NSView* view, rfb::Point leadingInset,
-              rfb::Point trailingInset);
+  MuCommonMac(MuElement* element, NSView* view, rfb::Point leadingInset, rfb::Point trailingInset);
   ~MuCommonMac() override;
 
   // The element's view; nil without a Cocoa peer, which assertPeer makes a failed check.

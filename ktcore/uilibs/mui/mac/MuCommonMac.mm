@@ -25,7 +25,11 @@ NSRect cocoaRect(const rfb::Rect& rect) {
 
 MuCommonMac::MuCommonMac(MuElement* element, NSView* view, rfb::Point leadingInset,
                          rfb::Point trailingInset)
-  : element_(element), view_(view), metrics_(1), leading_(leadingInset), trailing_(trailingInset) {}
+    : element_(element),
+      view_(view),
+      metrics_(1),
+      leading_(leadingInset),
+      trailing_(trailingInset) {}
 
 MuCommonMac::~MuCommonMac() {}
 
@@ -121,6 +125,8 @@ void MuCommonMac::scrollToVisible(const rfb::Rect& rect) {
   [view_ scrollRectToVisible:cocoaRect(rect)];
 }
 
-void MuCommonMac::invalidate(const rfb::Rect& rect) { [view_ setNeedsDisplayInRect:cocoaRect(rect)]; }
+void MuCommonMac::invalidate(const rfb::Rect& rect) {
+  [view_ setNeedsDisplayInRect:cocoaRect(rect)];
+}
 
 }  // namespace mui

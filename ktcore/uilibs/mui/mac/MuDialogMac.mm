@@ -85,9 +85,13 @@ MuDialog* MuDialogMac::factory(const char* name, const char* title, const rfb::P
 
 MuDialogMac::MuDialogMac(const char* name, const char* title, const rfb::Point* size,
                          unsigned flags, MuDialog* parentDialog, NativeWindow nativeParent)
-  : MuDialog(name, title, size, flags, parentDialog, nativeParent), content_(nil),
-    runningModal_(false), attached_(false), dragging_(false), dragCursor_(nil),
-    filterForPopup_(false) {
+    : MuDialog(name, title, size, flags, parentDialog, nativeParent),
+      content_(nil),
+      runningModal_(false),
+      attached_(false),
+      dragging_(false),
+      dragCursor_(nil),
+      filterForPopup_(false) {
   hasActiveControls = (flags & ChildWindow) != 0;
   NSUInteger style = NSBorderlessWindowMask;
   if (!(flags & (ChildWindow | Borderless))) {
@@ -100,8 +104,8 @@ MuDialogMac::MuDialogMac(const char* name, const char* title, const rfb::Point* 
   window_.reset(new ui::Window(this, style, false, NSMakeRect(0, 0, w, h)));
   content_ = [[NSViewFlipped alloc] initWithFrame:NSMakeRect(0, 0, w, h)];
   dragCursor_ = [[NSCursor closedHandCursor] retain];
-  themeRegistration_.reset(new os::NotificationRegister(
-      this, [NSNotificationCenter defaultCenter], kThemeChanged));
+  themeRegistration_.reset(
+      new os::NotificationRegister(this, [NSNotificationCenter defaultCenter], kThemeChanged));
   themeRegistration_->add(NSApplicationDidResignActiveNotification, NSApp);
   NSWindow* win = window();
   if (flags & (ChildWindow | Popup)) [win setAcceptsMouseMovedEvents:YES];
@@ -436,8 +440,8 @@ bool MuDialogMac::mouseDown(NSEvent* event) {
   NSWindow* win = window();
   NSPoint location = [event locationInWindow];
   NSView* frameView = [content_ superview];
-  NSView* hit = [content_ hitTest:frameView ? [frameView convertPoint:location fromView:nil]
-                                            : location];
+  NSView* hit =
+      [content_ hitTest:frameView ? [frameView convertPoint:location fromView:nil] : location];
   if (!hit) return false;
   if (BackgroundClickCallback* click = getBackgroundClickCallback())
     if (click->backgroundClicked(this)) return true;

@@ -33,8 +33,9 @@ MuEdit* MuEditMac::factory(MuContainer* parent, const char* name, const char* la
 
 MuEditMac::MuEditMac(MuContainer* parent, const char* name, const char* label, int type,
                      unsigned flags)
-  : MuEdit(parent, name, label, type, flags), textField_(new ui::TextField(type == Password)),
-    filter_(nullptr) {
+    : MuEdit(parent, name, label, type, flags),
+      textField_(new ui::TextField(type == Password)),
+      filter_(nullptr) {
   NSTextField* f = field();
   labelled_.reset(new LabelledControl(label, f));
   delegate_.reset(new ui::TextFieldDelegateCxx(this, f));

@@ -50,7 +50,7 @@ private:
 // The frame's background: fills the style's background colour and strokes the frame's
 // lines; mouse input goes to the frame's handler. cxx is null once the element is gone.
 @interface BackgroundFrameOC : NSViewWithHandlerOC {
- @public
+@public
   mui::MuFrameMac* cxx;
 }
 @end

@@ -42,13 +42,12 @@ const char kUnknownColourFallback[] = "#808080";
 
 namespace mui {
 
-MuFrame* MuFrameMac::factory(MuContainer* parent, const char* name, const char* title,
-                             int type) {
+MuFrame* MuFrameMac::factory(MuContainer* parent, const char* name, const char* title, int type) {
   return new MuFrameMac(parent, name, title, type);
 }
 
 MuFrameMac::MuFrameMac(MuContainer* parent, const char* name, const char* title, int type)
-  : MuFrame(parent, name, type), box_(nil) {
+    : MuFrame(parent, name, type), box_(nil) {
   if (type == Titled) box_ = [[NSBox alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)];
   BackgroundFrameOC* background = [[BackgroundFrameOC alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)];
   background->cxx = this;

@@ -16,7 +16,7 @@ MuImage* MuImageMac::factory(MuContainer* parent, const char* name, const char* 
 
 MuImageMac::MuImageMac(MuContainer* parent, const char* name, const char* imageName,
                        const rfb::Point& size)
-  : MuImage(parent, name), view_([[NSImageView alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
+    : MuImage(parent, name), view_([[NSImageView alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
   // GNUstep clips every view's drawing to its visible rectangle: nothing to switch on.
   setImage(imageName, size);
   [view_ setImageScaling:NSImageScaleNone];
@@ -33,7 +33,7 @@ void MuImageMac::showPicture() {
     const rfb::PixelBuffer* pixels = record_.pixels();
     int scale = plat::backingScale > 0 ? plat::backingScale : 1;
     record_.setImage(ui::nsImageFromPixelBuffer(
-      *pixels, rfb::Point(pixels->width() / scale, pixels->height() / scale)));
+        *pixels, rfb::Point(pixels->width() / scale, pixels->height() / scale)));
   }
   [view_ setImage:record_.image()];
 }

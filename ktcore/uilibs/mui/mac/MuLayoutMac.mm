@@ -12,8 +12,8 @@ MuLayout* MuLayoutMac::factory(MuContainer* parent, const char* name, int orient
 }
 
 MuLayoutMac::MuLayoutMac(MuContainer* parent, const char* name, int orientation)
-  : MuLayout(parent, name, orientation),
-    view_([[NSViewWithHandlerOC alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
+    : MuLayout(parent, name, orientation),
+      view_([[NSViewWithHandlerOC alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
   // GNUstep clips every view's drawing to its visible rectangle: nothing to switch on.
   [view_ setAutoresizesSubviews:NO];
   mouseHandler_.reset(new ui::MouseHandlerMac(view_, this));

@@ -11,7 +11,7 @@ class MuLineMac;
 }
 
 @interface MuLineOC : NSViewFlipped {
- @public
+@public
   mui::MuLineMac* cxx;  // null once the element is gone
 }
 @end

@@ -39,8 +39,8 @@ MuLine* MuLineMac::factory(MuContainer* parent, const char* name, bool horizonta
 
 MuLineMac::MuLineMac(MuContainer* parent, const char* name, bool horizontal, int type,
                      int thickness)
-  : MuLine(parent, name, horizontal, type, thickness),
-    view_([[MuLineOC alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
+    : MuLine(parent, name, horizontal, type, thickness),
+      view_([[MuLineOC alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
   view_->cxx = this;
   setPeer(new MuCommonMac(this, view_, rfb::Point(), rfb::Point()));
 }

@@ -21,7 +21,8 @@
 @implementation TextFieldCellOC
 - (NSRect)titleRectForBounds:(NSRect)bounds {
   NSRect r = [super titleRectForBounds:bounds];
-  r.origin.y = bounds.origin.y - 0.5 + (bounds.size.height - [[self attributedStringValue] size].height) / 2;
+  r.origin.y =
+      bounds.origin.y - 0.5 + (bounds.size.height - [[self attributedStringValue] size].height) / 2;
   return r;
 }
 
@@ -64,10 +65,11 @@ MuList* MuListMac::factory(MuContainer* parent, const char* name, int flags, Cal
 }
 
 MuListMac::MuListMac(MuContainer* parent, const char* name, int flags, Callback* callback)
-  : MuList(parent, name, flags, callback),
-    scroll_([[NSScrollView alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]),
-    table_([[NSTableView alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]),
-    rowHeight_(0), selecting_(false) {
+    : MuList(parent, name, flags, callback),
+      scroll_([[NSScrollView alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]),
+      table_([[NSTableView alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]),
+      rowHeight_(0),
+      selecting_(false) {
   // GNUstep clips every view's drawing to its visible rectangle: nothing to switch on.
   tableBridge_.reset(new ui::TableViewDelegateCxx(this, table_, true));
   actionBridge_.reset(new ui::ActionCxx(this, table_));
@@ -142,7 +144,7 @@ void MuListMac::addColumn(int id, int type, const char* title, int width) {
   int position = int(columns().size());
   MuList::addColumn(id, type, title, width);
   NSTableColumn* column =
-    [[NSTableColumn alloc] initWithIdentifier:[[NSNumber numberWithInt:position] stringValue]];
+      [[NSTableColumn alloc] initWithIdentifier:[[NSNumber numberWithInt:position] stringValue]];
   ui::setControlText([column headerCell], title);
   if (type != ImageColumn) {
     if (width > 0) {

@@ -46,7 +46,7 @@ private:
 
 // The tab view, its own delegate; cxx is null once the pager is gone.
 @interface PagerTabbedOC : NSTabViewFlipped {
- @public
+@public
   mui::MuPagerMac* cxx;
 }
 @end

@@ -19,7 +19,7 @@ MuPager* MuPagerMac::factory(MuContainer* parent, const char* name, int style) {
 }
 
 MuPagerMac::MuPagerMac(MuContainer* parent, const char* name, int style)
-  : MuPager(parent, name, style), tabView_(nil), box_(nil), empty_(nil), updating_(false) {
+    : MuPager(parent, name, style), tabView_(nil), box_(nil), empty_(nil), updating_(false) {
   NSView* view;
   if (isTabbed()) {
     tabView_ = [[PagerTabbedOC alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)];
@@ -58,8 +58,8 @@ void MuPagerMac::addChild(MuElement* child) {
   MuPager::addChild(child);
   if (tabView_) {
     NSTabViewItem* item = [[NSTabViewItem alloc]
-        initWithIdentifier:[NSString stringWithUTF8String:child->getName() ? child->getName()
-                                                                            : ""]];
+        initWithIdentifier:[NSString
+                               stringWithUTF8String:child->getName() ? child->getName() : ""]];
     [item setView:MuCommonMac::viewOf(child, true)];
     updating_ = true;
     [tabView_ addTabViewItem:item];

@@ -25,7 +25,7 @@ MuPopupMenu* MuPopupMenuMac::factory(const char* name, ui::Menu::ActionCallback*
 }
 
 MuPopupMenuMac::MuPopupMenuMac(const char* name, ui::Menu::ActionCallback* callback)
-  : menu_(callback, 0, nil), name_(name) {
+    : menu_(callback, 0, nil), name_(name) {
   registry()[name_] = &menu_;
 }
 

@@ -13,8 +13,8 @@ MuScroll* MuScrollMac::factory(MuContainer* parent, const char* name, int style)
 }
 
 MuScrollMac::MuScrollMac(MuContainer* parent, const char* name, int style)
-  : MuScroll(parent, name, style),
-    scrollView_([[NSScrollView alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
+    : MuScroll(parent, name, style),
+      scrollView_([[NSScrollView alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
   // GNUstep clips every view's drawing to its visible rectangle: nothing to switch on.
   frameObserver_.reset(new ui::ViewNotifyCxx(this, scrollView_));
   [scrollView_ setBorderType:(style & Border) ? NSBezelBorder : NSNoBorder];
@@ -65,8 +65,8 @@ void MuScrollMac::layout() {
 
 void MuScrollMac::styleChanged() {
   MuScroll::styleChanged();
-  [scrollView_ setBackgroundColor:ui::getNamedColor(effectiveStyle().background.c_str(),
-                                                    "contentBg")];
+  [scrollView_
+      setBackgroundColor:ui::getNamedColor(effectiveStyle().background.c_str(), "contentBg")];
   [scrollView_ setDrawsBackground:YES];
 }
 

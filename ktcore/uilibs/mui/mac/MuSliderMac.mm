@@ -14,8 +14,8 @@ MuSlider* MuSliderMac::factory(MuContainer* parent, const char* name, int style)
 }
 
 MuSliderMac::MuSliderMac(MuContainer* parent, const char* name, int style)
-  : MuSlider(parent, name, style),
-    slider_([[NSSlider alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
+    : MuSlider(parent, name, style),
+      slider_([[NSSlider alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
   // GNUstep has no setVertical:; the slider is vertical when its frame is taller than wide.
   target_.reset(new ui::ActionCxx(this, slider_));
   [slider_ setAllowsTickMarkValuesOnly:YES];

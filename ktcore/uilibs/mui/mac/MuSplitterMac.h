@@ -15,8 +15,8 @@ namespace mui {
 class MuSplitterMac : public MuSplitter, public ui::CustomView::Callback, public ui::ViewNotify {
 public:
   // The muSplitterFactory hook.
-  static MuSplitter* factory(MuContainer* parent, const char* name, int orientation,
-                             int sashStyle, int keepSizes);
+  static MuSplitter* factory(MuContainer* parent, const char* name, int orientation, int sashStyle,
+                             int keepSizes);
 
   MuSplitterMac(MuContainer* parent, const char* name, int orientation, int sashStyle,
                 int keepSizes);

@@ -14,10 +14,11 @@ MuSplitter* MuSplitterMac::factory(MuContainer* parent, const char* name, int or
   return new MuSplitterMac(parent, name, orientation, sashStyle, keepSizes);
 }
 
-MuSplitterMac::MuSplitterMac(MuContainer* parent, const char* name, int orientation,
-                             int sashStyle, int keepSizes)
-  : MuSplitter(parent, name, orientation, sashStyle, keepSizes),
-    view_(new ui::CustomView(this, this, nullptr, nullptr)), trackingTag_(0) {
+MuSplitterMac::MuSplitterMac(MuContainer* parent, const char* name, int orientation, int sashStyle,
+                             int keepSizes)
+    : MuSplitter(parent, name, orientation, sashStyle, keepSizes),
+      view_(new ui::CustomView(this, this, nullptr, nullptr)),
+      trackingTag_(0) {
   [view_->view() setAutoresizesSubviews:NO];
   frameObserver_.reset(new ui::ViewNotifyCxx(this, view_->view()));
   setPeer(new MuCommonMac(this, view_->view(), rfb::Point(), rfb::Point()));
@@ -74,7 +75,8 @@ void MuSplitterMac::setPaneShown(bool shown, int index) {
 
 void MuSplitterMac::layout() {
   MuSplitter::layout();
-  if (NSWindow* window = [view_->view() window]) [window invalidateCursorRectsForView:view_->view()];
+  if (NSWindow* window = [view_->view() window])
+    [window invalidateCursorRectsForView:view_->view()];
 }
 
 void MuSplitterMac::beginDrag() {
@@ -98,8 +100,7 @@ void MuSplitterMac::resetCursorRects(ui::CustomView*) {
   NSView* v = view_->view();
   NSSize size = [v bounds].size;
   bool stacked = getOrientation() == Stacked;
-  NSCursor* cursor =
-      stacked ? [NSCursor resizeUpDownCursor] : [NSCursor resizeLeftRightCursor];
+  NSCursor* cursor = stacked ? [NSCursor resizeUpDownCursor] : [NSCursor resizeLeftRightCursor];
   for (int i = 0; i + 1 < getChildCount(); i++)
     [v addCursorRect:sashRect(i, 0, stacked ? size.width : size.height) cursor:cursor];
 }

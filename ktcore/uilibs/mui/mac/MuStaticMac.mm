@@ -28,8 +28,9 @@ MuStatic* MuStaticMac::factory(MuContainer* parent, const char* name, const char
 }
 
 MuStaticMac::MuStaticMac(MuContainer* parent, const char* name, const char* label, int type)
-  : MuStatic(parent, name, label, type),
-    textView_(new ui::TextView(nullptr, type == Selectable, true)), shown_("") {
+    : MuStatic(parent, name, label, type),
+      textView_(new ui::TextView(nullptr, type == Selectable, true)),
+      shown_("") {
   if (type == Heading) {
     style().weight = kHeadingWeight;
     style().size = kHeadingSize;
@@ -64,11 +65,18 @@ void MuStaticMac::setLabel(const char* text, bool bold, bool truncate) {
   if (truncate && *shown_.c_str()) attributed.setLineBreakMode(NSLineBreakByTruncatingTail);
   ui::setControlAttributedText(textView_->view(), attributed.get());
   switch (getType()) {
-  case Text:
-  case LeftText: [textView_->view() setAlignment:NSLeftTextAlignment]; break;
-  case CenteredText: [textView_->view() setAlignment:NSCenterTextAlignment]; break;
-  case RightText: [textView_->view() setAlignment:NSRightTextAlignment]; break;
-  default: break;
+    case Text:
+    case LeftText:
+      [textView_->view() setAlignment:NSLeftTextAlignment];
+      break;
+    case CenteredText:
+      [textView_->view() setAlignment:NSCenterTextAlignment];
+      break;
+    case RightText:
+      [textView_->view() setAlignment:NSRightTextAlignment];
+      break;
+    default:
+      break;
   }
   enabledStateChanged();
 }
@@ -85,8 +93,7 @@ void MuStaticMac::enabledStateChanged() {
 }
 
 void MuStaticMac::styleChanged() {
-  if (getLabel())
-    setLabel(shown_.c_str(), effectiveStyle().weight >= kBoldFrom, getTruncate());
+  if (getLabel()) setLabel(shown_.c_str(), effectiveStyle().weight >= kBoldFrom, getTruncate());
   enabledStateChanged();
 }
 

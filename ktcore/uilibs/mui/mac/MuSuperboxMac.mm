@@ -33,8 +33,8 @@ MuSuperbox* MuSuperboxMac::factory(MuContainer* parent, const char* name, const 
 
 MuSuperboxMac::MuSuperboxMac(MuContainer* parent, const char* name, const char* label,
                              Callback* callback, int popupHeight)
-  : MuSuperbox(parent, name, label, callback, popupHeight),
-    field_([[NSTextField alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
+    : MuSuperbox(parent, name, label, callback, popupHeight),
+      field_([[NSTextField alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
   labelled_.reset(new LabelledControl(label, field_));
   delegate_.reset(new ui::TextFieldDelegateCxx(this, field_));
   [field_ setSelectable:YES];
@@ -106,7 +106,8 @@ bool MuSuperboxMac::filterEvent(NSEvent* event) {
   if (window && window == [field_ window] && ui::viewHasFocus(field_) &&
       [event type] == NSKeyDown) {
     // GNUstep's key codes are X keycodes: the Mac virtual key comes from the character.
-    int virtualKey = ktutil::virtualKeyForGnustepEvent([event keyCode], ui::keyEventCharacter(event));
+    int virtualKey =
+        ktutil::virtualKeyForGnustepEvent([event keyCode], ui::keyEventCharacter(event));
     unsigned keysym = ktutil::keysymForKeyCode(virtualKey);
     if (keysym) return handleKey(int(keysym));
   }

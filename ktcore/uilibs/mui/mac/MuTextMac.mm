@@ -17,7 +17,8 @@ MuText* MuTextMac::factory(MuContainer* parent, const char* name, const char* te
 
 MuTextMac::MuTextMac(MuContainer* parent, const char* name, const char* text,
                      plat::Markup::LinkCallback* linkCallback, bool selectable)
-  : MuText(parent, name, linkCallback, selectable), textView_(new ui::TextView(this, true, true)) {
+    : MuText(parent, name, linkCallback, selectable),
+      textView_(new ui::TextView(this, true, true)) {
   delegate_.reset(new ui::TextViewDelegateCxx(this, textView_->view()));
   // Links keep exactly the look the markup gives them.
   [textView_->view() setLinkTextAttributes:[NSDictionary dictionary]];
@@ -36,7 +37,8 @@ void MuTextMac::setText(const char* markup) {
   MuText::setText(markup);
   ui::AttrStringMarkup rendered(markup);
   NSAttributedString* text = rendered.get();
-  ui::setControlAttributedText(textView_->view(), text ? text : [[[NSAttributedString alloc] init] autorelease]);
+  ui::setControlAttributedText(textView_->view(),
+                               text ? text : [[[NSAttributedString alloc] init] autorelease]);
   bool withLink = false;
   NSUInteger length = [text length];
   for (NSUInteger i = 0; text && i < length && !withLink;) {

@@ -20,8 +20,8 @@ void StateImage::setImage(NSImage* image) {
 
 bool StateImage::set(const char* name, const rfb::Point& size, bool asPixels) {
   if (asPixels) {
-    named_ = name ? ktutil::getNamedImage(name, rfb::Point(size.x * plat::backingScale,
-                                                            size.y * plat::backingScale))
+    named_ = name ? ktutil::getNamedImage(
+                        name, rfb::Point(size.x * plat::backingScale, size.y * plat::backingScale))
                   : nullptr;
     pixels_ = named_.get();
     // The AppKit image is made again from the new pixels when needed; without pixels

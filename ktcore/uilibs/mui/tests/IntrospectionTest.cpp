@@ -38,15 +38,15 @@ TEST_F(Introspection, DescriptionsOfTheCoreClasses) {
     MuElement* element;
     const char* text;
   } cases[] = {
-    {"a shown element in a hidden container", shownInHidden,
-     "shown 0\nenabled 0\nlocked 0\npos -2,7\nsize 100,0\nlabel OK\n"},
-    {"label escapes, ampersands kept", twoLines,
-     "shown 1\nenabled 1\nlocked 1\npos 0,0\nsize 0,0\nlabel Fir&&st\\nSecond\\\\x\\r\n"},
-    {"vertical layout", frame,
-     "shown 0\nenabled 1\nlocked 0\npos 0,0\nsize 100,50\nelement Layout\ntype Vertical\n"},
-    {"horizontal layout", row,
-     "shown 1\nenabled 1\nlocked 0\npos 0,0\nsize 0,0\nelement Layout\ntype Horizontal\n"},
-    {"spacer", spacer, "0,8 100x4"},
+      {"a shown element in a hidden container", shownInHidden,
+       "shown 0\nenabled 0\nlocked 0\npos -2,7\nsize 100,0\nlabel OK\n"},
+      {"label escapes, ampersands kept", twoLines,
+       "shown 1\nenabled 1\nlocked 1\npos 0,0\nsize 0,0\nlabel Fir&&st\\nSecond\\\\x\\r\n"},
+      {"vertical layout", frame,
+       "shown 0\nenabled 1\nlocked 0\npos 0,0\nsize 100,50\nelement Layout\ntype Vertical\n"},
+      {"horizontal layout", row,
+       "shown 1\nenabled 1\nlocked 0\npos 0,0\nsize 0,0\nelement Layout\ntype Horizontal\n"},
+      {"spacer", spacer, "0,8 100x4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -88,8 +88,11 @@ TEST_F(Introspection, EveryNamedPathIsFoundAgainFromTheDialog) {
   MuLayout* main = MuLayout::create(dialog.get(), "main", MuLayout::Vertical);
   MuLayout* anonymous = MuLayout::create(main, nullptr, MuLayout::Horizontal);
   MuLayout* buttons = MuLayout::create(anonymous, "buttons", MuLayout::Horizontal);
-  std::vector<MuElement*> named = {main, buttons, fake::leaf(buttons, "ok"),
-                                   fake::leaf(buttons, "cancel"), fake::leaf(anonymous, "edit"),
+  std::vector<MuElement*> named = {main,
+                                   buttons,
+                                   fake::leaf(buttons, "ok"),
+                                   fake::leaf(buttons, "cancel"),
+                                   fake::leaf(anonymous, "edit"),
                                    fake::leaf(main, "status")};
   for (MuElement* e : named) {
     plat::String path;

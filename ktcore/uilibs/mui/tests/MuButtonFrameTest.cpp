@@ -69,9 +69,8 @@ TEST_F(Elements, FrameDescribeShowsTypeAndMargins) {
   MuFrame* frame = MuFrame::create(dialog.get(), "f", "Title", MuFrame::Footer);
   std::string d = frame->describe().c_str();
   int m = metrics[Mui::FrameMargin];
-  EXPECT_NE(std::string::npos,
-            d.find("element Frame\ntype Footer\nmargin " + std::to_string(m) + "," +
-                   std::to_string(m) + "\n"))
+  EXPECT_NE(std::string::npos, d.find("element Frame\ntype Footer\nmargin " + std::to_string(m) +
+                                      "," + std::to_string(m) + "\n"))
       << d;
   EXPECT_EQ(nullptr, frame->getLabel());
 

@@ -84,12 +84,12 @@ TEST_F(Check, ClickActionNeedsAnArgumentAndAShownEnabledCheck) {
     void (*prepare)(MuCheck*);
     bool done;
   } cases[] = {
-    {"1", [](MuCheck* c) { c->setShown(false); }, false},
-    {"1", [](MuCheck* c) { c->getParent()->setShown(false); }, false},
-    {"1", [](MuCheck* c) { c->setEnabled(false); }, false},
-    {"1", [](MuCheck* c) { c->setLocked(true); }, false},
-    {nullptr, [](MuCheck*) {}, false},
-    {"1", [](MuCheck*) {}, true},
+      {"1", [](MuCheck* c) { c->setShown(false); }, false},
+      {"1", [](MuCheck* c) { c->getParent()->setShown(false); }, false},
+      {"1", [](MuCheck* c) { c->setEnabled(false); }, false},
+      {"1", [](MuCheck* c) { c->setLocked(true); }, false},
+      {nullptr, [](MuCheck*) {}, false},
+      {"1", [](MuCheck*) {}, true},
   };
   for (const Case& c : cases) {
     box->setShown(true);
@@ -104,7 +104,8 @@ TEST_F(Check, ClickActionNeedsAnArgumentAndAShownEnabledCheck) {
     EXPECT_EQ(c.done ? 1u : 0u, events.entries().size());
   }
   std::string d = box->describe().buf;
-  EXPECT_NE(std::string::npos, d.find("element Check\ntype Normal\nvalue 1\nindeterminate 0\n")) << d;
+  EXPECT_NE(std::string::npos, d.find("element Check\ntype Normal\nvalue 1\nindeterminate 0\n"))
+      << d;
 }
 
 TEST_F(Check, MembersMayGoInAnyOrder) {

@@ -33,15 +33,15 @@ TEST_F(Choice, ActionsSendTheirEventsOnlyWhenAllowed) {
     bool done;
     int event;  // -1: none
   } cases[] = {
-    {"click", nullptr, 0, true, MuObserver::Clicked},
-    {"select", "20", 0, true, MuObserver::ValueChanged},
-    {"select", nullptr, 0, false, -1},
-    {"settext", "Groups", 0, true, MuObserver::ValueChanged},
-    // A pop-up shows only its items' texts.
-    {"settext", "Nobody", 0, false, -1},
-    {"settext", "Nobody", MuChoice::Editable, true, MuObserver::ValueChanged},
-    {"settext", nullptr, MuChoice::Editable, false, -1},
-    {"type", "x", 0, false, -1},
+      {"click", nullptr, 0, true, MuObserver::Clicked},
+      {"select", "20", 0, true, MuObserver::ValueChanged},
+      {"select", nullptr, 0, false, -1},
+      {"settext", "Groups", 0, true, MuObserver::ValueChanged},
+      // A pop-up shows only its items' texts.
+      {"settext", "Nobody", 0, false, -1},
+      {"settext", "Nobody", MuChoice::Editable, true, MuObserver::ValueChanged},
+      {"settext", nullptr, MuChoice::Editable, false, -1},
+      {"type", "x", 0, false, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.action) + " " + (c.arg ? c.arg : "(null)"));

@@ -42,9 +42,9 @@ TEST_F(Dialog, PanelsStackAgainstTheEdgesAndTheContentFillsTheRestInsideTheMargi
     bool bottomShown;
     rfb::Rect top, bottom, content;
   } cases[] = {
-    {"all shown", 400, 300, true, {0, 0, 400, 20}, {0, 260, 400, 300}, {16, 36, 384, 244}},
-    {"hidden bottom panel", 400, 300, false, {0, 0, 400, 20}, {}, {16, 36, 384, 284}},
-    {"smaller than its margins", 20, 50, true, {0, 0, 20, 20}, {0, 10, 20, 50}, {16, 36, 16, 36}},
+      {"all shown", 400, 300, true, {0, 0, 400, 20}, {0, 260, 400, 300}, {16, 36, 384, 244}},
+      {"hidden bottom panel", 400, 300, false, {0, 0, 400, 20}, {}, {16, 36, 384, 284}},
+      {"smaller than its margins", 20, 50, true, {0, 0, 20, 20}, {0, 10, 20, 50}, {16, 36, 16, 36}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,11 +85,11 @@ TEST_F(Dialog, TheHeightFollowsThePanelsOnlyWhenTheFlagsSaySo) {
     unsigned flags;
     int expectedHeight;
   } cases[] = {
-    {"fixed size: given content height plus the bar", MuDialog::FixedSize, 200 + 40},
-    {"fit height: content's own height plus margins plus the bar", MuDialog::FitHeight,
-     70 + 32 + 40},
-    {"absolutely fixed", MuDialog::AbsFixedSize | MuDialog::FixedSize, 200},
-    {"resizable", 0, 200},
+      {"fixed size: given content height plus the bar", MuDialog::FixedSize, 200 + 40},
+      {"fit height: content's own height plus margins plus the bar", MuDialog::FitHeight,
+       70 + 32 + 40},
+      {"absolutely fixed", MuDialog::AbsFixedSize | MuDialog::FixedSize, 200},
+      {"resizable", 0, 200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,15 +115,15 @@ TEST_F(Dialog, ReturnAndEscapeClickOnlyAButtonTheUserCouldClick) {
     State state;
     bool handled;
   } cases[] = {
-    {"Return clicks the default button", 0xff0d, Usable, true},
-    {"Escape clicks the cancel button", 0xff1b, Usable, true},
-    {"keypad Enter counts as Return", 0xff8d, Usable, true},
-    {"disabled", 0xff0d, Disabled, false},
-    {"locked", 0xff1b, Locked, false},
-    {"hidden", 0xff0d, Hidden, false},
-    {"inside a hidden frame", 0xff0d, InHiddenFrame, false},
-    {"no button", 0xff0d, Missing, false},
-    {"another key", 'a', Usable, false},
+      {"Return clicks the default button", 0xff0d, Usable, true},
+      {"Escape clicks the cancel button", 0xff1b, Usable, true},
+      {"keypad Enter counts as Return", 0xff8d, Usable, true},
+      {"disabled", 0xff0d, Disabled, false},
+      {"locked", 0xff1b, Locked, false},
+      {"hidden", 0xff0d, Hidden, false},
+      {"inside a hidden frame", 0xff0d, InHiddenFrame, false},
+      {"no button", 0xff0d, Missing, false},
+      {"another key", 'a', Usable, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -228,12 +228,12 @@ TEST_F(Dialog, MisuseIsAFailedCheck) {
 
 TEST_F(Dialog, DescribesItsFlags) {
   std::unique_ptr<MuDialog> d =
-    make(300, 200, MuDialog::FixedSize | MuDialog::AppModal | MuDialog::AbsFixedSize);
+      make(300, 200, MuDialog::FixedSize | MuDialog::AppModal | MuDialog::AbsFixedSize);
   d->setPosition(rfb::Point(5, 6));
   EXPECT_STREQ(
-    "shown 1\nenabled 1\nlocked 0\npos 5,6\nsize 300,200\nelement Dialog\nfixedsize 1\n"
-    "disableclose 0\nnohide 0\nmodal 1\nabsfixedsize 1\n",
-    d->describe().c_str());
+      "shown 1\nenabled 1\nlocked 0\npos 5,6\nsize 300,200\nelement Dialog\nfixedsize 1\n"
+      "disableclose 0\nnohide 0\nmodal 1\nabsfixedsize 1\n",
+      d->describe().c_str());
   EXPECT_TRUE(d->isPositionSet());
 }
 
@@ -247,8 +247,11 @@ TEST_F(Dialog, MoveCallbacksSpareTheControls) {
   struct Case {
     const char* type;
     bool exceptButtons, exceptControls;
-  } cases[] = {{"button", false, false}, {"list", true, false}, {"check", true, false},
-               {"edit", true, true},     {nullptr, true, true}};
+  } cases[] = {{"button", false, false},
+               {"list", true, false},
+               {"check", true, false},
+               {"edit", true, true},
+               {nullptr, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type ? c.type : "no element");
     Typed typed(d.get(), c.type);

@@ -18,17 +18,36 @@ TEST(NumericFilter, AcceptsDigitsWithOneSignAndNoLeadingZeros) {
     const char* text;
     bool valid;
   } cases[] = {
-    {&any, "", true},          {&any, "-", true},         {&any, "-0", false},
-    {&any, "-05", false},      {&any, "-5", true},        {&any, "007", false},
-    {&any, "0", true},         {&any, "+0", true},        {&any, "12a", false},
-    {&any, "2147483647", true}, {&any, "2147483648", false}, {&any, "-2147483648", true},
-    {&any, "-2147483649", false}, {&any, "99999999999999999999", false},
-    // Blanks are no digits, wherever they stand.
-    {&any, " 5", false},       {&any, " 05", false},      {&any, "5 ", false},
-    {&any, "\t7", false},      {&any, "- 5", false},      {&any, "+", false},
-    {&any, "--5", false},      {&any, "+-5", false},      {&any, "0x1", false},
-    {&small, "-", false},      {&small, "100", false},    {&small, "1", true},
-    {&small, "99", true},      {&small, "0", false},      {&small, "", true},
+      {&any, "", true},
+      {&any, "-", true},
+      {&any, "-0", false},
+      {&any, "-05", false},
+      {&any, "-5", true},
+      {&any, "007", false},
+      {&any, "0", true},
+      {&any, "+0", true},
+      {&any, "12a", false},
+      {&any, "2147483647", true},
+      {&any, "2147483648", false},
+      {&any, "-2147483648", true},
+      {&any, "-2147483649", false},
+      {&any, "99999999999999999999", false},
+      // Blanks are no digits, wherever they stand.
+      {&any, " 5", false},
+      {&any, " 05", false},
+      {&any, "5 ", false},
+      {&any, "\t7", false},
+      {&any, "- 5", false},
+      {&any, "+", false},
+      {&any, "--5", false},
+      {&any, "+-5", false},
+      {&any, "0x1", false},
+      {&small, "-", false},
+      {&small, "100", false},
+      {&small, "1", true},
+      {&small, "99", true},
+      {&small, "0", false},
+      {&small, "", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.valid, c.filter->isValid(nullptr, c.text, 0)) << '"' << c.text << '"';
@@ -38,7 +57,7 @@ TEST(NumericFilter, AcceptsDigitsWithOneSignAndNoLeadingZeros) {
 class MemoryEdit : public MuEdit {
 public:
   MemoryEdit(MuContainer* parent, const char* name, const char* label, int type, unsigned flags)
-    : MuEdit(parent, name, label, type, flags) {
+      : MuEdit(parent, name, label, type, flags) {
     setPeer(new fake::FakePeer(this));
   }
   void setText(const char* text) override { text_ = text ? text : ""; }

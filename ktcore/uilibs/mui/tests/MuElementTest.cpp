@@ -187,8 +187,8 @@ TEST_F(ElementTree, PathsNameTheNamedLevelsBelowTheRootAndAreFoundAgain) {
     MuElement* element;
     const char* path;  // null: no path
   } cases[] = {
-    {dialog.get(), nullptr}, {buttons, "buttons"}, {ok, "buttons.layout.ok"},
-    {unnamed, nullptr},      {deep, "deep"},       {anonymous, "buttons.layout"},
+      {dialog.get(), nullptr}, {buttons, "buttons"}, {ok, "buttons.layout.ok"},
+      {unnamed, nullptr},      {deep, "deep"},       {anonymous, "buttons.layout"},
   };
   for (const Case& c : cases) {
     plat::String path;
@@ -221,8 +221,8 @@ TEST_F(ElementTree, ThePeerIsEnabledExactlyWhenNeitherDisabledNorLocked) {
   struct Step {
     const char* op;  // "enable", "disable", "lock", "unlock"
     bool peerEnabled;
-  } steps[] = {{"lock", false},   {"enable", false},  {"unlock", true},  {"disable", false},
-               {"lock", false},   {"unlock", false},  {"enable", true}};
+  } steps[] = {{"lock", false}, {"enable", false}, {"unlock", true}, {"disable", false},
+               {"lock", false}, {"unlock", false}, {"enable", true}};
   MuElement* e = fake::leaf(dialog.get(), "e");
   for (const Step& s : steps) {
     std::string op = s.op;

@@ -22,13 +22,12 @@ TEST_F(Image, DescribesTheEscapedNameAndTheElementSize) {
   MuImage* image = MuImage::create(dialog_.get(), "pic", "a\\b\nc", rfb::Point(8, 8));
   EXPECT_STREQ("image", image->typeName());
   image->setSize(rfb::Point(30, 20));
-  EXPECT_NE(nullptr, strstr(image->describe().c_str(),
-                            "element Image\nvalue a\\\\b\\nc\nimSize 30,20\n"));
+  EXPECT_NE(nullptr,
+            strstr(image->describe().c_str(), "element Image\nvalue a\\\\b\\nc\nimSize 30,20\n"));
 
   // A buffer has no name.
-  image->setImageBuffer(new rfb::ManagedPixelBuffer(rfb::PixelFormat::argb8888LE(),
-                                                    rfb::Rect(0, 0, 4, 4)),
-                        true);
+  image->setImageBuffer(
+      new rfb::ManagedPixelBuffer(rfb::PixelFormat::argb8888LE(), rfb::Rect(0, 0, 4, 4)), true);
   EXPECT_EQ(nullptr, image->getImageName());
   EXPECT_NE(nullptr, strstr(image->describe().c_str(), "value <unknown>\n"));
 }

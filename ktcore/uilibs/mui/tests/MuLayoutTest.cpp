@@ -48,27 +48,56 @@ TEST_F(BoxLayout, PlacesChildrenByModeAndAlignment) {
   const int H = MuLayout::Horizontal, V = MuLayout::Vertical;
   const unsigned C = MuLayout::Centre, St = MuLayout::Start, E = MuLayout::End;
   const LayoutCase cases[] = {
-    {"fixed and weighted shares, remainder left empty", H, 300, 20, 10,
-     {{F, 50, 0, 0, true, box(0, 0, 50, 20)},
-      {S, 1, 0, 0, true, box(60, 0, 76, 20)},
-      {S, 2, 0, 0, true, box(146, 0, 153, 20)}}},
-    {"natural sizes in a column fill the width", V, 100, 100, 5,
-     {{N, 1, 30, 10, true, box(0, 0, 100, 10)}, {N, 1, 40, 20, true, box(0, 15, 100, 20)}}},
-    {"a hidden child takes neither space nor gap", H, 200, 10, 10,
-     {{N, 1, 20, 5, true, box(0, 0, 20, 10)},
-      {N, 1, 30, 5, false, rfb::Rect()},
-      {N, 1, 10, 5, true, box(30, 0, 10, 10)}}},
-    {"centred in a taller row", H, 100, 31, 0, {{N | C, 1, 10, 20, true, box(0, 5, 10, 20)}}},
-    {"centred in a lower row fills it", H, 100, 15, 0,
-     {{N | C, 1, 10, 20, true, box(0, 0, 10, 15)}}},
-    {"start and end across a column", V, 100, 100, 10,
-     {{N | St, 1, 30, 10, true, box(0, 0, 30, 10)}, {N | E, 1, 30, 10, true, box(70, 20, 30, 10)}}},
-    {"no free space leaves stretching children empty", H, 50, 10, 10,
-     {{F, 40, 0, 0, true, box(0, 0, 40, 10)},
-      {F, 40, 0, 0, true, box(50, 0, 40, 10)},
-      {S, 1, 0, 0, true, box(100, 0, 0, 10)}}},
-    {"stretching alone in a column with its natural neighbour", V, 40, 100, 4,
-     {{N, 1, 0, 16, true, box(0, 0, 40, 16)}, {S | C, 3, 20, 0, true, box(10, 20, 20, 80)}}},
+      {"fixed and weighted shares, remainder left empty",
+       H,
+       300,
+       20,
+       10,
+       {{F, 50, 0, 0, true, box(0, 0, 50, 20)},
+        {S, 1, 0, 0, true, box(60, 0, 76, 20)},
+        {S, 2, 0, 0, true, box(146, 0, 153, 20)}}},
+      {"natural sizes in a column fill the width",
+       V,
+       100,
+       100,
+       5,
+       {{N, 1, 30, 10, true, box(0, 0, 100, 10)}, {N, 1, 40, 20, true, box(0, 15, 100, 20)}}},
+      {"a hidden child takes neither space nor gap",
+       H,
+       200,
+       10,
+       10,
+       {{N, 1, 20, 5, true, box(0, 0, 20, 10)},
+        {N, 1, 30, 5, false, rfb::Rect()},
+        {N, 1, 10, 5, true, box(30, 0, 10, 10)}}},
+      {"centred in a taller row", H, 100, 31, 0, {{N | C, 1, 10, 20, true, box(0, 5, 10, 20)}}},
+      {"centred in a lower row fills it",
+       H,
+       100,
+       15,
+       0,
+       {{N | C, 1, 10, 20, true, box(0, 0, 10, 15)}}},
+      {"start and end across a column",
+       V,
+       100,
+       100,
+       10,
+       {{N | St, 1, 30, 10, true, box(0, 0, 30, 10)},
+        {N | E, 1, 30, 10, true, box(70, 20, 30, 10)}}},
+      {"no free space leaves stretching children empty",
+       H,
+       50,
+       10,
+       10,
+       {{F, 40, 0, 0, true, box(0, 0, 40, 10)},
+        {F, 40, 0, 0, true, box(50, 0, 40, 10)},
+        {S, 1, 0, 0, true, box(100, 0, 0, 10)}}},
+      {"stretching alone in a column with its natural neighbour",
+       V,
+       40,
+       100,
+       4,
+       {{N, 1, 0, 16, true, box(0, 0, 40, 16)}, {S | C, 3, 20, 0, true, box(10, 20, 20, 80)}}},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,16 +133,24 @@ TEST_F(BoxLayout, PreferredSizesFollowTheChildren) {
     int askedCross;  // the size given across the row or column
     int mainSize;    // preferred size along
     int askedMain;
-    int crossSize;   // preferred size across at askedMain
+    int crossSize;  // preferred size across at askedMain
   } cases[] = {
-    // unit = max(40 / 1, 100 / 2) = 50: 3 x 50 + 50 + 2 gaps.
-    {"a stretching child raises the whole row", MuLayout::Horizontal,
-     {{F, 50, 0, 10, true, {}}, {S, 1, 40, 12, true, {}}, {S, 2, 100, 14, true, {}}}, 20, 220,
-     220, 14},
-    {"no shown child", MuLayout::Vertical, {{N, 1, 50, 50, false, {}}}, 100, 0, 100, 0},
-    {"hidden children are left out", MuLayout::Vertical,
-     {{N, 1, 30, 10, true, {}}, {N, 1, 90, 90, false, {}}, {F, 25, 45, 0, true, {}}}, 100,
-     10 + 10 + 25, 100, 45},
+      // unit = max(40 / 1, 100 / 2) = 50: 3 x 50 + 50 + 2 gaps.
+      {"a stretching child raises the whole row",
+       MuLayout::Horizontal,
+       {{F, 50, 0, 10, true, {}}, {S, 1, 40, 12, true, {}}, {S, 2, 100, 14, true, {}}},
+       20,
+       220,
+       220,
+       14},
+      {"no shown child", MuLayout::Vertical, {{N, 1, 50, 50, false, {}}}, 100, 0, 100, 0},
+      {"hidden children are left out",
+       MuLayout::Vertical,
+       {{N, 1, 30, 10, true, {}}, {N, 1, 90, 90, false, {}}, {F, 25, 45, 0, true, {}}},
+       100,
+       10 + 10 + 25,
+       100,
+       45},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,8 +161,10 @@ TEST_F(BoxLayout, PreferredSizesFollowTheChildren) {
       e->setShown(s.shown);
     }
     bool row = c.orientation == MuLayout::Horizontal;
-    EXPECT_EQ(c.mainSize, row ? l->getPreferredWidth(c.askedCross) : l->getPreferredHeight(c.askedCross));
-    EXPECT_EQ(c.crossSize, row ? l->getPreferredHeight(c.askedMain) : l->getPreferredWidth(c.askedMain));
+    EXPECT_EQ(c.mainSize,
+              row ? l->getPreferredWidth(c.askedCross) : l->getPreferredHeight(c.askedCross));
+    EXPECT_EQ(c.crossSize,
+              row ? l->getPreferredHeight(c.askedMain) : l->getPreferredWidth(c.askedMain));
     dialog->remove(l);
   }
 }
@@ -173,11 +212,9 @@ TEST_F(BoxLayout, MovingKeepsFlagsAndFindsItsPlace) {
     const char* reference;  // null, or a name; "gone" is removed before the move
     const char* order;
   } cases[] = {
-    {MuLayout::First, nullptr, "cab"},
-    {MuLayout::Last, nullptr, "abc"},
-    {MuLayout::Before, "b", "acb"},
-    {MuLayout::After, "a", "acb"},
-    {MuLayout::After, "gone", "abc"},
+      {MuLayout::First, nullptr, "cab"}, {MuLayout::Last, nullptr, "abc"},
+      {MuLayout::Before, "b", "acb"},    {MuLayout::After, "a", "acb"},
+      {MuLayout::After, "gone", "abc"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.order);

@@ -26,10 +26,10 @@ TEST_F(Line, ThicknessPreferredSizesAndDescription) {
     int afterSetSeven;
     const char* description;
   } cases[] = {
-    {true, MuLine::Color, 3, 7, "element Line\ntype horizontal type color\n"},
-    {false, MuLine::Color, 1, 7, "element Line\ntype vertical type color\n"},
-    {true, MuLine::Etched, 5, 2, "element Line\ntype horizontal type etched\n"},
-    {false, 9, 5, 2, "element Line\ntype vertical type etched\n"},  // any other type etches
+      {true, MuLine::Color, 3, 7, "element Line\ntype horizontal type color\n"},
+      {false, MuLine::Color, 1, 7, "element Line\ntype vertical type color\n"},
+      {true, MuLine::Etched, 5, 2, "element Line\ntype horizontal type etched\n"},
+      {false, 9, 5, 2, "element Line\ntype vertical type etched\n"},  // any other type etches
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);

@@ -31,7 +31,7 @@ TEST_F(List, RowsAreInsertedWhereAskedAndAppendedOutOfRange) {
     int at;
     const char* expected;
   } cases[] = {
-    {-1, "a b c new"}, {3, "a b c new"}, {99, "a b c new"}, {0, "new a b c"}, {2, "a b new c"},
+      {-1, "a b c new"}, {3, "a b c new"}, {99, "a b c new"}, {0, "new a b c"}, {2, "a b new c"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.at);
@@ -41,7 +41,8 @@ TEST_F(List, RowsAreInsertedWhereAskedAndAppendedOutOfRange) {
     int row = c.at < 0 || c.at > 3 ? 3 : c.at;
     l->setCell(row, 9, "new");
     std::string names;
-    for (int r = 0; r < l->getRowCount(); r++) names += std::string(r ? " " : "") + l->getCell(r, 1);
+    for (int r = 0; r < l->getRowCount(); r++)
+      names += std::string(r ? " " : "") + l->getCell(r, 1);
     EXPECT_EQ(c.expected, names);
   }
 }

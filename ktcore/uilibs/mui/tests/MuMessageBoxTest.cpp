@@ -84,8 +84,8 @@ TEST_F(MessageBox, FlagWordChoosesWindowIconButtonsAndDefault) {
     EXPECT_EQ(preferred, d->getButton(MuDialog::Return));
     EXPECT_TRUE(fake::peerOf(preferred)->hasFocus());
     EXPECT_EQ(nullptr, d->getButton(MuDialog::Escape)) << "Escape does not close the box";
-    MuText* msg = dynamic_cast<MuText*>(d->find(c.icon ? "main.frame.split.info.msg"
-                                                       : "main.frame.info.msg"));
+    MuText* msg = dynamic_cast<MuText*>(
+        d->find(c.icon ? "main.frame.split.info.msg" : "main.frame.info.msg"));
     ASSERT_NE(nullptr, msg);
     EXPECT_STREQ("a &lt; b", msg->getLabel()) << "shown literally";
     EXPECT_STREQ("Wyx Tool", title(box));
@@ -115,9 +115,12 @@ TEST_F(MessageBox, AnswerIsTrueForOkAndYesAndFollowsTheCloseButton) {
     unsigned button;  // 0: the close button
     bool result;
   } cases[] = {
-      {0x10, MuButtonBar::Ok, true},       {0x01, MuButtonBar::Ok, true},
-      {0x01, MuButtonBar::Cancel, false},  {0x24, MuButtonBar::Yes, true},
-      {0x24, MuButtonBar::No, false},      {0x00, 0, true},
+      {0x10, MuButtonBar::Ok, true},
+      {0x01, MuButtonBar::Ok, true},
+      {0x01, MuButtonBar::Cancel, false},
+      {0x24, MuButtonBar::Yes, true},
+      {0x24, MuButtonBar::No, false},
+      {0x00, 0, true},
       {0x01, 0, false},
   };
   for (const Case& c : cases) {

@@ -35,10 +35,7 @@ TEST_F(Pager, RemovingAPageKeepsTheCurrentIndexOnTheSamePageOrBefore) {
     int current, removed, expected;
   } cases[] = {
       {0, 0, 0},  // the former page 1 becomes current
-      {3, 1, 2},
-      {1, 3, 1},
-      {2, 2, 1},
-      {3, 3, 2},
+      {3, 1, 2}, {1, 3, 1}, {2, 2, 1}, {3, 3, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.current << " remove " << c.removed);
@@ -73,7 +70,10 @@ TEST_F(Pager, SelectActionAndSetPageReportValueChanged) {
     int current;
     int events;
   } cases[] = {
-      {"2", true, 2, 1}, {"7", true, 2, 1}, {"-1", true, 2, 1}, {nullptr, false, 2, 0},
+      {"2", true, 2, 1},
+      {"7", true, 2, 1},
+      {"-1", true, 2, 1},
+      {nullptr, false, 2, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arg ? c.arg : "null");

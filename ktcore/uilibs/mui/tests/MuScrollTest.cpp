@@ -58,12 +58,12 @@ TEST_F(Scroll, DecorationCountsOnlyWhatTheStyleAllows) {
     int style;
     rfb::Point decoration;
   } cases[] = {
-    {0, {0, 0}},
-    {MuScroll::Vertical, {kScroller, 0}},
-    {MuScroll::Horizontal, {0, kScroller}},
-    {MuScroll::Border, {2 * kBorder, 2 * kBorder}},
-    {MuScroll::Vertical | MuScroll::Horizontal | MuScroll::Border,
-     {2 * kBorder + kScroller, 2 * kBorder + kScroller}},
+      {0, {0, 0}},
+      {MuScroll::Vertical, {kScroller, 0}},
+      {MuScroll::Horizontal, {0, kScroller}},
+      {MuScroll::Border, {2 * kBorder, 2 * kBorder}},
+      {MuScroll::Vertical | MuScroll::Horizontal | MuScroll::Border,
+       {2 * kBorder + kScroller, 2 * kBorder + kScroller}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
@@ -105,18 +105,38 @@ TEST_F(Scroll, FitChildSizesTheChildAndPicksScrollers) {
     rfb::Point child;
     bool horizontal, vertical;
   } cases[] = {
-    {"short child fills the box", V, false, 100, 50, {200, 100}, {200, 100}, false, false},
-    {"tall child narrowed by the scroller, full height at that width", V, true, 1000, 20,
-     {200, 90}, {200 - kScroller, 20 * 6}, false, true},
-    {"exactly fitting child needs no scroller", V, true, 1000, 20, {200, 100}, {200, 100},
-     false, false},
-    {"too wide gets a horizontal scroller, then a vertical one, keeping its width", V | H,
-     false, 210, 195, {200, 200}, {210, 195}, true, true},
-    {"too wide only", V | H, false, 210, 100, {200, 200}, {210, 200 - kScroller}, true, false},
-    {"too tall and too wide", V | H, false, 400, 400, {200, 200}, {400, 400}, true, true},
-    {"no scrolling: the box's size", 0, false, 400, 400, {200, 200}, {200, 200}, false, false},
-    {"horizontal only ignores height", H, false, 100, 400, {200, 200}, {200, 200}, false,
-     false},
+      {"short child fills the box", V, false, 100, 50, {200, 100}, {200, 100}, false, false},
+      {"tall child narrowed by the scroller, full height at that width",
+       V,
+       true,
+       1000,
+       20,
+       {200, 90},
+       {200 - kScroller, 20 * 6},
+       false,
+       true},
+      {"exactly fitting child needs no scroller",
+       V,
+       true,
+       1000,
+       20,
+       {200, 100},
+       {200, 100},
+       false,
+       false},
+      {"too wide gets a horizontal scroller, then a vertical one, keeping its width",
+       V | H,
+       false,
+       210,
+       195,
+       {200, 200},
+       {210, 195},
+       true,
+       true},
+      {"too wide only", V | H, false, 210, 100, {200, 200}, {210, 200 - kScroller}, true, false},
+      {"too tall and too wide", V | H, false, 400, 400, {200, 200}, {400, 400}, true, true},
+      {"no scrolling: the box's size", 0, false, 400, 400, {200, 200}, {200, 200}, false, false},
+      {"horizontal only ignores height", H, false, 100, 400, {200, 200}, {200, 200}, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

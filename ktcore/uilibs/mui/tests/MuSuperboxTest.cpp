@@ -27,8 +27,7 @@ protected:
   Owner owner;
 
   fake::FakeSuperbox* box(MuContainer* parent, const char* name) {
-    return static_cast<fake::FakeSuperbox*>(
-        MuSuperbox::create(parent, name, "Find", &owner, 120));
+    return static_cast<fake::FakeSuperbox*>(MuSuperbox::create(parent, name, "Find", &owner, 120));
   }
 };
 
@@ -72,15 +71,15 @@ TEST_F(Superbox, KeysGoToTheOwnerFirstAndCloseThePopup) {
     bool consumed;
     bool shownAfter;
   } cases[] = {
-      {esc, false, true, true, false},   {esc, false, false, false, false},
-      {tab, false, true, false, false},  {ret, false, true, false, false},
+      {esc, false, true, true, false},      {esc, false, false, false, false},
+      {tab, false, true, false, false},     {ret, false, true, false, false},
       {kpEnter, false, true, false, false}, {'a', false, true, false, true},
-      {esc, true, true, true, true},     {ret, true, true, true, true},
+      {esc, true, true, true, true},        {ret, true, true, true, true},
   };
   fake::FakeSuperbox* b = box(dialog.get(), "find");
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.key << " owner " << c.ownerHandles
-                                    << " shown " << c.popupShown);
+    SCOPED_TRACE(testing::Message()
+                 << std::hex << c.key << " owner " << c.ownerHandles << " shown " << c.popupShown);
     owner.handles = c.ownerHandles;
     b->showPopup(c.popupShown);
     EXPECT_EQ(c.consumed, b->handleKey(c.key));

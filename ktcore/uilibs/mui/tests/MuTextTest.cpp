@@ -26,7 +26,8 @@ TEST(Text, LinksAreActivatedByIndexAndReplacedWithTheText) {
     const char* arg;
     bool done;
   } cases[] = {{"1", true}, {"0", true}, {"2", false}, {"-1", false}, {nullptr, false}};
-  for (const Case& c : cases) EXPECT_EQ(c.done, t->doAction("click", c.arg)) << (c.arg ? c.arg : "null");
+  for (const Case& c : cases)
+    EXPECT_EQ(c.done, t->doAction("click", c.arg)) << (c.arg ? c.arg : "null");
   EXPECT_EQ((std::vector<std::string>{"app://two", "https://one.example/"}), links.hrefs);
 
   t->setText("<b>no links</b>");

@@ -27,9 +27,9 @@ TEST(Metrics, AreConvertedOnceWithTheRoundedPpmm) {
     int ppmm;
     int expected[Mui::MetricCount];
   } cases[] = {
-    {4, {10, 4, 16, 12, 24, 68, 16, 19}},
-    // 20 x 3 / 8 = 7.5 rounds up to 8; 38 x 3 / 8 = 14.25 rounds down to 14.
-    {3, {8, 3, 12, 9, 18, 51, 12, 14}},
+      {4, {10, 4, 16, 12, 24, 68, 16, 19}},
+      // 20 x 3 / 8 = 7.5 rounds up to 8; 38 x 3 / 8 = 14.25 rounds down to 14.
+      {3, {8, 3, 12, 9, 18, 51, 12, 14}},
   };
   for (const Case& c : cases) {
     PpmmScope scope(c.ppmm);
@@ -54,15 +54,15 @@ TEST(Metrics, NegativeBasesRoundAwayFromZero) {
 
 TEST(Toolkit, DialogsNeedAnInstalledInstance) {
   EXPECT_DEATH(
-    {
-      fake::FakeToolkit toolkit;
-      delete new Mui;  // the installed one stays installed
-      Mui* other = new Mui;
-      Mui::setInstance(other);
-      delete other;  // clears the installed pointer: nothing reaches it any more
-      fake::FakeToolkit::dialog("d", 10, 10);
-    },
-    "Assertion 'mui' failed");
+      {
+        fake::FakeToolkit toolkit;
+        delete new Mui;  // the installed one stays installed
+        Mui* other = new Mui;
+        Mui::setInstance(other);
+        delete other;  // clears the installed pointer: nothing reaches it any more
+        fake::FakeToolkit::dialog("d", 10, 10);
+      },
+      "Assertion 'mui' failed");
   EXPECT_DEATH(Mui::setInstance(nullptr), "Assertion 'mui_' failed");
 }
 

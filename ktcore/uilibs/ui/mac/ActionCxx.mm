@@ -22,7 +22,7 @@ void catching(Body body) {
 
 // The target: action: and doubleClick: reach the callback while it is set.
 @interface ActionOC : NSObject {
- @public
+@public
   ui::ActionCallback* cxx;
 }
 - (void)action:(id)sender;
@@ -32,14 +32,12 @@ void catching(Body body) {
 @implementation ActionOC
 - (void)action:(id)sender {
   ui::ActionCallback* callback = cxx;
-  if (callback)
-    catching([&] { callback->action(sender); });
+  if (callback) catching([&] { callback->action(sender); });
 }
 
 - (void)doubleClick:(id)sender {
   ui::ActionCallback* callback = cxx;
-  if (callback)
-    catching([&] { callback->doubleAction(sender); });
+  if (callback) catching([&] { callback->doubleAction(sender); });
 }
 @end
 
@@ -48,8 +46,7 @@ namespace ui {
 ActionCxx::ActionCxx(ActionCallback* callback, NSControl* control)
     : target_([[ActionOC alloc] init]) {
   target_->cxx = callback;
-  if (control)
-    attach(control);
+  if (control) attach(control);
 }
 
 ActionCxx::~ActionCxx() {

@@ -35,21 +35,17 @@ void observeMenuTracking(bool on) {
 
 }  // namespace
 
-AppEventFilter::~AppEventFilter() {
-  setEnabled(false);
-}
+AppEventFilter::~AppEventFilter() { setEnabled(false); }
 
 void AppEventFilter::setEnabled(bool enabled) {
   std::set<AppEventFilter*>& filters = registered();
   if (enabled) {
-    if (filters.empty())
-      observeMenuTracking(true);
+    if (filters.empty()) observeMenuTracking(true);
     filters.insert(this);
     return;
   }
   inFlight().erase(this);
-  if (filters.erase(this) && filters.empty())
-    observeMenuTracking(false);
+  if (filters.erase(this) && filters.empty()) observeMenuTracking(false);
 }
 
 bool AppEventFilter::dispatch(NSEvent* event) {

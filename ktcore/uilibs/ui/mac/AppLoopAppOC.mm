@@ -39,17 +39,14 @@ bool quitRequested() {
 }
 
 // A modal loop must not outlive a quit request: it would drop the request.
-bool quitWaiting() {
-  return quitRequested() && ui::AppLoopImpl::quitPending();
-}
+bool quitWaiting() { return quitRequested() && ui::AppLoopImpl::quitPending(); }
 
 }  // namespace
 
 @implementation AppLoopAppOC
 
 + (void)initialize {
-  if (self != [AppLoopAppOC class])
-    return;
+  if (self != [AppLoopAppOC class]) return;
   // GNUstep draws NeXT-style floating menus unless told otherwise. Registered
   // defaults live in memory only; the user's files are left alone.
   NSDictionary* defaults = [NSDictionary dictionaryWithObject:@"NSMacintoshInterfaceStyle"
@@ -58,8 +55,7 @@ bool quitWaiting() {
 }
 
 - (id)init {
-  if ((self = [super init]))
-    ui::AppLoopImpl::prepareWakeUp();
+  if ((self = [super init])) ui::AppLoopImpl::prepareWakeUp();
   return self;
 }
 
@@ -78,27 +74,22 @@ bool quitWaiting() {
     }
     // A wake-up left from an earlier run only wakes the loop; the pending
     // quit's own request is still queued behind it.
-    if (subtype == ui::kWakeUpEventSubtype)
-      return;
+    if (subtype == ui::kWakeUpEventSubtype) return;
   }
-  if (ui::AppEventFilter::dispatch(event))
-    return;
+  if (ui::AppEventFilter::dispatch(event)) return;
   [super sendEvent:event];
 }
 
 - (NSInteger)runModalSession:(NSModalSession)session {
-  if (quitWaiting())
-    [self stopModal];
+  if (quitWaiting()) [self stopModal];
   return [super runModalSession:session];
 }
 
 - (void)endModalSession:(NSModalSession)session {
   [super endModalSession:session];
-  if (!quitWaiting())
-    return;
+  if (!quitWaiting()) return;
   // The modal loop below this one would take and drop the quit request.
-  if ([self modalWindow])
-    [self stopModal];
+  if ([self modalWindow]) [self stopModal];
   // The loop below may be waiting already; the nested loop has taken the
   // wake-up that the quit request wrote.
   ui::AppLoopImpl::wakeUp();
@@ -110,8 +101,7 @@ bool quitWaiting() {
 
 - (void)terminate:(id)sender {
   ui::AppDelegate* delegate = ui::AppLoopImpl::appDelegate();
-  if (!delegate || delegate->shouldTerminate())
-    os::AppLoop::quit(0);
+  if (!delegate || delegate->shouldTerminate()) os::AppLoop::quit(0);
 }
 
 // GNUstep has no Apple event manager to install the GetURL handler in;
@@ -121,14 +111,12 @@ bool quitWaiting() {
 
 - (void)applicationDidFinishLaunching:(NSNotification*)notification {
   ui::AppDelegate* delegate = ui::AppLoopImpl::appDelegate();
-  if (delegate)
-    delegate->didFinishLaunching();
+  if (delegate) delegate->didFinishLaunching();
 }
 
 - (void)applicationDidBecomeActive:(NSNotification*)notification {
   ui::AppDelegate* delegate = ui::AppLoopImpl::appDelegate();
-  if (delegate)
-    delegate->didBecomeActive();
+  if (delegate) delegate->didBecomeActive();
 }
 
 - (BOOL)applicationShouldTerminateAfterLastWindowClosed:(NSApplication*)sender {
@@ -144,8 +132,7 @@ bool quitWaiting() {
 // No current Apple event exists under GNUstep, so the sender is unknown.
 - (BOOL)applicationShouldHandleReopen:(NSApplication*)sender hasVisibleWindows:(BOOL)flag {
   ui::AppDelegate* delegate = ui::AppLoopImpl::appDelegate();
-  if (!delegate)
-    return YES;
+  if (!delegate) return YES;
   return delegate->shouldHandleReopen(flag ? true : false, nullptr) ? YES : NO;
 }
 

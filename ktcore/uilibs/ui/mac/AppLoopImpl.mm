@@ -14,7 +14,7 @@
 
 // Empties the wake-up pipe whenever the run loop finds it readable.
 @interface AppLoopWakerOC : NSObject <RunLoopEvents> {
- @public
+@public
   int fd;
 }
 @end
@@ -59,36 +59,26 @@ AppLoopImpl::AppLoopImpl() {
   // After the application object: GNUstep's screens need its display connection.
   plat::backingScale = backingScaleFactor();
   [NSApp setDelegate:NSApp];
-  if (accessory_)
-    applyAccessory();
-
+  if (accessory_) applyAccessory();
 }
 
 AppLoopImpl::~AppLoopImpl() {}
 
-void AppLoopImpl::run() {
-  [NSApp run];
-}
+void AppLoopImpl::run() { [NSApp run]; }
 
 void AppLoopImpl::stop() {
   quitPending_ = true;
   postLoopEvent(kQuitEventSubtype);
-  if ([NSApp modalWindow])
-    [NSApp stopModal];
+  if ([NSApp modalWindow]) [NSApp stopModal];
   wakeUp();
 }
 
-void AppLoopImpl::setAppDelegate(AppDelegate* delegate) {
-  appDelegate_ = delegate;
-}
+void AppLoopImpl::setAppDelegate(AppDelegate* delegate) { appDelegate_ = delegate; }
 
-AppDelegate* AppLoopImpl::appDelegate() {
-  return appDelegate_;
-}
+AppDelegate* AppLoopImpl::appDelegate() { return appDelegate_; }
 
 void AppLoopImpl::prepareWakeUp() {
-  if (wakeFd_ >= 0)
-    return;
+  if (wakeFd_ >= 0) return;
   int fds[2];
   if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0)
     throw plat::SystemException("Could not make the main loop's wake-up pipe", errno);
@@ -102,8 +92,7 @@ void AppLoopImpl::prepareWakeUp() {
 }
 
 void AppLoopImpl::wakeUp() {
-  if (wakeFd_ < 0)
-    return;
+  if (wakeFd_ < 0) return;
   // A full pipe already holds a pending wake-up.
   const char byte = 0;
   while (write(wakeFd_, &byte, 1) < 0 && errno == EINTR) {
@@ -115,13 +104,9 @@ void AppLoopImpl::postWakeUp() {
   wakeUp();
 }
 
-bool AppLoopImpl::quitPending() {
-  return quitPending_;
-}
+bool AppLoopImpl::quitPending() { return quitPending_; }
 
-void AppLoopImpl::quitTaken() {
-  quitPending_ = false;
-}
+void AppLoopImpl::quitTaken() { quitPending_ = false; }
 
 AppLoop::AppLoop() : os::AppLoop(std::unique_ptr<os::AppLoop::Impl>(new AppLoopImpl)) {}
 
@@ -133,14 +118,11 @@ AppLoopImpl* AppLoop::impl() const {
   return p;
 }
 
-bool AppLoop::accessoryMode() {
-  return accessory_;
-}
+bool AppLoop::accessoryMode() { return accessory_; }
 
 void AppLoop::setAccessoryMode(bool accessory) {
   accessory_ = accessory;
-  if (os::AppLoop::current())
-    applyAccessory();
+  if (os::AppLoop::current()) applyAccessory();
 }
 
 }  // namespace ui

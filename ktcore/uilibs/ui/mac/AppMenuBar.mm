@@ -29,9 +29,7 @@ namespace ui {
 
 namespace {
 
-const char* tr(const char* key) {
-  return loc::translate(key, __FILE__, __LINE__, false);
-}
+const char* tr(const char* key) { return loc::translate(key, __FILE__, __LINE__, false); }
 
 // A translated text with "%S" filled with the application name.
 plat::DString named(const char* key, const char* name) {
@@ -60,7 +58,8 @@ AppMenuBar::AppMenuBar(Menu::ActionCallback* callback, bool about, bool preferen
       quit_(nullptr) {
   appMenu_ = createSubmenu(appName_.get(), nullptr, true);
   appGroups_.setMenu(appMenu_->submenu());
-  quit_ = root_->addGroupItem(appGroups_, 4, named("ui_appmenubar_appmenu_quit", appName_.get()).c_str(),
+  quit_ = root_->addGroupItem(appGroups_, 4,
+                              named("ui_appmenubar_appmenu_quit", appName_.get()).c_str(),
                               @selector(terminate:), nil, "q", kCommand, nullptr);
   window_ = createSubmenu(tr("ui_menu_window"), nullptr, true);
   edit_ = createSubmenu(tr("ui_menu_edit"), window_, true);
@@ -71,17 +70,13 @@ AppMenuBar::AppMenuBar(Menu::ActionCallback* callback, bool about, bool preferen
   // front unless one is titled with the process name; ours is titled with the
   // display name, so the one it added goes.
   NSMenuItem* ours = MenuMac::nsItem(appMenu_);
-  while ([main numberOfItems] > 0 && [main itemAtIndex:0] != ours)
-    [main removeItemAtIndex:0];
+  while ([main numberOfItems] > 0 && [main itemAtIndex:0] != ours) [main removeItemAtIndex:0];
   if ([NSApp respondsToSelector:@selector(setAppleMenu:)])
-    [NSApp performSelector:@selector(setAppleMenu:)
-                withObject:[MenuMac::nsItem(appMenu_) submenu]];
+    [NSApp performSelector:@selector(setAppleMenu:) withObject:[MenuMac::nsItem(appMenu_) submenu]];
   [NSApp setWindowsMenu:[MenuMac::nsItem(window_) submenu]];
 
-  if (about)
-    aboutItem(0);
-  if (preferences)
-    preferencesItem(nullptr, 0);
+  if (about) aboutItem(0);
+  if (preferences) preferencesItem(nullptr, 0);
   if (hide)
     root_->addGroupItem(appGroups_, 3, named("ui_appmenubar_appmenu_hide", appName_.get()).c_str(),
                         @selector(hide:), nil, "h", kCommand, nullptr);
@@ -119,10 +114,8 @@ AppMenuBar::~AppMenuBar() {
   // stays known to the window server and is messaged later.
   [[main menuRepresentation] detachSubmenu];
   [main close];
-  if ([NSApp mainMenu] == main)
-    [NSApp setMainMenu:nil];
-  if ([NSApp windowsMenu] == [MenuMac::nsItem(window_) submenu])
-    [NSApp setWindowsMenu:nil];
+  if ([NSApp mainMenu] == main) [NSApp setMainMenu:nil];
+  if ([NSApp windowsMenu] == [MenuMac::nsItem(window_) submenu]) [NSApp setWindowsMenu:nil];
   root_.reset();
 }
 
@@ -141,20 +134,17 @@ Menu::Item* AppMenuBar::createSubmenu(const char* title, Menu::Item* before, boo
 }
 
 Menu::Item* AppMenuBar::fileMenu() {
-  if (!file_)
-    file_ = createSubmenu(tr("ui_menu_file"), edit_, false);
+  if (!file_) file_ = createSubmenu(tr("ui_menu_file"), edit_, false);
   return file_;
 }
 
 Menu::Item* AppMenuBar::viewMenu() {
-  if (!view_)
-    view_ = createSubmenu(tr("ui_menu_view"), window_, true);
+  if (!view_) view_ = createSubmenu(tr("ui_menu_view"), window_, true);
   return view_;
 }
 
 Menu::Item* AppMenuBar::helpMenu() {
-  if (!help_)
-    help_ = createSubmenu(tr("ui_menu_help"), nullptr, false);
+  if (!help_) help_ = createSubmenu(tr("ui_menu_help"), nullptr, false);
   return help_;
 }
 
@@ -173,9 +163,7 @@ Menu::Item* AppMenuBar::preferencesItem(const char*, int) {
   return preferences_;
 }
 
-Menu::Item* AppMenuBar::extraFileItem(const char*, int) {
-  return nullptr;
-}
+Menu::Item* AppMenuBar::extraFileItem(const char*, int) { return nullptr; }
 
 Menu::Item* AppMenuBar::addApplicationItem(const char*, int, int appGroup,
                                            Menu::ActionCallback* callback) {
@@ -186,8 +174,6 @@ Menu::Item* AppMenuBar::createMenu(const char* title, Menu::Item* before) {
   return createSubmenu(title, before ? before : window_, false);
 }
 
-Menu::Items AppMenuBar::leafItems() {
-  return root_->leafItems();
-}
+Menu::Items AppMenuBar::leafItems() { return root_->leafItems(); }
 
 }  // namespace ui

@@ -21,7 +21,7 @@ const int kSingleUnderline = 1;
 // AppKit weight traits of the weights 100 ... 900.
 const double kWeightTraits[] = {-0.8, -0.6, -0.4, 0, 0.23, 0.23, 0.4, 0.62, 0.62};
 const int kWeightEntries = sizeof kWeightTraits / sizeof kWeightTraits[0];
-const int kFirstBoldEntry = 6;     // 700: GNUstep needs the bold trait to pick a bold face
+const int kFirstBoldEntry = 6;  // 700: GNUstep needs the bold trait to pick a bold face
 const int kBoldFallbackWeight = 550;
 
 float readSystemFontSize() {
@@ -69,9 +69,9 @@ NSFont* fontFromStyle(const plat::Markup::Style& style) {
       dictionaryWithObjectsAndKeys:[NSNumber numberWithUnsignedInt:symbolic], NSFontSymbolicTrait,
                                    [NSNumber numberWithFloat:(float)kWeightTraits[entry]],
                                    NSFontWeightTrait, nil];
-  NSDictionary* attributes = [NSDictionary
-      dictionaryWithObjectsAndKeys:[system familyName], NSFontFamilyAttribute, traits,
-                                   NSFontTraitsAttribute, nil];
+  NSDictionary* attributes =
+      [NSDictionary dictionaryWithObjectsAndKeys:[system familyName], NSFontFamilyAttribute, traits,
+                                                 NSFontTraitsAttribute, nil];
   NSFontDescriptor* descriptor = [NSFontDescriptor fontDescriptorWithFontAttributes:attributes];
   NSFont* font = [NSFont fontWithDescriptor:descriptor size:px];
   if (font) return font;
@@ -82,8 +82,7 @@ AttrString::AttrString(const char* text, bool systemFont, float size) {
   if (text) setText(text, systemFont, nullptr, size);
 }
 
-AttrString::AttrString(const char* text, const plat::Markup::Style& style,
-                       const char* colourName) {
+AttrString::AttrString(const char* text, const plat::Markup::Style& style, const char* colourName) {
   if (text) setStyledText(text, style, nullptr, colourName);
 }
 
@@ -150,7 +149,8 @@ AttrString& AttrString::setLink(const char* url, const char* tooltip, const char
     NSCursor* hand = [NSCursor pointingHandCursor];
     if (hand) {
       [attributes setObject:hand forKey:NSCursorAttributeName];
-      if (tooltip) [attributes setObject:os::nsStringFromUtf8(tooltip) forKey:NSToolTipAttributeName];
+      if (tooltip)
+        [attributes setObject:os::nsStringFromUtf8(tooltip) forKey:NSToolTipAttributeName];
     }
   }
   return addAttributes(attributes);

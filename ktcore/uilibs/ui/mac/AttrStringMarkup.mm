@@ -13,10 +13,14 @@ const float kSpacingLine = 0.5f;  // of the paragraph's font size
 
 NSTextAlignment alignmentOf(int align) {
   switch (align) {
-    case 1: return NSCenterTextAlignment;
-    case 2: return NSRightTextAlignment;
-    case 3: return NSJustifiedTextAlignment;
-    default: return NSLeftTextAlignment;
+    case 1:
+      return NSCenterTextAlignment;
+    case 2:
+      return NSRightTextAlignment;
+    case 3:
+      return NSJustifiedTextAlignment;
+    default:
+      return NSLeftTextAlignment;
   }
 }
 

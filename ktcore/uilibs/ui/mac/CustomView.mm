@@ -13,10 +13,9 @@ const NSDragOperation kNoOperation = NSDragOperationNone;
 
 // Left-button, drag and move events go on when the handler answered true;
 // entered, exited and right-button events when it answered false.
-#define KT_FORWARD_WHEN(selector, forwardOn)                              \
-  -(void)selector : (NSEvent*)event {                                     \
-    if (!cxx || cxx->mouseHandler().handleMouseEvent(event) == forwardOn) \
-      [super selector:event];                                             \
+#define KT_FORWARD_WHEN(selector, forwardOn)                                                      \
+  -(void)selector : (NSEvent*)event {                                                             \
+    if (!cxx || cxx->mouseHandler().handleMouseEvent(event) == forwardOn) [super selector:event]; \
   }
 KT_FORWARD_WHEN(mouseDown, true)
 KT_FORWARD_WHEN(mouseDragged, true)
@@ -29,8 +28,7 @@ KT_FORWARD_WHEN(rightMouseUp, false)
 #undef KT_FORWARD_WHEN
 
 - (NSMenu*)menuForEvent:(NSEvent*)event {
-  if (cxx && cxx->mouseHandler().handleContextMenuEvent(event))
-    return nil;
+  if (cxx && cxx->mouseHandler().handleContextMenuEvent(event)) return nil;
   return [super menuForEvent:event];
 }
 
@@ -51,30 +49,25 @@ KT_FORWARD_WHEN(rightMouseUp, false)
 }
 
 - (void)drawRect:(NSRect)rect {
-  if (!cxx)
-    return;
+  if (!cxx) return;
   int left = int(rect.origin.x), top = int(rect.origin.y);
   cxx->draw(rfb::Rect(left, top, left + int(rect.size.width), top + int(rect.size.height)));
 }
 
 - (void)cancelOperation:(id)sender {
-  if (cxx)
-    cxx->callback()->cancelOperation(cxx, sender);
+  if (cxx) cxx->callback()->cancelOperation(cxx, sender);
 }
 
 - (void)keyDown:(NSEvent*)event {
-  if (!cxx || !cxx->callback()->keyEvent(cxx, event))
-    [super keyDown:event];
+  if (!cxx || !cxx->callback()->keyEvent(cxx, event)) [super keyDown:event];
 }
 
 - (void)keyUp:(NSEvent*)event {
-  if (!cxx || !cxx->callback()->keyEvent(cxx, event))
-    [super keyUp:event];
+  if (!cxx || !cxx->callback()->keyEvent(cxx, event)) [super keyUp:event];
 }
 
 - (void)resetCursorRects {
-  if (cxx)
-    cxx->callback()->resetCursorRects(cxx);
+  if (cxx) cxx->callback()->resetCursorRects(cxx);
 }
 
 - (NSDragOperation)draggingEntered:(id<NSDraggingInfo>)info {
@@ -90,13 +83,11 @@ KT_FORWARD_WHEN(rightMouseUp, false)
 }
 
 - (void)draggingEnded:(id<NSDraggingInfo>)info {
-  if (cxx)
-    cxx->draggingEnded(info);
+  if (cxx) cxx->draggingEnded(info);
 }
 
 - (void)draggingExited:(id<NSDraggingInfo>)info {
-  if (cxx)
-    cxx->draggingExited(info);
+  if (cxx) cxx->draggingExited(info);
 }
 
 - (NSDragOperation)draggingSession:(NSDraggingSession*)session
@@ -113,8 +104,7 @@ KT_FORWARD_WHEN(rightMouseUp, false)
 }
 
 - (void)draggedImage:(NSImage*)image endedAt:(NSPoint)point operation:(NSDragOperation)operation {
-  if (cxx)
-    cxx->sourceDragEnded();
+  if (cxx) cxx->sourceDragEnded();
 }
 
 @end
@@ -126,7 +116,8 @@ bool CustomView::Callback::keyEvent(CustomView* view, NSEvent* event) {
 }
 
 CustomView::CustomView(Callback* callback, ktutil::MouseCallback* mouseCallback,
-                       DragDropMac::Callback* dragCallback, DragDropMac::ImageProvider* imageProvider)
+                       DragDropMac::Callback* dragCallback,
+                       DragDropMac::ImageProvider* imageProvider)
     : view_([[CustomViewOC alloc] initWithFrame:kInitialFrame]),
       callback_(callback),
       mouseCallback_(mouseCallback),
@@ -145,8 +136,7 @@ CustomView::~CustomView() {
 }
 
 void CustomView::draw(const rfb::Rect& dirty) {
-  if (!dirty.isEmpty())
-    callback_->draw(this, dirty);
+  if (!dirty.isEmpty()) callback_->draw(this, dirty);
 }
 
 void CustomView::enableDragDrop(const char* sourceType,
@@ -162,22 +152,17 @@ NSDragOperation CustomView::draggingEntered(id info) {
 }
 
 NSDragOperation CustomView::draggingUpdated(id info) {
-  if (!drag_)
-    return kNoOperation;
+  if (!drag_) return kNoOperation;
   NSPoint p = [view_ convertPoint:[info draggingLocation] fromView:nil];
   dragPosition_ = rfb::Point(int(p.x), int(p.y));
   return drag_->draggingUpdated(info);
 }
 
-bool CustomView::performDrag(id info) {
-  return drag_ && drag_->performDrag(info);
-}
+bool CustomView::performDrag(id info) { return drag_ && drag_->performDrag(info); }
 
 void CustomView::dragLeft(id info) {
-  if (drag_)
-    drag_->draggingEnded();
-  if (!mouseCallback_)
-    return;
+  if (drag_) drag_->draggingEnded();
+  if (!mouseCallback_) return;
   if (info) {
     NSPoint p = [view_ convertPoint:[info draggingLocation] fromView:nil];
     dragPosition_ = rfb::Point(int(p.x), int(p.y));
@@ -186,22 +171,15 @@ void CustomView::dragLeft(id info) {
       ktutil::MouseEvent(ktutil::MouseEvent::Exit, dragPosition_.x, dragPosition_.y, this));
 }
 
-void CustomView::draggingEnded(id info) {
-  dragLeft(info);
-}
+void CustomView::draggingEnded(id info) { dragLeft(info); }
 
-void CustomView::draggingExited(id info) {
-  dragLeft(info);
-}
+void CustomView::draggingExited(id info) { dragLeft(info); }
 
 void CustomView::sourceDragEnded() {
-  if (drag_)
-    drag_->sourceEnded();
+  if (drag_) drag_->sourceEnded();
 }
 
-bool CustomView::isDropAccepted() const {
-  return drag_ && drag_->isAccepted();
-}
+bool CustomView::isDropAccepted() const { return drag_ && drag_->isAccepted(); }
 
 bool CustomView::sourceOperationMask(id, NSDraggingContext context) const {
   return context == NSDraggingContextWithinApplication;

@@ -14,7 +14,7 @@ namespace {
 // GNUstep has no dragging sessions: the older drag, which returns when the drag
 // is over, is what it offers.
 class AppKitLauncher : public DragDropMac::Launcher {
- public:
+public:
   void drag(DragDropMac* controller, NSView* view, DragDropDataMac* payload, NSImage* image,
             NSPoint imageAt, NSEvent* event) override {
     // GNUstep's pasteboard items list no types for data set on them: the
@@ -23,11 +23,9 @@ class AppKitLauncher : public DragDropMac::Launcher {
     NSString* type = payload->pasteboardType();
     [pb declareTypes:[NSArray arrayWithObject:type] owner:nil];
     NSData* data = payload->sourceData();
-    if (data)
-      [pb setData:data forType:type];
+    if (data) [pb setData:data forType:type];
     NSImage* shown = image;
-    if (!shown)
-      shown = [[[NSImage alloc] initWithSize:NSMakeSize(1, 1)] autorelease];
+    if (!shown) shown = [[[NSImage alloc] initWithSize:NSMakeSize(1, 1)] autorelease];
     // The view hears of the end through draggedImage:endedAt:operation:; its
     // owner may be gone by the time the drag returns, so nothing follows here.
     [view dragImage:shown
@@ -71,8 +69,7 @@ DragDropDataMac::~DragDropDataMac() {
 }
 
 void DragDropDataMac::getData(plat::MBuf<unsigned char>& out) {
-  if (!hasData())
-    return;
+  if (!hasData()) return;
   NSData* data = [pasteboard_ dataForType:pbType_];
   out.clear();
   out.secure = false;
@@ -80,13 +77,10 @@ void DragDropDataMac::getData(plat::MBuf<unsigned char>& out) {
 }
 
 void DragDropDataMac::setData(int length, const void* bytes) {
-  if (item_)
-    [item_ setData:[NSData dataWithBytes:bytes length:NSUInteger(length)] forType:pbType_];
+  if (item_) [item_ setData:[NSData dataWithBytes:bytes length:NSUInteger(length)] forType:pbType_];
 }
 
-NSData* DragDropDataMac::sourceData() const {
-  return item_ ? [item_ dataForType:pbType_] : nil;
-}
+NSData* DragDropDataMac::sourceData() const { return item_ ? [item_ dataForType:pbType_] : nil; }
 
 bool DragDropDataMac::hasData() {
   return pasteboard_ && [[pasteboard_ types] containsObject:pbType_];
@@ -94,9 +88,7 @@ bool DragDropDataMac::hasData() {
 
 // --- controller ---------------------------------------------------------------
 
-void DragDropMac::setLauncher(Launcher* l) {
-  launcher = l ? l : &appKitLauncher;
-}
+void DragDropMac::setLauncher(Launcher* l) { launcher = l ? l : &appKitLauncher; }
 
 DragDropMac::DragDropMac(Callback* callback, ImageProvider* imageProvider, NSView* view)
     : callback_(callback),
@@ -110,11 +102,10 @@ DragDropMac::DragDropMac(Callback* callback, ImageProvider* imageProvider, NSVie
   PLAT_ASSERT([view conformsToProtocol:@protocol(NSDraggingSource)]);
 }
 
-DragDropMac::~DragDropMac() {
-  delete payload_;
-}
+DragDropMac::~DragDropMac() { delete payload_; }
 
-void DragDropMac::setTypes(const char* sourceType, const std::vector<plat::String>& destinationTypes) {
+void DragDropMac::setTypes(const char* sourceType,
+                           const std::vector<plat::String>& destinationTypes) {
   sourceType_ = sourceType;
   destinationTypes_ = destinationTypes;
   NSMutableArray* names = [NSMutableArray array];
@@ -127,25 +118,21 @@ void DragDropMac::mouseDown(const rfb::Point& at) {
   // No press happens during a drag: one whose end was never reported is over.
   sourceEnded();
   armed_ = callback_->canStartDrag(at, &tag_);
-  if (armed_)
-    detector_.start(at);
+  if (armed_) detector_.start(at);
 }
 
 void DragDropMac::mouseDragged(NSEvent* event, const rfb::Point& at) {
-  if (!armed_ || dragging_ || !detector_.check(at))
-    return;
+  if (!armed_ || dragging_ || !detector_.check(at)) return;
   DragDropDataMac* payload = new DragDropDataMac(sourceType_.c_str());
   delete payload_;
   payload_ = payload;
   rfb::Point start = detector_.startPoint();
-  if (!callback_->prepareDrag(payload, &start))
-    return;
+  if (!callback_->prepareDrag(payload, &start)) return;
   NSImage* image = nil;
   rfb::Point offset;
   if (imageProvider_) {
     imageProvider_->getDragImage(tag_, &image, &offset, &start);
-    if (image)
-      dragImage_.reset([image retain]);
+    if (image) dragImage_.reset([image retain]);
   }
   dragging_ = true;
   launcher->drag(this, view_, payload, image, NSMakePoint(at.x - offset.x, at.y + offset.y), event);
@@ -178,17 +165,14 @@ NSDragOperation DragDropMac::draggingEntered(id info) {
 }
 
 NSDragOperation DragDropMac::draggingUpdated(id info) {
-  if (!accepted_)
-    return NSDragOperationNone;
+  if (!accepted_) return NSDragOperationNone;
   return callback_->dragOver(location(info)) ? NSDragOperationCopy : NSDragOperationNone;
 }
 
 bool DragDropMac::performDrag(id info) {
-  if (!accepted_)
-    return false;
+  if (!accepted_) return false;
   DragDropDataMac* found = findPayload(info);
-  if (!found)
-    return true;
+  if (!found) return true;
   delete payload_;
   payload_ = found;
   accepted_ = false;
@@ -196,13 +180,10 @@ bool DragDropMac::performDrag(id info) {
   return true;
 }
 
-void DragDropMac::draggingEnded() {
-  accepted_ = false;
-}
+void DragDropMac::draggingEnded() { accepted_ = false; }
 
 void DragDropMac::sourceEnded() {
-  if (!dragging_)
-    return;
+  if (!dragging_) return;
   dragging_ = false;
   armed_ = false;
   callback_->dragFinished();

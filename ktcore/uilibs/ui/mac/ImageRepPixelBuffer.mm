@@ -56,15 +56,14 @@ void ImageRepPixelBuffer::setSize(rfb::Point size) {
                                                     bitsPerPixel:32];
     if (!bitmap_) {
       [old release];
-      throw plat::Exception(0, "Pixel buffer too large: %dx%d at %d bits per pixel", size.x,
-                            size.y, pf_.bpp);
+      throw plat::Exception(0, "Pixel buffer too large: %dx%d at %d bits per pixel", size.x, size.y,
+                            pf_.bpp);
     }
     data = [bitmap_ bitmapData];
     stride = size.x;
     rect = rfb::Rect(oldRect.tl, oldRect.tl.translate(size));
   }
-  if (preserve_ && old && data)
-    putImage(oldRect, [old bitmapData], oldRect.width());
+  if (preserve_ && old && data) putImage(oldRect, [old bitmapData], oldRect.width());
   [old release];
 }
 

@@ -24,7 +24,7 @@ const int kItemImageSize = 16;
 
 // The target of an item: a click reaches the item while cxx is set.
 @interface MenuItemOC : NSObject {
- @public
+@public
   ui::MenuMac::Item* cxx;
 }
 - (void)itemClicked:(id)sender;
@@ -33,8 +33,7 @@ const int kItemImageSize = 16;
 @implementation MenuItemOC
 - (void)itemClicked:(id)sender {
   ui::MenuMac::Item* item = cxx;
-  if (item)
-    item->activate();
+  if (item) item->activate();
 }
 @end
 
@@ -66,15 +65,11 @@ MenuMac::Item::Item(MenuMac* menu, const char* text, const char* imageName,
 }
 
 MenuMac::Item::~Item() {
-  if (target_)
-    target_->cxx = nullptr;
-  if ([nsItem_ target] == target_)
-    [nsItem_ setTarget:nil];
+  if (target_) target_->cxx = nullptr;
+  if ([nsItem_ target] == target_) [nsItem_ setTarget:nil];
   NSMenu* owner = [nsItem_ menu];
-  if (owner && [owner indexOfItem:nsItem_] >= 0)
-    [owner removeItem:nsItem_];
-  if (submenu_)
-    [nsItem_ setSubmenu:nil];
+  if (owner && [owner indexOfItem:nsItem_] >= 0) [owner removeItem:nsItem_];
+  if (submenu_) [nsItem_ setSubmenu:nil];
   submenu_.reset();
   [nsItem_ release];
   [target_ release];
@@ -83,8 +78,7 @@ MenuMac::Item::~Item() {
 void MenuMac::Item::setText(const char* text) {
   Menu::Item::setText(text);
   std::vector<char> label(text ? text : "", text ? text + strlen(text) + 1 : nullptr);
-  if (label.empty())
-    label.push_back('\0');
+  if (label.empty()) label.push_back('\0');
   MenuMac* owner = static_cast<MenuMac*>(menu());
   setMnemonicKeyEquivalent(nsItem_, label.data(), (owner->flags() & 0xff) != 0);
   setControlText(nsItem_, label.data());
@@ -96,29 +90,21 @@ void MenuMac::Item::setShortcut(unsigned combination) {
   [nsItem_ setKeyEquivalentModifierMask:ktutil::cocoaModifiersFromToolkit(combination)];
 }
 
-void MenuMac::Item::setEnabled(bool enabled) {
-  [nsItem_ setEnabled:enabled ? YES : NO];
-}
+void MenuMac::Item::setEnabled(bool enabled) { [nsItem_ setEnabled:enabled ? YES : NO]; }
 
-bool MenuMac::Item::isEnabled() const {
-  return [nsItem_ isEnabled];
-}
+bool MenuMac::Item::isEnabled() const { return [nsItem_ isEnabled]; }
 
 void MenuMac::Item::setChecked(bool checked) {
   [nsItem_ setState:checked ? NSOnState : NSOffState];
 }
 
-bool MenuMac::Item::isChecked() const {
-  return [nsItem_ state] != NSOffState;
-}
+bool MenuMac::Item::isChecked() const { return [nsItem_ state] != NSOffState; }
 
 void MenuMac::Item::activate() {
   [NSApp activateIgnoringOtherApps:YES];
   Menu::ActionCallback* callback = this->callback();
-  for (Menu* m = menu(); !callback && m; m = m->parent())
-    callback = m->callback();
-  if (!callback || !isEnabled())
-    return;
+  for (Menu* m = menu(); !callback && m; m = m->parent()) callback = m->callback();
+  if (!callback || !isEnabled()) return;
   try {
     callback->menuItemActivated(this);
   } catch (plat::Exception& e) {
@@ -127,7 +113,8 @@ void MenuMac::Item::activate() {
 }
 
 MenuMac::MenuMac(Menu::ActionCallback* callback, unsigned flags, NSMenu* menu)
-    : Menu(this, callback), menu_(menu ? [menu retain] : [[NSMenu alloc] initWithTitle:@""]),
+    : Menu(this, callback),
+      menu_(menu ? [menu retain] : [[NSMenu alloc] initWithTitle:@""]),
       flags_(flags) {
   [menu_ setAutoenablesItems:NO];
 }
@@ -146,9 +133,7 @@ Menu::Item* MenuMac::createItem(const char* text, const char* imageName, Menu::I
   return item;
 }
 
-void MenuMac::removeItem(Menu::Item* item) {
-  [menu_ removeItem:nsItem(item)];
-}
+void MenuMac::removeItem(Menu::Item* item) { [menu_ removeItem:nsItem(item)]; }
 
 NSMenuItem* MenuMac::nsItem(Menu::Item* item) {
   return item ? static_cast<Item*>(item)->nsItem() : nil;
@@ -166,8 +151,7 @@ void MenuMac::popUpAtMouse() {
 
 void MenuMac::popUpAt(int x, int y) {
   NSWindow* window = [NSApp keyWindow] ? [NSApp keyWindow] : [NSApp mainWindow];
-  if (!window)
-    return;
+  if (!window) return;
   NSPoint inWindow = [window convertScreenToBase:NSMakePoint(x, y)];
   NSEvent* event = [NSEvent mouseEventWithType:NSRightMouseDown
                                       location:inWindow
@@ -181,9 +165,9 @@ void MenuMac::popUpAt(int x, int y) {
   [NSMenu popUpContextMenu:menu_ withEvent:event forView:[window contentView]];
 }
 
-Menu::Item* MenuMac::addGroupItem(MenuBar::Groups& groups, int group, const char* text,
-                                  SEL action, id target, const char* key,
-                                  unsigned long modifierMask, Menu::ActionCallback* callback) {
+Menu::Item* MenuMac::addGroupItem(MenuBar::Groups& groups, int group, const char* text, SEL action,
+                                  id target, const char* key, unsigned long modifierMask,
+                                  Menu::ActionCallback* callback) {
   Menu::Item* item = groups.insertItem(group, text, nullptr, callback, 0);
   NSMenuItem* ns = nsItem(item);
   if (action) {

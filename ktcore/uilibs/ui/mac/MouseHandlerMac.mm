@@ -59,9 +59,7 @@ bool MouseHandlerMac::handleContextMenuEvent(NSEvent* event) {
   return contextMenu(position(event));
 }
 
-void MouseHandlerMac::dragPress(const rfb::Point& at) {
-  dragController_->mouseDown(at);
-}
+void MouseHandlerMac::dragPress(const rfb::Point& at) { dragController_->mouseDown(at); }
 
 void MouseHandlerMac::dragMove(const rfb::Point& at) {
   dragController_->mouseDragged(current_, at);

@@ -50,8 +50,7 @@ NSString* const kFieldEditorKey = @"NSFieldEditor";
 // Sent before the first change of an edit reaches the field editor.
 - (void)editingBegan:(NSNotification*)notification {
   NSText* editor = [[notification userInfo] objectForKey:kFieldEditorKey];
-  if (editor)
-    [self noteAccepted:[editor string] selection:[editor selectedRange]];
+  if (editor) [self noteAccepted:[editor string] selection:[editor selectedRange]];
 }
 
 - (void)editingEnded:(NSNotification*)notification {
@@ -68,14 +67,12 @@ NSString* const kFieldEditorKey = @"NSFieldEditor";
 }
 
 - (NSString*)stringForObjectValue:(id)object {
-  if (!object || [object isKindOfClass:[NSString class]])
-    return object;
+  if (!object || [object isKindOfClass:[NSString class]]) return object;
   return [object description];
 }
 
 - (BOOL)getObjectValue:(id*)object forString:(NSString*)string errorDescription:(NSString**)error {
-  if (object)
-    *object = string;
+  if (object) *object = string;
   return YES;
 }
 
@@ -83,8 +80,7 @@ NSString* const kFieldEditorKey = @"NSFieldEditor";
              original:(NSString*)original
           replacement:(NSString**)replacement {
   *replacement = nil;
-  if (!cb)
-    return YES;
+  if (!cb) return YES;
   const char* partial = os::nsStringToUtf8(proposed ? proposed : @"");
   plat::String filtered = cb->filter(partial, ctrl);
   if (!filtered.isNull() && strcmp(filtered.c_str(), partial) != 0) {
@@ -101,15 +97,12 @@ NSString* const kFieldEditorKey = @"NSFieldEditor";
               originalString:(NSString*)original
        originalSelectedRange:(NSRange)originalSelection
             errorDescription:(NSString**)error {
-  if (error)
-    *error = nil;
+  if (error) *error = nil;
   NSString* replacement = nil;
-  if ([self checkProposed:*partial original:original replacement:&replacement])
-    return YES;
+  if ([self checkProposed:*partial original:original replacement:&replacement]) return YES;
   if (replacement) {
     *partial = replacement;
-    if (selection)
-      *selection = NSMakeRange([replacement length], 0);
+    if (selection) *selection = NSMakeRange([replacement length], 0);
   }
   return NO;
 }
@@ -119,10 +112,8 @@ NSString* const kFieldEditorKey = @"NSFieldEditor";
 - (BOOL)isPartialStringValid:(NSString*)partial
             newEditingString:(NSString**)newString
             errorDescription:(NSString**)error {
-  if (error)
-    *error = nil;
-  if (newString)
-    *newString = nil;
+  if (error) *error = nil;
+  if (newString) *newString = nil;
   NSString* original = [self original];
   NSString* replacement = nil;
   if ([self checkProposed:partial original:original replacement:&replacement]) {
@@ -130,8 +121,7 @@ NSString* const kFieldEditorKey = @"NSFieldEditor";
     return YES;
   }
   NSString* shown = replacement ? replacement : original;
-  if (newString)
-    *newString = shown;
+  if (newString) *newString = shown;
   [self noteAccepted:shown selection:NSMakeRange([shown length], 0)];
   return NO;
 }
@@ -150,8 +140,7 @@ NSString* const kFieldEditorKey = @"NSFieldEditor";
     [self noteAccepted:replacement selection:[editor selectedRange]];
     return NO;
   }
-  if (!original)
-    return NO;
+  if (!original) return NO;
   NSRange selection = beforeSelection_;
   [editor setString:original];
   if (selection.location == NSNotFound || NSMaxRange(selection) > [original length])
@@ -176,15 +165,13 @@ NSFormatterCxx::NSFormatterCxx(Callback* callback, NSControl* control)
 NSFormatterCxx::~NSFormatterCxx() {
   NSControl* control = formatter_->ctrl;
   [formatter_ detach];
-  if (control && [control formatter] == formatter_)
-    [control setFormatter:nil];
+  if (control && [control formatter] == formatter_) [control setFormatter:nil];
   [formatter_ release];
 }
 
 bool NSFormatterCxx::refuseEdit(NSControl* control, NSText* editor) {
   NSFormatter* f = [control formatter];
-  if (!editor || ![f isKindOfClass:[NSFormatterOC class]])
-    return false;
+  if (!editor || ![f isKindOfClass:[NSFormatterOC class]]) return false;
   return [(NSFormatterOC*)f revertRefusedEditIn:editor];
 }
 

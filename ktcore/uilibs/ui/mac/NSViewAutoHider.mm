@@ -6,12 +6,10 @@
 
 @implementation NSViewAutoHiderOC
 - (void)mouseEntered:(NSEvent*)event {
-  if (cxx)
-    cxx->mouseCrossed();
+  if (cxx) cxx->mouseCrossed();
 }
 - (void)mouseExited:(NSEvent*)event {
-  if (cxx)
-    cxx->mouseCrossed();
+  if (cxx) cxx->mouseCrossed();
 }
 @end
 
@@ -42,32 +40,26 @@ void NSViewAutoHider::setPosition(const rfb::Point& at) {
 }
 
 rfb::Point NSViewAutoHider::size() {
-  if (!view_)
-    return rfb::Point();
+  if (!view_) return rfb::Point();
   NSSize s = [view_ frame].size;
   return rfb::Point(int(s.width), int(s.height));
 }
 
 rfb::Point NSViewAutoHider::containerSize() {
-  if (!container_)
-    return rfb::Point();
+  if (!container_) return rfb::Point();
   NSSize s = [container_ frame].size;
   return rfb::Point(int(s.width), int(s.height));
 }
 
-bool NSViewAutoHider::containerIsBottomUp() {
-  return !container_ || ![container_ isFlipped];
-}
+bool NSViewAutoHider::containerIsBottomUp() { return !container_ || ![container_ isFlipped]; }
 
 void NSViewAutoHider::setContainer(NSView* container) {
   removeTrackingAreas();
   [view_ removeFromSuperview];
   container_ = container;
-  if (container_)
-    [container_ addSubview:view_];
+  if (container_) [container_ addSubview:view_];
   updateTrackingAreas();
-  if (container_)
-    applyPosition();
+  if (container_) applyPosition();
 }
 
 void NSViewAutoHider::updateTrackingAreas() {
@@ -82,8 +74,7 @@ void NSViewAutoHider::updateTrackingAreas() {
 }
 
 void NSViewAutoHider::reapply() {
-  if (container_)
-    applyPosition();
+  if (container_) applyPosition();
 }
 
 void NSViewAutoHider::removeTrackingAreas() {
@@ -97,22 +88,16 @@ void NSViewAutoHider::removeTrackingAreas() {
   }
 }
 
-bool NSViewAutoHider::isAttached() const {
-  return [view_ superview] != nil;
-}
+bool NSViewAutoHider::isAttached() const { return [view_ superview] != nil; }
 
 void NSViewAutoHider::mouseCrossed() {
-  if (!container_)
-    return;
+  if (!container_) return;
   NSPoint mouse = [NSEvent mouseLocation];
   bool overPanel = NSMouseInRect(mouse, viewRectToScreen(view_, [view_ bounds]), NO);
-  bool overContainer =
-      NSMouseInRect(mouse, viewRectToScreen(container_, [container_ bounds]), NO);
+  bool overContainer = NSMouseInRect(mouse, viewRectToScreen(container_, [container_ bounds]), NO);
   // Leaving the whole area keeps the panel as it is.
-  if (!overPanel && !overContainer)
-    return;
-  if (overPanel != target())
-    start(overPanel, -1);
+  if (!overPanel && !overContainer) return;
+  if (overPanel != target()) start(overPanel, -1);
 }
 
 }  // namespace ui

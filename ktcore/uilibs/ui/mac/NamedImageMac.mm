@@ -55,8 +55,8 @@ bool NamedImageMac::matches(rfb::Point size) const {
   return size.equals(this->size());
 }
 
-void NamedImageMac::cached(std::shared_ptr<NamedImageMac>& out, const char* name,
-                           rfb::Point size, bool logFailures) {
+void NamedImageMac::cached(std::shared_ptr<NamedImageMac>& out, const char* name, rfb::Point size,
+                           bool logFailures) {
   const char* key = name ? name : "";
   Cache& entries = cache();
   auto range = entries.equal_range(key);

@@ -28,9 +28,9 @@ NSColor* selectedText() { return [NSColor selectedTextColor]; }
 NSColor* linkText() { return [NSColor blueColor]; }
 
 const RoleColour kRoles[] = {
-    {"contentBg", contentBg},   {"contentText", contentText}, {"disabledText", disabledText},
-    {"buttonBg", buttonBg},     {"buttonText", buttonText},   {"selectedBg", selectedBg},
-    {"selectedText", selectedText}, {"inactiveBg", buttonBg}, {"linkText", linkText},
+    {"contentBg", contentBg},       {"contentText", contentText}, {"disabledText", disabledText},
+    {"buttonBg", buttonBg},         {"buttonText", buttonText},   {"selectedBg", selectedBg},
+    {"selectedText", selectedText}, {"inactiveBg", buttonBg},     {"linkText", linkText},
 };
 
 SysColorsMac instance;

@@ -13,20 +13,20 @@ plat::LogSrc tableLog("TableViewDelegate");
 
 @implementation TableViewDelegateOC
 
-- (BOOL)tableView:(NSTableView*)table shouldEditTableColumn:(NSTableColumn*)column row:(NSInteger)row {
+- (BOOL)tableView:(NSTableView*)table
+    shouldEditTableColumn:(NSTableColumn*)column
+                      row:(NSInteger)row {
   return cxx && cxx->shouldEdit(table, column, int(row));
 }
 
 - (NSIndexSet*)tableView:(NSTableView*)table
     selectionIndexesForProposedSelection:(NSIndexSet*)proposed {
-  if (!cxx)
-    return proposed;
+  if (!cxx) return proposed;
   if ([proposed count] == 0)
     return cxx->allowEmptySelection(table) ? proposed : [table selectedRowIndexes];
   for (NSUInteger row = [proposed firstIndex]; row != NSNotFound;
        row = [proposed indexGreaterThanIndex:row]) {
-    if (!cxx->shouldSelectRow(table, int(row)))
-      return [table selectedRowIndexes];
+    if (!cxx->shouldSelectRow(table, int(row))) return [table selectedRowIndexes];
   }
   return proposed;
 }
@@ -41,8 +41,7 @@ plat::LogSrc tableLog("TableViewDelegate");
 
 - (void)tableViewSelectionDidChange:(NSNotification*)notification {
   ui::TableViewDelegate* d = cxx;
-  if (!d)
-    return;
+  if (!d) return;
   NSTableView* table = [notification object];
   ui::logUnhandled(tableLog, [&] { d->selectionChanged(table); });
 }
@@ -68,7 +67,9 @@ plat::LogSrc tableLog("TableViewDelegate");
   return cxx ? cxx->rowCount(table) : 0;
 }
 
-- (id)tableView:(NSTableView*)table objectValueForTableColumn:(NSTableColumn*)column row:(NSInteger)row {
+- (id)tableView:(NSTableView*)table
+    objectValueForTableColumn:(NSTableColumn*)column
+                          row:(NSInteger)row {
   return cxx ? cxx->value(table, column, int(row)) : nil;
 }
 
@@ -76,8 +77,7 @@ plat::LogSrc tableLog("TableViewDelegate");
     setObjectValue:(id)value
     forTableColumn:(NSTableColumn*)column
                row:(NSInteger)row {
-  if (cxx)
-    cxx->setValue(table, column, int(row), value);
+  if (cxx) cxx->setValue(table, column, int(row), value);
 }
 
 @end
@@ -106,18 +106,15 @@ TableViewDelegateCxx::TableViewDelegateCxx(TableViewDelegate* delegate, NSTableV
 
 TableViewDelegateCxx::~TableViewDelegateCxx() {
   // Only our own bridge is taken away: the table may have been handed another.
-  if (delegateOf_ && [delegateOf_ delegate] == (id)bridge_)
-    [delegateOf_ setDelegate:nil];
-  if (dataSourceOf_ && [dataSourceOf_ dataSource] == (id)bridge_)
-    [dataSourceOf_ setDataSource:nil];
+  if (delegateOf_ && [delegateOf_ delegate] == (id)bridge_) [delegateOf_ setDelegate:nil];
+  if (dataSourceOf_ && [dataSourceOf_ dataSource] == (id)bridge_) [dataSourceOf_ setDataSource:nil];
   bridge_->cxx = nullptr;
   [bridge_ release];
 }
 
 void TableViewDelegateCxx::applyTableRules() {
   NSTableView* table = delegateOf_;
-  if (!table || !bridge_->cxx)
-    return;
+  if (!table || !bridge_->cxx) return;
   [table setAllowsEmptySelection:bridge_->cxx->allowEmptySelection(table) ? YES : NO];
   if (variableRowHeight_ && bridge_->cxx->rowCount(table) > 0)
     [table setRowHeight:bridge_->cxx->rowHeight(table, 0)];

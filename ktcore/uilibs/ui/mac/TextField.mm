@@ -14,20 +14,18 @@ const NSRect kInitialFrame = {{0, 0}, {1, 1}};
 // and answers the value from before the edit while the field is being edited.
 // Both fields put a refused edit back before anyone hears of it, and take the
 // text being edited into their value first, as AppKit does.
-#define KT_TEXT_FIELD_EDITING                                          \
-  -(void)textDidChange : (NSNotification*)notification {               \
-    if (!ui::NSFormatterCxx::refuseEdit(self, [notification object]))  \
-      [super textDidChange:notification];                              \
-  }                                                                    \
-  -(NSString*)stringValue {                                            \
-    if ([self currentEditor])                                          \
-      [self validateEditing];                                          \
-    return [super stringValue];                                        \
-  }                                                                    \
-  -(id)objectValue {                                                   \
-    if ([self currentEditor])                                          \
-      [self validateEditing];                                          \
-    return [super objectValue];                                        \
+#define KT_TEXT_FIELD_EDITING                                         \
+  -(void)textDidChange : (NSNotification*)notification {              \
+    if (!ui::NSFormatterCxx::refuseEdit(self, [notification object])) \
+      [super textDidChange:notification];                             \
+  }                                                                   \
+  -(NSString*)stringValue {                                           \
+    if ([self currentEditor]) [self validateEditing];                 \
+    return [super stringValue];                                       \
+  }                                                                   \
+  -(id)objectValue {                                                  \
+    if ([self currentEditor]) [self validateEditing];                 \
+    return [super objectValue];                                       \
   }
 
 @implementation TextFieldOC

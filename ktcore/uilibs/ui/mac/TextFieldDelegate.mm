@@ -15,15 +15,13 @@ plat::LogSrc textFieldLog("TextFieldDelegate");
 
 - (void)controlTextDidChange:(NSNotification*)notification {
   ui::TextFieldDelegate* d = cxx;
-  if (!d)
-    return;
+  if (!d) return;
   NSControl* field = [notification object];
   ui::logUnhandled(textFieldLog, [&] { d->textChanged(field); });
 }
 
 - (void)controlTextDidEndEditing:(NSNotification*)notification {
-  if (cxx)
-    cxx->editingEnded([notification object]);
+  if (cxx) cxx->editingEnded([notification object]);
 }
 
 @end
@@ -37,8 +35,7 @@ TextFieldDelegateCxx::TextFieldDelegateCxx(TextFieldDelegate* delegate, NSTextFi
 }
 
 TextFieldDelegateCxx::~TextFieldDelegateCxx() {
-  if (field_ && [field_ delegate] == (id)bridge_)
-    [field_ setDelegate:nil];
+  if (field_ && [field_ delegate] == (id)bridge_) [field_ setDelegate:nil];
   bridge_->cxx = nullptr;
   [bridge_ release];
 }

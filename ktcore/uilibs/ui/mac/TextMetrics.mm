@@ -90,8 +90,8 @@ NSSize TextMetrics::sizeOfString(NSString* text, NSFont* font, float height) con
   if (!text || !font) return NSMakeSize(0, 0);
   ScopedPool pool;
   NSDictionary* attributes = [NSDictionary dictionaryWithObject:font forKey:NSFontAttributeName];
-  NSAttributedString* string =
-      [[[NSAttributedString alloc] initWithString:text attributes:attributes] autorelease];
+  NSAttributedString* string = [[[NSAttributedString alloc] initWithString:text
+                                                                attributes:attributes] autorelease];
   return measure(string, typesetterBehavior_, -1, kLargestFloat, height < 1 ? 1 : height);
 }
 
@@ -117,15 +117,16 @@ void drawText(const char* text, const plat::Markup::Style& style, NSColor* colou
   ScopedPool pool;
   AttrString string(text, style, "contentText");
   string.setLineBreakMode(NSLineBreakByTruncatingTail)
-      .setAlignment(align == 1 ? NSCenterTextAlignment
-                               : align == 2 ? NSRightTextAlignment : NSLeftTextAlignment);
+      .setAlignment(align == 1   ? NSCenterTextAlignment
+                    : align == 2 ? NSRightTextAlignment
+                                 : NSLeftTextAlignment);
   if (colour) string.setColor(colour);
   if (height == 0)
     height = (int)[string.get() boundingRectWithSize:NSMakeSize(kDrawWidthLimit, kLargestFloat)
                                              options:NSStringDrawingUsesLineFragmentOrigin]
                  .size.height;
-  [string.get() drawInRect:NSMakeRect(rect.tl.x, drawTextTop(rect, height, vcentre),
-                                      rect.width(), height)];
+  [string.get()
+      drawInRect:NSMakeRect(rect.tl.x, drawTextTop(rect, height, vcentre), rect.width(), height)];
 }
 
 }  // namespace ui

@@ -15,26 +15,22 @@ const int kLatestBehaviour = -1;
 @implementation TextViewOC
 
 - (BOOL)acceptsFirstResponder {
-  if (cxx && cxx->callback())
-    return cxx->callback()->acceptsFirstResponder(cxx);
+  if (cxx && cxx->callback()) return cxx->callback()->acceptsFirstResponder(cxx);
   return [super acceptsFirstResponder];
 }
 
 - (BOOL)canBecomeKeyView {
-  if (cxx && cxx->callback())
-    return cxx->callback()->canBecomeKeyView(cxx);
+  if (cxx && cxx->callback()) return cxx->callback()->canBecomeKeyView(cxx);
   return [super canBecomeKeyView];
 }
 
 - (void)drawRect:(NSRect)rect {
   [super drawRect:rect];
-  if (cxx)
-    cxx->drawFocusRing();
+  if (cxx) cxx->drawFocusRing();
 }
 
 - (BOOL)repaintIf:(BOOL)flag {
-  if (flag)
-    [self setNeedsDisplay:YES];
+  if (flag) [self setNeedsDisplay:YES];
   return flag;
 }
 
@@ -48,10 +44,8 @@ const int kLatestBehaviour = -1;
 }
 
 - (void)keyDown:(NSEvent*)event {
-  if (!cxx)
-    return;
-  if (cxx->callback() && cxx->callback()->keyDown(cxx, event))
-    return;
+  if (!cxx) return;
+  if (cxx->callback() && cxx->callback()->keyDown(cxx, event)) return;
   [super keyDown:event];
 }
 
@@ -85,9 +79,7 @@ TextView::~TextView() {
   [view_ release];
 }
 
-NSTextStorage* TextView::textStorage() const {
-  return [view_ textStorage];
-}
+NSTextStorage* TextView::textStorage() const { return [view_ textStorage]; }
 
 float TextView::lineFragmentPadding() const {
   return float([[view_ textContainer] lineFragmentPadding]);
@@ -102,12 +94,10 @@ int TextView::heightForWidth(int width) const {
 }
 
 void TextView::drawFocusRing() {
-  if (!focusRing || !viewHasFocus(view_))
-    return;
+  if (!focusRing || !viewHasFocus(view_)) return;
   NSLayoutManager* layout = [view_ layoutManager];
   NSRect used = NSZeroRect;
-  if (layout)
-    used = [layout usedRectForTextContainer:[view_ textContainer]];
+  if (layout) used = [layout usedRectForTextContainer:[view_ textContainer]];
   // GNUstep has no focus-ring-only style, so filling would paint over the
   // text: a dotted frame is how its own controls show the focus.
   NSDottedFrameRect(used);

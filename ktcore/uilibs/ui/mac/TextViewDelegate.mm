@@ -15,8 +15,7 @@ plat::LogSrc textViewLog("TextViewDelegate");
 
 - (BOOL)textView:(NSTextView*)view clickedOnLink:(id)link atIndex:(NSUInteger)index {
   ui::TextViewDelegate* d = cxx;
-  if (!d)
-    return NO;
+  if (!d) return NO;
   bool handled = true;
   // A failed handler still counts as handled, so AppKit does not open the link too.
   ui::logUnhandled(textViewLog, [&] { handled = d->clickedOnLink(view, link, index); });
@@ -26,8 +25,7 @@ plat::LogSrc textViewLog("TextViewDelegate");
 - (NSArray*)textView:(NSTextView*)view
     willChangeSelectionFromCharacterRanges:(NSArray*)current
                          toCharacterRanges:(NSArray*)proposed {
-  if (cxx && cxx->keepSelection(view, current, proposed))
-    return current;
+  if (cxx && cxx->keepSelection(view, current, proposed)) return current;
   return proposed;
 }
 
@@ -35,8 +33,7 @@ plat::LogSrc textViewLog("TextViewDelegate");
 - (NSRange)textView:(NSTextView*)view
     willChangeSelectionFromCharacterRange:(NSRange)current
                          toCharacterRange:(NSRange)proposed {
-  if (!cxx)
-    return proposed;
+  if (!cxx) return proposed;
   NSArray* currentRanges = [NSArray arrayWithObject:[NSValue valueWithRange:current]];
   NSArray* proposedRanges = [NSArray arrayWithObject:[NSValue valueWithRange:proposed]];
   return cxx->keepSelection(view, currentRanges, proposedRanges) ? current : proposed;
@@ -53,8 +50,7 @@ TextViewDelegateCxx::TextViewDelegateCxx(TextViewDelegate* delegate, NSTextView*
 }
 
 TextViewDelegateCxx::~TextViewDelegateCxx() {
-  if (view_ && [view_ delegate] == (id)bridge_)
-    [view_ setDelegate:nil];
+  if (view_ && [view_ delegate] == (id)bridge_) [view_ setDelegate:nil];
   bridge_->cxx = nullptr;
   [bridge_ release];
 }

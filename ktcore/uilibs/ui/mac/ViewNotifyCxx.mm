@@ -7,8 +7,7 @@ namespace ui {
 ViewNotifyCxx::ViewNotifyCxx(ViewNotify* target, NSView* view)
     : target_(target),
       register_(new os::NotificationRegister(this, [NSNotificationCenter defaultCenter], nil)) {
-  if (view)
-    observe(view);
+  if (view) observe(view);
 }
 
 ViewNotifyCxx::~ViewNotifyCxx() {}

@@ -17,8 +17,7 @@
 
 - (void)sendEvent:(NSEvent*)event {
   ui::WindowDelegate* d = cxx;
-  if (d && d->sendEvent(self, event))
-    return;
+  if (d && d->sendEvent(self, event)) return;
   [super sendEvent:event];
 }
 
@@ -57,11 +56,10 @@
   return d ? d->fullScreenPresentationOptions(window, options) : options;
 }
 
-#define UI_FORWARD_NOTIFICATION(selector, operation) \
-  -(void)selector : (NSNotification*)notification {  \
-    ui::WindowDelegate* d = cxx;                     \
-    if (d)                                           \
-      d->operation((NSWindow*)[notification object]); \
+#define UI_FORWARD_NOTIFICATION(selector, operation)       \
+  -(void)selector : (NSNotification*)notification {        \
+    ui::WindowDelegate* d = cxx;                           \
+    if (d) d->operation((NSWindow*)[notification object]); \
   }
 
 UI_FORWARD_NOTIFICATION(windowDidEndSheet, didEndSheet)
@@ -82,17 +80,11 @@ UI_FORWARD_NOTIFICATION(windowDidExitFullScreen, didExitFullScreen)
 
 namespace ui {
 
-NSRect WindowDelegate::constrainFrameRect(NSWindow*, NSRect frame, NSScreen*) {
-  return frame;
-}
+NSRect WindowDelegate::constrainFrameRect(NSWindow*, NSRect frame, NSScreen*) { return frame; }
 
-NSRect WindowDelegate::willPositionSheet(NSWindow*, NSWindow*, NSRect proposed) {
-  return proposed;
-}
+NSRect WindowDelegate::willPositionSheet(NSWindow*, NSWindow*, NSRect proposed) { return proposed; }
 
-NSSize WindowDelegate::willResize(NSWindow*, NSSize proposed) {
-  return proposed;
-}
+NSSize WindowDelegate::willResize(NSWindow*, NSSize proposed) { return proposed; }
 
 NSApplicationPresentationOptions WindowDelegate::fullScreenPresentationOptions(
     NSWindow*, NSApplicationPresentationOptions proposed) {
@@ -102,8 +94,7 @@ NSApplicationPresentationOptions WindowDelegate::fullScreenPresentationOptions(
 WindowDelegateCxx::WindowDelegateCxx(WindowDelegate* delegate, NSWindow* window)
     : bridge_([[WindowDelegateOC alloc] init]), window_(window) {
   bridge_->cxx = delegate;
-  if (!window_)
-    return;
+  if (!window_) return;
   [window_ setDelegate:(id)bridge_];
   // GNUstep does not register a window's delegate for this one.
   [[NSNotificationCenter defaultCenter] addObserver:bridge_
@@ -114,8 +105,7 @@ WindowDelegateCxx::WindowDelegateCxx(WindowDelegate* delegate, NSWindow* window)
 
 WindowDelegateCxx::~WindowDelegateCxx() {
   [[NSNotificationCenter defaultCenter] removeObserver:bridge_];
-  if (window_ && [window_ delegate] == (id)bridge_)
-    [window_ setDelegate:nil];
+  if (window_ && [window_ delegate] == (id)bridge_) [window_ setDelegate:nil];
   bridge_->cxx = nullptr;
   [bridge_ release];
 }
@@ -135,8 +125,7 @@ Window::Window(WindowDelegate* delegate, NSWindow* window) : window_((WindowOC*)
 void Window::adopt(WindowDelegate* delegate) {
   window_->cxx = delegate;
   [window_ setReleasedWhenClosed:NO];
-  if (delegate)
-    delegateCxx_.reset(new WindowDelegateCxx(delegate, window_));
+  if (delegate) delegateCxx_.reset(new WindowDelegateCxx(delegate, window_));
 }
 
 Window::~Window() {
@@ -151,8 +140,7 @@ void Window::detach() {
 }
 
 bool superCanBecomeMain(NSWindow* window) {
-  if ([window isKindOfClass:[WindowOC class]])
-    return [(WindowOC*)window superCanBecomeMain];
+  if ([window isKindOfClass:[WindowOC class]]) return [(WindowOC*)window superCanBecomeMain];
   return [window canBecomeMainWindow];
 }
 

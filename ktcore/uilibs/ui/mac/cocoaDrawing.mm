@@ -8,11 +8,11 @@ namespace ui {
 
 void drawImageInRect(NSImage* image, const NSRect& rect, double fraction) {
   [image drawInRect:rect
-           fromRect:NSZeroRect
-          operation:NSCompositeSourceOver
-           fraction:fraction
-     respectFlipped:YES
-              hints:nil];
+            fromRect:NSZeroRect
+           operation:NSCompositeSourceOver
+            fraction:fraction
+      respectFlipped:YES
+               hints:nil];
 }
 
 void drawImageAt(NSImage* image, const NSPoint& point, double fraction) {

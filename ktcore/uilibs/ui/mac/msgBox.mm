@@ -36,11 +36,16 @@ const int kFirstButton = NSAlertFirstButtonReturn;
 
 const char* badgeName(unsigned flags) {
   switch (flags & ui::kMsgBoxBadgeMask) {
-    case ui::kMsgBoxError: return "statusError";
-    case ui::kMsgBoxQuestion: return "statusQuestion";
-    case ui::kMsgBoxWarning: return "statusWarning";
-    case ui::kMsgBoxInfo: return "statusInfo";
-    default: return nullptr;
+    case ui::kMsgBoxError:
+      return "statusError";
+    case ui::kMsgBoxQuestion:
+      return "statusQuestion";
+    case ui::kMsgBoxWarning:
+      return "statusWarning";
+    case ui::kMsgBoxInfo:
+      return "statusInfo";
+    default:
+      return nullptr;
   }
 }
 
@@ -55,11 +60,11 @@ void setBadgedIcon(NSAlert* alert, const char* badge) {
   @try {
     [icon lockFocus];
     focused = true;
-    [[NSApp applicationIconImage] drawInRect:NSMakeRect(0, kIconSize - kAppIconSize, kAppIconSize,
-                                                        kAppIconSize)
-                                    fromRect:NSZeroRect
-                                   operation:NSCompositeSourceOver
-                                    fraction:1.0];
+    [[NSApp applicationIconImage]
+        drawInRect:NSMakeRect(0, kIconSize - kAppIconSize, kAppIconSize, kAppIconSize)
+          fromRect:NSZeroRect
+         operation:NSCompositeSourceOver
+          fraction:1.0];
     std::shared_ptr<ui::NamedImageMac> image;
     ui::NamedImageMac::get(image, badge, rfb::Point(badgePixels, badgePixels));
     [image->image() drawAtPoint:NSMakePoint(kBadgeOffset, 0)
@@ -70,8 +75,7 @@ void setBadgedIcon(NSAlert* alert, const char* badge) {
     focused = false;
     [alert setIcon:icon];
   } @catch (id e) {
-    if (focused)
-      [icon unlockFocus];
+    if (focused) [icon unlockFocus];
   }
   [icon release];
 }
@@ -109,8 +113,7 @@ bool msgBox(NSWindow* parent, const char* text, unsigned flags, const char* capt
   plat::DString title;
   title.append(os::AppInfo::getDisplayNameStripped(true));
   if (caption) {
-    if (title.length() > 0)
-      title.append(" - ");
+    if (title.length() > 0) title.append(" - ");
     title.append(caption);
   }
 
@@ -118,16 +121,13 @@ bool msgBox(NSWindow* parent, const char* text, unsigned flags, const char* capt
   if (parent) {
     savedTitle = [[parent title] retain];
     ui::setControlText(parent, title.c_str());
-    if (text)
-      [box.alert setMessageText:os::nsStringFromUtf8(text)];
+    if (text) [box.alert setMessageText:os::nsStringFromUtf8(text)];
   } else {
     [box.alert setMessageText:os::nsStringFromUtf8(title.c_str())];
-    if (text)
-      [box.alert setInformativeText:os::nsStringFromUtf8(text)];
+    if (text) [box.alert setInformativeText:os::nsStringFromUtf8(text)];
   }
 
-  if (const char* badge = badgeName(flags))
-    setBadgedIcon(box.alert, badge);
+  if (const char* badge = badgeName(flags)) setBadgedIcon(box.alert, badge);
 
   unsigned buttons = flags & kMsgBoxButtonMask;
   NSString* affirmative = translated(buttons == kMsgBoxYesNo ? "ui_button_yes" : "ui_button_ok");
@@ -145,8 +145,7 @@ bool msgBox(NSWindow* parent, const char* text, unsigned flags, const char* capt
     affirmativeCode = kFirstButton + 1;
   } else {
     [box.alert addButtonWithTitle:affirmative];
-    if (negative)
-      [box.alert addButtonWithTitle:negative];
+    if (negative) [box.alert addButtonWithTitle:negative];
   }
 
   if (parent) {

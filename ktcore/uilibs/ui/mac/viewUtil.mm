@@ -13,8 +13,7 @@ namespace {
 const NSRect kInitialFrame = {{0, 0}, {1, 1}};
 
 bool isNonCharacter(unsigned c) {
-  return (c >= 0xd800 && c <= 0xdfff) || (c >= 0xfdd0 && c <= 0xfdef) || c == 0xfffe ||
-         c == 0xffff;
+  return (c >= 0xd800 && c <= 0xdfff) || (c >= 0xfdd0 && c <= 0xfdef) || c == 0xfffe || c == 0xffff;
 }
 
 NSPoint eventScreenLocation(NSEvent* event) {
@@ -83,16 +82,16 @@ NSSize defaultButtonSize(NSButtonType type, NSBezelStyle bezel) {
 }
 
 // GNUstep computes these from the presence of the scrollers and the border only.
-NSSize scrollContentSizeForFrame(NSScrollView* view, bool horizontalScroller,
-                                 bool verticalScroller, NSSize frame) {
+NSSize scrollContentSizeForFrame(NSScrollView* view, bool horizontalScroller, bool verticalScroller,
+                                 NSSize frame) {
   return [NSScrollView contentSizeForFrameSize:frame
                          hasHorizontalScroller:horizontalScroller
                            hasVerticalScroller:verticalScroller
                                     borderType:[view borderType]];
 }
 
-NSSize scrollFrameSizeForContent(NSScrollView* view, bool horizontalScroller,
-                                 bool verticalScroller, NSSize content) {
+NSSize scrollFrameSizeForContent(NSScrollView* view, bool horizontalScroller, bool verticalScroller,
+                                 NSSize content) {
   return [NSScrollView frameSizeForContentSize:content
                          hasHorizontalScroller:horizontalScroller
                            hasVerticalScroller:verticalScroller

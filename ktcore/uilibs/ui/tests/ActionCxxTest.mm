@@ -15,7 +15,7 @@ using kttest::LogCapture;
 namespace {
 
 class Recorder : public ui::ActionCallback {
- public:
+public:
   void action(id sender) override {
     senders.push_back(sender);
     if (throwNext) {
@@ -30,9 +30,7 @@ class Recorder : public ui::ActionCallback {
   bool throwNext = false;
 };
 
-NSButton* newButton() {
-  return [[NSButton alloc] initWithFrame:NSMakeRect(0, 0, 10, 10)];
-}
+NSButton* newButton() { return [[NSButton alloc] initWithFrame:NSMakeRect(0, 0, 10, 10)]; }
 
 class ActionCxxTest : public uitest::GuiTest {};
 
@@ -72,7 +70,8 @@ TEST_F(ActionCxxTest, ThrowingHandlerIsLoggedOnceAndTheNextClickWorks) {
   [a performClick:nil];
   [a performClick:nil];
   EXPECT_EQ(2u, r.senders.size());
-  EXPECT_EQ(std::vector<std::string>{"0 ActionCxx: Unhandled exception: handler failed"}, log.lines);
+  EXPECT_EQ(std::vector<std::string>{"0 ActionCxx: Unhandled exception: handler failed"},
+            log.lines);
   [a release];
 }
 

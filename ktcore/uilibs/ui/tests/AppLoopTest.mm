@@ -14,7 +14,7 @@
 #include "ui/msgBox.h"
 
 @interface TerminateCounterOC : NSObject {
- @public
+@public
   int count;
 }
 - (void)willTerminate:(NSNotification*)n;
@@ -33,7 +33,7 @@ using uitest::Later;
 
 // Counts the will-terminate notifications while it lives.
 class TerminateCounter {
- public:
+public:
   TerminateCounter() : oc_([[TerminateCounterOC alloc] init]) {
     [[NSNotificationCenter defaultCenter] addObserver:oc_
                                              selector:@selector(willTerminate:)
@@ -46,7 +46,7 @@ class TerminateCounter {
   }
   int count() const { return oc_->count; }
 
- private:
+private:
   TerminateCounterOC* oc_;
 };
 
@@ -64,12 +64,11 @@ NSEvent* appEvent(short subtype, NSInteger windowNumber = 0) {
 
 // Records the order it is asked in; may consume, or run an action first.
 class Filter : public ui::AppEventFilter {
- public:
+public:
   Filter(const char* n, std::vector<std::string>* l) : name(n), log(l) {}
   bool filterEvent(NSEvent* event) override {
     log->push_back(name);
-    if (onEvent)
-      onEvent(event);
+    if (onEvent) onEvent(event);
     return consume;
   }
   void menuTrackingBegan() override { log->push_back(name + " menu"); }
@@ -149,8 +148,7 @@ TEST_F(AppLoopTest, StaleWakeUpFromAnEarlierRunDoesNotEndTheNext) {
   std::vector<std::string> log;
   Filter quitter("q", &log);
   quitter.onEvent = [](NSEvent* e) {
-    if ([e type] == NSApplicationDefined && [e subtype] == 1)
-      os::AppLoop::quit(9);
+    if ([e type] == NSApplicationDefined && [e subtype] == 1) os::AppLoop::quit(9);
   };
   quitter.setEnabled(true);
   // The quit is requested while a wake-up of an earlier run still waits.
@@ -178,10 +176,14 @@ TEST_F(AppLoopTest, FiltersAreAskedByAddressUntilOneConsumes) {
   Case cases[] = {
       {"all decline", [] {}, {"a", "b"}, {"a", "b"}},
       {"the lower consumes", [&] { f[0].consume = true; }, {"a"}, {"a"}},
-      {"the lower disables the higher", [&] { f[0].onEvent = [&](NSEvent*) { f[1].setEnabled(false); }; },
-       {"a"}, {"a"}},
+      {"the lower disables the higher",
+       [&] { f[0].onEvent = [&](NSEvent*) { f[1].setEnabled(false); }; },
+       {"a"},
+       {"a"}},
       {"one enabled meanwhile waits for the next event",
-       [&] { f[0].onEvent = [&](NSEvent*) { f[2].setEnabled(true); }; }, {"a", "b"}, {"a", "b", "c"}},
+       [&] { f[0].onEvent = [&](NSEvent*) { f[2].setEnabled(true); }; },
+       {"a", "b"},
+       {"a", "b", "c"}},
   };
   for (Case& c : cases) {
     for (Filter& x : f) {
@@ -251,7 +253,7 @@ TEST_F(AppLoopTest, ConsumedKeyEventNeverReachesTheWindow) {
 
 // Records what the application object forwards.
 class Delegate : public ui::AppDelegate {
- public:
+public:
   void didFinishLaunching() override { log.push_back("launched"); }
   void didBecomeActive() override { log.push_back("active"); }
   bool shouldTerminate() override { return terminate; }
@@ -261,7 +263,8 @@ class Delegate : public ui::AppDelegate {
     return true;
   }
   bool shouldHandleReopen(bool visible, const char* sender) override {
-    log.push_back(std::string("reopen ") + (visible ? "visible" : "hidden") + (sender ? sender : ""));
+    log.push_back(std::string("reopen ") + (visible ? "visible" : "hidden") +
+                  (sender ? sender : ""));
     return false;
   }
   void openUrl(NSString* url) override { log.push_back("url " + uitest::utf8(url)); }

@@ -25,18 +25,16 @@ std::vector<std::string> titles(NSMenu* menu) {
   return out;
 }
 
-NSMenu* submenu(ui::Menu::Item* item) {
-  return [ui::MenuMac::nsItem(item) submenu];
-}
+NSMenu* submenu(ui::Menu::Item* item) { return [ui::MenuMac::nsItem(item) submenu]; }
 
 class Chosen : public ui::Menu::ActionCallback {
- public:
+public:
   void menuItemActivated(ui::Menu::Item* item) override { items.push_back(item); }
   std::vector<ui::Menu::Item*> items;
 };
 
 class AppMenuBarTest : public uitest::GuiTest {
- protected:
+protected:
   static void SetUpTestSuite() {
     uitest::GuiTest::SetUpTestSuite();
     os::AppInfo::setDisplayName("Wyx\u00ae Test");
@@ -87,8 +85,7 @@ TEST_F(AppMenuBarTest, MenusMadeLaterTakeTheirPlaces) {
             titles(submenu(bar.appMenuItem())));
   EXPECT_EQ(nullptr, bar.extraFileItem("x", 0));
   std::vector<std::string> leaves;
-  for (ui::Menu::Item* item : bar.leafItems())
-    leaves.push_back(item->text());
+  for (ui::Menu::Item* item : bar.leafItems()) leaves.push_back(item->text());
   EXPECT_EQ(5u + 7u + 4u, leaves.size());  // application, Edit and Window menus
 }
 
@@ -105,9 +102,7 @@ TEST_F(AppMenuBarTest, QuitItemEndsTheLoopWithZero) {
 TEST_F(AppMenuBarTest, KeyEquivalentsAfterTheBarIsGoneReachNothing) {
   NSWindow* window = uitest::newWindow(NSMakeRect(0, 0, 50, 50), NSBorderlessWindowMask);
   Chosen chosen;
-  {
-    ui::AppMenuBar bar(&chosen, false, true, false);
-  }
+  { ui::AppMenuBar bar(&chosen, false, true, false); }
   EXPECT_EQ(nil, [NSApp mainMenu]);
   NSEvent* key = [NSEvent keyEventWithType:NSKeyDown
                                   location:NSMakePoint(0, 0)

@@ -52,9 +52,8 @@ TEST(AttrStringMarkup, ParagraphsAreSeparatedByALineAndAHalfHeightLine) {
 }
 
 TEST(AttrStringMarkup, ParagraphPaddingIsInUnitsOfTheFontSize) {
-  ui::AttrStringMarkup m(
-      "<div style=\"padding-left: 2; padding-right: 1; text-align: center\">"
-      "<span style=\"font-size:200%\">big</span></div><div>next</div>");
+  ui::AttrStringMarkup m("<div style=\"padding-left: 2; padding-right: 1; text-align: center\">"
+                         "<span style=\"font-size:200%\">big</span></div><div>next</div>");
   NSParagraphStyle* first = attributeAt(m, NSParagraphStyleAttributeName, 0);
   ASSERT_NE(nil, first);
   EXPECT_FLOAT_EQ(2.0f * px(240), (float)[first headIndent]);
@@ -93,7 +92,8 @@ TEST(AttrStringMarkup, RendersInATextView) {
   ui::AttrStringMarkup m(
       "<div><b>Bold</b> and <i>italic</i> and <u>underlined</u></div>"
       "<div style=\"text-align: center\"><span style=\"color:#c00000\">centred red</span></div>"
-      "<div style=\"padding-left: 2\">indented with a <a href=\"https://example.org/\">link</a></div>");
+      "<div style=\"padding-left: 2\">indented with a <a "
+      "href=\"https://example.org/\">link</a></div>");
   NSWindow* window = kttest::makeWindow(NSMakeRect(0, 0, 360, 140));
   NSTextView* view = [[[NSTextView alloc] initWithFrame:NSMakeRect(0, 0, 360, 140)] autorelease];
   [[view textStorage] setAttributedString:m.get()];

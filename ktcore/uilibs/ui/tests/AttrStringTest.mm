@@ -11,9 +11,7 @@ using plat::Markup::Style;
 
 namespace {
 
-bool sameRgb(NSColor* a, NSColor* b) {
-  return a && b && ui::colorToRgba(a) == ui::colorToRgba(b);
-}
+bool sameRgb(NSColor* a, NSColor* b) { return a && b && ui::colorToRgba(a) == ui::colorToRgba(b); }
 
 bool isBold(NSFont* font) {
   return ([[NSFontManager sharedFontManager] traitsOfFont:font] & NSBoldFontMask) != 0;
@@ -59,7 +57,7 @@ TEST(AttrString, WeightsRoundToTheNearestHundredAndClamp) {
   const struct {
     int weight;
     double trait;
-  } cases[] = {{0, -0.8},  {149, -0.8}, {150, -0.6}, {400, 0},     {449, 0},
+  } cases[] = {{0, -0.8},   {149, -0.8}, {150, -0.6}, {400, 0},     {449, 0},
                {450, 0.23}, {700, 0.4},  {849, 0.62}, {1000, 0.62}, {-500, -0.8}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(c.trait, ui::fontWeightTrait(c.weight)) << c.weight;
 }
@@ -67,7 +65,8 @@ TEST(AttrString, WeightsRoundToTheNearestHundredAndClamp) {
 TEST(AttrString, FontPixelsRoundHalfAwayFromZero) {
   const struct {
     int system, size, px;
-  } cases[] = {{13, 120, 13}, {13, 240, 26}, {13, 60, 7}, {12, 65, 7}, {12, 55, 6}, {13, -120, -13}};
+  } cases[] = {{13, 120, 13}, {13, 240, 26}, {13, 60, 7},
+               {12, 65, 7},   {12, 55, 6},   {13, -120, -13}};
   for (const auto& c : cases)
     EXPECT_EQ(c.px, ui::styleFontPixels(c.system, c.size)) << c.system << " " << c.size;
 }
@@ -101,8 +100,8 @@ TEST(AttrString, StyledRunsTakeColourAndUnderlineFromTheStyle) {
     bool underline;
   } cases[] = {
       {"style colour wins", Style(0, 120, 400, "#00ff00"), "contentText", "#00ff00", false},
-      {"unknown colour, caller default", Style(0, 120, 400, "bogus"), "contentText",
-       "contentText", false},
+      {"unknown colour, caller default", Style(0, 120, 400, "bogus"), "contentText", "contentText",
+       false},
       {"unknown colour, no default", Style(0, 120, 400, "bogus"), nullptr, "#808080", false},
       {"no names", Style(Style::Underline, 120, 400, nullptr), nullptr, nullptr, true},
       {"caller default only", Style(), "contentText", "contentText", false},
@@ -125,7 +124,8 @@ TEST(AttrString, LinkGathersItsAttributesUntilOneIsMissing) {
   ui::AttrString full("site", false);
   full.setLink("https://example.org/", "Go there", nullptr);
   EXPECT_TRUE([full.attribute(NSLinkAttributeName) isEqual:@"https://example.org/"]);
-  EXPECT_TRUE(sameRgb(ui::getNamedColor("linkText"), full.attribute(NSForegroundColorAttributeName)));
+  EXPECT_TRUE(
+      sameRgb(ui::getNamedColor("linkText"), full.attribute(NSForegroundColorAttributeName)));
   EXPECT_EQ(1, [full.attribute(NSUnderlineStyleAttributeName) intValue]);
   EXPECT_TRUE([full.attribute(NSCursorAttributeName) isEqual:[NSCursor pointingHandCursor]]);
   EXPECT_TRUE([full.attribute(NSToolTipAttributeName) isEqual:@"Go there"]);
@@ -134,7 +134,8 @@ TEST(AttrString, LinkGathersItsAttributesUntilOneIsMissing) {
   noTip.setLink("u", nullptr, "#ff0000");
   EXPECT_NE(nil, noTip.attribute(NSCursorAttributeName));
   EXPECT_EQ(nil, noTip.attribute(NSToolTipAttributeName));
-  EXPECT_EQ(plat::Color(255, 0, 0), ui::colorToRgba(noTip.attribute(NSForegroundColorAttributeName)));
+  EXPECT_EQ(plat::Color(255, 0, 0),
+            ui::colorToRgba(noTip.attribute(NSForegroundColorAttributeName)));
 
   ui::AttrString noUrl("site", false);
   noUrl.setLink(nullptr, "tip", nullptr);

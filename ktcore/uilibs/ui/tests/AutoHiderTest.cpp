@@ -25,7 +25,7 @@ struct Recorder : AutoHider::Callback {
 
 // A hider over a panel of fixed size, recording where it is put.
 class TestHider : public AutoHider, public AutoHider::Widget {
- public:
+public:
   TestHider(int orientation, int inset, Point size, Point container, bool bottomUp,
             AutoHider::Callback* cb)
       : AutoHider(orientation, inset, cb), size_(size), container_(container), bottomUp_(bottomUp) {
@@ -38,13 +38,13 @@ class TestHider : public AutoHider, public AutoHider::Widget {
 
   std::vector<Point> positions;
 
- private:
+private:
   Point size_, container_;
   bool bottomUp_;
 };
 
 class AutoHiderTest : public FakeClockTest {
- protected:
+protected:
   Recorder rec_;
 };
 
@@ -71,8 +71,8 @@ TEST_F(AutoHiderTest, PlacesThePanelAlongEachEdge) {
       {AutoHider::Left, false, {10, 80}, {300, 10}, 20, {0, 0}, {-1, 0}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << " bottomUp "
-                                    << c.bottomUp << " inset " << c.inset);
+    SCOPED_TRACE(testing::Message() << "orientation " << c.orientation << " bottomUp " << c.bottomUp
+                                    << " inset " << c.inset);
     TestHider h(c.orientation, c.inset, c.size, c.container, c.bottomUp, nullptr);
     h.start(false, 0);
     h.start(true, 0);

@@ -53,8 +53,7 @@ Display* pointerDisplay() {
 
 void warpTo(int x, int y) {
   Display* d = pointerDisplay();
-  if (!d)
-    return;
+  if (!d) return;
   XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
   // Once the server has done the warp, the crossing and motion events exist;
   // under load they reach the application later, so events are taken until none
@@ -65,12 +64,12 @@ void warpTo(int x, int y) {
   const int kMaxEvents = 100;
   for (int i = 0; i < kMaxEvents; i++) {
     ScopedPool pool;
-    NSEvent* event = [NSApp nextEventMatchingMask:NSAnyEventMask
-                                        untilDate:[NSDate dateWithTimeIntervalSinceNow:kQuietSeconds]
-                                           inMode:NSDefaultRunLoopMode
-                                          dequeue:YES];
-    if (!event)
-      break;
+    NSEvent* event =
+        [NSApp nextEventMatchingMask:NSAnyEventMask
+                           untilDate:[NSDate dateWithTimeIntervalSinceNow:kQuietSeconds]
+                              inMode:NSDefaultRunLoopMode
+                             dequeue:YES];
+    if (!event) break;
     [NSApp sendEvent:event];
   }
 }
@@ -85,8 +84,6 @@ void movePointer(NSView* view, NSPoint inView) {
   warpTo(int(screen.x), int(height - screen.y));
 }
 
-void movePointerAway() {
-  warpTo(1270, 1010);
-}
+void movePointerAway() { warpTo(1270, 1010); }
 
 }  // namespace uitest

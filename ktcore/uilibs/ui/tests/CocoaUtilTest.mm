@@ -17,7 +17,7 @@
 
 // Fills itself white, then draws what the test set.
 @interface KtPaintView : NSViewFlipped {
- @public
+@public
   NSImage* image;
   NSColor* roundColour;
 }
@@ -89,8 +89,7 @@ TEST(ControlText, SetsTheTextOfEachKindOfControl) {
   NSObject* neither = [[[NSObject alloc] init] autorelease];
   ui::setControlText(neither, "ignored");  // answers none of the setters: left alone
 
-  NSAttributedString* styled =
-      [[[NSAttributedString alloc] initWithString:@"styled"] autorelease];
+  NSAttributedString* styled = [[[NSAttributedString alloc] initWithString:@"styled"] autorelease];
   ui::setControlAttributedText(button, styled);
   EXPECT_TRUE([[[button attributedTitle] string] isEqualToString:@"styled"]);
   ui::setControlAttributedText(field, styled);
@@ -118,8 +117,8 @@ TEST(ControlText, Mnemonics) {
 }
 
 TEST(ControlText, MnemonicKeyEquivalentsAreOneCharacterOrNone) {
-  NSMenuItem* item = [[[NSMenuItem alloc] initWithTitle:@"x" action:NULL keyEquivalent:@""]
-      autorelease];
+  NSMenuItem* item = [[[NSMenuItem alloc] initWithTitle:@"x" action:NULL
+                                          keyEquivalent:@""] autorelease];
   char open[] = "&Open";
   EXPECT_EQ('o', ui::setMnemonicKeyEquivalent(item, open, false));
   EXPECT_TRUE([[item keyEquivalent] isEqualToString:@""]);
@@ -140,9 +139,15 @@ TEST(CocoaEvents, KeyEventCharacter) {
     NSString* characters;
     unsigned expected;
   } cases[] = {
-      {unitString(0xf700), 0xf700}, {@"ab", 0},           {@"", 0},
-      {unitString(0xd800), 0},      {unitString(0xfdd0), 0}, {unitString(0xfffe), 0},
-      {unitString(0xffff), 0},      {@"x", 'x'},          {unitString(0xfdf0), 0xfdf0},
+      {unitString(0xf700), 0xf700},
+      {@"ab", 0},
+      {@"", 0},
+      {unitString(0xd800), 0},
+      {unitString(0xfdd0), 0},
+      {unitString(0xfffe), 0},
+      {unitString(0xffff), 0},
+      {@"x", 'x'},
+      {unitString(0xfdf0), 0xfdf0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.expected, ui::keyEventCharacter(keyEvent(c.characters))) << c.expected;
@@ -161,8 +166,8 @@ TEST(CocoaEvents, MouseEventsInChildWindowsAndRetargeted) {
   NSEvent* inChild = mouseDown(parent, NSMakePoint(60, 60));  // screen 160, 160
   EXPECT_TRUE(ui::mouseInChildWindow(inChild, parent, [NSPanel class]));
   EXPECT_FALSE(ui::mouseInChildWindow(inChild, parent, [NSColorPanel class]));
-  EXPECT_FALSE(ui::mouseInChildWindow(mouseDown(parent, NSMakePoint(200, 150)), parent,
-                                      [NSPanel class]));
+  EXPECT_FALSE(
+      ui::mouseInChildWindow(mouseDown(parent, NSMakePoint(200, 150)), parent, [NSPanel class]));
   [child orderOut:nil];
   EXPECT_FALSE(ui::mouseInChildWindow(inChild, parent, [NSPanel class]));
 
@@ -202,10 +207,10 @@ TEST(ViewGeometry, PointsAndRectsBetweenViewAndScreen) {
 
 TEST(ViewGeometry, FocusAndFieldEditing) {
   NSWindow* window = makeWindow(NSMakeRect(0, 0, 200, 100));
-  NSTextField* field = [[[NSTextField alloc] initWithFrame:NSMakeRect(10, 10, 100, 24)]
-      autorelease];
-  NSTextField* other = [[[NSTextField alloc] initWithFrame:NSMakeRect(10, 50, 100, 24)]
-      autorelease];
+  NSTextField* field =
+      [[[NSTextField alloc] initWithFrame:NSMakeRect(10, 10, 100, 24)] autorelease];
+  NSTextField* other =
+      [[[NSTextField alloc] initWithFrame:NSMakeRect(10, 50, 100, 24)] autorelease];
   [[window contentView] addSubview:field];
   [[window contentView] addSubview:other];
   [window makeKeyAndOrderFront:nil];
@@ -237,8 +242,8 @@ TEST(ViewGeometry, FittedSizes) {
 }
 
 TEST(ViewGeometry, ScrollViewSizes) {
-  NSScrollView* scroll = [[[NSScrollView alloc] initWithFrame:NSMakeRect(0, 0, 200, 100)]
-      autorelease];
+  NSScrollView* scroll =
+      [[[NSScrollView alloc] initWithFrame:NSMakeRect(0, 0, 200, 100)] autorelease];
   [scroll setBorderType:NSBezelBorder];
   const NSSize frame = NSMakeSize(200, 100);
   NSSize bare = ui::scrollContentSizeForFrame(scroll, false, false, frame);
@@ -269,7 +274,11 @@ TEST(ViewGeometry, WindowsArePlacedByTheirTopLeftInsideTheVisibleFrame) {
   } cases[] = {
       {"inside", {200, 100}, {300, 200}, true, 300, 200},
       {"left of the visible frame", {200, 100}, {-50, 200}, true, visibleLeft, 200},
-      {"below the bottom", {200, 100}, {300, 5000}, true, 300,
+      {"below the bottom",
+       {200, 100},
+       {300, 5000},
+       true,
+       300,
        visibleTop + (int)visible.size.height - 100},
       {"larger than the screen", {5000, 4000}, {300, 200}, true, visibleLeft, visibleTop},
       {"no screen: not clamped", {200, 100}, {-50, 10}, false, -50, 10},
@@ -301,7 +310,7 @@ TEST(CocoaDrawing, ImagesKeepTheirOrientationInFlippedViewsAndCornersAreRound) {
   view->image = image;
   kttest::Image drawn = kttest::captureView(view);
   ASSERT_FALSE(drawn.empty());
-  EXPECT_GT(drawn.at(10, 3)[0], 200);   // top: red
+  EXPECT_GT(drawn.at(10, 3)[0], 200);  // top: red
   EXPECT_LT(drawn.at(10, 3)[2], 60);
   EXPECT_GT(drawn.at(10, 16)[2], 200);  // bottom: blue
   EXPECT_EQ(255, drawn.at(40, 40)[1]);  // outside: white
@@ -309,9 +318,9 @@ TEST(CocoaDrawing, ImagesKeepTheirOrientationInFlippedViewsAndCornersAreRound) {
   view->image = nil;
   view->roundColour = [NSColor blackColor];
   drawn = kttest::captureView(view);
-  EXPECT_LT(drawn.at(20, 20)[0], 50);   // inside
-  EXPECT_GT(drawn.at(0, 0)[0], 200);    // the corner is cut off
-  EXPECT_LT(drawn.at(20, 0)[0], 50);    // the edge is not
+  EXPECT_LT(drawn.at(20, 20)[0], 50);  // inside
+  EXPECT_GT(drawn.at(0, 0)[0], 200);   // the corner is cut off
+  EXPECT_LT(drawn.at(20, 0)[0], 50);   // the edge is not
   view->roundColour = nil;
   closeWindow(window);
 }

@@ -8,13 +8,11 @@
 
 namespace {
 
-const char* const kRoles[] = {"contentBg",  "contentText",  "disabledText",
-                              "buttonBg",   "buttonText",   "selectedBg",
-                              "selectedText", "inactiveBg", "linkText"};
+const char* const kRoles[] = {"contentBg",    "contentText", "disabledText",
+                              "buttonBg",     "buttonText",  "selectedBg",
+                              "selectedText", "inactiveBg",  "linkText"};
 
-bool sameRgb(NSColor* a, NSColor* b) {
-  return a && b && ui::colorToRgba(a) == ui::colorToRgba(b);
-}
+bool sameRgb(NSColor* a, NSColor* b) { return a && b && ui::colorToRgba(a) == ui::colorToRgba(b); }
 
 }  // namespace
 
@@ -49,12 +47,9 @@ TEST(SysColors, NamedColourFallsBackToTheSecondName) {
     const char* fallback;
     const char* expected;  // name whose colour is expected; null for nil
   } cases[] = {
-      {"nonsense", "linkText", "linkText"},
-      {"#00ff00", "linkText", "#00ff00"},
-      {"contentText", "#00ff00", "contentText"},
-      {nullptr, "#0000ff", "#0000ff"},
-      {"nonsense", "nonsense", nullptr},
-      {nullptr, nullptr, nullptr},
+      {"nonsense", "linkText", "linkText"},      {"#00ff00", "linkText", "#00ff00"},
+      {"contentText", "#00ff00", "contentText"}, {nullptr, "#0000ff", "#0000ff"},
+      {"nonsense", "nonsense", nullptr},         {nullptr, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     NSColor* got = ui::getNamedColor(c.name, c.fallback);

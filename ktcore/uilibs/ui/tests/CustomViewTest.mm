@@ -9,14 +9,16 @@
 
 // The superclass's handling of an event shows as the event reaching the parent.
 @interface KtRecordingView : NSView {
- @public
+@public
   std::vector<std::string>* seen;
 }
 @end
 
 @implementation KtRecordingView
-#define KT_RECORD(selector) \
-  -(void)selector : (NSEvent*)e { seen->push_back(#selector); }
+#define KT_RECORD(selector)       \
+  -(void)selector : (NSEvent*)e { \
+    seen->push_back(#selector);   \
+  }
 KT_RECORD(mouseDown)
 KT_RECORD(mouseDragged)
 KT_RECORD(mouseMoved)
@@ -54,7 +56,7 @@ struct Owner : ui::CustomView::Callback, ktutil::MouseCallback {
 };
 
 class CustomViewTest : public FakeClockTest {
- protected:
+protected:
   void SetUp() override {
     FakeClockTest::SetUp();
     window_ = uitest::makeWindow(200, 200);
@@ -130,8 +132,7 @@ TEST_F(CustomViewTest, ForwardingRuleFollowsTheCallbacksAnswer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.pressFirst)
-      [view_->view() mouseDown:event(NSLeftMouseDown)];
+    if (c.pressFirst) [view_->view() mouseDown:event(NSLeftMouseDown)];
     seen_.clear();
     owner_.answer = c.answer;
     [view_->view() performSelector:c.selector withObject:event(c.type)];
@@ -192,11 +193,14 @@ TEST_F(CustomViewTest, ViewWithoutOwnerPassesEverythingOn) {
   delete view_;
   view_ = new ui::CustomView(&owner_, &owner_, nullptr, nullptr);
   [parent_ addSubview:v];
-  const SEL mouse[] = {@selector(mouseDown:), @selector(mouseUp:), @selector(mouseMoved:),
-                       @selector(mouseExited:)};
+  const SEL mouse[] = {
+    @selector(mouseDown:),
+    @selector(mouseUp:),
+    @selector(mouseMoved:),
+    @selector(mouseExited:)
+  };
   const NSEventType types[] = {NSLeftMouseDown, NSLeftMouseUp, NSMouseMoved, NSMouseExited};
-  for (int i = 0; i < 4; i++)
-    [v performSelector:mouse[i] withObject:event(types[i])];
+  for (int i = 0; i < 4; i++) [v performSelector:mouse[i] withObject:event(types[i])];
   [v keyDown:key(NSKeyDown)];
   EXPECT_EQ(5u, seen_.size());
   EXPECT_FALSE([v acceptsFirstResponder]);

@@ -11,7 +11,7 @@
 
 // Dragging information as AppKit hands it to a destination.
 @interface KtDragInfo : NSObject {
- @public
+@public
   id pasteboard;
   id source;
   NSPoint location;
@@ -20,7 +20,7 @@
 
 // A pasteboard with the two questions a destination asks.
 @interface KtPasteboard : NSObject {
- @public
+@public
   NSMutableDictionary* data;
 }
 @end
@@ -120,7 +120,7 @@ struct FakeLauncher : ui::DragDropMac::Launcher {
 };
 
 class DragDropTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     os::AppInfo::set("Probe", "Acme", "probe", nullptr, nullptr);
     ui::DragDropMac::setLauncher(&launcher_);
@@ -349,7 +349,8 @@ TEST(AppKitDragTest, PublishesThePayloadAndReportsTheEndOnce) {
   [side.view.view() mouseDragged:uitest::mouseEvent(NSLeftMouseDragged, window, moved, 1)];
   EXPECT_EQ(1, side.prepared);
   EXPECT_EQ(1, side.finished);
-  NSData* data = [[NSPasteboard pasteboardWithName:NSDragPboard] dataForType:@"com.Acme.Probe.entry"];
+  NSData* data =
+      [[NSPasteboard pasteboardWithName:NSDragPboard] dataForType:@"com.Acme.Probe.entry"];
   ASSERT_TRUE(data != nil);
   EXPECT_EQ(std::string("payload"),
             std::string(static_cast<const char*>([data bytes]), [data length]));

@@ -8,7 +8,7 @@
 #include "plat/time.h"
 
 class FakeClockTest : public ::testing::Test {
- protected:
+protected:
   static const plat::Ticks kMs = plat::TimerManager::kTicksPerMs;
 
   void SetUp() override {
@@ -30,14 +30,13 @@ class FakeClockTest : public ::testing::Test {
 
   plat::TimerManager* mgr_;
 
- private:
+private:
   static plat::Ticks& now() {
     static plat::Ticks value = 0;
     return value;
   }
   static plat::Ticks clock(plat::Ticks, bool* jumped) {
-    if (jumped)
-      *jumped = false;
+    if (jumped) *jumped = false;
     return now();
   }
 };

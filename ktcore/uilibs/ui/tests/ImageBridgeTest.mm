@@ -39,7 +39,7 @@ void patternPixel(int i, bool opaque, unsigned char out[4]) {
 // A buffer in the decoders' format (bytes blue, green, red, alpha).
 std::unique_ptr<rfb::ManagedPixelBuffer> patternBuffer(int w, int h, bool opaque) {
   auto pb = std::make_unique<rfb::ManagedPixelBuffer>(rfb::PixelFormat::argb8888LE(),
-                                                       rfb::Rect(5, 7, 5 + w, 7 + h));
+                                                      rfb::Rect(5, 7, 5 + w, 7 + h));
   int stride = 0;
   uint8_t* p = pb->getPixelsRW(pb->getRect(), &stride);
   for (int y = 0; y < h; ++y)
@@ -63,7 +63,7 @@ NSBitmapImageRep* bitmapOf(NSImage* image) {
 }
 
 class ScaleGuard {
- public:
+public:
   explicit ScaleGuard(int scale) { plat::backingScale = scale; }
   ~ScaleGuard() { plat::backingScale = 1; }
 };
@@ -73,7 +73,7 @@ class ScaleGuard {
 // Log lines are captured whether or not an earlier test ran the loop, which
 // marks logging configured.
 class NamedImageMacTest : public testing::Test {
- protected:
+protected:
   NamedImageMacTest()
       : base_(std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
               std::to_string(nextRun())) {

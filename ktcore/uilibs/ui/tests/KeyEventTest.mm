@@ -82,7 +82,8 @@ TEST(KeyEvent, ModifierChangesNameTheModifierKey) {
       {"Alt_R", 108, NSAlternateKeyMask, ks::Mode_switch | rfb::kAltBit},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(c.combination, ktutil::keyCombination(keyEvent(NSFlagsChanged, c.keyCode, 0, c.flags)))
+    EXPECT_EQ(c.combination,
+              ktutil::keyCombination(keyEvent(NSFlagsChanged, c.keyCode, 0, c.flags)))
         << c.key;
 
   NSEvent* other = [NSEvent otherEventWithType:NSApplicationDefined

@@ -19,7 +19,7 @@ namespace {
 
 // Items of the portable model only; the manager keeps no platform objects.
 class PlainMenu : public ui::Menu::ItemManager, public ui::Menu {
- public:
+public:
   PlainMenu() : ui::Menu(this, nullptr) {}
   ~PlainMenu() override { deleteItems(); }
   Item* createItem(const char* text, const char* image, Item*, ActionCallback* cb,
@@ -70,15 +70,14 @@ TEST(MenuGroups, InsertionsAndRemovalsKeepOneSeparatorBetweenGroups) {
         continue;
       }
       for (ui::Menu::Item*& item : made)
-        if (item && std::string(item->text()) == s.text)
-          groups.removeItem(item);
+        if (item && std::string(item->text()) == s.text) groups.removeItem(item);
     }
     EXPECT_EQ(c.layout, layout(menu)) << steps;
   }
 }
 
 class Calls : public ui::Menu::ActionCallback {
- public:
+public:
   explicit Calls(const char* name, std::vector<std::string>* log) : name_(name), log_(log) {}
   void menuItemActivated(ui::Menu::Item* item) override {
     log_->push_back(name_ + " " + item->text());
@@ -89,7 +88,7 @@ class Calls : public ui::Menu::ActionCallback {
   }
   bool throwNext = false;
 
- private:
+private:
   std::string name_;
   std::vector<std::string>* log_;
 };
@@ -177,7 +176,8 @@ TEST_F(MenuMacTest, ItemsFollowTheModelOrderAndForeignAnchorsMeanTheEnd) {
   NSMenu* ns = menu.nsMenu();
   std::vector<std::string> titles;
   for (NSInteger i = 0; i < [ns numberOfItems]; ++i)
-    titles.push_back([[ns itemAtIndex:i] isSeparatorItem] ? "-" : uitest::utf8([[ns itemAtIndex:i] title]));
+    titles.push_back(
+        [[ns itemAtIndex:i] isSeparatorItem] ? "-" : uitest::utf8([[ns itemAtIndex:i] title]));
   EXPECT_EQ((std::vector<std::string>{"a", "b", "-", "c"}), titles);
   EXPECT_EQ("a b - c", layout(menu));
 }
@@ -191,8 +191,7 @@ TEST_F(MenuMacTest, LeafItemsSkipSeparatorsAndOpenSubmenus) {
   sub->submenu()->addItem(nullptr, nullptr, nullptr, nullptr, 0);
   sub->submenu()->addItem("s2", nullptr, nullptr, nullptr, 0);
   std::vector<std::string> names;
-  for (ui::Menu::Item* item : menu.leafItems())
-    names.push_back(item->text());
+  for (ui::Menu::Item* item : menu.leafItems()) names.push_back(item->text());
   EXPECT_EQ((std::vector<std::string>{"a", "s1", "s2"}), names);
   EXPECT_GT(menu.width(), 0);
 }
@@ -223,8 +222,7 @@ TEST_F(MenuMacTest, DestroyedItemsLeaveNothingBehindThatPointsAtThem) {
   [removedTarget performSelector:@selector(itemClicked:) withObject:removed];
   [deletedTarget performSelector:@selector(itemClicked:) withObject:deleted];
   EXPECT_TRUE(log.empty());
-  for (id o : {(id)removed, (id)deleted, removedTarget, deletedTarget, (id)ns})
-    [o release];
+  for (id o : {(id)removed, (id)deleted, removedTarget, deletedTarget, (id)ns}) [o release];
 }
 
 }  // namespace

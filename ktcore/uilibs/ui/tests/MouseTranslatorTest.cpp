@@ -28,13 +28,13 @@ struct Receiver : ktutil::MouseCallback {
 };
 
 class FakeTranslator : public MouseTranslator {
- public:
+public:
   explicit FakeTranslator(ktutil::MouseCallback* target) : MouseTranslator(target) {}
   bool withDrag = false;
   double interval = 0.3;
   std::vector<Point> presses, drags;
 
- protected:
+protected:
   bool hasDragController() const override { return withDrag; }
   void dragPress(const Point& at) override { presses.push_back(at); }
   void dragMove(const Point& at) override { drags.push_back(at); }
@@ -42,7 +42,7 @@ class FakeTranslator : public MouseTranslator {
 };
 
 class MouseTranslatorTest : public FakeClockTest {
- protected:
+protected:
   Receiver rx_;
 };
 
@@ -66,21 +66,34 @@ TEST_F(MouseTranslatorTest, ClickSequences) {
   } cases[] = {
       {"single click then the timer", false, {{Dn, 1}, {Up, 1}, {kPause, 400}}, {P, R, T}},
       {"timer not before interval plus slack", false, {{Dn, 1}, {Up, 1}, {kPause, 399}}, {P, R}},
-      {"double click not taken", false,
-       {{Dn, 1}, {Up, 1}, {Dn, 2}, {Up, 2}, {kPause, 400}}, {P, R, P, D, R, T}},
-      {"double click taken: no release, no timer", true,
-       {{Dn, 1}, {Up, 1}, {Dn, 2}, {Up, 2}, {kPause, 1000}}, {P, R, P, D}},
-      {"triple click whose double click is taken", true,
+      {"double click not taken",
+       false,
+       {{Dn, 1}, {Up, 1}, {Dn, 2}, {Up, 2}, {kPause, 400}},
+       {P, R, P, D, R, T}},
+      {"double click taken: no release, no timer",
+       true,
+       {{Dn, 1}, {Up, 1}, {Dn, 2}, {Up, 2}, {kPause, 1000}},
+       {P, R, P, D}},
+      {"triple click whose double click is taken",
+       true,
        {{Dn, 1}, {Up, 1}, {Dn, 2}, {Up, 2}, {Dn, 3}, {Up, 3}, {kPause, 1000}},
        {P, R, P, D, P, R}},
       {"release without press", false, {{Up, 1}, {kPause, 1000}}, {}},
-      {"second release of one press", false, {{Dn, 1}, {Up, 1}, {Up, 1}, {kPause, 1000}},
+      {"second release of one press",
+       false,
+       {{Dn, 1}, {Up, 1}, {Up, 1}, {kPause, 1000}},
        {P, R, T}},
-      {"second click restarts the timer", false,
-       {{Dn, 1}, {Up, 1}, {kPause, 300}, {Dn, 1}, {Up, 1}, {kPause, 399}}, {P, R, P, R}},
-      {"moves, drags and exits", false,
-       {{MouseTranslator::Moved, 0}, {Dn, 1}, {MouseTranslator::LeftDragged, 0},
-        {MouseTranslator::Exited, 0}, {MouseTranslator::Other, 0}},
+      {"second click restarts the timer",
+       false,
+       {{Dn, 1}, {Up, 1}, {kPause, 300}, {Dn, 1}, {Up, 1}, {kPause, 399}},
+       {P, R, P, R}},
+      {"moves, drags and exits",
+       false,
+       {{MouseTranslator::Moved, 0},
+        {Dn, 1},
+        {MouseTranslator::LeftDragged, 0},
+        {MouseTranslator::Exited, 0},
+        {MouseTranslator::Other, 0}},
        {M, P, M, X}},
   };
   for (const Case& c : cases) {

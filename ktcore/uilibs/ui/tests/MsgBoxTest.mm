@@ -16,7 +16,7 @@ namespace {
 using uitest::AlertView;
 
 class MsgBoxTest : public uitest::GuiTest {
- protected:
+protected:
   static void SetUpTestSuite() {
     uitest::GuiTest::SetUpTestSuite();
     os::AppInfo::setDisplayName("Wyx\u00ae Test");
@@ -80,8 +80,7 @@ TEST_F(MsgBoxTest, Screenshot) {
   static kttest::Image badge;
   static std::vector<unsigned char> png;
   badge.width = badge.height = 32;
-  for (int i = 0; i < 32 * 32; ++i)
-    badge.rgba.insert(badge.rgba.end(), {255, 0, 0, 255});
+  for (int i = 0; i < 32 * 32; ++i) badge.rgba.insert(badge.rgba.end(), {255, 0, 0, 255});
   png = kttest::encodePng(badge);
   plat::addResource("statusQuestion.png", int(png.size()), png.data());
   uitest::driveModal([](NSWindow* modal) {

@@ -20,7 +20,7 @@ using rfb::Point;
 using ui::AutoHider;
 
 class NSViewAutoHiderTest : public FakeClockTest {
- protected:
+protected:
   void SetUp() override {
     FakeClockTest::SetUp();
     window_ = uitest::makeWindow(300, 200);
@@ -51,9 +51,15 @@ TEST_F(NSViewAutoHiderTest, PlacesThePanelInBottomUpAndFlippedContainers) {
     int orientation;
     Point shown, hidden;
   } cases[] = {
-      {"bottom of a bottom-up container", [window_ contentView], AutoHider::Bottom, {100, 0},
+      {"bottom of a bottom-up container",
+       [window_ contentView],
+       AutoHider::Bottom,
+       { 100, 0 },
        {100, -30}},
-      {"top of a bottom-up container", [window_ contentView], AutoHider::Top, {100, 160},
+      {"top of a bottom-up container",
+       [window_ contentView],
+       AutoHider::Top,
+       { 100, 160 },
        {100, 190}},
       {"bottom of a flipped container", flipped, AutoHider::Bottom, {100, 160}, {100, 190}},
   };
@@ -123,8 +129,10 @@ TEST_F(NSViewAutoHiderTest, DestructionLeavesNoSuperviewAndNoTrackingRectangles)
   }
   EXPECT_EQ(nil, [panel_ superview]);
   // Tags count up from the highest present: 1 means none is left.
-  NSTrackingRectTag probe =
-      [panel_ addTrackingRect:[panel_ bounds] owner:nil userData:nullptr assumeInside:NO];
+  NSTrackingRectTag probe = [panel_ addTrackingRect:[panel_ bounds]
+                                              owner:nil
+                                           userData:nullptr
+                                       assumeInside:NO];
   EXPECT_EQ(1, int(probe));
   [panel_ removeTrackingRect:probe];
   probe = [container addTrackingRect:[container bounds] owner:nil userData:nullptr assumeInside:NO];

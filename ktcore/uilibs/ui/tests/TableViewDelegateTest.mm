@@ -12,7 +12,7 @@
 using kttest::LogCapture;
 
 @interface KtDoubleClickTarget : NSObject {
- @public
+@public
   int clicks;
   NSInteger row;
 }
@@ -40,8 +40,7 @@ struct Rows : ui::TableViewDelegate {
   bool shouldSelectColumn(NSTableView*, NSTableColumn*) override { return false; }
   void selectionChanged(NSTableView* table) override {
     selections.push_back(int([table selectedRow]));
-    if (throwOnChange)
-      throw plat::Exception("selection failed");
+    if (throwOnChange) throw plat::Exception("selection failed");
   }
   NSString* toolTip(NSTableView*, NSTableColumn*, int) override { return @"tip"; }
   int rowCount(NSTableView*) override { return count; }
@@ -61,7 +60,7 @@ struct Rows : ui::TableViewDelegate {
 };
 
 class TableViewDelegateTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     window_ = uitest::makeWindow(200, 200);
     table_ = [[NSTableView alloc] initWithFrame:NSMakeRect(0, 0, 200, 200)];
@@ -86,8 +85,7 @@ class TableViewDelegateTest : public ::testing::Test {
   }
   NSIndexSet* indexes(std::vector<int> rows) {
     NSMutableIndexSet* set = [NSMutableIndexSet indexSet];
-    for (int r : rows)
-      [set addIndex:NSUInteger(r)];
+    for (int r : rows) [set addIndex:NSUInteger(r)];
     return set;
   }
 
@@ -141,7 +139,7 @@ TEST_F(TableViewDelegateTest, SelectionRuleTakesTheProposalWholeOrKeepsTheSelect
     rows_.allowEmpty = c.allowEmpty;
     rows_.asked.clear();
     NSIndexSet* got = [holder.bridge() tableView:table_
-                 selectionIndexesForProposedSelection:indexes(c.proposed)];
+            selectionIndexesForProposedSelection:indexes(c.proposed)];
     EXPECT_TRUE([got isEqualToIndexSet:indexes(c.result)]);
     EXPECT_EQ(c.asked, rows_.asked);
   }

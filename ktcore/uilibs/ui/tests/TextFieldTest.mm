@@ -24,13 +24,11 @@ struct Filter : ui::NSFormatterCxx::Callback {
     filters++;
     std::string s(partial);
     if (upper) {
-      for (char& c : s)
-        c = char(toupper((unsigned char)c));
+      for (char& c : s) c = char(toupper((unsigned char)c));
     }
     std::string out;
     for (char c : s) {
-      if (c != 'x' && c != 'X')
-        out += c;
+      if (c != 'x' && c != 'X') out += c;
     }
     return out == partial ? plat::String() : plat::String(out.c_str());
   }
@@ -45,8 +43,7 @@ struct Filter : ui::NSFormatterCxx::Callback {
 struct Watcher : ui::TextFieldDelegate {
   void textChanged(NSControl* field) override {
     texts.push_back(os::nsStringToUtf8([field stringValue]));
-    if (throwOnChange)
-      throw plat::Exception("change failed");
+    if (throwOnChange) throw plat::Exception("change failed");
   }
   void editingEnded(NSControl*) override { ended++; }
   std::vector<std::string> texts;
@@ -55,7 +52,7 @@ struct Watcher : ui::TextFieldDelegate {
 };
 
 class TextFieldTest : public ::testing::TestWithParam<bool> {
- protected:
+protected:
   void SetUp() override {
     window_ = uitest::makeWindow(300, 100);
     field_ = new ui::TextField(GetParam());
@@ -72,12 +69,10 @@ class TextFieldTest : public ::testing::TestWithParam<bool> {
   // Types each character of text into the focused field, as the keyboard would.
   void type(const char* text) {
     NSTextField* f = field_->field();
-    if (![f currentEditor])
-      [window_ makeFirstResponder:f];
+    if (![f currentEditor]) [window_ makeFirstResponder:f];
     NSText* editor = [f currentEditor];
     ASSERT_TRUE(editor != nil);
-    for (const char* p = text; *p; p++)
-      [editor insertText:[NSString stringWithFormat:@"%c", *p]];
+    for (const char* p = text; *p; p++) [editor insertText:[NSString stringWithFormat:@"%c", *p]];
   }
   std::string shown() { return os::nsStringToUtf8([[field_->field() currentEditor] string]); }
 

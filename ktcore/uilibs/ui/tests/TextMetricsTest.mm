@@ -15,7 +15,7 @@ using plat::Markup::Style;
 
 // Draws its text with ui::drawText over its whole (flipped) bounds, on white.
 @interface KtDrawTextView : NSView {
- @public
+@public
   int align;
   int vcentre;
 }
@@ -134,8 +134,8 @@ TEST(TextMetrics, DrawTextTopDividesTheFreeSpaceTowardZero) {
 }
 
 TEST(TextMetrics, DrawTextAlignsHorizontallyAndVertically) {
-  KtDrawTextView* view = [[[KtDrawTextView alloc] initWithFrame:NSMakeRect(0, 0, 200, 80)]
-      autorelease];
+  KtDrawTextView* view =
+      [[[KtDrawTextView alloc] initWithFrame:NSMakeRect(0, 0, 200, 80)] autorelease];
   NSWindow* window = kttest::makeWindow(NSMakeRect(0, 0, 200, 80), view);
   struct Case {
     int align, vcentre;
@@ -152,11 +152,11 @@ TEST(TextMetrics, DrawTextAlignsHorizontallyAndVertically) {
   }
   const Ink& left = cases[0].ink;
   EXPECT_LT(left.left, 20);
-  EXPECT_GT(cases[1].ink.left, 150);                // right
-  EXPECT_EQ(left.left, cases[2].ink.left);          // justified draws as left
-  EXPECT_GT(cases[3].ink.left, left.left + 40);     // centred
+  EXPECT_GT(cases[1].ink.left, 150);             // right
+  EXPECT_EQ(left.left, cases[2].ink.left);       // justified draws as left
+  EXPECT_GT(cases[3].ink.left, left.left + 40);  // centred
   EXPECT_LT(cases[3].ink.left, cases[1].ink.left);
-  EXPECT_GT(cases[3].ink.top, left.top + 10);       // vertically centred
+  EXPECT_GT(cases[3].ink.top, left.top + 10);          // vertically centred
   EXPECT_GT(cases[4].ink.top, cases[3].ink.top + 10);  // bottom
   kttest::closeWindow(window);
 }

@@ -17,8 +17,7 @@ namespace {
 struct Links : ui::TextViewDelegate {
   void linkActivated(id link) override {
     links.push_back([[link description] UTF8String]);
-    if (throwOnLink)
-      throw plat::Exception("link failed");
+    if (throwOnLink) throw plat::Exception("link failed");
   }
   bool keepSelection(NSTextView*, NSArray* current, NSArray* proposed) override {
     seen = int([current count] + [proposed count]);
@@ -52,7 +51,9 @@ TEST(TextViewDelegateTest, LinkClicksAndSelectionsReachTheDelegate) {
                            toCharacterRange:proposed];
   EXPECT_EQ(5u, got.location);
   owner.keep = true;
-  got = [bridge textView:view willChangeSelectionFromCharacterRange:current toCharacterRange:proposed];
+  got = [bridge textView:view
+      willChangeSelectionFromCharacterRange:current
+                           toCharacterRange:proposed];
   EXPECT_EQ(1u, got.location);
   EXPECT_EQ(2, owner.seen);
   // The form with several ranges answers one of the two arrays.

@@ -9,7 +9,7 @@
 
 // Records the keys the superclass of the text view passes on.
 @interface KtKeySink : NSView {
- @public
+@public
   int keys;
 }
 @end
@@ -48,7 +48,7 @@ NSEvent* keyEvent(NSWindow* window) {
 }
 
 class TextViewTest : public ::testing::Test {
- protected:
+protected:
   void SetUp() override { window_ = uitest::makeWindow(300, 100); }
   void TearDown() override {
     [window_ close];
@@ -123,7 +123,8 @@ TEST_F(TextViewTest, FocusRingFramesTheTextWithoutCoveringIt) {
   ASSERT_FALSE(plain.empty());
   NSRect used = [[tv.view() layoutManager] usedRectForTextContainer:[tv.view() textContainer]];
   EXPECT_NE(plain.rgba, ringed.rgba);
-  EXPECT_EQ(pixelsInside(plain, NSInsetRect(used, 2, 2)), pixelsInside(ringed, NSInsetRect(used, 2, 2)));
+  EXPECT_EQ(pixelsInside(plain, NSInsetRect(used, 2, 2)),
+            pixelsInside(ringed, NSInsetRect(used, 2, 2)));
   // Without the focus there is no ring.
   [window_ makeFirstResponder:nil];
   EXPECT_EQ(plain.rgba, kttest::captureView(tv.view()).rgba);

@@ -18,7 +18,7 @@ namespace uitest {
 
 // Runs an action once from a plat::Timer (which fires in every loop mode).
 class Later : public plat::Timer::Callback {
- public:
+public:
   Later(int ms, std::function<void()> action) : timer_(this), action_(std::move(action)) {
     timer_.start(ms);
   }
@@ -27,7 +27,7 @@ class Later : public plat::Timer::Callback {
     return false;
   }
 
- private:
+private:
   plat::Timer timer_;
   std::function<void()> action_;
 };
@@ -36,7 +36,7 @@ class Later : public plat::Timer::Callback {
 // initialisation does; the tests read English texts. A loop that does not end
 // kills the binary instead of hanging CTest.
 class GuiTest : public testing::Test {
- protected:
+protected:
   static void SetUpTestSuite();
   void SetUp() override { alarm(60); }
   void TearDown() override { alarm(0); }

@@ -10,7 +10,7 @@
 typedef std::function<bool(NSWindow*)> ModalTick;
 
 @interface ModalDriverOC : NSObject {
- @public
+@public
   void* tick;  // owned ModalTick (an Objective-C type encoding cannot name it)
 }
 - (void)fire:(NSTimer*)timer;
@@ -24,8 +24,7 @@ typedef std::function<bool(NSWindow*)> ModalTick;
 
 - (void)fire:(NSTimer*)timer {
   NSWindow* modal = [NSApp modalWindow];
-  if (modal && (*(ModalTick*)tick)(modal))
-    [timer invalidate];
+  if (modal && (*(ModalTick*)tick)(modal)) [timer invalidate];
 }
 @end
 
@@ -40,10 +39,8 @@ void collect(NSView* view, AlertView& out, std::vector<NSButton*>& buttons) {
     // The alert's buttons are tagged from NSAlertFirstButtonReturn; the
     // panel shows its icon in an untagged one.
     if ([v isKindOfClass:[NSButton class]]) {
-      if ([(NSButton*)v tag] >= NSAlertFirstButtonReturn)
-        buttons.push_back((NSButton*)v);
-    }
-    else if ([v isKindOfClass:[NSTextField class]])
+      if ([(NSButton*)v tag] >= NSAlertFirstButtonReturn) buttons.push_back((NSButton*)v);
+    } else if ([v isKindOfClass:[NSTextField class]])
       out.texts.push_back(utf8([(NSTextField*)v stringValue]));
     else if ([v isKindOfClass:[NSText class]])
       out.texts.push_back(utf8([(NSText*)v string]));
@@ -55,8 +52,7 @@ void collect(NSView* view, AlertView& out, std::vector<NSButton*>& buttons) {
 
 void GuiTest::SetUpTestSuite() {
   static bool initialised = false;
-  if (initialised)
-    return;
+  if (initialised) return;
   initialised = true;
   // Log lines reach the destinations, as they do once the loop has run.
   plat::LogSrc::configure();
@@ -64,9 +60,7 @@ void GuiTest::SetUpTestSuite() {
   loc::Localize::instance()->init(std::vector<plat::String>());
 }
 
-std::string utf8(NSString* s) {
-  return s ? std::string([s UTF8String]) : std::string();
-}
+std::string utf8(NSString* s) { return s ? std::string([s UTF8String]) : std::string(); }
 
 NSWindow* newWindow(NSRect frame, NSUInteger styleMask) {
   NSWindow* window = [[NSWindow alloc] initWithContentRect:frame
@@ -84,8 +78,7 @@ void closeWindow(NSWindow* window) {
 
 bool AlertView::hasText(const std::string& text) const {
   for (const std::string& t : texts)
-    if (t == text)
-      return true;
+    if (t == text) return true;
   return false;
 }
 
@@ -113,8 +106,7 @@ AlertView readAlert(NSWindow* window) {
             [](NSButton* a, NSButton* b) { return [a tag] < [b tag]; });
   for (NSButton* b : buttons) {
     view.buttons.push_back(utf8([b title]));
-    if ([[b keyEquivalent] isEqualToString:@"\r"])
-      view.defaultButton = utf8([b title]);
+    if ([[b keyEquivalent] isEqualToString:@"\r"]) view.defaultButton = utf8([b title]);
   }
   return view;
 }
@@ -140,10 +132,8 @@ struct Answer {
     *seen = readAlert(modal);
     if (!seen->click(title)) {
       std::string shown;
-      for (const std::string& t : seen->texts)
-        shown += " [" + t + "]";
-      for (const std::string& b : seen->buttons)
-        shown += " <" + b + ">";
+      for (const std::string& t : seen->texts) shown += " [" + t + "]";
+      for (const std::string& b : seen->buttons) shown += " <" + b + ">";
       ADD_FAILURE() << "no button " << title << " in" << shown;
       [NSApp stopModal];
       ui::AppLoopImpl::postWakeUp();
@@ -154,8 +144,6 @@ struct Answer {
 
 }  // namespace
 
-void answerAlert(const std::string& title, AlertView* seen) {
-  driveModal(Answer{title, seen});
-}
+void answerAlert(const std::string& title, AlertView* seen) { driveModal(Answer{title, seen}); }
 
 }  // namespace uitest

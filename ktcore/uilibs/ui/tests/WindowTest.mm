@@ -11,7 +11,7 @@
 
 // Counts the key presses that reach it as first responder.
 @interface KeyCountingViewOC : NSView {
- @public
+@public
   int keys;
 }
 @end
@@ -29,9 +29,11 @@ namespace {
 
 // Records every operation by name; answers as configured.
 class Delegate : public ui::WindowDelegate {
- public:
+public:
   bool canBecomeKeyWindow(NSWindow*) override { return note("canBecomeKey"), true; }
-  bool canBecomeMainWindow(NSWindow* w) override { return note("canBecomeMain"), ui::superCanBecomeMain(w); }
+  bool canBecomeMainWindow(NSWindow* w) override {
+    return note("canBecomeMain"), ui::superCanBecomeMain(w);
+  }
   bool sendEvent(NSWindow*, NSEvent*) override { return note("sendEvent"), consumeEvents; }
   NSRect constrainFrameRect(NSWindow*, NSRect frame, NSScreen*) override {
     note("constrain");
@@ -63,7 +65,8 @@ TEST_F(WindowTest, WithoutDelegateItNeverBecomesKeyAndIsNotConstrained) {
   ui::Window w(nullptr, kStyle, false, NSMakeRect(0, 0, 50, 50));
   EXPECT_FALSE([w.window() canBecomeKeyWindow]);
   NSRect far = NSMakeRect(-5000, 90000, 10, 10);
-  EXPECT_TRUE(NSEqualRects(far, [w.window() constrainFrameRect:far toScreen:[NSScreen mainScreen]]));
+  EXPECT_TRUE(NSEqualRects(far, [w.window() constrainFrameRect:far
+                                                      toScreen:[NSScreen mainScreen]]));
   EXPECT_EQ(nil, [w.window() delegate]);
 }
 
@@ -165,7 +168,7 @@ TEST_F(WindowTest, AdoptedWindowReportsToTheNewDelegate) {
 }
 
 class FrameLog : public ui::ViewNotify {
- public:
+public:
   void viewFrameChanged(NSView* view) override { views.push_back(view); }
   std::vector<NSView*> views;
 };

@@ -8,9 +8,7 @@
 #include "platform/ScopedPool.h"
 
 namespace {
-const char* orNull(const char* s) {
-  return s ? s : "(null)";
-}
+const char* orNull(const char* s) { return s ? s : "(null)"; }
 }  // namespace
 
 int main() {

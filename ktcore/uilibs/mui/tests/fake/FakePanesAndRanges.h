@@ -16,9 +16,8 @@ namespace fake {
 
 class FakeSplitter : public MuSplitter {
 public:
-  FakeSplitter(MuContainer* parent, const char* name, int orientation, int sashStyle,
-               int keepSizes)
-    : MuSplitter(parent, name, orientation, sashStyle, keepSizes) {}
+  FakeSplitter(MuContainer* parent, const char* name, int orientation, int sashStyle, int keepSizes)
+      : MuSplitter(parent, name, orientation, sashStyle, keepSizes) {}
   void beginDrag() override { begins_++; }
   void endDrag() override { ends_++; }
   void hover(const rfb::Point& position) override { hovers_.push_back(position); }
@@ -70,7 +69,7 @@ class FakeSuperbox : public MuSuperbox {
 public:
   FakeSuperbox(MuContainer* parent, const char* name, const char* label, Callback* callback,
                int popupHeight)
-    : MuSuperbox(parent, name, label, callback, popupHeight) {}
+      : MuSuperbox(parent, name, label, callback, popupHeight) {}
   const char* getText() override { return text_.c_str(); }
   void setText(const char* text) override { text_ = text ? text : ""; }
   rfb::Rect getFieldRect() override { return field_; }

@@ -46,17 +46,16 @@ FakePeer* peerOf(MuElement* element) {
   return element ? dynamic_cast<FakePeer*>(element->getPeer()) : nullptr;
 }
 
-MuElement* leaf(MuContainer* parent, const char* name, int width, int height,
-                const char* label) {
+MuElement* leaf(MuContainer* parent, const char* name, int width, int height, const char* label) {
   Fake<MuElement>* element = new Fake<MuElement>(parent, name, label);
   peerOf(element)->setPreferredSize(width, height);
   parent->addChild(element);
   return element;
 }
 
-FakeDialog::FakeDialog(const char* name, const char* title, const rfb::Point* size,
-                       unsigned flags, MuDialog* parentDialog, NativeWindow nativeParent)
-  : MuDialog(name, title, size, flags, parentDialog, nativeParent), screen_(1920, 1080) {
+FakeDialog::FakeDialog(const char* name, const char* title, const rfb::Point* size, unsigned flags,
+                       MuDialog* parentDialog, NativeWindow nativeParent)
+    : MuDialog(name, title, size, flags, parentDialog, nativeParent), screen_(1920, 1080) {
   FakePeer* peer = new FakePeer(this);
   peer->setVisible(false);
   setPeer(peer);

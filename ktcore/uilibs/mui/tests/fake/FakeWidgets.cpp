@@ -7,12 +7,13 @@ namespace mui {
 namespace fake {
 
 FakeList::FakeList(MuContainer* parent, const char* name, int flags, Callback* callback)
-  : MuList(parent, name, flags, callback), selected_(-1) {
+    : MuList(parent, name, flags, callback), selected_(-1) {
   setPeer(new FakePeer(this));
 }
 
 void FakeList::select(int row) {
-  bool ok = row >= 0 && row < getRowCount() && (!getCallback() || getCallback()->canSelectRow(this, row));
+  bool ok =
+      row >= 0 && row < getRowCount() && (!getCallback() || getCallback()->canSelectRow(this, row));
   selected_ = ok ? row : -1;
 }
 
@@ -23,7 +24,8 @@ void FakeList::insertRow(int row) {
 }
 
 void FakeList::removeRow(int row) {
-  if (row >= 0 && row < getRowCount() && selected_ >= row) selected_ = selected_ == row ? -1 : selected_ - 1;
+  if (row >= 0 && row < getRowCount() && selected_ >= row)
+    selected_ = selected_ == row ? -1 : selected_ - 1;
   MuList::removeRow(row);
 }
 
@@ -50,8 +52,9 @@ MuList* FakeList::factory(MuContainer* parent, const char* name, int flags, Call
 }
 
 FakeChoice::FakeChoice(MuContainer* parent, const char* name, const char* label, unsigned flags)
-  : MuChoice(parent, name, label), flags_(flags & Editable ? flags | ComboBox : flags),
-    selected_(-1) {
+    : MuChoice(parent, name, label),
+      flags_(flags & Editable ? flags | ComboBox : flags),
+      selected_(-1) {
   setPeer(new FakePeer(this));
 }
 
@@ -93,8 +96,10 @@ void FakeChoice::removeItem(int itemId) {
   for (size_t i = 0; i < items_.size(); i++)
     if (items_[i].first == itemId) {
       items_.erase(items_.begin() + i);
-      if (selected_ == int(i)) selected_ = -1;
-      else if (selected_ > int(i)) selected_--;
+      if (selected_ == int(i))
+        selected_ = -1;
+      else if (selected_ > int(i))
+        selected_--;
       return;
     }
 }
@@ -124,7 +129,7 @@ MuChoice* FakeChoice::factory(MuContainer* parent, const char* name, const char*
 
 FakeCheck::FakeCheck(MuContainer* parent, const char* name, const char* label, int style,
                      MuCheck* groupWith, const char* imageName)
-  : MuCheck(parent, name, label, style, groupWith, imageName), state_(0) {
+    : MuCheck(parent, name, label, style, groupWith, imageName), state_(0) {
   setPeer(new FakePeer(this));
 }
 
@@ -141,7 +146,7 @@ MuCheck* FakeCheck::factory(MuContainer* parent, const char* name, const char* l
 }
 
 FakeStatic::FakeStatic(MuContainer* parent, const char* name, const char* label, int type)
-  : MuStatic(parent, name, label, type) {
+    : MuStatic(parent, name, label, type) {
   setPeer(new FakePeer(this));
   setLabel(label ? label : "", false, false);
 }
@@ -152,7 +157,7 @@ MuStatic* FakeStatic::factory(MuContainer* parent, const char* name, const char*
 
 FakeText::FakeText(MuContainer* parent, const char* name, const char* text,
                    plat::Markup::LinkCallback* linkCallback, bool selectable)
-  : MuText(parent, name, linkCallback, selectable) {
+    : MuText(parent, name, linkCallback, selectable) {
   setPeer(new FakePeer(this));
   plat::DString escaped;
   if (text) plat::Markup::addText(escaped, text);
@@ -166,7 +171,7 @@ MuText* FakeText::factory(MuContainer* parent, const char* name, const char* tex
 
 FakeImage::FakeImage(MuContainer* parent, const char* name, const char* imageName,
                      const rfb::Point& size)
-  : MuImage(parent, name) {
+    : MuImage(parent, name) {
   setPeer(new FakePeer(this));
   setImage(imageName, size);
 }
@@ -188,7 +193,7 @@ MuImage* FakeImage::factory(MuContainer* parent, const char* name, const char* i
 }
 
 FakeScroll::FakeScroll(MuContainer* parent, const char* name, int style)
-  : MuScroll(parent, name, style), horizontal_(false), vertical_(false) {
+    : MuScroll(parent, name, style), horizontal_(false), vertical_(false) {
   setPeer(new FakePeer(this));
 }
 
@@ -212,8 +217,12 @@ MuScroll* FakeScroll::factory(MuContainer* parent, const char* name, int style) 
 }
 
 FakeWidgetHooks::FakeWidgetHooks()
-  : list_(muListFactory), choice_(muChoiceFactory), check_(muCheckFactory),
-    static_(muStaticFactory), text_(muTextFactory), image_(muImageFactory) {
+    : list_(muListFactory),
+      choice_(muChoiceFactory),
+      check_(muCheckFactory),
+      static_(muStaticFactory),
+      text_(muTextFactory),
+      image_(muImageFactory) {
   muImageFactory = &FakeImage::factory;
   line_ = muLineFactory;
   muLineFactory = &make<MuLine, const char*, bool, int, int>;

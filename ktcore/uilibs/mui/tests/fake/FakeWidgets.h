@@ -75,8 +75,8 @@ private:
 // On, off or mixed in memory; a user's click ends the mixed state as the Cocoa box does.
 class FakeCheck : public MuCheck {
 public:
-  FakeCheck(MuContainer* parent, const char* name, const char* label, int style,
-            MuCheck* groupWith, const char* imageName);
+  FakeCheck(MuContainer* parent, const char* name, const char* label, int style, MuCheck* groupWith,
+            const char* imageName);
   void setValue(bool on) override;
   bool getValue() override { return state_ == 1; }
   void setIndeterminate() override { state_ = -1; }

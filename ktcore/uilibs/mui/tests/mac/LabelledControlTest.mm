@@ -24,8 +24,7 @@ rfb::Rect rectOf(NSRect r) {
 // A labelled control over a text field, as the edit and choice widgets build it.
 struct Labelled {
   Labelled(const char* label, int labelWidth, int controlWidth, int width)
-    : field([[NSTextField alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]),
-      control(label, field) {
+      : field([[NSTextField alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]), control(label, field) {
     [field setStringValue:@"value"];
     control.setWidths(labelWidth, controlWidth);
     [control.view() setFrameSize:NSMakeSize(width, 24)];

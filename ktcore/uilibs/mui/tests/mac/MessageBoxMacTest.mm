@@ -100,9 +100,7 @@ TEST_F(MessageBoxMac, ModalBoxAnswersTheButtonPressedInItsLoop) {
 TEST_F(MessageBoxMac, ReturnPressesTheNegativeDefault) {
   MuMessageBox box("Remove the entry?", 0x121, nullptr, nullptr, true, nullptr);
   NSWindow* w = (NSWindow*)box.dialog()->getNativeWindow();
-  Later shot(60, [&]() {
-    kttest::saveWindowPng(w, kttest::screenshotPath("mui_messagebox"));
-  });
+  Later shot(60, [&]() { kttest::saveWindowPng(w, kttest::screenshotPath("mui_messagebox")); });
   Later key(120, [&]() { [w sendEvent:muitest::keyDownIn(w, @"\r", 36)]; });
   Later stop(2000, [&]() { box.dialog()->setShown(false); });  // only if Return failed
   EXPECT_FALSE(box.run(true));
@@ -113,7 +111,9 @@ TEST_F(MessageBoxMac, AboutDialogIsTitledWithoutTheSignAndHidesOnOkReturnAndEsca
   ktutil::VersionInfo& info = ktutil::VersionInfo::get();
   plat::DString keptLine(info.productLine), keptMarkup(info.aboutMarkup);
   info.productLine = plat::DString("%s", "Wyx Tool 7.19.0 (r13) x86_64");
-  info.aboutMarkup = plat::DString("%s", "<div>Copyright Corvane. <a href=\"https://www.corvane.example/\">www.corvane.example</a></div>");
+  info.aboutMarkup =
+      plat::DString("%s", "<div>Copyright Corvane. <a "
+                          "href=\"https://www.corvane.example/\">www.corvane.example</a></div>");
   MuAboutDialog about(nullptr, nullptr, "aboutIcon");
   info.productLine = keptLine;
   info.aboutMarkup = keptMarkup;
@@ -124,15 +124,17 @@ TEST_F(MessageBoxMac, AboutDialogIsTitledWithoutTheSignAndHidesOnOkReturnAndEsca
     const char* name;
     void (*hide)(MuAboutDialog&, NSWindow*);
   } ways[] = {
-      {"OK", [](MuAboutDialog& a, NSWindow*) {
+      {"OK",
+       [](MuAboutDialog& a, NSWindow*) {
          MuElement* ok = a.dialog()->getButton(MuDialog::Return);
          [static_cast<MuButtonMac*>(ok)->view() performClick:nil];
        }},
-      {"Return", [](MuAboutDialog&, NSWindow* win) {
-         [win sendEvent:muitest::keyDownIn(win, @"\r", 36)];
-       }},
-      {"Escape", [](MuAboutDialog&, NSWindow* win) {
-         [win sendEvent:muitest::keyDownIn(win, [NSString stringWithFormat:@"%C", (unichar)0x1b], 9)];
+      {"Return",
+       [](MuAboutDialog&, NSWindow* win) { [win sendEvent:muitest::keyDownIn(win, @"\r", 36)]; }},
+      {"Escape",
+       [](MuAboutDialog&, NSWindow* win) {
+         [win sendEvent:muitest::keyDownIn(win, [NSString stringWithFormat:@"%C", (unichar)0x1b],
+                                           9)];
        }},
   };
   for (const Way& way : ways) {

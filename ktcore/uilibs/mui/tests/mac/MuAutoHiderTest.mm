@@ -42,9 +42,11 @@ protected:
 
 TEST_F(AutoHider, DefaultButtonReachesTheWindowOnlyOnceAttached) {
   rfb::Point size(200, 40);
-  std::unique_ptr<MuAutoHider> hider(MuAutoHider::create("bar", &size, ui::AutoHider::Top, 4, nullptr));
+  std::unique_ptr<MuAutoHider> hider(
+      MuAutoHider::create("bar", &size, ui::AutoHider::Top, 4, nullptr));
   MuElement* panel = hider->getFrame();
-  MuButton* b = MuButton::create(static_cast<MuContainer*>(panel), "go", "Go", MuButton::Normal, 0, 0);
+  MuButton* b =
+      MuButton::create(static_cast<MuContainer*>(panel), "go", "Go", MuButton::Normal, 0, 0);
   hider->relayout();
   EXPECT_EQ(rfb::Point(200, 40), panel->getSize());
   NSButtonCell* before = [window_ defaultButtonCell];

@@ -21,7 +21,7 @@ using namespace mui;
 
 // Records the mouse events that a view passed on to AppKit's responder chain.
 @interface KtPassedOn : NSResponder {
- @public
+@public
   int count;
 }
 @end
@@ -45,8 +45,8 @@ class ButtonLeaf : public MuElement {
 public:
   ButtonLeaf(MuContainer* parent, const char* name, const char* title,
              rfb::Point lead = rfb::Point(), rfb::Point trail = rfb::Point())
-    : MuElement(parent, name, title),
-      button_([[NSButton alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
+      : MuElement(parent, name, title),
+        button_([[NSButton alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
     [button_ setTitle:[NSString stringWithUTF8String:title]];
     [button_ setBezelStyle:NSRoundedBezelStyle];
     NSSize fit = ui::sizeToFit(button_, true);
@@ -187,7 +187,8 @@ TEST_F(Cocoa, ElementsAreFoundByTheirViews) {
   ButtonLeaf* deep = ButtonLeaf::add(inner, "deep", "Deep");
   NSView* stranger = [[[NSView alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)] autorelease];
   EXPECT_EQ(deep, MuCommonMac::findElementForView(dialog_.get(), deep->button()));
-  EXPECT_EQ(inner, MuCommonMac::findElementForView(dialog_.get(), MuCommonMac::viewOf(inner, true)));
+  EXPECT_EQ(inner,
+            MuCommonMac::findElementForView(dialog_.get(), MuCommonMac::viewOf(inner, true)));
   EXPECT_EQ(nullptr, MuCommonMac::findElementForView(dialog_.get(), stranger));
   EXPECT_EQ(nullptr, MuCommonMac::findElementForView(nullptr, stranger));
   EXPECT_EQ(nil, MuCommonMac::viewOf(dialog_.get(), false));  // a fake peer
@@ -211,8 +212,8 @@ TEST_F(Cocoa, EnablingReachesControlsOnly) {
 TEST_F(Cocoa, FocusGoesToTheViewAndIsFoundThroughTheTree) {
   struct FieldLeaf : MuElement {
     explicit FieldLeaf(MuContainer* parent)
-      : MuElement(parent, "field", nullptr),
-        field([[NSTextField alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
+        : MuElement(parent, "field", nullptr),
+          field([[NSTextField alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
       setPeer(new MuCommonMac(this, field, rfb::Point(), rfb::Point()));
     }
     ~FieldLeaf() override { [field release]; }
@@ -260,12 +261,12 @@ TEST_F(Cocoa, TheLayoutViewPassesMouseEventsOnByTheForwardingRule) {
     bool answer;
     bool passedOn;
   } cases[] = {
-    {"press taken", NSLeftMouseDown, true, true},
-    {"press refused", NSLeftMouseDown, false, false},
-    {"drag taken", NSLeftMouseDragged, true, true},
-    {"drag refused", NSLeftMouseDragged, false, false},
-    // Right clicks reach AppKit unless the handler took them; it sends none itself.
-    {"right click", NSRightMouseDown, true, true},
+      {"press taken", NSLeftMouseDown, true, true},
+      {"press refused", NSLeftMouseDown, false, false},
+      {"drag taken", NSLeftMouseDragged, true, true},
+      {"drag refused", NSLeftMouseDragged, false, false},
+      // Right clicks reach AppKit unless the handler took them; it sends none itself.
+      {"right click", NSRightMouseDown, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -62,8 +62,8 @@ protected:
 };
 
 TEST_F(DialogMac, FlagsGiveTheWindowStyleLevelAndKeyStatus) {
-  const NSUInteger all =
-      NSTitledWindowMask | NSClosableWindowMask | NSMiniaturizableWindowMask | NSResizableWindowMask;
+  const NSUInteger all = NSTitledWindowMask | NSClosableWindowMask | NSMiniaturizableWindowMask |
+                         NSResizableWindowMask;
   struct Case {
     const char* name;
     unsigned flags;
@@ -83,8 +83,9 @@ TEST_F(DialogMac, FlagsGiveTheWindowStyleLevelAndKeyStatus) {
       {"borderless", MuDialog::Borderless, NSBorderlessWindowMask, NSNormalWindowLevel, true, true},
       {"child window", MuDialog::ChildWindow, NSBorderlessWindowMask, NSNormalWindowLevel, true,
        false},
-      {"window-modal add dialog", 0x49, NSTitledWindowMask | NSClosableWindowMask |
-       NSMiniaturizableWindowMask, NSNormalWindowLevel, true, true},
+      {"window-modal add dialog", 0x49,
+       NSTitledWindowMask | NSClosableWindowMask | NSMiniaturizableWindowMask, NSNormalWindowLevel,
+       true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,7 +195,8 @@ TEST_F(DialogMac, ReturnAndEscapeKeysClickTheBarsButtons) {
   MuButtonBar bar(d.get(), MuButtonBar::Ok | MuButtonBar::Cancel, true);
   d->setShown(true);
   kttest::processEvents(0.2);
-  kttest::saveWindowPng((NSWindow*)d->getNativeWindow(), kttest::screenshotPath("dialog-ok-cancel"));
+  kttest::saveWindowPng((NSWindow*)d->getNativeWindow(),
+                        kttest::screenshotPath("dialog-ok-cancel"));
   NSWindow* w = (NSWindow*)d->getNativeWindow();
   fake::EventLog log;
   d->addObserver(&log, true);
@@ -361,8 +363,8 @@ TEST_F(DialogMac, TheFocusedElementTakesItsDialogKeysFirstAndTheObserverSeesEver
 
   EXPECT_TRUE(mac(d.get())->handleWindowEvent(w, keyDownIn(w, @"\r", 36)));
   EXPECT_EQ(0, log.count(MuObserver::Clicked));
-  EXPECT_TRUE(
-      mac(d.get())->handleWindowEvent(w, keyDownIn(w, [NSString stringWithFormat:@"%C", (unichar)0x1b], 9)));
+  EXPECT_TRUE(mac(d.get())->handleWindowEvent(
+      w, keyDownIn(w, [NSString stringWithFormat:@"%C", (unichar)0x1b], 9)));
   ASSERT_EQ(1, log.count(MuObserver::Clicked));
   EXPECT_EQ(bar.getButton(MuButtonBar::Cancel, nullptr), log.entries()[0].source);
   // Other keys go on to the window.

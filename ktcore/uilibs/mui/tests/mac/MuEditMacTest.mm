@@ -49,7 +49,8 @@ TEST_F(EditMac, PastedLineBreaksLeaveOneLineFieldsOnly) {
   struct Case {
     int type;
     const char* expected;
-  } cases[] = {{MuEdit::Text, "abcd"}, {MuEdit::Password, "abcd"}, {MuEdit::Multiline, "a\tb\nc\rd"}};
+  } cases[] = {
+      {MuEdit::Text, "abcd"}, {MuEdit::Password, "abcd"}, {MuEdit::Multiline, "a\tb\nc\rd"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     main_->clear();

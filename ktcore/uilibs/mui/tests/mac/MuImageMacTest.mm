@@ -18,7 +18,8 @@ namespace {
 class CountedBuffer : public rfb::ManagedPixelBuffer {
 public:
   CountedBuffer(int w, int h, int* deleted)
-    : rfb::ManagedPixelBuffer(rfb::PixelFormat::rgb888(), rfb::Rect(0, 0, w, h)), deleted_(deleted) {}
+      : rfb::ManagedPixelBuffer(rfb::PixelFormat::rgb888(), rfb::Rect(0, 0, w, h)),
+        deleted_(deleted) {}
   ~CountedBuffer() override { ++*deleted_; }
 
 private:

@@ -21,9 +21,9 @@ plat::Color named(const char* name) { return ui::colorToRgba(ui::getNamedColor(n
   const unsigned char* p = image.at(x, y);
   if (std::abs(p[0] - c.r) <= 8 && std::abs(p[1] - c.g) <= 8 && std::abs(p[2] - c.b) <= 8)
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << int(p[0])
-                                       << "," << int(p[1]) << "," << int(p[2]) << ", not "
-                                       << c.r << "," << c.g << "," << c.b;
+  return ::testing::AssertionFailure()
+         << "pixel (" << x << "," << y << ") is " << int(p[0]) << "," << int(p[1]) << ","
+         << int(p[2]) << ", not " << c.r << "," << c.g << "," << c.b;
 }
 
 // What the window's buffer holds for the view now, without drawing it again.

@@ -133,7 +133,6 @@ TEST_F(ListMac, AutomaticColumnsShareWhatFixedColumnsLeave) {
   double content = [[m->scrollView() contentView] bounds].size.width;
   NSTableColumn* first = [[m->tableView() tableColumns] objectAtIndex:0];
   EXPECT_NEAR((content - 100) / 2, [first width], 0.5);
-
 }
 
 TEST_F(ListMac, ContentFittedColumnsGrowWithTheirWidestText) {

@@ -66,8 +66,7 @@ TEST_F(ScrollMac, WideChildGetsAHorizontalScrollerAndLaysOutWhenTheBoxResizes) {
   show();
   EXPECT_TRUE([s->scrollView() hasHorizontalScroller]);
   EXPECT_FALSE([s->scrollView() hasVerticalScroller]);
-  EXPECT_EQ(rfb::Point(1000, s->getSize().y - s->getHorizontalScrollerHeight()),
-            child->getSize());
+  EXPECT_EQ(rfb::Point(1000, s->getSize().y - s->getHorizontalScrollerHeight()), child->getSize());
 
   // A frame change from outside the toolkit lays the box out again.
   [s->scrollView() setFrameSize:NSMakeSize(1200, 100)];

@@ -23,7 +23,8 @@ protected:
     return [storage(s) attribute:NSFontAttributeName atIndex:0 effectiveRange:NULL];
   }
   CGFloat lineSpacing(MuStaticMac* s) {
-    NSParagraphStyle* p = [storage(s) attribute:NSParagraphStyleAttributeName atIndex:0
+    NSParagraphStyle* p = [storage(s) attribute:NSParagraphStyleAttributeName
+                                        atIndex:0
                                  effectiveRange:NULL];
     return p ? [p lineSpacing] : 0;
   }
@@ -38,7 +39,9 @@ TEST_F(StaticMac, TypesShowTheirSizeWeightAndSpacing) {
     bool bold;
     CGFloat spacing;
   } cases[] = {
-    {MuStatic::Text, 120, false, 2}, {MuStatic::Heading, 140, true, 0}, {MuStatic::Detail, 110, false, 2},
+      {MuStatic::Text, 120, false, 2},
+      {MuStatic::Heading, 140, true, 0},
+      {MuStatic::Detail, 110, false, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
@@ -67,7 +70,8 @@ TEST_F(StaticMac, TruncatedTextPrefersItsWholeWidthOnOneLine) {
   s->setLabel("A fairly long caption that does not fit", false, true);
   int whole = s->getPreferredWidth(20);
   EXPECT_GE(whole, wrapping);
-  NSParagraphStyle* p = [storage(s) attribute:NSParagraphStyleAttributeName atIndex:0
+  NSParagraphStyle* p = [storage(s) attribute:NSParagraphStyleAttributeName
+                                      atIndex:0
                                effectiveRange:NULL];
   EXPECT_EQ(NSLineBreakByTruncatingTail, [p lineBreakMode]);
   main_->setChildLayout(s, MuLayout::Fixed | MuLayout::Start, 20);
@@ -90,8 +94,9 @@ TEST_F(StaticMac, DisabledTextIgnoresItsStyleColourUntilEnabledAgain) {
 
 TEST_F(StaticMac, OnlySelectableTextCanBeSelected) {
   for (int type = MuStatic::Text; type <= MuStatic::Selectable; type++)
-    EXPECT_EQ(type == MuStatic::Selectable, bool([text("x", type)->textView()->view() isSelectable]))
-      << type;
+    EXPECT_EQ(type == MuStatic::Selectable,
+              bool([text("x", type)->textView()->view() isSelectable]))
+        << type;
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ namespace {
 
 std::unique_ptr<rfb::ManagedPixelBuffer> solid(int w, int h, uint8_t grey) {
   auto pb = std::make_unique<rfb::ManagedPixelBuffer>(rfb::PixelFormat::argb8888LE(),
-                                                       rfb::Rect(0, 0, w, h));
+                                                      rfb::Rect(0, 0, w, h));
   int stride = 0;
   uint8_t* p = pb->getPixelsRW(pb->getRect(), &stride);
   for (int y = 0; y < h; ++y)

@@ -34,7 +34,6 @@
 
 namespace muitest {
 
-
 Widgets::Widgets() : main_(nullptr), width_(480), height_(360) {
   mui::muLayoutFactory = &mui::MuLayoutMac::factory;
   mui::muListFactory = &mui::MuListMac::factory;
@@ -48,7 +47,8 @@ Widgets::Widgets() : main_(nullptr), width_(480), height_(360) {
   mui::muLineFactory = &mui::MuLineMac::factory;
   mui::muScrollFactory = &mui::MuScrollMac::factory;
   NSView* content = [[NSViewFlipped alloc] initWithFrame:NSMakeRect(0, 0, width_, height_)];
-  window_ = kttest::makeWindow(NSMakeRect(60, 60, width_, height_), content, [KtWidgetWindow class]);
+  window_ =
+      kttest::makeWindow(NSMakeRect(60, 60, width_, height_), content, [KtWidgetWindow class]);
   [content release];
   dialog_ = mui::fake::FakeToolkit::dialog("dlg", width_, height_);
   main_ = mui::MuLayout::create(dialog_.get(), "main", mui::MuLayout::Vertical);

@@ -227,9 +227,11 @@ TEST_F(WidgetViews, SuperboxOpensItsPopupOnAnEditAndAClickOutsideClosesIt) {
   NSEvent* wheel = muitest::mouseIn(NSScrollWheel, window_, NSMakePoint(5, 5));
   EXPECT_TRUE(static_cast<MuSuperboxMac*>(box)->filterEvent(wheel));
   EXPECT_TRUE(popup->isShown());
-  EXPECT_TRUE(ui::AppEventFilter::dispatch(muitest::mouseIn(NSLeftMouseDown, window_, NSMakePoint(5, 5))));
+  EXPECT_TRUE(
+      ui::AppEventFilter::dispatch(muitest::mouseIn(NSLeftMouseDown, window_, NSMakePoint(5, 5))));
   EXPECT_FALSE(popup->isShown());
-  EXPECT_FALSE(ui::AppEventFilter::dispatch(muitest::mouseIn(NSLeftMouseDown, window_, NSMakePoint(5, 5))))
+  EXPECT_FALSE(
+      ui::AppEventFilter::dispatch(muitest::mouseIn(NSLeftMouseDown, window_, NSMakePoint(5, 5))))
       << "with the popup closed clicks go through";
 }
 
@@ -265,8 +267,8 @@ TEST_F(WidgetViews, PopupWindowOpensUnderTheFieldOfARealDialog) {
   EXPECT_NEAR(80, NSHeight(popupFrame), 1);
   kttest::saveDisplayPng(kttest::screenshotPath("mui_superbox_popup"));
   // A click in the dialog, outside the popup, closes it and is swallowed.
-  EXPECT_TRUE(ui::AppEventFilter::dispatch(muitest::mouseIn(NSLeftMouseDown, dialogWindow,
-                                                            NSMakePoint(5, 5))));
+  EXPECT_TRUE(ui::AppEventFilter::dispatch(
+      muitest::mouseIn(NSLeftMouseDown, dialogWindow, NSMakePoint(5, 5))));
   EXPECT_FALSE(popup->isShown());
   d->setShown(false);
 }
