@@ -80,7 +80,9 @@ TEST_F(ResolvedLocale, PrefersAUtf8VariantAndCachesBindings) {
   loc::ResolvedLocale again;
   EXPECT_TRUE(loc::resolveLocale("fr_QF", again));
   EXPECT_STREQ("fr_QF", again.name.c_str());
-  EXPECT_FALSE(loc::resolveLocale("de_DE.UTF-8", again));
+  // A name never resolved is asked of the C library, which cannot find it now
+  // (a name no system has: de_DE.UTF-8 may also be in the system's archive).
+  EXPECT_FALSE(loc::resolveLocale("de_QF.UTF-8", again));
   setenv("LOCPATH", saved.c_str(), 1);
 }
 

@@ -93,7 +93,9 @@ bool buildTestLocales() {
     const Def defs[] = {{"de_DE", "ISO-8859-1", "de_DE"},
                         {"de_DE", "UTF-8", "de_DE.UTF-8"},
                         {"fr_FR", "ISO-8859-1", "fr_QF"},
-                        {"fr_FR", "UTF-8", "fr_DE.UTF-8"}};
+                        {"fr_FR", "UTF-8", "fr_DE.UTF-8"},
+                        // Under a name no system has: found only through LOCPATH.
+                        {"de_DE", "UTF-8", "de_QF.UTF-8"}};
     for (const Def& d : defs) {
       std::string cmd = std::string("localedef -i ") + d.source + " -f " + d.charmap + " " + dir +
                         "/" + d.name + " >/dev/null 2>&1";
