@@ -182,7 +182,8 @@ bool FakeImage::setImage(const char* imageName, const rfb::Point& size) {
   return imageName != nullptr;
 }
 
-void FakeImage::setImageBuffer(const rfb::PixelBuffer* pixels, bool) {
+void FakeImage::setImageBuffer(const rfb::PixelBuffer* pixels, bool takeOwnership) {
+  owned_.reset(takeOwnership ? pixels : nullptr);
   storeImageName(nullptr);
   size_ = pixels ? rfb::Point(pixels->width(), pixels->height()) : rfb::Point();
 }

@@ -4,6 +4,8 @@
 #ifndef MUI_TESTS_FAKE_FAKEWIDGETS_H
 #define MUI_TESTS_FAKE_FAKEWIDGETS_H
 
+#include <memory>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -120,6 +122,8 @@ public:
 
 private:
   rfb::Point size_;
+  std::unique_ptr<const rfb::PixelBuffer>
+      owned_;  // a buffer given to own, as the platform keeps it
 };
 
 // Scrollers 15 pixels thick and a border of 1, laid out as the Cocoa box does.
