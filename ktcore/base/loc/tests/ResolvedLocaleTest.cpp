@@ -8,6 +8,7 @@
 #include "loc/LocaleSetter.h"
 #include "loc/ResolvedLocale.h"
 #include "loc/wrapText.h"
+#include "os/nsUtil.h"
 #include "testSupport.h"
 
 namespace {
@@ -100,6 +101,10 @@ TEST_F(ResolvedLocale, ProcessLocaleIsTheFirstSupportedName) {
 TEST_F(ResolvedLocale, SetterInstallsTheThreadsCLocaleForItsScope) {
   std::vector<plat::String> french = {plat::String("fr_QF")};
   loc::setProcessLocale(french);
+  // The setter reads the bundle's catalogues, and Foundation's first use sets
+  // the process's C locale from the environment, as the program's start-up
+  // does: start Foundation first so that only the setter's scope is measured.
+  os::getResourcePath();
   std::string outside = nl_langinfo(CODESET);
   {
     loc::LocaleSetter german("de_DE");
