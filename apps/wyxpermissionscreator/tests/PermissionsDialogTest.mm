@@ -4,11 +4,14 @@
 #include "wyxpermissionscreator/PermissionsDialog.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
+#import <AppKit/AppKit.h>
 #import <Foundation/Foundation.h>
 
 #include "mui/MuCheck.h"
@@ -45,17 +48,19 @@ plat::StringParameter* permissions() {
   return plat::Configuration::global()->getStringParam("Permissions");
 }
 
-// Closes a dialog from the loop, as the window's close button does.
-class CloseFromLoop : public plat::Timer::Callback {
+// Does one thing from the loop once it runs, as a person's click would.
+class FromLoop : public plat::Timer::Callback {
 public:
-  explicit CloseFromLoop(mui::MuDialog* dialog) : dialog_(dialog), timer_(this) { timer_.start(0); }
+  explicit FromLoop(std::function<void()> action) : action_(std::move(action)), timer_(this) {
+    timer_.start(0);
+  }
   bool timerFired(plat::Timer*) override {
-    dialog_->close();
+    action_();
     return false;
   }
 
 private:
-  mui::MuDialog* dialog_;
+  std::function<void()> action_;
   plat::Timer timer_;
 };
 
@@ -287,6 +292,14 @@ TEST_F(WindowTest, AboutOpensAndOkClosesIt) {
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheLoopWithStatusZero) {
   start("");
-  CloseFromLoop close(window->getDialog());
+  mui::MuDialog* dialog = window->getDialog();
+  FromLoop close([dialog] { dialog->close(); });
+  EXPECT_EQ(0, loop->run());
+}
+
+// The Quit item's action: terminate: up the responder chain from no target.
+TEST_F(WindowTest, QuitEndsTheLoopWithStatusZero) {
+  start("");
+  FromLoop quit([] { [NSApp sendAction:@selector(terminate:) to:nil from:nil]; });
   EXPECT_EQ(0, loop->run());
 }
