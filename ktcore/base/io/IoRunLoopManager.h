@@ -8,6 +8,7 @@
 #include <CoreFoundation/CoreFoundation.h>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "io/FdManager.h"
@@ -46,8 +47,10 @@ private:
   void handlerRemoved(FdHandler* handler) override;
   void setTimeout(int ms) override;
 
-  void addSocket(SocketEntry* entry);
-  void removeEntry(std::map<FdHandler*, SocketEntry*>::iterator i);
+  typedef std::map<FdHandler*, std::unique_ptr<SocketEntry> > SocketMap;
+
+  SocketEntry* addSocket(FdHandler* handler);
+  void removeEntry(SocketMap::iterator i);
   void dispatchInPool();
   // Puts the run-loop timer and every socket source into mode.
   void attach(CFStringRef mode);
@@ -56,7 +59,7 @@ private:
   static void socketEvent(CFSocketRef s, CFSocketCallBackType type, CFDataRef address,
                           const void* data, void* info);
 
-  std::map<FdHandler*, SocketEntry*> socks;
+  SocketMap socks;
   CFRunLoopRef runLoop;
   CFRunLoopTimerRef timer;
   std::vector<CFStringRef> modes;

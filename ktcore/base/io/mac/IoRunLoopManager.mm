@@ -1,6 +1,7 @@
 #include "io/IoRunLoopManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "plat/Assert.h"
 
@@ -65,7 +66,7 @@ void IoRunLoopManager::setTimeout(int ms) {
 
 const IoRunLoopManager::SocketEntry* IoRunLoopManager::findEntry(FdHandler* handler) const {
   auto i = socks.find(handler);
-  return i == socks.end() ? nullptr : i->second;
+  return i == socks.end() ? nullptr : i->second.get();
 }
 
 bool IoRunLoopManager::updateInterest(FdHandler* handler, bool read, bool write, bool,
@@ -85,13 +86,7 @@ bool IoRunLoopManager::updateInterest(FdHandler* handler, bool read, bool write,
     if (i != socks.end()) removeEntry(i);
     return false;
   }
-  SocketEntry* entry;
-  if (i == socks.end()) {
-    entry = new SocketEntry{handler->fd, handler, 0, nullptr, nullptr, this};
-    addSocket(entry);
-  } else {
-    entry = i->second;
-  }
+  SocketEntry* entry = i == socks.end() ? addSocket(handler) : i->second.get();
   if (mask != entry->mask) {
     CFOptionFlags dropped = entry->mask & ~mask;
     if (dropped) CFSocketDisableCallBacks(entry->socket, dropped);
@@ -107,8 +102,10 @@ void IoRunLoopManager::handlerRemoved(FdHandler* handler) {
   if (i != socks.end()) removeEntry(i);
 }
 
-void IoRunLoopManager::addSocket(SocketEntry* entry) {
-  socks[entry->handler] = entry;
+IoRunLoopManager::SocketEntry* IoRunLoopManager::addSocket(FdHandler* handler) {
+  std::unique_ptr<SocketEntry>& slot = socks[handler];
+  slot.reset(new SocketEntry{handler->fd, handler, 0, nullptr, nullptr, this});
+  SocketEntry* entry = slot.get();
   CFOptionFlags create = kCFSocketReadCallBack | kCFSocketWriteCallBack;
   if (entry->handler->connecting) create |= kCFSocketConnectCallBack;
   entry->mask = create;
@@ -123,17 +120,17 @@ void IoRunLoopManager::addSocket(SocketEntry* entry) {
   CFSocketSetSocketFlags(entry->socket, kCFSocketAutomaticallyReenableReadCallBack);
   entry->source = CFSocketCreateRunLoopSource(kCFAllocatorDefault, entry->socket, 0);
   for (CFStringRef m : modes) CFRunLoopAddSource(runLoop, entry->source, m);
+  return entry;
 }
 
-void IoRunLoopManager::removeEntry(std::map<FdHandler*, SocketEntry*>::iterator i) {
-  SocketEntry* entry = i->second;
+void IoRunLoopManager::removeEntry(SocketMap::iterator i) {
+  std::unique_ptr<SocketEntry> entry = std::move(i->second);
   socks.erase(i);
   for (CFStringRef m : modes) CFRunLoopRemoveSource(runLoop, entry->source, m);
   CFRunLoopSourceInvalidate(entry->source);
   CFSocketInvalidate(entry->socket);
   CFRelease(entry->source);
   CFRelease(entry->socket);
-  delete entry;
 }
 
 void IoRunLoopManager::dispatchInPool() {
