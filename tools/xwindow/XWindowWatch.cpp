@@ -145,4 +145,18 @@ bool XWindowWatch::savePng(const MappedWindow& window, const std::string& path) 
   return ok;
 }
 
+bool XWindowWatch::requestClose(const MappedWindow& window) {
+  XEvent event;
+  memset(&event, 0, sizeof(event));
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window.id;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  bool sent = XSendEvent(display_, window.id, False, NoEventMask, &event) != 0;
+  XFlush(display_);
+  return sent;
+}
+
 }  // namespace xwindow

@@ -1,6 +1,6 @@
-// Watches an X display for the first top-level window a process maps, and
-// saves what that window shows as a PNG: for the start script's screenshot and
-// the start-up benchmark.
+// Watches an X display for the first top-level window a process maps, saves
+// what that window shows as a PNG and asks for it to be closed: for the start
+// script's screenshot, the start-up benchmark and the whole-program tests.
 #ifndef XWINDOW_XWINDOWWATCH_H
 #define XWINDOW_XWINDOWWATCH_H
 
@@ -32,6 +32,9 @@ public:
   bool waitForMap(int timeoutMs, int minSize, MappedWindow& out, const char* title = nullptr);
   // The window's area of the screen as an RGB PNG; false on failure.
   bool savePng(const MappedWindow& window, const std::string& path);
+  // Asks the window's program to close it, as a window manager does when its
+  // close button is pressed (WM_DELETE_WINDOW); false if the request failed.
+  bool requestClose(const MappedWindow& window);
 
 private:
   bool hasTitle(unsigned long window, const char* title);

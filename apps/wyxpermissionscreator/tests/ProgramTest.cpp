@@ -1,17 +1,6 @@
 // The program as a person starts it: a child process on the test display with
 // a scratch HOME; its exit status, its output and the window it maps.
-#include <fcntl.h>
-#include <poll.h>
-#include <pwd.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,129 +8,24 @@
 
 #include <gtest/gtest.h>
 
-#include "XWindowWatch.h"
+#include "ProgramFixture.h"
+#include "testbuild/SystemDirSeam.h"
 
 namespace {
 
-const int kWindowTimeoutMs = 60000;
-const int kMinWindowSize = 300;
+using wyxtest::readFile;
+using wyxtest::Result;
+
 // The window at the default TextSizeFactor and ppmm.
 const int kWindowWidth = 667;
 const int kWindowHeight = 759;
-// The window's title in English: other test programs share the display.
-const char kTitle[] = "Wyx Ruzudevuvad Uzederu";
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-  bool mapped = false;
-  xwindow::MappedWindow window;
-};
-
-class Program : public ::testing::Test {
+class Program : public wyxtest::ProgramFixture {
 protected:
-  void SetUp() override {
-    // Below /tmp itself: the test's own scratch directory is closed to nobody.
-    char templ[] = "/tmp/wyx-program.XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(templ));
-    root = templ;
-    home = root + "/home";
-    mkdir(home.c_str(), 0700);
-    // As root start-up takes HOME from the account database: the child runs as
-    // nobody, whose HOME is the scratch one.
-    if (geteuid() == 0) {
-      passwd* pw = getpwnam("nobody");
-      ASSERT_NE(nullptr, pw);
-      uid = pw->pw_uid;
-      gid = pw->pw_gid;
-      ASSERT_EQ(0, chown(root.c_str(), uid, gid));
-      ASSERT_EQ(0, chown(home.c_str(), uid, gid));
-    }
-  }
-
-  // Runs the program; with untilWindow it is ended (SIGTERM) once its window
-  // is mapped, or after the timeout.
-  Result run(const std::vector<std::string>& args, bool untilWindow, const char* shot = nullptr) {
-    Result r;
-    xwindow::XWindowWatch watch(nullptr);
-    int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) return r;
-    pid_t pid = fork();
-    if (pid == 0) {
-      dup2(out[1], 1);
-      dup2(err[1], 2);
-      close(out[0]);
-      close(err[0]);
-      if (geteuid() == 0 && (setgid(gid) != 0 || setuid(uid) != 0)) _exit(126);
-      setenv("HOME", home.c_str(), 1);
-      setenv("GNUSTEP_USER_ROOT", (home + "/GNUstep").c_str(), 1);
-      setenv("LANG", "C", 1);
-      std::vector<char*> argv;
-      argv.push_back(const_cast<char*>(KT_PROGRAM_PATH));
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(KT_PROGRAM_PATH, argv.data());
-      _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    if (untilWindow) {
-      r.mapped = watch.waitForMap(kWindowTimeoutMs, kMinWindowSize, r.window, kTitle);
-      if (r.mapped && shot) {
-        usleep(1500 * 1000);  // its first frame
-        watch.savePng(r.window, shot);
-      }
-      kill(pid, SIGTERM);
-    }
-    drainUntilClosed(out[0], r.out, err[0], r.err);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    if (!untilWindow) r.mapped = watch.waitForMap(0, kMinWindowSize, r.window, kTitle);
-    return r;
-  }
-
-  static void drainUntilClosed(int a, std::string& intoA, int b, std::string& intoB) {
-    pollfd fds[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
-    int open = 2;
-    while (open > 0) {
-      if (poll(fds, 2, 30000) <= 0) break;
-      for (int i = 0; i < 2; i++) {
-        if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-        char buf[4096];
-        ssize_t n = read(fds[i].fd, buf, sizeof(buf));
-        if (n > 0) {
-          (i == 0 ? intoA : intoB).append(buf, size_t(n));
-        } else {
-          close(fds[i].fd);
-          fds[i].fd = -1;
-          open--;
-        }
-      }
-    }
-  }
-
   void writePreference(const std::string& text) {
-    for (const char* d : {"/.wyx", "/.wyx/config.d"}) {
-      std::string path = home + d;
-      mkdir(path.c_str(), 0700);
-      if (geteuid() == 0) {
-        ASSERT_EQ(0, chown(path.c_str(), uid, gid));
-      }
-    }
-    std::ofstream(home + "/.wyx/config.d/wyxpermissionscreator") << text;
+    makeDirs(userConfigDir());
+    writeFile(userConfigDir() + "/wyxpermissionscreator", text);
   }
-
-  void TearDown() override {
-    if (!root.empty() && system(("rm -rf '" + root + "'").c_str()) != 0)
-      ADD_FAILURE() << "could not remove " << root;
-  }
-
-  std::string root;
-  std::string home;
-  uid_t uid = 0;
-  gid_t gid = 0;
 };
 
 // Distinct colours in the picture: a blank window has one or two.
@@ -167,26 +51,9 @@ int countColours(const std::string& path) {
 
 }  // namespace
 
-TEST_F(Program, HelpPrintsTheUsageAndEndsWithoutAWindow) {
-  for (const char* help : {"-help", "--help", "-h", "/?"}) {
-    SCOPED_TRACE(help);
-    Result r = run({help}, false);
-    EXPECT_EQ(0, r.status) << r.err;
-    EXPECT_NE(std::string::npos, r.out.find("Permissions")) << r.out;
-    EXPECT_FALSE(r.mapped);
-  }
-}
-
-TEST_F(Program, ABadArgumentEndsWithStatusOneAndItsLine) {
-  Result r = run({"-nosuch=1"}, false);
-  EXPECT_EQ(1, r.status);
-  EXPECT_NE(std::string::npos, r.err.find("Bad argument '-nosuch=1'")) << r.err;
-  EXPECT_FALSE(r.mapped);
-}
-
 TEST_F(Program, TheCommandLineBeatsThePreferenceFile) {
   writePreference("Permissions=alice:f\n");
-  Result r = run({"-Log=ConfigParameter:stderr:100", "-Permissions=bob:d"}, true);
+  Result r = runUntilWindow({"-Log=ConfigParameter:stderr:100", "-Permissions=bob:d"});
   ASSERT_TRUE(r.mapped) << r.err;
   size_t last = r.err.rfind("set Permissions(");
   ASSERT_NE(std::string::npos, last) << r.err;
@@ -194,12 +61,19 @@ TEST_F(Program, TheCommandLineBeatsThePreferenceFile) {
 }
 
 TEST_F(Program, TheShownWindowIsNotBlankAndHasTheWindowsSize) {
-  std::string shot = root + "/window.png";
-  Result r = run({"-Permissions=nobody:d"}, true, shot.c_str());
+  std::string shot = root() + "/window.png";
+  Result r = runUntilWindow({"-Permissions=nobody:d"}, wyxtest::Env(), shot.c_str());
   ASSERT_TRUE(r.mapped) << r.err;
   EXPECT_GE(r.window.width, kWindowWidth);
   EXPECT_GE(r.window.height, kWindowHeight);
   EXPECT_LE(r.window.width, kWindowWidth + 40);
   EXPECT_LE(r.window.height, kWindowHeight + 60);
   EXPECT_GT(countColours(shot), 8) << shot;
+}
+
+// The seam lives in the test build only: the shipped executable holds no trace
+// of the variable that would move its system configuration directory.
+TEST(ProgramBuilds, OnlyTheTestBuildTakesItsSystemDirectoryFromTheEnvironment) {
+  EXPECT_EQ(std::string::npos, readFile(KT_PROGRAM_PATH).find(wyxtest::kSystemDirEnv));
+  EXPECT_NE(std::string::npos, readFile(KT_TEST_BUILD_PATH).find(wyxtest::kSystemDirEnv));
 }

@@ -38,7 +38,12 @@ const char kProductUri[] = "https://www.corvane.example/";
 const int kDefaultPriority = 0;
 
 uid_t (*uidSource)() = nullptr;
-plat::String systemDirOverride;
+
+// Made on first use, so that an initialiser of another unit may set it.
+plat::String& systemDirOverride() {
+  static plat::String dir;
+  return dir;
+}
 
 uid_t effectiveUid() { return uidSource ? uidSource() : geteuid(); }
 
@@ -55,7 +60,7 @@ ktutil::ConfigStoreFile& configStore() {
 
 void setEffectiveUidSource(uid_t (*source)()) { uidSource = source; }
 
-void setSystemConfigDirOverride(const char* dir) { systemDirOverride = plat::String(dir); }
+void setSystemConfigDirOverride(const char* dir) { systemDirOverride() = plat::String(dir); }
 
 void initAppInfo(const char* programPath, const char* appName, const char* displayNameKey) {
   os::AppInfo::set(appName ? appName : programPath, kCompany, kPathComp, displayNameKey, nullptr);
@@ -76,8 +81,8 @@ void initAppInfo(const char* programPath, const char* appName, const char* displ
     account.getByUid(uid);
     if (setenv("HOME", account.pw.pw_dir, 1) != 0) throw plat::StdlibException("setenv(HOME)");
   }
-  os::AppInfo::systemConfigDir.assign(systemDirOverride.isNull() ? kSystemConfigDir
-                                                                 : systemDirOverride.c_str());
+  const plat::String& dir = systemDirOverride();
+  os::AppInfo::systemConfigDir.assign(dir.isNull() ? kSystemConfigDir : dir.c_str());
 }
 
 void initUserDirs() {

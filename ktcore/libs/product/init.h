@@ -28,9 +28,9 @@ void initLogging(const char* logSpec, const char* logDir, const char* logFile, b
 // Level 10, then the policy level; null is the global configuration.
 void readConfigFiles(plat::Configuration* conf);
 
-// Seams for tests and the start-up driver: the effective user id start-up acts
-// for (null: geteuid), and a directory that replaces the system configuration
-// directory (null: the fixed one).
+// Seams for tests: the effective user id start-up acts for (null: geteuid), and
+// a directory that replaces the system configuration directory (null: the fixed
+// one; may be set from a static initialiser).
 void setEffectiveUidSource(uid_t (*source)());
 void setSystemConfigDirOverride(const char* dir);
 

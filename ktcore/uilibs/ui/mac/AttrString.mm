@@ -29,9 +29,7 @@ float readSystemFontSize() {
   return (float)[NSFont systemFontSize];
 }
 
-const float systemFontSizeAtStart = readSystemFontSize();
-
-float sizeOrCached(float size) { return size == 0 ? systemFontSizeAtStart : size; }
+float sizeOrCached(float size) { return size == 0 ? cachedSystemFontSize() : size; }
 
 int weightEntry(int weight) {
   int index = weight < 100 ? (weight - 50 - 100) / 100 : (weight + 50 - 100) / 100;
@@ -49,7 +47,13 @@ AttrString& changeParagraphStyle(AttrString& s, Change change) {
 
 }  // namespace
 
-float cachedSystemFontSize() { return systemFontSizeAtStart; }
+// Read once, on first use: asked from a static initialiser, AppKit would set up
+// the process information from the raw argument and environment bytes before
+// main hands Foundation a readable copy, and stop on the first it cannot decode.
+float cachedSystemFontSize() {
+  static const float size = readSystemFontSize();
+  return size;
+}
 
 double fontWeightTrait(int weight) { return kWeightTraits[weightEntry(weight)]; }
 

@@ -1,0 +1,275 @@
+#include "ProgramFixture.h"
+
+#include <grp.h>
+#include <poll.h>
+#include <pty.h>
+#include <pwd.h>
+#include <regex.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "testbuild/SystemDirSeam.h"
+
+namespace wyxtest {
+
+namespace {
+
+const int kWindowTimeoutMs = 60000;
+// A child silent this long has hung: its output is taken as it stands.
+const int kQuietTimeoutMs = 30000;
+const int kExitTimeoutMs = 10000;
+const int kExitPollMs = 10;
+const int kMinWindowSize = 300;
+const useconds_t kFirstFrameUs = 1500 * 1000;
+// The window's title in English: other test programs share the display.
+const char kTitle[] = "Wyx Ruzudevuvad Uzederu";
+// Passed on from the test's own environment: the display, the mark by which
+// the test runner ends daemons left behind, the sanitizers' settings.
+const char* const kPassedOn[] = {"DISPLAY", "KT_SCRATCH", "ASAN_OPTIONS", "LSAN_OPTIONS",
+                                 "UBSAN_OPTIONS"};
+
+void drainPipes(int out, std::string* intoOut, int err, std::string* intoErr) {
+  pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+  int open = 2;
+  while (open > 0 && poll(fds, 2, kQuietTimeoutMs) > 0) {
+    for (int i = 0; i < 2; i++) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buf[4096];
+      ssize_t n = read(fds[i].fd, buf, sizeof(buf));
+      if (n > 0) {
+        (i == 0 ? intoOut : intoErr)->append(buf, size_t(n));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        open--;
+      }
+    }
+  }
+  for (const pollfd& f : fds) {
+    if (f.fd >= 0) close(f.fd);
+  }
+}
+
+// Read fails with EIO once no process holds the terminal any more.
+void drainTerminal(int master, std::string* into) {
+  pollfd fd = {master, POLLIN, 0};
+  while (poll(&fd, 1, kQuietTimeoutMs) > 0) {
+    char buf[4096];
+    ssize_t n = read(master, buf, sizeof(buf));
+    if (n <= 0) break;
+    into->append(buf, size_t(n));
+  }
+  close(master);
+}
+
+// A child that is ending is gone in a moment, unless it hangs.
+bool waitForExit(pid_t pid, int* status) {
+  for (int waited = 0; waited < kExitTimeoutMs; waited += kExitPollMs) {
+    if (waitpid(pid, status, WNOHANG) == pid) return true;
+    usleep(kExitPollMs * 1000);
+  }
+  return false;
+}
+
+std::vector<char*> pointers(const std::vector<std::string>& strings) {
+  std::vector<char*> p;
+  for (const std::string& s : strings) p.push_back(const_cast<char*>(s.c_str()));
+  p.push_back(nullptr);
+  return p;
+}
+
+}  // namespace
+
+bool matches(const std::string& text, const char* pattern) {
+  regex_t re;
+  if (regcomp(&re, pattern, REG_EXTENDED) != 0) return false;
+  bool found = regexec(&re, text.c_str(), 0, nullptr, 0) == 0;
+  regfree(&re);
+  return found;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void ProgramFixture::SetUp() {
+  // Below /tmp itself: the test's own scratch directory is closed to nobody.
+  char templ[] = "/tmp/wyx-program.XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(templ));
+  root_ = templ;
+  home_ = root_ + "/home";
+  systemDir_ = root_ + "/etc";
+  uid_ = getuid();
+  gid_ = getgid();
+  if (geteuid() == 0) {
+    passwd* pw = getpwnam("nobody");
+    ASSERT_NE(nullptr, pw);
+    uid_ = pw->pw_uid;
+    gid_ = pw->pw_gid;
+  }
+  giveToChild(root_);
+  makeDirs(home_);
+  makeDirs(systemDir_);
+  makeDirs(root_ + "/tmp");
+  chmod((root_ + "/tmp").c_str(), 0700);
+}
+
+void ProgramFixture::TearDown() {
+  if (!root_.empty() && system(("rm -rf '" + root_ + "'").c_str()) != 0)
+    ADD_FAILURE() << "could not remove " << root_;
+}
+
+void ProgramFixture::giveToChild(const std::string& path) const {
+  if (geteuid() == 0 && chown(path.c_str(), uid_, gid_) != 0)
+    ADD_FAILURE() << "could not give " << path << " to the child's user";
+}
+
+void ProgramFixture::makeDirs(const std::string& path) const {
+  for (size_t i = 1; i <= path.size(); ++i) {
+    if (i != path.size() && path[i] != '/') continue;
+    std::string dir = path.substr(0, i);
+    if (dir.size() <= root_.size()) continue;  // only inside the tree
+    if (mkdir(dir.c_str(), 0755) == 0) giveToChild(dir);
+  }
+}
+
+void ProgramFixture::writeFile(const std::string& path, const std::string& data) const {
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << data;
+    if (!out) ADD_FAILURE() << "could not write " << path;
+  }
+  giveToChild(path);
+}
+
+std::vector<std::string> ProgramFixture::environment(const Env& extra) const {
+  Env vars = {{"HOME", home_},
+              {"GNUSTEP_USER_ROOT", home_ + "/GNUstep"},
+              // GNUstep's own temporary files, private to the run.
+              {"TEMP", root_ + "/tmp"},
+              {"TMP", root_ + "/tmp"},
+              {"TZ", "UTC"},
+              {"LANG", "C"},
+              {"PATH", "/usr/bin:/bin"}};
+  if (testBuild_) vars.emplace_back(kSystemDirEnv, systemDir_);
+  for (const char* name : kPassedOn) {
+    if (const char* v = getenv(name)) vars.emplace_back(name, v);
+  }
+  std::vector<std::string> env;
+  for (const auto& kv : vars) {
+    bool replaced = false;
+    for (const auto& e : extra) replaced = replaced || e.first == kv.first;
+    if (!replaced) env.push_back(kv.first + "=" + kv.second);
+  }
+  for (const auto& kv : extra) env.push_back(kv.first + "=" + kv.second);
+  return env;
+}
+
+Result ProgramFixture::run(const std::vector<std::string>& args, const Env& env) {
+  return launch(args, env, Pipes, false, nullptr);
+}
+
+Result ProgramFixture::runUntilWindow(const std::vector<std::string>& args, const Env& env,
+                                      const char* shot) {
+  return launch(args, env, Pipes, true, shot);
+}
+
+Result ProgramFixture::runOnTerminal(const std::vector<std::string>& args, const Env& env,
+                                     bool untilWindow) {
+  return launch(args, env, Terminal, untilWindow, nullptr);
+}
+
+Result ProgramFixture::launch(const std::vector<std::string>& args, const Env& env,
+                              Output output, bool untilWindow, const char* shot) {
+  Result r;
+  // Listening before the child starts, so that no map is missed.
+  xwindow::XWindowWatch watch(nullptr);
+  if (!watch.ok()) {
+    ADD_FAILURE() << "no X display";
+    return r;
+  }
+  const char* program = testBuild_ ? KT_TEST_BUILD_PATH : KT_PROGRAM_PATH;
+  std::vector<std::string> argStrings(1, program);
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  std::vector<std::string> envStrings = environment(env);
+  // Made before the fork: the child only switches user and executes.
+  std::vector<char*> argv = pointers(argStrings), envp = pointers(envStrings);
+  bool asNobody = geteuid() == 0;
+
+  int out[2] = {-1, -1}, err[2] = {-1, -1};
+  int master = -1;
+  pid_t pid;
+  if (output == Terminal) {
+    pid = forkpty(&master, nullptr, nullptr, nullptr);
+  } else {
+    if (pipe(out) != 0 || pipe(err) != 0) {
+      ADD_FAILURE() << "pipe failed";
+      return r;
+    }
+    pid = fork();
+  }
+  if (pid < 0) {
+    ADD_FAILURE() << "fork failed";
+    return r;
+  }
+  if (pid == 0) {
+    if (output == Pipes) {
+      dup2(out[1], 1);
+      dup2(err[1], 2);
+      close(out[0]);
+      close(err[0]);
+      close(out[1]);
+      close(err[1]);
+    }
+    if (asNobody && (setgroups(0, nullptr) != 0 || setgid(gid_) != 0 || setuid(uid_) != 0))
+      _exit(126);
+    execve(program, argv.data(), envp.data());
+    _exit(127);
+  }
+
+  // Read while waiting for the window: a child blocked on a full pipe would
+  // never show it.
+  std::thread reader;
+  if (output == Terminal) {
+    reader = std::thread(drainTerminal, master, &r.out);
+  } else {
+    close(out[1]);
+    close(err[1]);
+    reader = std::thread(drainPipes, out[0], &r.out, err[0], &r.err);
+  }
+  int status = 0;
+  bool exited = false;
+  if (untilWindow) {
+    r.mapped = watch.waitForMap(kWindowTimeoutMs, kMinWindowSize, r.window, kTitle);
+    if (r.mapped && shot) {
+      usleep(kFirstFrameUs);
+      watch.savePng(r.window, shot);
+    }
+    // Closed as its user closes it. SIGTERM only for a program that shows no
+    // window or does not end: GNUstep's handler terminates the application
+    // inside the signal handler, which may end it with a broken heap.
+    if (r.mapped && watch.requestClose(r.window)) exited = r.closed = waitForExit(pid, &status);
+    if (!exited) kill(pid, SIGTERM);
+  }
+  reader.join();
+  if (!exited && !waitForExit(pid, &status)) {
+    ADD_FAILURE() << "the program did not end";
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  if (!untilWindow) r.mapped = watch.waitForMap(0, kMinWindowSize, r.window, kTitle);
+  return r;
+}
+
+}  // namespace wyxtest

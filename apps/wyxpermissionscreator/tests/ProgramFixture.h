@@ -1,0 +1,80 @@
+// Starts the program as a person does, as a child process in a scratch tree of
+// its own, and collects its exit status, its output and the window it maps.
+#ifndef WYXPERMISSIONSCREATOR_TESTS_PROGRAMFIXTURE_H
+#define WYXPERMISSIONSCREATOR_TESTS_PROGRAMFIXTURE_H
+
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "XWindowWatch.h"
+
+namespace wyxtest {
+
+// Variables for the child, each replacing a default of the same name.
+typedef std::vector<std::pair<std::string, std::string> > Env;
+
+struct Result {
+  int status = -1;  // the exit status, or minus the signal that ended it
+  std::string out;  // on a terminal standard error is here too
+  std::string err;
+  bool mapped = false;  // the program's window was mapped
+  bool closed = false;  // it ended when asked to close the window
+  xwindow::MappedWindow window;
+};
+
+// Extended POSIX expression.
+bool matches(const std::string& text, const char* pattern);
+std::string readFile(const std::string& path);
+
+// The tree: <root>/home is HOME, <root>/etc the test build's system
+// configuration directory. Run as root, start-up would take HOME from the
+// account database: the child then runs as nobody, and owns the tree.
+class ProgramFixture : public ::testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Until the program ends; mapped tells whether it showed its window.
+  Result run(const std::vector<std::string>& args, const Env& env = Env());
+  // Once the window is mapped, asked to close it (as its close button does);
+  // ended with SIGTERM when it shows none or does not end. shot names a PNG to
+  // save of the window.
+  Result runUntilWindow(const std::vector<std::string>& args, const Env& env = Env(),
+                        const char* shot = nullptr);
+  // Standard output and error on one pseudo-terminal.
+  Result runOnTerminal(const std::vector<std::string>& args, const Env& env, bool untilWindow);
+
+  // The runs from now on start the test build, which reads systemDir()
+  // instead of the fixed system configuration directory.
+  void useTestBuild() { testBuild_ = true; }
+
+  // Made for the child's user, who must be able to change them.
+  void makeDirs(const std::string& path) const;
+  void writeFile(const std::string& path, const std::string& data) const;
+
+  const std::string& root() const { return root_; }
+  const std::string& home() const { return home_; }
+  const std::string& systemDir() const { return systemDir_; }
+  std::string userConfigDir() const { return home_ + "/.wyx/config.d"; }
+
+private:
+  enum Output { Pipes, Terminal };
+  Result launch(const std::vector<std::string>& args, const Env& env, Output output,
+                bool untilWindow, const char* shot);
+  std::vector<std::string> environment(const Env& extra) const;
+  void giveToChild(const std::string& path) const;
+
+  std::string root_, home_, systemDir_;
+  uid_t uid_ = 0;
+  gid_t gid_ = 0;
+  bool testBuild_ = false;
+};
+
+}  // namespace wyxtest
+
+#endif

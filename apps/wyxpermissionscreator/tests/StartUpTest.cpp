@@ -1,0 +1,323 @@
+// The program's start-up as a whole process: the command line and help, the
+// configuration files by level, the private directories, the log's formats and
+// file, and bytes that are not UTF-8. Parameter values are read from the
+// program's XML description of its parameters; a run that must start fully
+// runs until the window is shown.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ProgramFixture.h"
+
+namespace {
+
+using wyxtest::Env;
+using wyxtest::matches;
+using wyxtest::readFile;
+using wyxtest::Result;
+
+const char kApp[] = "wyxpermissionscreator";
+const char kUsageStart[] = "Parameters can be turned on with -<param> or off with -<param>=0\n";
+const char kRunWithHelp[] = "Run with -help for usage.";
+// The product line that starts the banner: name, version, architecture, build time.
+const char kProductLineStart[] = "Wyx(R) Ruzudevuvad Uzederu 7.19.0 (r13) x64 (";
+// Ends start-up after the configuration files and the arguments before it.
+const std::vector<std::string> kDescribe = {"/?", "xml"};
+
+std::vector<std::string> describing(std::vector<std::string> args) {
+  args.insert(args.end(), kDescribe.begin(), kDescribe.end());
+  return args;
+}
+
+// The value in force of name and its priority, as "value (priority n)": the
+// description lists a parameter's stored values by rising priority.
+std::string inForce(const std::string& xml, const std::string& name) {
+  const std::string valueTag = "<value data=\"", priorityTag = "priority=\"";
+  size_t at = xml.find(" name=\"" + name + "\"\n");
+  if (at == std::string::npos) return "(not described)";
+  size_t end = xml.find("\n</", at);
+  std::string last = "(no value)";
+  for (size_t p = xml.find(valueTag, at); p < end; p = xml.find(valueTag, p + 1)) {
+    size_t data = p + valueTag.size();
+    size_t dataEnd = xml.find('"', data);
+    size_t priority = xml.find(priorityTag, dataEnd) + priorityTag.size();
+    size_t priorityEnd = xml.find('"', priority);
+    last = xml.substr(data, dataEnd - data) + " (priority " +
+           xml.substr(priority, priorityEnd - priority) + ")";
+  }
+  return last;
+}
+
+class StartUp : public wyxtest::ProgramFixture {};
+
+}  // namespace
+
+TEST_F(StartUp, BadArgumentsExitWithStatusOneAndNameTheArgument) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* named;
+  } cases[] = {
+      {{"0"}, "0"},
+      {{"-CompactLog", "0"}, "0"},
+      {{"--LogDir", "/x"}, "--LogDir"},
+      {{"-LogKeepDays=abc", "7"}, "-LogKeepDays=abc"},
+      {{"-NoSuchParameter"}, "-NoSuchParameter"},
+      {{"-nosuch=1"}, "-nosuch=1"},
+      {{"-psn_0_123", "word"}, "word"},
+  };
+  for (const Case& c : cases) {
+    Result r = run(c.args);
+    SCOPED_TRACE(c.named);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    std::string message = std::string("Bad argument '") + c.named + "'.  " + kRunWithHelp;
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    EXPECT_FALSE(r.mapped);
+  }
+}
+
+TEST_F(StartUp, ErrorLineHasTheFullFormatOnStandardError) {
+  Result r = run({"bogus"});
+  EXPECT_TRUE(matches(r.err,
+                      "<11> [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z "
+                      "[^ ]* wyxpermissionscreator\\[[0-9]+\\]: wyxpermissionscreator: "
+                      "Bad argument 'bogus'\\.  Run with -help for usage\\.\n"))
+      << r.err;
+  // The banner heads standard error's output once.
+  EXPECT_EQ(r.err.rfind(kProductLineStart, 0), 0u) << r.err;
+}
+
+TEST_F(StartUp, CompactLogLineHoldsOnlyTimeSourceAndText) {
+  Result r = runUntilWindow({"-CompactLog", "-Log=ConfigParameter:stderr:100", "-LogKeepDays=5"});
+  EXPECT_TRUE(r.mapped) << r.err;
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(matches(r.err,
+                      "\n[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3} ConfigParameter: "
+                      "set LogKeepDays\\(int\\) to 5, priority 10\n"))
+      << r.err;
+}
+
+TEST_F(StartUp, PlainHelpPrintsBannerUsageAndListedParametersWithoutAWindow) {
+  for (const char* option : {"-help", "--help", "--HELP", "-h", "/?"}) {
+    SCOPED_TRACE(option);
+    Result r = run({"-LogKeepDays", "12", option, "whatever"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(r.mapped);
+    EXPECT_EQ(r.out.rfind(kProductLineStart, 0), 0u);
+    size_t usage = r.out.find(std::string("\n\n") + kUsageStart);
+    EXPECT_NE(usage, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nGlobal parameters:\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\n  LogKeepDays    - Keep log files for X days. (default=12)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\n  Permissions    - "), std::string::npos);
+    EXPECT_EQ(r.out.find("  ppmm "), std::string::npos);
+    EXPECT_EQ(r.out.find("CompactLog"), std::string::npos);
+    EXPECT_EQ(r.out.find("_ProductUri"), std::string::npos);
+    EXPECT_EQ(r.out.find("Log names:"), std::string::npos);
+    EXPECT_EQ(r.err.find("Bad argument"), std::string::npos);
+  }
+}
+
+TEST_F(StartUp, HelpAllAddsHiddenParametersAndLogLists) {
+  Result r = run({"-HELP", "ALL"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("\n  ppmm           - "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n  CompactLog     - "), std::string::npos);
+  EXPECT_EQ(r.out.find("_BadUtf8Assert"), std::string::npos);
+  EXPECT_EQ(r.out.find("_ProductUri"), std::string::npos);
+  size_t names = r.out.find("\nLog names:\n  ");
+  size_t dests = r.out.find("\nLog destinations:\n");
+  ASSERT_NE(names, std::string::npos);
+  ASSERT_NE(dests, std::string::npos);
+  EXPECT_LT(names, dests);
+  EXPECT_NE(r.out.find(kApp, names), std::string::npos);
+  EXPECT_NE(r.out.find("\n  stderr\n", dests), std::string::npos);
+  EXPECT_NE(r.out.find("\n  file\n", dests), std::string::npos);
+}
+
+TEST_F(StartUp, HelpXmlPrintsOnlyTheDescription) {
+  Result r = run(kDescribe);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("<?xml version=\"1.0\"?>\n<config>\n", 0), 0u) << r.out;
+  const std::string trailer = "</config>\n";
+  ASSERT_GE(r.out.size(), trailer.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - trailer.size()), trailer);
+  EXPECT_NE(r.out.find("<int    name=\"LogKeepDays\"\n"), std::string::npos);
+  EXPECT_NE(r.out.find("<bool   name=\"CompactLog\"\n"), std::string::npos);
+  EXPECT_EQ(r.out.find("_BadUtf8Assert"), std::string::npos);
+  EXPECT_EQ(r.out.find(kProductLineStart), std::string::npos);
+  EXPECT_EQ(r.out.find(kUsageStart), std::string::npos);
+}
+
+TEST_F(StartUp, ConfigurationFilesApplyByLevelAndOrder) {
+  useTestBuild();
+  makeDirs(systemDir() + "/config.d");
+  makeDirs(systemDir() + "/policy.d");
+  makeDirs(userConfigDir());
+  writeFile(systemDir() + "/config.d/common", "LogKeepDays=7\nCompactLog=1\n");
+  writeFile(systemDir() + "/config.d/wyxpermissionscreator", "LogKeepDays=8\n");
+  writeFile(userConfigDir() + "/wyxpermissionscreator", "LogKeepDays=9\nLogFile=mine.log\n");
+  writeFile(systemDir() + "/policy.d/common", "LogFile=policy.log\n");
+
+  Result r = run(kDescribe);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(inForce(r.out, "LogKeepDays"), "9 (priority 10)");
+  EXPECT_EQ(inForce(r.out, "CompactLog"), "1 (priority 10)");
+  EXPECT_EQ(inForce(r.out, "LogFile"), "policy.log (priority 30)");
+
+  // The command line stores at 10 too, after the files: it wins over them,
+  // never over policy.
+  r = run(describing({"-LogKeepDays", "3", "-LogFile=cmd.log"}));
+  EXPECT_EQ(inForce(r.out, "LogKeepDays"), "3 (priority 10)");
+  EXPECT_EQ(inForce(r.out, "LogFile"), "policy.log (priority 30)");
+}
+
+// Start-up creates the user's directories owner-only, and a configuration
+// profile moves the user's configuration file below "profiles".
+TEST_F(StartUp, StartUpMakesThePrivateDirectoriesAndReadsTheProfilesConfiguration) {
+  std::string profileDir = home() + "/.wyx/profiles/team-a";
+  makeDirs(profileDir + "/config.d");
+  makeDirs(userConfigDir());
+  writeFile(profileDir + "/config.d/wyxpermissionscreator", "LogKeepDays=11\n");
+  writeFile(userConfigDir() + "/wyxpermissionscreator", "LogKeepDays=12\n");
+  Result r = run(kDescribe, {{"WYX_CONFIG_PROFILE", "team/a"}, {"WYX_PROFILE", "me"}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(inForce(r.out, "LogKeepDays"), "11 (priority 10)");
+  // The user base existed (made above, open to others); "profiles/me" is new.
+  for (const std::string& dir : {home() + "/.wyx", home() + "/.wyx/profiles/me"}) {
+    struct stat st;
+    ASSERT_EQ(0, stat(dir.c_str(), &st)) << dir;
+    EXPECT_EQ(0700u, st.st_mode & 07777) << dir;
+  }
+}
+
+TEST_F(StartUp, UnreadableConfigurationFileStopsStartUp) {
+  useTestBuild();
+  makeDirs(systemDir() + "/config.d/common");  // a directory where a file belongs
+  Result r = run({});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Error reading " + systemDir() + "/config.d/common: "), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_FALSE(r.mapped);
+}
+
+TEST_F(StartUp, FileLogGetsBannerAndLinesAndIsRotatedOnTheNextStart) {
+  std::string logDir = root() + "/logs";
+  std::string logFile = logDir + "/wyxpermissionscreator.log";
+  const std::string toFile = "-Log=*:stderr:10,*:file:30,ConfigParameter:file:100";
+  Result r = runUntilWindow({"-LogDir", logDir, toFile, "-Permissions=first:d"});
+  EXPECT_TRUE(r.mapped) << r.err;
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string log = readFile(logFile);
+  EXPECT_EQ(log.rfind(kProductLineStart, 0), 0u) << log;
+  EXPECT_NE(log.find("ConfigParameter: set Permissions(string) to first:d, priority 10\n"),
+            std::string::npos)
+      << log;
+
+  r = runUntilWindow({"-LogDir", logDir, toFile, "-Permissions=second:d"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  log = readFile(logFile);
+  EXPECT_EQ(log.find("first:d"), std::string::npos);
+  EXPECT_NE(log.find("to second:d, priority 10\n"), std::string::npos) << log;
+  std::string listing;
+  {
+    std::string cmd = "ls '" + logDir + "'";
+    FILE* ls = popen(cmd.c_str(), "r");
+    char buf[256];
+    while (fgets(buf, sizeof(buf), ls)) listing += buf;
+    pclose(ls);
+  }
+  EXPECT_TRUE(matches(listing, "wyxpermissionscreator\\.log\\.[0-9]{14}\n")) << listing;
+}
+
+// The line is the error a bad value in the preference file gives; start-up
+// goes on past it.
+TEST_F(StartUp, ColoursOnlyOnAColourTerminal) {
+  makeDirs(userConfigDir());
+  const std::string prefs = userConfigDir() + "/wyxpermissionscreator";
+  const std::string line = "ConfigParameter: Bool parameter CompactLog: invalid value ";
+
+  writeFile(prefs, "CompactLog=tinted\n");
+  Result r = runOnTerminal({}, {{"TERM", "xterm-256color"}}, true);
+  EXPECT_TRUE(r.mapped) << r.out;
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("\033[31;1m<11> "), std::string::npos) << r.out;
+  // The terminal turns each line feed into CR LF.
+  EXPECT_NE(r.out.find(line + "'tinted'\r\n\033[0m"), std::string::npos) << r.out;
+
+  writeFile(prefs, "CompactLog=plain\n");
+  r = runOnTerminal({}, {{"TERM", "dumb"}}, true);
+  EXPECT_NE(r.out.find(line + "'plain'"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("\033["), std::string::npos) << r.out;
+
+  writeFile(prefs, "CompactLog=redirected\n");
+  r = runUntilWindow({}, {{"TERM", "xterm"}});
+  EXPECT_NE(r.err.find(line + "'redirected'"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("\033["), std::string::npos) << r.err;
+}
+
+// Bytes that are not UTF-8 (or not ASCII, under LANG=C) reach only our own
+// parsing: an unrelated variable changes nothing, a string setting is refused
+// as bad UTF-8, a word is a bad argument shown with its bytes escaped.
+TEST_F(StartUp, BytesThatAreNotUtf8NeverStopStartUp) {
+  const std::string logChanges = "-Log=ConfigParameter:stderr:100";
+  struct Case {
+    std::vector<std::string> args;
+    Env env;
+    int status;
+    const char* logged;
+  } cases[] = {
+      {{logChanges, "-LogKeepDays=5"},
+       {{"KT_LATIN1", "caf\xe9"}},
+       0,
+       "ConfigParameter: set LogKeepDays(int) to 5, priority 10\n"},
+      {{logChanges, "-Permissions=caf\xc3\xa9:f"},
+       {},
+       0,
+       "ConfigParameter: set Permissions(string) to caf\xc3\xa9:f, priority 10\n"},
+      {{"-LogDir=a\xff"
+        "b"},
+       {},
+       1,
+       "wyxpermissionscreator: Bad UTF-8 string for LogDir\n"},
+      {{"-LogDir",
+        "a\xff"
+        "b"},
+       {},
+       1,
+       "wyxpermissionscreator: Bad UTF-8 string for LogDir\n"},
+      {{"a\xff"
+        "b"},
+       {},
+       1,
+       "wyxpermissionscreator: Bad argument 'a~M^?b'.  Run with -help for usage.\n"},
+  };
+  for (const char* lang : {"C", "C.UTF-8"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(lang) + " " + c.logged);
+      Env env = c.env;
+      env.emplace_back("LANG", lang);
+      // Start-up that goes on ends only with the window.
+      Result r = c.status == 0 ? runUntilWindow(c.args, env) : run(c.args, env);
+      EXPECT_EQ(r.mapped, c.status == 0);
+      EXPECT_EQ(r.status, c.status);
+      EXPECT_NE(r.err.find(c.logged), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("Uncaught exception"), std::string::npos) << r.err;
+    }
+  }
+}
+
+TEST_F(StartUp, NoArgumentsStartCleanlyAndClosingTheWindowEndsWithStatusZero) {
+  Result r = runUntilWindow({});
+  EXPECT_TRUE(r.mapped) << r.err;
+  EXPECT_TRUE(r.closed);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.find("Bad argument"), std::string::npos);
+}
