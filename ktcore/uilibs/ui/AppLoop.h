@@ -37,6 +37,11 @@ public:
   // Makes the pipe that wakeUp writes; the application object calls it when
   // it is made, on the main thread.
   static void prepareWakeUp();
+  // Makes SIGTERM and SIGINT a terminate request that the loop's thread takes
+  // from the wake-up pipe. GNUstep's X11 back end sends terminate: from the
+  // signal handler itself, which can break the heap of whatever it interrupts.
+  // The application object calls it once the back end is set up.
+  static void catchTerminateSignals();
   // True from stop until the application object has taken the quit request.
   static bool quitPending();
   // Called by the application object when it takes the quit request.

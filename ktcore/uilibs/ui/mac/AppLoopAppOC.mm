@@ -55,7 +55,11 @@ bool quitWaiting() { return quitRequested() && ui::AppLoopImpl::quitPending(); }
 }
 
 - (id)init {
-  if ((self = [super init])) ui::AppLoopImpl::prepareWakeUp();
+  if ((self = [super init])) {
+    ui::AppLoopImpl::prepareWakeUp();
+    // [super init] set up the back end, which installs its own handlers.
+    ui::AppLoopImpl::catchTerminateSignals();
+  }
   return self;
 }
 

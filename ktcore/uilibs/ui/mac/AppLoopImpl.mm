@@ -3,6 +3,7 @@
 #import <AppKit/AppKit.h>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,7 +13,13 @@
 #include "ui/mac/AppLoopAppOC.h"
 #include "ui/screens.h"
 
-// Empties the wake-up pipe whenever the run loop finds it readable.
+namespace {
+// Set by the signal handler, taken on the loop's thread.
+volatile sig_atomic_t terminateSignalled_ = 0;
+}  // namespace
+
+// Empties the wake-up pipe whenever the run loop finds it readable, and turns
+// a caught terminating signal into a terminate request.
 @interface AppLoopWakerOC : NSObject <RunLoopEvents> {
 @public
   int fd;
@@ -26,6 +33,10 @@
               forMode:(NSString*)mode {
   char buf[64];
   while (read(fd, buf, sizeof buf) > 0) {
+  }
+  if (terminateSignalled_) {
+    terminateSignalled_ = 0;
+    [NSApp terminate:NSApp];
   }
 }
 @end
@@ -44,6 +55,14 @@ bool accessory_ = false;
 bool quitPending_ = false;
 // The write end of the wake-up pipe; the pipe lasts as long as the process.
 int wakeFd_ = -1;
+
+// Only async-signal-safe calls: a flag and a write to the wake-up pipe.
+void onTerminateSignal(int) {
+  int saved = errno;
+  terminateSignalled_ = 1;
+  AppLoopImpl::wakeUp();
+  errno = saved;
+}
 
 void applyAccessory() {
   const long kRegular = 0, kAccessory = 1;
@@ -89,6 +108,14 @@ void AppLoopImpl::prepareWakeUp() {
   for (NSString* mode : modes)
     [loop addEvent:(void*)(intptr_t)fds[0] type:ET_RDESC watcher:watcher forMode:mode];
   wakeFd_ = fds[1];
+}
+
+void AppLoopImpl::catchTerminateSignals() {
+  struct sigaction action = {};
+  action.sa_handler = onTerminateSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int sig : {SIGTERM, SIGINT}) sigaction(sig, &action, nullptr);
 }
 
 void AppLoopImpl::wakeUp() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <string>
 #include <vector>
 
@@ -305,6 +307,33 @@ TEST_F(AppLoopTest, TerminateAsksTheDelegate) {
   });
   EXPECT_EQ(0, loop.run());
   ui::AppLoopImpl::setAppDelegate(nullptr);
+}
+
+// The request is taken on the loop's thread, never inside the signal handler,
+// where it would run AppKit code in the middle of whatever was interrupted.
+TEST_F(AppLoopTest, TerminatingSignalsBecomeATerminateRequestOfTheLoop) {
+  struct Counting : Delegate {
+    bool shouldTerminate() override {
+      asked++;
+      return true;
+    }
+    int asked = 0;
+  };
+  ui::AppLoop loop;
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    Counting d;
+    ui::AppLoopImpl::setAppDelegate(&d);
+    int askedInHandler = -1;
+    Later signal(20, [&] {
+      raise(sig);
+      askedInHandler = d.asked;
+    });
+    EXPECT_EQ(0, loop.run());
+    EXPECT_EQ(0, askedInHandler);
+    EXPECT_EQ(1, d.asked);
+    ui::AppLoopImpl::setAppDelegate(nullptr);
+  }
 }
 
 TEST_F(AppLoopTest, UrlWithoutDelegateShowsTheErrorBox) {
