@@ -189,8 +189,8 @@ Result ProgramFixture::runOnTerminal(const std::vector<std::string>& args, const
   return launch(args, env, Terminal, untilWindow, nullptr);
 }
 
-Result ProgramFixture::launch(const std::vector<std::string>& args, const Env& env,
-                              Output output, bool untilWindow, const char* shot) {
+Result ProgramFixture::launch(const std::vector<std::string>& args, const Env& env, Output output,
+                              bool untilWindow, const char* shot) {
   Result r;
   // Listening before the child starts, so that no map is missed.
   xwindow::XWindowWatch watch(nullptr);
