@@ -78,6 +78,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   int runs = argc > 1 ? std::max(1, atoi(argv[1])) : kDefaultRuns;
+  // Held open for the whole run: an X server started without -noreset (as
+  // xvfb-run starts it) resets when its last client goes, and refuses the next
+  // run's connection while it does.
+  xwindow::XWindowWatch keeper(nullptr);
+  if (!keeper.ok()) {
+    fprintf(stderr, "startup_bench: cannot open the display\n");
+    return 2;
+  }
   const char* programs[2] = {KT_APP_PATH, KT_BARE_PATH};
   const char* names[2] = {"application", "bare window"};
   // Their windows' titles (the application's in English).
