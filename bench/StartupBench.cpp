@@ -2,8 +2,13 @@
 // one empty window: the time from starting the process to its window being
 // mapped on the X display, and the peak resident memory at that moment. Both
 // programs run in turns in the same run; the ratios are printed at the end.
+// They run with a temporary directory of the benchmark's own, so the GNUstep
+// daemons they start (gdnc) are the benchmark's and end with it, and daemons of
+// other programs on the machine do not change the figures.
 //
 //   startup_bench [runs]     needs DISPLAY (e.g. under xvfb-run -a)
+#include <dirent.h>
+#include <ftw.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -44,13 +49,62 @@ long peakRssKb(pid_t pid) {
   return -1;
 }
 
-bool runOnce(const char* program, const char* title, Sample& out) {
+// The processes whose environment holds exactly that entry.
+std::vector<pid_t> processesWith(const std::string& entry) {
+  std::vector<pid_t> found;
+  DIR* proc = opendir("/proc");
+  if (!proc) return found;
+  while (dirent* e = readdir(proc)) {
+    pid_t pid = atoi(e->d_name);
+    if (pid <= 0 || pid == getpid()) continue;
+    std::ifstream env("/proc/" + std::to_string(pid) + "/environ");
+    std::string var;
+    while (std::getline(env, var, '\0'))
+      if (var == entry) {
+        found.push_back(pid);
+        break;
+      }
+  }
+  closedir(proc);
+  return found;
+}
+
+int removeEntry(const char* path, const struct stat*, int, FTW*) { return remove(path); }
+
+// The measured programs' temporary directory; at the end the daemons started
+// there are ended and it is removed.
+class PrivateTmp {
+public:
+  PrivateTmp() {
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/startup-bench.XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data())) path_ = buf.data();
+  }
+  ~PrivateTmp() {
+    if (path_.empty()) return;
+    for (pid_t pid : processesWith("TMPDIR=" + path_)) kill(pid, SIGTERM);
+    nftw(path_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+  }
+  PrivateTmp(const PrivateTmp&) = delete;
+  PrivateTmp& operator=(const PrivateTmp&) = delete;
+
+  bool ok() const { return !path_.empty(); }
+  const char* path() const { return path_.c_str(); }
+
+private:
+  std::string path_;
+};
+
+bool runOnce(const char* program, const char* title, const char* tmp, Sample& out) {
   xwindow::XWindowWatch watch(nullptr);
   if (!watch.ok()) return false;
   double start = nowMs();
   pid_t pid = fork();
   if (pid == 0) {
     setenv("LANG", "C", 1);
+    setenv("TMPDIR", tmp, 1);
     execl(program, program, (char*)nullptr);
     _exit(127);
   }
@@ -78,6 +132,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   int runs = argc > 1 ? std::max(1, atoi(argv[1])) : kDefaultRuns;
+  // Held open for the whole run: an X server started without -noreset (as
+  // xvfb-run starts it) resets when its last client goes, and refuses the next
+  // run's connection while it does.
+  xwindow::XWindowWatch keeper(nullptr);
+  if (!keeper.ok()) {
+    fprintf(stderr, "startup_bench: cannot open the display\n");
+    return 2;
+  }
+  PrivateTmp tmp;
+  if (!tmp.ok()) {
+    fprintf(stderr, "startup_bench: cannot make a temporary directory\n");
+    return 2;
+  }
   const char* programs[2] = {KT_APP_PATH, KT_BARE_PATH};
   const char* names[2] = {"application", "bare window"};
   // Their windows' titles (the application's in English).
@@ -87,7 +154,7 @@ int main(int argc, char** argv) {
   for (int r = 0; r < runs; r++) {
     for (int p = 0; p < 2; p++) {
       Sample s;
-      if (!runOnce(programs[p], titles[p], s)) {
+      if (!runOnce(programs[p], titles[p], tmp.path(), s)) {
         fprintf(stderr, "startup_bench: %s showed no window\n", programs[p]);
         return 1;
       }

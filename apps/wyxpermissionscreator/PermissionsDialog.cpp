@@ -102,7 +102,6 @@ PermissionsDialog::PermissionsDialog()
       cloudScheme_(nullptr),
       lastInsertedIndex_(0) {
   try {
-    aboutDialog_.reset(new mui::MuAboutDialog(dialog_.get(), nullptr, nullptr));
     if (ui::MenuBar* bar = dialog_->getMenuBar(this)) bar->aboutItem(0);
 
     scroll_ = mui::MuScroll::create(dialog_.get(), "s1", kScrollStyle);
@@ -256,8 +255,14 @@ void PermissionsDialog::clicked(mui::MuElement* source) {
   } else if (source == refreshTextButton_) {
     showParameter();
   } else if (source == aboutLink_) {
-    aboutDialog_->dialog()->setShown(true);
+    showAbout();
   }
+}
+
+// Made when first asked for: most runs never open it, and the window shows sooner.
+void PermissionsDialog::showAbout() {
+  if (!aboutDialog_) aboutDialog_.reset(new mui::MuAboutDialog(dialog_.get(), nullptr, nullptr));
+  aboutDialog_->dialog()->setShown(true);
 }
 
 void PermissionsDialog::refuseString(const char* text) {
@@ -299,6 +304,4 @@ void PermissionsDialog::dialogClosed(mui::MuDialog* dialog) {
   if (dialog == dialog_.get()) os::AppLoop::quit(0);
 }
 
-void PermissionsDialog::menuItemActivated(ui::Menu::Item*) {
-  aboutDialog_->dialog()->setShown(true);
-}
+void PermissionsDialog::menuItemActivated(ui::Menu::Item*) { showAbout(); }

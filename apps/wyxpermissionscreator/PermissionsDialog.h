@@ -59,6 +59,7 @@ private:
   // "Refresh Parameter": the scheme saves, the value in force is shown escaped.
   void showParameter();
   void refuseString(const char* text);
+  void showAbout();
 
   std::unique_ptr<mui::MuDialog> dialog_;
   mui::MuScroll* scroll_;

@@ -17,8 +17,9 @@
 namespace ui {
 
 // Every thread measures with one text container, storage and layout manager of its
-// own, made with its first TextMetrics and kept: a measurement leaves its string,
-// container size, padding and behaviour there for the next one.
+// own, made with its first TextMetrics and kept, and remembers recent sizes: a text
+// measured again with the same attributes, sizes and padding is not laid out again.
+// A measurement leaves its padding there for the next one.
 class TextMetrics {
 public:
   // An NSTypesetterBehavior value: -1 the latest, 1 for most controls.

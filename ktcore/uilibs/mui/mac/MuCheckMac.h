@@ -40,6 +40,8 @@ public:
 
 private:
   void showStateImage();
+  // After a change of title, style or picture.
+  void forgetMeasures();
   // The label without its mnemonic markers; array form of delete.
   char* plainTitle() const;
 
@@ -48,6 +50,11 @@ private:
   std::shared_ptr<ui::NamedImageMac> indeterminateImage_;
   std::shared_ptr<ui::NamedImageMac> offImage_;
   std::shared_ptr<ui::NamedImageMac> onImage_;
+  // Layout passes ask for the same sizes many times: what AppKit fitted, and the
+  // title's height at the text width it was last measured for.
+  double fittedWidth_;
+  int textHeightWidth_;
+  int textHeight_;
 };
 
 }  // namespace mui

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "mui/Mui.h"
 #include "mui/mac/MuCommonMac.h"
@@ -49,11 +50,19 @@ namespace {
 const int kTypesetterLatest = -1;
 const int kTrailingInset = 2;
 const int kImageExtraHeight = 3;
+const double kUnfitted = -1;
+const int kNoTextWidth = std::numeric_limits<int>::min();
 
-NSSize glyphSize(NSButtonType type) {
-  static NSSize switchSize = ui::defaultButtonSize(NSSwitchButton, NSRoundedBezelStyle);
-  static NSSize radioSize = ui::defaultButtonSize(NSRadioButton, NSRoundedBezelStyle);
-  return type == NSRadioButton ? radioSize : switchSize;
+// Each measured when first needed: a window of check boxes alone never loads
+// the radio button's images.
+NSSize switchGlyphSize() {
+  static NSSize size = ui::defaultButtonSize(NSSwitchButton, NSRoundedBezelStyle);
+  return size;
+}
+
+NSSize radioGlyphSize() {
+  static NSSize size = ui::defaultButtonSize(NSRadioButton, NSRoundedBezelStyle);
+  return size;
 }
 
 bool hasPicture(const std::shared_ptr<ui::NamedImageMac>& image) {
@@ -72,7 +81,10 @@ MuCheck* MuCheckMac::factory(MuContainer* parent, const char* name, const char* 
 MuCheckMac::MuCheckMac(MuContainer* parent, const char* name, const char* label, int style,
                        MuCheck* groupWith, const char* imageName)
     : MuCheck(parent, name, label, style, groupWith, imageName),
-      view_([[MuCheckMacOC alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]) {
+      view_([[MuCheckMacOC alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]),
+      fittedWidth_(kUnfitted),
+      textHeightWidth_(kNoTextWidth),
+      textHeight_(0) {
   // GNUstep clips every view's drawing to its visible rectangle: nothing to switch on.
   actionTarget_.reset(new ui::ActionCxx(this, view_));
   [view_ setButtonType:style == Radio ? NSRadioButton : NSSwitchButton];
@@ -105,7 +117,14 @@ void MuCheckMac::showStateImage() {
   const std::shared_ptr<ui::NamedImageMac>& image = state == NSMixedState ? indeterminateImage_
                                                     : state == NSOffState ? offImage_
                                                                           : onImage_;
-  if (hasPicture(image)) [view_ setImage:image->image()];
+  if (!hasPicture(image)) return;
+  [view_ setImage:image->image()];
+  forgetMeasures();
+}
+
+void MuCheckMac::forgetMeasures() {
+  fittedWidth_ = kUnfitted;
+  textHeightWidth_ = kNoTextWidth;
 }
 
 char* MuCheckMac::plainTitle() const {
@@ -119,6 +138,7 @@ void MuCheckMac::setLabel(const char* label) {
   bool same = old ? (label && strcmp(old, label) == 0) : !label;
   if (same) return;
   storeLabel(label);
+  forgetMeasures();
   if (!label) {
     [view_ setTitle:@""];
     return;
@@ -136,6 +156,7 @@ void MuCheckMac::styleChanged() {
   ui::AttrString text(title, effectiveStyle(), "contentText");
   delete[] title;
   ui::setControlAttributedText(view_, text.get());
+  forgetMeasures();
 }
 
 void MuCheckMac::setValue(bool on) {
@@ -165,8 +186,8 @@ void MuCheckMac::doubleAction(id) {}
 
 int MuCheckMac::getPreferredWidth(int) {
   MuCommonMac* peer = static_cast<MuCommonMac*>(getPeer());
-  double fitted = ui::sizeToFit(view_, true).width;
-  return int(std::ceil(fitted - peer->leadingInset().x - kTrailingInset)) + 1;
+  if (fittedWidth_ == kUnfitted) fittedWidth_ = ui::sizeToFit(view_, true).width;
+  return int(std::ceil(fittedWidth_ - peer->leadingInset().x - kTrailingInset)) + 1;
 }
 
 int MuCheckMac::getPreferredHeight(int width) {
@@ -178,11 +199,15 @@ int MuCheckMac::getPreferredHeight(int width) {
     rfb::Point s = offImage_->size();
     glyph = NSMakeSize(s.x, s.y);
   } else {
-    glyph = glyphSize(getStyle() == Radio ? NSRadioButton : NSSwitchButton);
+    glyph = getStyle() == Radio ? radioGlyphSize() : switchGlyphSize();
   }
-  ui::TextMetrics text(kTypesetterLatest);
   int textWidth = available - 2 - int(std::floor(glyph.width));
-  int height = text.heightForWidth([view_ attributedTitle], textWidth, 0);
+  if (textWidth != textHeightWidth_) {
+    ui::TextMetrics text(kTypesetterLatest);
+    textHeight_ = text.heightForWidth([view_ attributedTitle], textWidth, 0);
+    textHeightWidth_ = textWidth;
+  }
+  int height = textHeight_;
   if (height < metrics[Mui::SectionGap]) height = metrics[Mui::SectionGap];
   if (withImage && height < int(std::ceil(glyph.height)) + kImageExtraHeight)
     height = int(std::ceil(glyph.height)) + kImageExtraHeight;

@@ -52,6 +52,14 @@ bool quitWaiting() { return quitRequested() && ui::AppLoopImpl::quitPending(); }
   NSDictionary* defaults = [NSDictionary dictionaryWithObject:@"NSMacintoshInterfaceStyle"
                                                        forKey:@"NSMenuInterfaceStyle"];
   [[NSUserDefaults standardUserDefaults] registerDefaults:defaults];
+  // The shell decodes its own images, and GNUstep's are TIFF, which the bitmap
+  // representation reads itself. ImageMagick's catch-all representation adds
+  // some 230 file types, each tried in every library directory whenever an
+  // image name is looked up for the first time (about 20 ms a name), and listing
+  // them loads all of ImageMagick's coders (some 11 MB): dropped before the
+  // application object looks up its first image.
+  Class magick = NSClassFromString(@"GSImageMagickImageRep");
+  if (magick) [NSImageRep unregisterImageRepClass:magick];
 }
 
 - (id)init {

@@ -3,6 +3,8 @@
 #import <AppKit/AppKit.h>
 
 #include <cmath>
+#include <functional>
+#include <unordered_map>
 
 #include <platform/ScopedPool.h>
 
@@ -15,10 +17,27 @@ namespace {
 const double kLargestFloat = 3.4028234663852886e38;
 const double kDrawWidthLimit = 2147483647;
 
+// A text measured before, with what it was measured with.
+struct Measured {
+  NSAttributedString* text;  // an immutable copy, retained
+  int behaviour;
+  float padding;  // the padding in effect
+  double width;
+  double height;
+  NSSize size;
+};
+
+// Layout passes ask for the same texts at the same sizes over and over (a
+// window of a few dozen controls some thousand times while it is built); the
+// text system lays each one out afresh, while comparing strings costs little.
+// Emptied when full, so it stays small.
+const size_t kMeasuredLimit = 512;
+
 struct TextSystem {
   NSTextContainer* container = nil;
   NSTextStorage* storage = nil;
   NSLayoutManager* layout = nil;
+  std::unordered_multimap<size_t, Measured> measured;
 };
 
 // Made once per thread and never freed, like AppKit's own per-thread caches.
@@ -47,6 +66,32 @@ void setBehaviour(int behaviour) {
 
 int roundUp(double value) { return (int)std::ceil(value); }
 
+size_t measuredKey(NSAttributedString* text, int behaviour, float padding, double width,
+                   double height) {
+  size_t key = [[text string] hash];
+  for (size_t part : {std::hash<int>()(behaviour), std::hash<float>()(padding),
+                      std::hash<double>()(width), std::hash<double>()(height)})
+    key = key * 31 + part;
+  return key;
+}
+
+const Measured* findMeasured(size_t key, NSAttributedString* text, int behaviour, float padding,
+                             double width, double height) {
+  auto range = textSystem.measured.equal_range(key);
+  for (auto i = range.first; i != range.second; ++i) {
+    const Measured& m = i->second;
+    if (m.behaviour == behaviour && m.padding == padding && m.width == width &&
+        m.height == height && [m.text isEqualToAttributedString:text])
+      return &m;
+  }
+  return nullptr;
+}
+
+void forgetMeasured() {
+  for (auto& entry : textSystem.measured) [entry.second.text release];
+  textSystem.measured.clear();
+}
+
 }  // namespace
 
 TextMetrics::TextMetrics(int typesetterBehavior) : typesetterBehavior_(typesetterBehavior) {
@@ -58,12 +103,23 @@ NSSize TextMetrics::measure(NSAttributedString* text, int behaviour, float paddi
                             double height) const {
   if (!text || [text length] == 0 || !textSystem.layout) return NSMakeSize(0, 0);
   ScopedPool pool;
+  // A remembered size leaves the padding as measuring would have left it.
+  NSTextContainer* container = textSystem.container;
+  if (padding >= 0 && [container lineFragmentPadding] != padding)
+    [container setLineFragmentPadding:padding];
+  float effective = [container lineFragmentPadding];
+  size_t key = measuredKey(text, behaviour, effective, width, height);
+  if (const Measured* m = findMeasured(key, text, behaviour, effective, width, height))
+    return m->size;
   [textSystem.storage setAttributedString:text];
-  [textSystem.container setContainerSize:NSMakeSize(width, height)];
-  if (padding >= 0) [textSystem.container setLineFragmentPadding:padding];
+  [container setContainerSize:NSMakeSize(width, height)];
   setBehaviour(behaviour);
-  [textSystem.layout glyphRangeForTextContainer:textSystem.container];
-  return [textSystem.layout usedRectForTextContainer:textSystem.container].size;
+  [textSystem.layout glyphRangeForTextContainer:container];
+  NSSize size = [textSystem.layout usedRectForTextContainer:container].size;
+  if (textSystem.measured.size() >= kMeasuredLimit) forgetMeasured();
+  textSystem.measured.emplace(key,
+                              Measured{[text copy], behaviour, effective, width, height, size});
+  return size;
 }
 
 NSSize TextMetrics::sizeForWidth(NSAttributedString* text, float width, float padding) const {

@@ -354,4 +354,20 @@ TEST_F(AppLoopTest, LoopHoldsTheShellImplementationAndKeepsTheAccessoryFlag) {
   EXPECT_EQ((id)NSApp, (id)[NSApp delegate]);
 }
 
+// The application object leaves out ImageMagick's image representation: the
+// images GNUstep's own controls and menus draw, and its application icon,
+// still load.
+TEST_F(AppLoopTest, GnustepImagesTheControlsDrawStillLoad) {
+  const char* names[] = {
+      "NSSwitch",        "NSHighlightedSwitch", "NSRadioButton", "NSHighlightedRadioButton",
+      "NSMenuCheckmark", "NSMenuMixedState",    "NSMenuArrow",   "common_ret",
+      "GNUstep"};
+  for (const char* name : names) {
+    NSImage* image = [NSImage imageNamed:[NSString stringWithUTF8String:name]];
+    ASSERT_TRUE(image != nil) << name;
+    EXPECT_GT([image size].width, 0) << name;
+    EXPECT_TRUE([image TIFFRepresentation] != nil) << name;
+  }
+}
+
 }  // namespace

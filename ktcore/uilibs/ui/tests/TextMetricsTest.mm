@@ -107,6 +107,28 @@ TEST(TextMetrics, NegativePaddingKeepsThePaddingOfTheMeasurementBefore) {
   EXPECT_EQ(oneLine, metrics.heightForWidth(text, fits, -1));
 }
 
+TEST(TextMetrics, RememberedSizesServeOnlyTheSameTextWithTheSameAttributes) {
+  ui::TextMetrics metrics(kBehaviour);
+  const int width = metrics.singleLineWidth(str("one two"), 0);
+  // The same string object, grown after it was measured.
+  NSMutableAttributedString* grown =
+      [[[NSMutableAttributedString alloc] initWithAttributedString:str("one two")] autorelease];
+  EXPECT_EQ(width, metrics.singleLineWidth(grown, 0));
+  [grown appendAttributedString:str(" three")];
+  EXPECT_GT(metrics.singleLineWidth(grown, 0), width);
+  // The same characters in a larger font.
+  NSMutableAttributedString* larger =
+      [[[NSMutableAttributedString alloc] initWithAttributedString:str("one two")] autorelease];
+  [larger addAttribute:NSFontAttributeName
+                 value:[NSFont systemFontOfSize:40]
+                 range:NSMakeRange(0, [larger length])];
+  EXPECT_GT(metrics.singleLineWidth(larger, 0), width);
+  // A container too narrow for one line.
+  const int oneLine = metrics.heightForWidth(str("one two"), width + 2, 0);
+  EXPECT_GT(metrics.heightForWidth(str("one two"), width / 2, 0), oneLine);
+  EXPECT_EQ(width, metrics.singleLineWidth(str("one two"), 0));
+}
+
 TEST(TextMetrics, LineHeightsAndStringSizesGrowWithTheFont) {
   ui::TextMetrics metrics(kBehaviour);
   const int normal = metrics.lineHeight(Style());

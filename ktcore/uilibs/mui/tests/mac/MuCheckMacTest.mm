@@ -81,4 +81,20 @@ TEST_F(CheckMac, SizesFitTheTitle) {
   EXPECT_GT(longBox->getPreferredHeight(60), oneLine);
 }
 
+// Measured before each change, so that a size kept from before would show.
+TEST_F(CheckMac, SizesFollowTheTitleAndTheTextSizeAfterMeasuring) {
+  MuCheckMac* box = check("box", "Ab", MuCheck::Normal);
+  const int width = box->getPreferredWidth(0);
+  const int height = box->getPreferredHeight(60);
+  box->setLabel("A much longer check box title");
+  EXPECT_GT(box->getPreferredWidth(0), width + 50);
+  EXPECT_GT(box->getPreferredHeight(60), height);
+  box->setLabel("Ab");
+  EXPECT_EQ(width, box->getPreferredWidth(0));
+  EXPECT_EQ(height, box->getPreferredHeight(60));
+  box->setTextSize(plat::Markup::Style::kNormalSize * 3);
+  EXPECT_GT(box->getPreferredWidth(0), width);
+  EXPECT_GT(box->getPreferredHeight(60), height);
+}
+
 }  // namespace
