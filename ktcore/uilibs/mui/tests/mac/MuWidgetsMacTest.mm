@@ -206,6 +206,24 @@ TEST_F(Widgets, FramePrefersItsChildWithTheMarginsAndTheBox) {
   EXPECT_EQ(NSNoTitle, [untitled->box() titlePosition]);
 }
 
+TEST_F(Widgets, TitledFrameNeverSizedYetGivesItsChildItsPreferredSize) {
+  // A new box is too small for its title and border; what it takes must not be
+  // measured from that, or the frame's preferred size leaves its child a negative height.
+  MuFrameMac* titled =
+      static_cast<MuFrameMac*>(MuFrame::create(dialog.get(), "titled", "Access", MuFrame::Titled));
+  titled->setMargins(rfb::Point(12, 12));
+  MuFrame* inner = MuFrame::create(titled, "inner", nullptr, MuFrame::Plain);
+  inner->setMargins(rfb::Point(0, 0));
+  fake::leaf(inner, "c", 100, 20);
+  int w = titled->getPreferredWidth(0);
+  int h = titled->getPreferredHeight(w);
+  titled->setSize(rfb::Point(w, h));
+  EXPECT_EQ(100, inner->getSize().x);
+  EXPECT_EQ(20, inner->getSize().y);
+  EXPECT_EQ(w, titled->getPreferredWidth(0)) << "the same once it has a size";
+  EXPECT_EQ(h, titled->getPreferredHeight(w));
+}
+
 TEST_F(Widgets, FrameLaysOutItsChildInsideTheMargins) {
   MuFrame* frame = MuFrame::create(dialog.get(), "f", nullptr, MuFrame::Bordered);
   MuFrame* inner = MuFrame::create(frame, "inner", nullptr, MuFrame::Plain);
