@@ -2,6 +2,8 @@
 
 #import <AppKit/AppKit.h>
 
+#include <algorithm>
+
 #include "mui/mac/MuCommonMac.h"
 #include "ui/SysColorsMac.h"
 #include "ui/controlText.h"
@@ -149,7 +151,10 @@ void MuFrameMac::layout() {
   rfb::Point m = getMargins();
   // Through the element, so the peer's insets apply and containers lay out their children.
   child->setPosition(rfb::Point(int(b.origin.x) + m.x, int(b.origin.y) + m.y));
-  child->setSize(rfb::Point(int(b.size.width) - 2 * m.x, int(b.size.height) - 2 * m.y));
+  // A frame smaller than its margins (one in a dialog not fitted yet) leaves the
+  // child empty, never of negative size, as the dialog does with its content.
+  child->setSize(rfb::Point(std::max(0, int(b.size.width) - 2 * m.x),
+                            std::max(0, int(b.size.height) - 2 * m.y)));
 }
 
 void MuFrameMac::viewFrameChanged(NSView*) { layout(); }
