@@ -21,10 +21,6 @@ export HOME="$scratch/home" GNUSTEP_USER_ROOT="$scratch/home/GNUstep" KT_SCRATCH
 # exception in the middle of the test); private, every daemon is this run's own.
 export TEMP="$scratch/tmp" TMP="$scratch/tmp"
 mkdir -p "$HOME" && mkdir -m 700 "$TEMP"
-# Programs that the tests start get what the test binaries build in: the
-# Objective-C runtime and GNUstep have no frame pointers, so only the slow
-# unwinder gives whole allocation stacks, which the suppressions need.
-export ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 "$@"
 rc=$?
