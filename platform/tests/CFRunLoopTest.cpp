@@ -5,6 +5,8 @@
 #include <thread>
 #include <vector>
 
+#include "testing/LeakCheckOff.h"
+
 namespace {
 
 // Not static objects: Objective-C classes may not be set up yet while they are made.
@@ -245,6 +247,7 @@ void flakyCallout(CFRunLoopTimerRef timer, void* info) {
 }
 
 TEST(CFRunLoopTimer, TimerThatThrewStaysInItsModes) {
+  kttest::LeakCheckOff off;  // the throw goes through GNUstep's run loop
   Flaky f;
   CFRunLoopTimerContext ctx = {0, &f, nullptr, nullptr, nullptr};
   CFRunLoopTimerRef t =
@@ -258,12 +261,15 @@ TEST(CFRunLoopTimer, TimerThatThrewStaysInItsModes) {
 }
 
 TEST(CFRunLoop, ExceptionFromCalloutLeavesTheLoopUsable) {
-  CFRunLoopTimerRef bad =
-      CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent(), 0, 0, 0, throwingCallout, nullptr);
-  CFRunLoopAddTimer(CFRunLoopGetCurrent(), bad, kCFRunLoopDefaultMode);
-  EXPECT_THROW(CFRunLoopRunInMode(kCFRunLoopDefaultMode, 2.0, false), int);
-  EXPECT_EQ(nullptr, CFRunLoopCopyCurrentMode(CFRunLoopGetCurrent()));
-  CFRelease(bad);
+  {
+    kttest::LeakCheckOff off;  // the throw goes through GNUstep's run loop
+    CFRunLoopTimerRef bad = CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent(), 0, 0, 0,
+                                                 throwingCallout, nullptr);
+    CFRunLoopAddTimer(CFRunLoopGetCurrent(), bad, kCFRunLoopDefaultMode);
+    EXPECT_THROW(CFRunLoopRunInMode(kCFRunLoopDefaultMode, 2.0, false), int);
+    EXPECT_EQ(nullptr, CFRunLoopCopyCurrentMode(CFRunLoopGetCurrent()));
+    CFRelease(bad);
+  }
 
   Probe p;
   p.stopOnFire = true;

@@ -303,3 +303,11 @@ TEST_F(WindowTest, QuitEndsTheLoopWithStatusZero) {
   FromLoop quit([] { [NSApp sendAction:@selector(terminate:) to:nil from:nil]; });
   EXPECT_EQ(0, loop->run());
 }
+
+TEST_F(WindowTest, ThePresetChoiceHasOneWidthWithAndWithoutASelection) {
+  start("nobody:d");
+  int empty = choice()->getSize().x;
+  EXPECT_GT(empty, 100) << "as wide as its items, though it shows none";
+  select(0);
+  EXPECT_EQ(empty, choice()->getSize().x);
+}

@@ -1,6 +1,7 @@
 #include "sui/PermissionsEditor.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,15 +96,23 @@ class EditorTest : public SystemLetters {
 protected:
   void SetUp() override {
     SystemLetters::SetUp();
-    panel.reset(new Panel);
-    scheme = new ListScheme(panel.get());
+    freshPanel();
   }
   void TearDown() override {
+    unregistered_.reset();
     panel.reset();
     SystemLetters::TearDown();
   }
+  // A new panel and a new scheme for it; the scheme of the old panel goes with it.
+  void freshPanel() {
+    unregistered_.reset();
+    panel.reset(new Panel);
+    unregistered_.reset(new ListScheme(panel.get()));
+    scheme = unregistered_.get();
+  }
+  // The fixture owns the scheme until the editor takes it here.
   void load() {
-    panel->registerScheme("list", scheme);
+    if (unregistered_) panel->registerScheme("list", unregistered_.release());
     panel->setScheme(scheme);
   }
   FakeList* list() { return static_cast<FakeList*>(panel->list()); }
@@ -134,6 +143,9 @@ protected:
   mui::fake::FakeToolkit toolkit;
   std::unique_ptr<Panel> panel;
   ListScheme* scheme = nullptr;
+
+private:
+  std::unique_ptr<ListScheme> unregistered_;
 };
 
 }  // namespace
@@ -171,8 +183,7 @@ TEST_F(EditorTest, SelectingAnEntryShowsItsPresetAndBoxes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.letters);
-    panel.reset(new Panel);
-    scheme = new ListScheme(panel.get());
+    freshPanel();
     scheme->add("alice", c.letters);
     load();
     list()->userSelect(0);

@@ -24,6 +24,9 @@ namespace {
 const char kMenuArrow[] = " \xe2\x96\xbe";  // space, U+25BE
 const rfb::Point kRoundedInset(5, 4);
 const rfb::Point kSquareInset(2, 1);
+// GNUstep fits a rounded bezel to its title with hardly more than the width of the
+// round ends, so a long title runs into them: this much more room on each side.
+const int kRoundedEndClearance = 6;
 
 }  // namespace
 
@@ -221,7 +224,10 @@ int MuButtonMac::getPreferredWidth(int) {
   MuCommonMac* peer = static_cast<MuCommonMac*>(getPeer());
   int w = int(std::ceil(ui::sizeToFit(view_, true).width)) - peer->leadingInset().x -
           peer->trailingInset().x;
-  if (framed() && label && *label) w = std::max(w, metrics[Mui::ButtonMinWidth]);
+  if (framed() && label && *label) {
+    if ([view_ bezelStyle] == NSRoundedBezelStyle) w += 2 * kRoundedEndClearance;
+    w = std::max(w, metrics[Mui::ButtonMinWidth]);
+  }
   return w;
 }
 

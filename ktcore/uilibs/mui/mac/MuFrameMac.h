@@ -36,11 +36,12 @@ public:
   NSView* backgroundView() const;
 
 private:
-  // What the box takes around the background view; 0 x 0 without a box.
-  rfb::Point decoration() const;
+  rfb::Point measureDecoration();
 
   NSBox* box_;
   NSViewWithHandlerOC* background_;
+  // What the box takes around the background view; 0 x 0 without a box.
+  rfb::Point decoration_;
   std::unique_ptr<ui::ViewNotifyCxx> frameObserver_;
   std::unique_ptr<ui::MouseHandlerMac> mouseHandler_;
 };

@@ -2,6 +2,8 @@
 
 #import <AppKit/AppKit.h>
 
+#include <algorithm>
+
 #include "mui/mac/MuCommonMac.h"
 #include "ui/SysColorsMac.h"
 #include "ui/controlText.h"
@@ -9,6 +11,8 @@
 namespace {
 
 const char kUnknownColourFallback[] = "#808080";
+// Larger than any box's title and border, so that the content view is not cut to nothing.
+const CGFloat kDecorationProbeSide = 1000;
 
 }  // namespace
 
@@ -47,7 +51,7 @@ MuFrame* MuFrameMac::factory(MuContainer* parent, const char* name, const char* 
 }
 
 MuFrameMac::MuFrameMac(MuContainer* parent, const char* name, const char* title, int type)
-    : MuFrame(parent, name, type), box_(nil) {
+    : MuFrame(parent, name, type), box_(nil), decoration_() {
   if (type == Titled) box_ = [[NSBox alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)];
   BackgroundFrameOC* background = [[BackgroundFrameOC alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)];
   background->cxx = this;
@@ -64,6 +68,7 @@ MuFrameMac::MuFrameMac(MuContainer* parent, const char* name, const char* title,
     }
     [box_ setContentViewMargins:NSMakeSize(0, 0)];
     [box_ setContentView:background_];
+    decoration_ = measureDecoration();
     setPeer(new MuCommonMac(this, box_, rfb::Point(), rfb::Point()));
   } else {
     [background_ setAutoresizesSubviews:NO];
@@ -84,15 +89,21 @@ MuFrameMac::~MuFrameMac() {
 
 NSView* MuFrameMac::backgroundView() const { return background_; }
 
-rfb::Point MuFrameMac::decoration() const {
-  if (!box_) return rfb::Point();
-  NSSize outer = [box_ frame].size;
+// The title and border take the same space at every size, but a box smaller than them
+// reports a content view of size 0, not a negative one: the difference taken at that size
+// (a new box, or one not laid out yet) would be too small, and so would the preferred size
+// of a frame and the height left for its child.
+rfb::Point MuFrameMac::measureDecoration() {
+  NSSize before = [box_ frame].size;
+  [box_ setFrameSize:NSMakeSize(kDecorationProbeSide, kDecorationProbeSide)];
   NSSize inner = [background_ bounds].size;
-  return rfb::Point(int(outer.width - inner.width), int(outer.height - inner.height));
+  [box_ setFrameSize:before];
+  return rfb::Point(int(kDecorationProbeSide - inner.width),
+                    int(kDecorationProbeSide - inner.height));
 }
 
 int MuFrameMac::getPreferredWidth(int height) {
-  rfb::Point deco = decoration(), margins = getMargins();
+  rfb::Point deco = decoration_, margins = getMargins();
   int w = deco.x + 2 * margins.x;
   if (MuElement* child = getChild(0))
     w += child->getPreferredWidth(height - deco.y - 2 * margins.y);
@@ -100,7 +111,7 @@ int MuFrameMac::getPreferredWidth(int height) {
 }
 
 int MuFrameMac::getPreferredHeight(int width) {
-  rfb::Point deco = decoration(), margins = getMargins();
+  rfb::Point deco = decoration_, margins = getMargins();
   int h = deco.y + 2 * margins.y;
   if (MuElement* child = getChild(0))
     h += child->getPreferredHeight(width - deco.x - 2 * margins.x);
@@ -140,7 +151,10 @@ void MuFrameMac::layout() {
   rfb::Point m = getMargins();
   // Through the element, so the peer's insets apply and containers lay out their children.
   child->setPosition(rfb::Point(int(b.origin.x) + m.x, int(b.origin.y) + m.y));
-  child->setSize(rfb::Point(int(b.size.width) - 2 * m.x, int(b.size.height) - 2 * m.y));
+  // A frame smaller than its margins (one in a dialog not fitted yet) leaves the
+  // child empty, never of negative size, as the dialog does with its content.
+  child->setSize(rfb::Point(std::max(0, int(b.size.width) - 2 * m.x),
+                            std::max(0, int(b.size.height) - 2 * m.y)));
 }
 
 void MuFrameMac::viewFrameChanged(NSView*) { layout(); }

@@ -23,6 +23,7 @@ public:
 
   void addChild(MuElement* child) override;
   void removeChild(MuElement* child) override;
+  void layout() override;
   void relayout() override;
   void viewFrameChanged(NSView* view) override;
 

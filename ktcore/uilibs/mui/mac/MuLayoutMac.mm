@@ -2,6 +2,8 @@
 
 #import <AppKit/AppKit.h>
 
+#include <algorithm>
+
 #include "mui/mac/MuCommonMac.h"
 #include "mui/mac/NSViewWithHandlerOC.h"
 
@@ -43,6 +45,33 @@ void MuLayoutMac::removeChild(MuElement* child) {
   if (NSView* childView = MuCommonMac::viewOf(child, false)) [childView removeFromSuperview];
   MuLayout::removeChild(child);
   layout();
+}
+
+// GNUstep clips every view's drawing to its superview, so the part of a child drawn
+// outside its element's rectangle (a bezel in its insets) would be cut off at our edges.
+// Our view reaches out by the children's largest insets instead, its bounds shifted so
+// that the children keep their coordinates.
+void MuLayoutMac::layout() {
+  rfb::Point lead, trail;
+  for (int i = 0; i < getChildCount(); i++) {
+    MuCommonMac* peer = dynamic_cast<MuCommonMac*>(getChild(i)->getPeer());
+    if (!peer) continue;
+    lead = rfb::Point(std::max(lead.x, peer->leadingInset().x),
+                      std::max(lead.y, peer->leadingInset().y));
+    trail = rfb::Point(std::max(trail.x, peer->trailingInset().x),
+                       std::max(trail.y, peer->trailingInset().y));
+  }
+  MuCommonMac* own = static_cast<MuCommonMac*>(getPeer());
+  rfb::Point oldLead = own->leadingInset(), oldTrail = own->trailingInset();
+  if (lead != oldLead || trail != oldTrail) {
+    NSRect f = [view_ frame];
+    double x = f.origin.x + oldLead.x, y = f.origin.y + oldLead.y;
+    double w = f.size.width - oldLead.x - oldTrail.x, h = f.size.height - oldLead.y - oldTrail.y;
+    own->setInsets(lead, trail);
+    [view_ setFrame:NSMakeRect(x - lead.x, y - lead.y, w + lead.x + trail.x, h + lead.y + trail.y)];
+    [view_ setBoundsOrigin:NSMakePoint(-lead.x, -lead.y)];
+  }
+  MuLayout::layout();
 }
 
 void MuLayoutMac::relayout() {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -40,6 +43,37 @@ std::unique_ptr<rfb::ManagedPixelBuffer> solid(int w, int h, uint8_t grey) {
     }
   return pb;
 }
+
+// What the process writes to standard error while one exists (GNUstep's warnings).
+class StderrCapture {
+public:
+  StderrCapture() : file_(tmpfile()), saved_(dup(STDERR_FILENO)) {
+    fflush(stderr);
+    dup2(fileno(file_), STDERR_FILENO);
+  }
+  ~StderrCapture() {
+    restore();
+    fclose(file_);
+  }
+  std::string text() {
+    restore();
+    std::string out;
+    rewind(file_);
+    for (int c; (c = fgetc(file_)) != EOF;) out += char(c);
+    return out;
+  }
+
+private:
+  void restore() {
+    if (saved_ < 0) return;
+    fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    saved_ = -1;
+  }
+  FILE* file_;
+  int saved_;
+};
 
 class Widgets : public ::testing::Test {
 protected:
@@ -94,6 +128,14 @@ TEST_F(Widgets, ImageChangesTheBezelInsetsAndImagePosition) {
     EXPECT_EQ(c.image, [b->view() image] != nil);
     dialog->removeChild(b);
   }
+}
+
+TEST_F(Widgets, LongTitleOfAPushButtonStaysClearOfTheRoundEnds) {
+  MuButtonMac* b = push("Refresh Users && Groups");
+  b->setSize(rfb::Point(b->getPreferredWidth(0), b->getPreferredHeight(0)));
+  NSSize bezel = [b->view() frame].size;
+  // Each end is a half circle as wide as half the height.
+  EXPECT_GE(bezel.width - bezel.height, [[b->view() attributedTitle] size].width);
 }
 
 TEST_F(Widgets, BorderlessButtonHasNoBezelNorMinimumSize) {
@@ -204,6 +246,50 @@ TEST_F(Widgets, FramePrefersItsChildWithTheMarginsAndTheBox) {
   MuFrameMac* untitled =
       static_cast<MuFrameMac*>(MuFrame::create(dialog.get(), "untitled", nullptr, MuFrame::Titled));
   EXPECT_EQ(NSNoTitle, [untitled->box() titlePosition]);
+}
+
+TEST_F(Widgets, TitledFrameNeverSizedYetGivesItsChildItsPreferredSize) {
+  // A new box is too small for its title and border; what it takes must not be
+  // measured from that, or the frame's preferred size leaves its child a negative height.
+  MuFrameMac* titled =
+      static_cast<MuFrameMac*>(MuFrame::create(dialog.get(), "titled", "Access", MuFrame::Titled));
+  titled->setMargins(rfb::Point(12, 12));
+  MuFrame* inner = MuFrame::create(titled, "inner", nullptr, MuFrame::Plain);
+  inner->setMargins(rfb::Point(0, 0));
+  fake::leaf(inner, "c", 100, 20);
+  int w = titled->getPreferredWidth(0);
+  int h = titled->getPreferredHeight(w);
+  titled->setSize(rfb::Point(w, h));
+  EXPECT_EQ(100, inner->getSize().x);
+  EXPECT_EQ(20, inner->getSize().y);
+  EXPECT_EQ(w, titled->getPreferredWidth(0)) << "the same once it has a size";
+  EXPECT_EQ(h, titled->getPreferredHeight(w));
+}
+
+TEST_F(Widgets, LayoutViewHoldsTheBezelsOfItsChildrenThatGnustepWouldClip) {
+  MuLayout* row = MuLayout::create(dialog.get(), "row", MuLayout::Horizontal);
+  MuButtonMac* button =
+      static_cast<MuButtonMac*>(MuButton::create(row, "b", "Refresh", MuButton::Normal, 0, 1));
+  MuCommonMac* peer = static_cast<MuCommonMac*>(button->getPeer());
+  ASSERT_NE(rfb::Point(), peer->leadingInset()) << "a bezel drawn outside the element";
+  row->setPosition(rfb::Point(20, 20));
+  row->setSize(rfb::Point(200, 40));
+  NSView* rowView = MuCommonMac::viewOf(row, true);
+  NSRect bezel = [button->view() frame];
+  EXPECT_TRUE(NSContainsRect([rowView bounds], bezel));
+  EXPECT_EQ(rfb::Point(0, 0), button->getPosition()) << "children keep their coordinates";
+  EXPECT_EQ(rfb::Point(20, 20), row->getPosition());
+  EXPECT_EQ(rfb::Point(200, 40), row->getSize());
+}
+
+TEST_F(Widgets, FrameSmallerThanItsMarginsLeavesItsChildEmpty) {
+  MuFrame* frame = MuFrame::create(dialog.get(), "f", nullptr, MuFrame::Bordered);
+  MuFrame* inner = MuFrame::create(frame, "inner", nullptr, MuFrame::Plain);
+  frame->setMargins(rfb::Point(10, 6));
+  StderrCapture warnings;
+  frame->setSize(rfb::Point(300, 0));  // as in a dialog not fitted to its content yet
+  EXPECT_EQ(rfb::Point(280, 0), inner->getSize());
+  EXPECT_EQ(std::string::npos, warnings.text().find("negative")) << "no view given a negative size";
 }
 
 TEST_F(Widgets, FrameLaysOutItsChildInsideTheMargins) {
