@@ -255,9 +255,8 @@ Result ProgramFixture::launch(const std::vector<std::string>& args, const Env& e
       usleep(kFirstFrameUs);
       watch.savePng(r.window, shot);
     }
-    // Closed as its user closes it. SIGTERM only for a program that shows no
-    // window or does not end: GNUstep's handler terminates the application
-    // inside the signal handler, which may end it with a broken heap.
+    // Closed as its user closes it; SIGTERM only for a program that shows no
+    // window or does not end.
     if (r.mapped && watch.requestClose(r.window)) exited = r.closed = waitForExit(pid, &status);
     if (!exited) kill(pid, SIGTERM);
   }
