@@ -8,6 +8,7 @@
 
 #include <platform/ScopedPool.h>
 
+#include "os/NSAutoPtr.h"
 #include "ui/AttrString.h"
 
 namespace ui {
@@ -19,7 +20,7 @@ const double kDrawWidthLimit = 2147483647;
 
 // A text measured before, with what it was measured with.
 struct Measured {
-  NSAttributedString* text;  // an immutable copy, retained
+  os::NSAutoPtr<NSAttributedString> text;  // an immutable copy
   int behaviour;
   float padding;  // the padding in effect
   double width;
@@ -40,7 +41,8 @@ struct TextSystem {
   std::unordered_multimap<size_t, Measured> measured;
 };
 
-// Made once per thread and never freed, like AppKit's own per-thread caches.
+// The text system is made once per thread and never freed, like AppKit's own
+// per-thread caches; the remembered texts are released with the thread.
 thread_local TextSystem textSystem;
 
 void makeTextSystem() {
@@ -81,15 +83,10 @@ const Measured* findMeasured(size_t key, NSAttributedString* text, int behaviour
   for (auto i = range.first; i != range.second; ++i) {
     const Measured& m = i->second;
     if (m.behaviour == behaviour && m.padding == padding && m.width == width &&
-        m.height == height && [m.text isEqualToAttributedString:text])
+        m.height == height && [m.text.get() isEqualToAttributedString:text])
       return &m;
   }
   return nullptr;
-}
-
-void forgetMeasured() {
-  for (auto& entry : textSystem.measured) [entry.second.text release];
-  textSystem.measured.clear();
 }
 
 }  // namespace
@@ -116,9 +113,9 @@ NSSize TextMetrics::measure(NSAttributedString* text, int behaviour, float paddi
   setBehaviour(behaviour);
   [textSystem.layout glyphRangeForTextContainer:container];
   NSSize size = [textSystem.layout usedRectForTextContainer:container].size;
-  if (textSystem.measured.size() >= kMeasuredLimit) forgetMeasured();
-  textSystem.measured.emplace(key,
-                              Measured{[text copy], behaviour, effective, width, height, size});
+  if (textSystem.measured.size() >= kMeasuredLimit) textSystem.measured.clear();
+  textSystem.measured.emplace(key, Measured{os::NSAutoPtr<NSAttributedString>([text copy]),
+                                            behaviour, effective, width, height, size});
   return size;
 }
 
