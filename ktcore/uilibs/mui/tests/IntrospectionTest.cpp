@@ -1,4 +1,5 @@
-// Introspection: descriptions, actions of the core classes, overflow reports, paths both ways.
+// What elements say of themselves: describe texts, refused verbs, overflow
+// reports, and element paths found again from their dialog.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,7 +21,7 @@ protected:
   std::unique_ptr<MuDialog> dialog = fake::FakeToolkit::dialog("dlg", 400, 300);
 };
 
-TEST_F(Introspection, DescriptionsOfTheCoreClasses) {
+TEST_F(Introspection, LayoutsSpacersAndLeavesDescribeTheirState) {
   MuLayout* frame = MuLayout::create(dialog.get(), "frame", MuLayout::Vertical);
   MuElement* shownInHidden = fake::leaf(frame, "b", 0, 0, "OK");
   MuElement* twoLines = fake::leaf(dialog.get(), "t", 0, 0, "Fir&&st\nSecond\\x\r");
@@ -55,7 +56,7 @@ TEST_F(Introspection, DescriptionsOfTheCoreClasses) {
   }
 }
 
-TEST_F(Introspection, TheCoreClassesTakeNoAction) {
+TEST_F(Introspection, DialogsLayoutsAndPlainElementsRefuseEveryVerb) {
   MuLayout* layout = MuLayout::create(dialog.get(), "l", MuLayout::Vertical);
   MuElement* e = fake::leaf(layout, "e");
   fake::EventLog log;
