@@ -50,11 +50,9 @@ private:
   std::shared_ptr<ui::NamedImageMac> indeterminateImage_;
   std::shared_ptr<ui::NamedImageMac> offImage_;
   std::shared_ptr<ui::NamedImageMac> onImage_;
-  // Layout passes ask for the same sizes many times: what AppKit fitted, and the
-  // title's height at the text width it was last measured for.
+  // Layout passes ask for the same width many times: what AppKit fitted. (The
+  // title's height is remembered by the text measuring itself.)
   double fittedWidth_;
-  int textHeightWidth_;
-  int textHeight_;
 };
 
 }  // namespace mui

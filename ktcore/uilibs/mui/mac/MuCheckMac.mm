@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "mui/Mui.h"
 #include "mui/mac/MuCommonMac.h"
@@ -51,7 +50,6 @@ const int kTypesetterLatest = -1;
 const int kTrailingInset = 2;
 const int kImageExtraHeight = 3;
 const double kUnfitted = -1;
-const int kNoTextWidth = std::numeric_limits<int>::min();
 
 // Each measured when first needed: a window of check boxes alone never loads
 // the radio button's images.
@@ -82,9 +80,7 @@ MuCheckMac::MuCheckMac(MuContainer* parent, const char* name, const char* label,
                        MuCheck* groupWith, const char* imageName)
     : MuCheck(parent, name, label, style, groupWith, imageName),
       view_([[MuCheckMacOC alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]),
-      fittedWidth_(kUnfitted),
-      textHeightWidth_(kNoTextWidth),
-      textHeight_(0) {
+      fittedWidth_(kUnfitted) {
   // GNUstep clips every view's drawing to its visible rectangle: nothing to switch on.
   actionTarget_.reset(new ui::ActionCxx(this, view_));
   [view_ setButtonType:style == Radio ? NSRadioButton : NSSwitchButton];
@@ -122,10 +118,7 @@ void MuCheckMac::showStateImage() {
   forgetMeasures();
 }
 
-void MuCheckMac::forgetMeasures() {
-  fittedWidth_ = kUnfitted;
-  textHeightWidth_ = kNoTextWidth;
-}
+void MuCheckMac::forgetMeasures() { fittedWidth_ = kUnfitted; }
 
 char* MuCheckMac::plainTitle() const {
   char* title = plat::strDup(getLabel());
@@ -202,12 +195,8 @@ int MuCheckMac::getPreferredHeight(int width) {
     glyph = getStyle() == Radio ? radioGlyphSize() : switchGlyphSize();
   }
   int textWidth = available - 2 - int(std::floor(glyph.width));
-  if (textWidth != textHeightWidth_) {
-    ui::TextMetrics text(kTypesetterLatest);
-    textHeight_ = text.heightForWidth([view_ attributedTitle], textWidth, 0);
-    textHeightWidth_ = textWidth;
-  }
-  int height = textHeight_;
+  ui::TextMetrics text(kTypesetterLatest);
+  int height = text.heightForWidth([view_ attributedTitle], textWidth, 0);
   if (height < metrics[Mui::SectionGap]) height = metrics[Mui::SectionGap];
   if (withImage && height < int(std::ceil(glyph.height)) + kImageExtraHeight)
     height = int(std::ceil(glyph.height)) + kImageExtraHeight;
