@@ -24,6 +24,7 @@ const char kVersion[] = "7.19.0 (r13)";
 const char kBuildVersion[] = "7.19.0.13";
 const char kAppName[] = "wyxpermissionscreator";
 const char kDisplayNameKey[] = "wyxpermissionscreator_app_name_r";
+StartObserver* installedObserver = nullptr;
 
 void setVersion(plat::String& field, const char* text) {
   if (field.isNull() || strcmp(field.c_str(), text) != 0) field = text;
@@ -50,6 +51,10 @@ void prepareProcess(char** argv) {
   plat::Configuration::global()->parseArgsOrThrow(argv + 1, ktutil::printUsageAndExit);
   registerFeatures();
 }
+
+void setStartObserver(StartObserver* observer) { installedObserver = observer; }
+
+StartObserver* startObserver() { return installedObserver; }
 
 int runWindow(StartObserver* observer) {
   ui::AppLoop loop;

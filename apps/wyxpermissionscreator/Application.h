@@ -23,6 +23,10 @@ void prepareProcess(char** argv);
 // The loop, the toolkit with the Cocoa widgets and the window; the loop's exit
 // code. The window goes before the loop, also when an exception ends it.
 int runWindow(StartObserver* observer);
+// The observer main hands to runWindow: none, unless a test build installed one
+// before main.
+void setStartObserver(StartObserver* observer);
+StartObserver* startObserver();
 
 // The six feature letters, registered once for the rest of the process.
 void registerFeatures();

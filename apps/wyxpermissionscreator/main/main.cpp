@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   os::initProcess(argc, argv);
   try {
     wyxpermissionscreator::prepareProcess(argv);
-    return wyxpermissionscreator::runWindow(nullptr);
+    return wyxpermissionscreator::runWindow(wyxpermissionscreator::startObserver());
   } catch (const plat::Exception& e) {
     vlog.error("%s", e.str());
     return 1;

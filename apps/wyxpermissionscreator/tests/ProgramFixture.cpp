@@ -15,6 +15,8 @@
 #include <sstream>
 #include <thread>
 
+#include "LiveProgram.h"
+#include "testbuild/LayoutSeam.h"
 #include "testbuild/SystemDirSeam.h"
 
 namespace wyxtest {
@@ -187,6 +189,51 @@ Result ProgramFixture::runUntilWindow(const std::vector<std::string>& args, cons
 Result ProgramFixture::runOnTerminal(const std::vector<std::string>& args, const Env& env,
                                      bool untilWindow) {
   return launch(args, env, Terminal, untilWindow, nullptr);
+}
+
+pid_t ProgramFixture::spawn(const std::vector<std::string>& args, const Env& env, int* outFd,
+                            int* errFd) {
+  std::vector<std::string> argStrings(1, KT_TEST_BUILD_PATH);
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  std::vector<std::string> envStrings = environment(env);
+  envStrings.push_back(std::string(kSystemDirEnv) + "=" + systemDir_);
+  std::vector<char*> argv = pointers(argStrings), envp = pointers(envStrings);
+  bool asNobody = geteuid() == 0;
+  int out[2] = {-1, -1}, err[2] = {-1, -1};
+  if (pipe(out) != 0 || pipe(err) != 0) return -1;
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    close(out[0]);
+    close(err[0]);
+    close(out[1]);
+    close(err[1]);
+    if (asNobody && (setgroups(0, nullptr) != 0 || setgid(gid_) != 0 || setuid(uid_) != 0))
+      _exit(126);
+    execve(KT_TEST_BUILD_PATH, argv.data(), envp.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  if (pid < 0) {
+    close(out[0]);
+    close(err[0]);
+    return -1;
+  }
+  *outFd = out[0];
+  *errFd = err[0];
+  return pid;
+}
+
+std::unique_ptr<LiveProgram> ProgramFixture::startLive(const std::vector<std::string>& args,
+                                                       const Env& env) {
+  std::string layoutFile = root_ + "/layout.txt";
+  Env withLayout = env;
+  withLayout.emplace_back(kLayoutFileEnv, layoutFile);
+  int out = -1, err = -1;
+  pid_t pid = spawn(args, withLayout, &out, &err);
+  return std::unique_ptr<LiveProgram>(new LiveProgram(pid, out, err, layoutFile));
 }
 
 Result ProgramFixture::launch(const std::vector<std::string>& args, const Env& env, Output output,

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "XWindowWatch.h"
 
 namespace wyxtest {
+
+class LiveProgram;
 
 // Variables for the child, each replacing a default of the same name.
 typedef std::vector<std::pair<std::string, std::string> > Env;
@@ -52,6 +55,15 @@ protected:
   // The runs from now on start the test build, which reads systemDir()
   // instead of the fixed system configuration directory.
   void useTestBuild() { testBuild_ = true; }
+
+  // Starts the test build without waiting for it: standard output and error go
+  // to pipes whose read ends are returned. The child's process id, or -1.
+  pid_t spawn(const std::vector<std::string>& args, const Env& env, int* outFd, int* errFd);
+
+  // The test build started with its element trees published, to be driven
+  // with real input; check started().
+  std::unique_ptr<LiveProgram> startLive(const std::vector<std::string>& args,
+                                         const Env& env = Env());
 
   // Made for the child's user, who must be able to change them.
   void makeDirs(const std::string& path) const;

@@ -64,6 +64,13 @@ void Mui::registerElement(MuElement* element, bool add) {
   for (MuObserver* o : observers_) element->addObserver(o, false);
 }
 
+std::vector<MuElement*> Mui::registeredElements() const {
+  std::vector<MuElement*> elements;
+  elements.reserve(registered_.size());
+  for (const auto& entry : registered_) elements.push_back(entry.second);
+  return elements;
+}
+
 void Mui::addObserver(MuObserver* observer, bool add) {
   for (auto& entry : registered_) entry.second->addObserver(observer, add);
   if (add)

@@ -52,6 +52,8 @@ public:
   static int toPixels(int eighths);
 
   void registerElement(MuElement* element, bool add);
+  // The registered top-level elements, oldest first (for inspecting every open dialog).
+  std::vector<MuElement*> registeredElements() const;
   // Adds the observer to (or removes it from) every registered element and to those
   // registered later.
   void addObserver(MuObserver* observer, bool add);

@@ -1,0 +1,60 @@
+// Real input for tests: pointer moves, clicks and keys sent to an X display
+// through the XTest extension, so that they reach a program exactly as a
+// person's would, through the server and the program's own event handling.
+#ifndef XWINDOW_XINPUT_H
+#define XWINDOW_XINPUT_H
+
+#include <string>
+
+struct _XDisplay;
+
+namespace xwindow {
+
+class XInput {
+public:
+  // Modifier keys held around a key press (or a click).
+  enum Modifier : unsigned { Shift = 1, Control = 2, Alt = 4 };
+
+  // Opens the display (null: $DISPLAY). Check ok() before use.
+  explicit XInput(const char* display);
+  ~XInput();
+  XInput(const XInput&) = delete;
+  XInput& operator=(const XInput&) = delete;
+
+  // False without a display or without the XTest extension.
+  bool ok() const { return display_ != nullptr; }
+
+  // Root (screen) coordinates.
+  void moveTo(int x, int y);
+  // Press and release of a button where the pointer is; holdMs between them
+  // (0: at the same instant).
+  void click(int button = 1, int holdMs = 0, unsigned modifiers = 0);
+  void clickAt(int x, int y, int button = 1, unsigned modifiers = 0);
+  void press(int button);
+  void release(int button);
+
+  // One key by its keysym name ("Tab", "Return", "Escape", "a", "F1"...), with
+  // the modifiers held around it. False when no key can produce it.
+  bool key(const char* keysymName, unsigned modifiers = 0);
+  bool keySym(unsigned long keysym, unsigned modifiers = 0);
+  // Types UTF-8 text character by character; a character that no key produces
+  // is bound to a spare key for the moment, as X tools do. False when a
+  // character could not be typed.
+  bool type(const std::string& utf8);
+
+  // Waits until the server has handled everything sent so far.
+  void sync();
+
+private:
+  // The key and shift level that give keysym; binds a spare key when none
+  // does. False when there is no spare key either.
+  bool findKey(unsigned long keysym, unsigned char& keycode, bool& shifted);
+  void modifiers(unsigned mods, bool down);
+  void keyEvent(unsigned char keycode, bool down);
+
+  _XDisplay* display_;
+};
+
+}  // namespace xwindow
+
+#endif
