@@ -95,13 +95,6 @@ std::vector<MappedWindow> XWindowWatch::viewable(int minSize) {
   return windows;
 }
 
-bool XWindowWatch::focus(const MappedWindow& window) {
-  if (!display_) return false;
-  XSetInputFocus(display_, window.id, RevertToParent, CurrentTime);
-  XSync(display_, False);
-  return true;
-}
-
 XWindowWatch::~XWindowWatch() {
   if (display_) XCloseDisplay(display_);
 }

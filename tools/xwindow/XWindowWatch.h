@@ -33,8 +33,6 @@ public:
   bool waitForMap(int timeoutMs, int minSize, MappedWindow& out, const char* title = nullptr);
   // Every top-level window now viewable, at least minSize pixels each way.
   std::vector<MappedWindow> viewable(int minSize);
-  // Gives the window the keyboard focus, as a window manager would.
-  bool focus(const MappedWindow& window);
   // The window's area of the screen as an RGB PNG; false on failure.
   bool savePng(const MappedWindow& window, const std::string& path);
   // Asks the window's program to close it, as a window manager does when its
