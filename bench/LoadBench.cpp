@@ -392,9 +392,10 @@ int main(int argc, char** argv) {
         return 1;
       }
       series[i].add(s);
-      printf("N=%-6d run %d: load %8.1f ms, RSS %7ld KiB (peak %7ld), refresh %8.1f ms "
-             "(CPU %7.1f ms)\n",
-             all[i], r + 1, s.loadMs, s.rssKb, s.peakKb, s.refreshMs, s.refreshCpu);
+      printf(
+          "N=%-6d run %d: load %8.1f ms, RSS %7ld KiB (peak %7ld), refresh %8.1f ms "
+          "(CPU %7.1f ms)\n",
+          all[i], r + 1, s.loadMs, s.rssKb, s.peakKb, s.refreshMs, s.refreshCpu);
       fflush(stdout);
     }
     Sample c;
@@ -418,21 +419,21 @@ int main(int argc, char** argv) {
     double load = median(series[i].load), refresh = median(series[i].refresh);
     double rss = median(series[i].rss), peak = median(series[i].peak);
     int n = all[i];
-    printf("%8d %10.1f %10.1f %10.1f %10.1f %12.0f %12.2f %10.2f\n", n, load, load - load0,
-           refresh, refresh - refresh0, rss, n ? (rss - rss0) / n : 0.0,
-           n ? (peak - peak0) / n : 0.0);
+    printf("%8d %10.1f %10.1f %10.1f %10.1f %12.0f %12.2f %10.2f\n", n, load, load - load0, refresh,
+           refresh - refresh0, rss, n ? (rss - rss0) / n : 0.0, n ? (peak - peak0) / n : 0.0);
     if (n) {
       ns.push_back(n);
       loads.push_back(load - load0);
       refreshes.push_back(refresh - refresh0);
     }
   }
-  printf("fitted exponent of the time above the anchor over N: load %.2f, refresh %.2f "
-         "(goal 1)\n",
-         exponent(ns, loads), exponent(ns, refreshes));
+  printf(
+      "fitted exponent of the time above the anchor over N: load %.2f, refresh %.2f "
+      "(goal 1)\n",
+      exponent(ns, loads), exponent(ns, refreshes));
   printf("largest N: load %.2fx the anchor, %.1f ms after the map (goal 500 ms)\n",
          median(series.back().load) / load0, median(series.back().load));
-  printf("click right after the map of N=%d answered after %.1f ms (median; goal 100 ms)\n", kClickEntries,
-         median(clicks));
+  printf("click right after the map of N=%d answered after %.1f ms (median; goal 100 ms)\n",
+         kClickEntries, median(clicks));
   return 0;
 }
