@@ -18,6 +18,7 @@
 //
 //   load_bench [runs] [N...]     needs DISPLAY (e.g. under xvfb-run -a)
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <dirent.h>
 #include <ftw.h>
@@ -224,12 +225,30 @@ public:
   }
 
   // A press and release at one instant is lost on GNUstep's button: as a
-  // hand clicks, with a pause before and after the press.
+  // hand clicks, with a pause before and after the press. Returns once the
+  // server has taken the release.
   void click(int x, int y) {
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
-    XTestFakeButtonEvent(display_, kLeftButton, True, kClickPauseMs);
-    XTestFakeButtonEvent(display_, kLeftButton, False, kClickPauseMs);
-    XFlush(display_);
+    XSync(display_, False);
+    usleep(kClickPauseMs * 1000);
+    XTestFakeButtonEvent(display_, kLeftButton, True, CurrentTime);
+    XSync(display_, False);
+    usleep(kClickPauseMs * 1000);
+    XTestFakeButtonEvent(display_, kLeftButton, False, CurrentTime);
+    XSync(display_, False);
+  }
+
+  // What the screen shows in that rectangle, pixel by pixel.
+  std::vector<unsigned long> pixels(int x, int y, int width, int height) {
+    std::vector<unsigned long> out;
+    XSync(display_, False);
+    XImage* image =
+        XGetImage(display_, root_, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (!image) return out;
+    for (int j = 0; j < height; j++)
+      for (int i = 0; i < width; i++) out.push_back(XGetPixel(image, i, j));
+    XDestroyImage(image);
+    return out;
   }
 
 private:
@@ -241,6 +260,7 @@ private:
 };
 
 struct Sample {
+  double mapMs = 0;       // started to window mapped
   double loadMs = 0;      // window mapped to loaded and quiet
   long rssKb = 0;         // resident then
   long peakKb = 0;        // peak resident then
@@ -291,15 +311,16 @@ bool runOnce(const std::string& value, const char* tmp, bool clickAtMap, Sample&
   xwindow::XWindowWatch watch(nullptr);
   Prober prober;
   if (!watch.ok() || !prober.ok()) return false;
+  double started = nowMs();
   Program program(value, tmp);
   if (program.pid() < 0) return false;
   xwindow::MappedWindow w;
   if (!watch.waitForMap(kMapTimeoutMs, kMinWindowSize, w, kTitle)) return false;
   double mapped = nowMs();
+  out.mapMs = mapped - started;
   if (clickAtMap) {
     prober.click(w.x + kListX, w.y + kListY);
-    // The X server plays the click back over its two pauses.
-    double clicked = nowMs() + 2 * kClickPauseMs;
+    double clicked = nowMs();
     double answered = prober.quietAt(w.id, kQuietTimeoutMs);
     if (answered < 0) return false;
     out.clickMs = answered - clicked;
@@ -312,12 +333,19 @@ bool runOnce(const std::string& value, const char* tmp, bool clickAtMap, Sample&
   out.rssKb = statusKb(program.pid(), "VmRSS:");
   out.peakKb = statusKb(program.pid(), "VmHWM:");
   double cpu = cpuMs(program.pid());
+  // The refresh selects the last row, whose controls then show (an empty string selects none).
+  std::vector<unsigned long> before = prober.pixels(w.x, w.y, w.width, w.height);
   prober.click(w.x + kRefreshX, w.y + w.height - kRefreshFromBottom);
-  double clicked = nowMs() + 2 * kClickPauseMs;
+  double clicked = nowMs();
   quiet = prober.quietAt(w.id, kQuietTimeoutMs);
   if (quiet < 0) return false;
   out.refreshMs = quiet - clicked;
   out.refreshCpu = cpuMs(program.pid()) - cpu;
+  if (!value.empty() && prober.pixels(w.x, w.y, w.width, w.height) == before) {
+    fprintf(stderr, "load_bench: the refresh with %d bytes of entries showed no change\n",
+            int(value.size()));
+    return false;
+  }
   return true;
 }
 
@@ -344,8 +372,9 @@ double exponent(const std::vector<int>& n, const std::vector<double>& t) {
 }
 
 struct Series {
-  std::vector<double> load, rss, peak, refresh, cpu;
+  std::vector<double> map, load, rss, peak, refresh, cpu;
   void add(const Sample& s) {
+    map.push_back(s.mapMs);
     load.push_back(s.loadMs);
     rss.push_back(double(s.rssKb));
     peak.push_back(double(s.peakKb));
@@ -393,9 +422,9 @@ int main(int argc, char** argv) {
       }
       series[i].add(s);
       printf(
-          "N=%-6d run %d: load %8.1f ms, RSS %7ld KiB (peak %7ld), refresh %8.1f ms "
-          "(CPU %7.1f ms)\n",
-          all[i], r + 1, s.loadMs, s.rssKb, s.peakKb, s.refreshMs, s.refreshCpu);
+          "N=%-6d run %d: map %7.1f ms, load %8.1f ms, RSS %7ld KiB (peak %7ld), refresh %8.1f "
+          "ms (CPU %7.1f ms)\n",
+          all[i], r + 1, s.mapMs, s.loadMs, s.rssKb, s.peakKb, s.refreshMs, s.refreshCpu);
       fflush(stdout);
     }
     Sample c;
@@ -409,8 +438,8 @@ int main(int argc, char** argv) {
   }
 
   printf("\nmedian of %d runs (anchor: the same program with an empty string):\n", runs);
-  printf("%8s %10s %10s %10s %10s %12s %12s %10s\n", "N", "load ms", "- anchor", "refresh ms",
-         "- anchor", "RSS KiB", "KiB/entry", "peak/entry");
+  printf("%8s %10s %10s %10s %10s %10s %10s %10s %10s\n", "N", "map ms", "load ms", "- anchor",
+         "refresh ms", "- anchor", "RSS KiB", "KiB/entry", "peak/entry");
   double load0 = median(series[0].load), refresh0 = median(series[0].refresh);
   double rss0 = median(series[0].rss), peak0 = median(series[0].peak);
   std::vector<int> ns;
@@ -419,8 +448,9 @@ int main(int argc, char** argv) {
     double load = median(series[i].load), refresh = median(series[i].refresh);
     double rss = median(series[i].rss), peak = median(series[i].peak);
     int n = all[i];
-    printf("%8d %10.1f %10.1f %10.1f %10.1f %12.0f %12.2f %10.2f\n", n, load, load - load0, refresh,
-           refresh - refresh0, rss, n ? (rss - rss0) / n : 0.0, n ? (peak - peak0) / n : 0.0);
+    printf("%8d %10.1f %10.1f %10.1f %10.1f %10.1f %10.0f %10.2f %10.2f\n", n,
+           median(series[i].map), load, load - load0, refresh, refresh - refresh0, rss,
+           n ? (rss - rss0) / n : 0.0, n ? (peak - peak0) / n : 0.0);
     if (n) {
       ns.push_back(n);
       loads.push_back(load - load0);

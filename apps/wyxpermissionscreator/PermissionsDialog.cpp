@@ -244,6 +244,7 @@ void PermissionsDialog::valueChanged(mui::MuElement* source) {
 void PermissionsDialog::loadScheme(sui::PermissionsScheme* scheme) {
   {
     Raised loading(loading_);
+    smisc::NameResolverSystemAuth::Batch names(resolver_);
     setScheme(scheme);
   }
   if (checksPending_) {
@@ -304,6 +305,8 @@ void PermissionsDialog::refuseString(const char* text) {
 }
 
 void PermissionsDialog::loadFromText() {
+  // The check and the load resolve the same names: once.
+  smisc::NameResolverSystemAuth::Batch names(resolver_);
   const char* shown = permissionString_->getText();
   plat::String text(shown ? shown : "");
   plat::unescapeConfigValue(text.buf);

@@ -69,6 +69,7 @@ private:
   void checkMeasuredWith();
   void cellChanged(int row, int position);
   void reload();
+  void followReload();
   bool updating() const { return updates_ > 0; }
 
   NSScrollView* scroll_;

@@ -166,6 +166,7 @@ void MuListMac::cellChanged(int row, int position) {
 void MuListMac::reload() {
   if (updating()) {
     reloadPending_ = true;
+    followReload();
     return;
   }
   tableBridge_->applyTableRules();
@@ -250,7 +251,6 @@ void MuListMac::removeRow(int row) {
     }
   }
   MuList::removeRow(row);
-  if (updating() && pendingSelection_ >= getRowCount()) pendingSelection_ = -1;
   reload();
 }
 
@@ -261,7 +261,6 @@ void MuListMac::clear() {
     widest_[p] = 0;
     widestKnown_[p] = true;
   }
-  if (updating()) pendingSelection_ = -1;
   reload();
 }
 
@@ -293,6 +292,23 @@ void MuListMac::redrawRow(int row) {
     reload();
   else
     [table_ setNeedsDisplayInRect:[table_ rectOfRow:row]];
+}
+
+// What the table's reload does to its selection, which an update keeps for
+// its end: a selected row past the end is dropped, and a table that may not
+// be without a selection takes its last row; either change is reported.
+void MuListMac::followReload() {
+  int rows = getRowCount();
+  bool changed = false;
+  if (pendingSelection_ >= rows) {
+    pendingSelection_ = -1;
+    changed = true;
+  }
+  if (pendingSelection_ < 0 && rows > 0 && !allowEmptySelection(table_)) {
+    pendingSelection_ = rows - 1;
+    changed = true;
+  }
+  if (changed && !selecting_ && rows > 0) notifyObservers(this, ValueChanged);
 }
 
 void MuListMac::beginUpdate() {
