@@ -94,7 +94,6 @@ private:
   int updates_;
   bool reloadPending_;
   bool redrawPending_;
-  bool fitPending_;
   int pendingSelection_;
   int pendingScroll_;
 };

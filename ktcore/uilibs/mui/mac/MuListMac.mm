@@ -77,7 +77,6 @@ MuListMac::MuListMac(MuContainer* parent, const char* name, int flags, Callback*
       updates_(0),
       reloadPending_(false),
       redrawPending_(false),
-      fitPending_(false),
       pendingSelection_(-1),
       pendingScroll_(-1) {
   // GNUstep clips every view's drawing to its visible rectangle: nothing to switch on.
@@ -269,12 +268,8 @@ bool MuListMac::setCell(int row, int columnId, const char* text) {
   if (change == NoCell) return false;
   if (change == Changed) cellChanged(row, columnIndex(columnId));
   redrawRow(row);
-  if (getFlags() & FitContent) {
-    if (updating())
-      fitPending_ = true;
-    else
-      fitColumnsToContent();
-  }
+  // Cheap with the widths kept: the changed cell alone was measured.
+  if (getFlags() & FitContent) fitColumnsToContent();
   return true;
 }
 
@@ -315,11 +310,11 @@ void MuListMac::beginUpdate() {
   if (updates_++ > 0) return;
   pendingSelection_ = int([table_ selectedRow]);
   pendingScroll_ = -1;
-  reloadPending_ = redrawPending_ = fitPending_ = false;
+  reloadPending_ = redrawPending_ = false;
 }
 
 // The table hears of the update's changes in the order they would have come:
-// rows, column widths, then where it scrolled and what it selected.
+// rows, then where it scrolled and what it selected.
 void MuListMac::endUpdate() {
   if (updates_ == 0 || --updates_ > 0) return;
   FlagScope scope(selecting_);
@@ -329,8 +324,8 @@ void MuListMac::endUpdate() {
     [table_ reloadData];
   else if (redrawPending_)
     [table_ setNeedsDisplay:YES];
-  if (fitPending_) fitColumnsToContent();
-  if (pendingScroll_ >= 0) [table_ scrollRowToVisible:pendingScroll_];
+  if (pendingScroll_ >= 0 && pendingScroll_ < getRowCount())
+    [table_ scrollRowToVisible:pendingScroll_];
   if (pendingSelection_ >= 0)
     [table_ selectRowIndexes:[NSIndexSet indexSetWithIndex:pendingSelection_]
         byExtendingSelection:NO];
