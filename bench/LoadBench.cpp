@@ -8,7 +8,7 @@
 // "Quiet" is told by the window's own event loop: the benchmark sends the
 // window _NET_WM_PING messages, which GNUstep answers as it reads X events,
 // so a ping comes back only once the loop runs again; the window counts as
-// quiet once two pings in a row are answered within kQuietMs each. The load
+// quiet once a few pings in a row are answered within kQuietMs each. The load
 // runs before the loop takes events again, so that moment follows it.
 //
 // A last run clicks into the list as soon as the window with kClickEntries
@@ -46,6 +46,8 @@ const int kClickEntries = 1000;
 const int kMapTimeoutMs = 60000;
 const int kQuietTimeoutMs = 600000;
 const int kQuietMs = 20;
+const int kQuietPings = 3;
+const int kPingGapMs = 5;
 const int kEndTimeoutMs = 5000;
 // Larger than the small helper windows GNUstep maps first.
 const int kMinWindowSize = 300;
@@ -208,18 +210,23 @@ public:
   }
 
   // The time at which the window became quiet, or a negative value after
-  // timeoutMs: the answer of the second of two pings in a row each answered
-  // within kQuietMs. GNUstep answers a ping as it reads it, before it handles
-  // the events read with it: the first quick answer after a click may come
-  // before the click is handled.
+  // timeoutMs: the answer of the first of kQuietPings pings in a row, kPingGapMs
+  // apart, each answered within kQuietMs. GNUstep answers a ping as it reads
+  // it, before it handles the events read with it, so one quick answer right
+  // after a click may come before the click is handled.
   double quietAt(unsigned long window, int timeoutMs) {
     double end = nowMs() + timeoutMs;
-    bool quickBefore = false;
+    int quick = 0;
+    double first = -1;
     while (nowMs() < end) {
       ping(window);
-      bool quick = answered(kQuietMs);
-      if (quick && quickBefore) return nowMs();
-      quickBefore = quick;
+      if (!answered(kQuietMs)) {
+        quick = 0;
+        continue;
+      }
+      if (quick++ == 0) first = nowMs();
+      if (quick == kQuietPings) return first;
+      usleep(kPingGapMs * 1000);
     }
     return -1;
   }
