@@ -174,6 +174,8 @@ PermissionsScheme* PermissionsEditor::getScheme(const char* name) {
 }
 
 void PermissionsEditor::setScheme(PermissionsScheme* scheme) {
+  // The table and its columns hear of the rows once, after the whole load.
+  mui::MuList::Update update(list_);
   list_->clear();
   firstSchemeRow_ = 0;
   schemeEndIndex_ = 0;

@@ -20,6 +20,7 @@
 #include "mui/MuEdit.h"
 #include "mui/MuList.h"
 #include "mui/MuiMac.h"
+#include "mui/mac/MuListMac.h"
 #include "os/AppInfo.h"
 #include "os/AppLoop.h"
 #include "plat/ConfigParameter.h"
@@ -310,4 +311,37 @@ TEST_F(WindowTest, ThePresetChoiceHasOneWidthWithAndWithoutASelection) {
   EXPECT_GT(empty, 100) << "as wide as its items, though it shows none";
   select(0);
   EXPECT_EQ(empty, choice()->getSize().x);
+}
+
+// A long string loads in one pass over the list: afterwards the name column
+// is as wide as its widest text, nothing is selected and the controls are
+// off; a refresh selects the last entry and the controls show it.
+TEST_F(WindowTest, ALongStringLoadsFittedAndTheControlsFollowTheSelection) {
+  const int kEntries = 2000;
+  std::string value;
+  for (int i = 0; i < kEntries; i++) {
+    if (i) value += ",";
+    value +=
+        "u" + std::to_string(10000 + i) + (i == kEntries / 2 ? "-with-a-much-longer-name" : "");
+    value += i == kEntries - 1 ? ":v" : ":d";
+  }
+  start(value.c_str());
+  ASSERT_EQ(kEntries, list()->getRowCount());
+  EXPECT_EQ(-1, list()->getSelected());
+  EXPECT_FALSE(enabled(choice()));
+  mui::MuListMac* m = static_cast<mui::MuListMac*>(list());
+  NSTableColumn* names = [[m->tableView() tableColumns] objectAtIndex:1];
+  double fitted = [names width];
+  EXPECT_GT(fitted, 250) << "wide enough for the long name";
+  m->fitColumnsToContent();
+  EXPECT_EQ(fitted, [names width]) << "a fresh fit changes nothing";
+  EXPECT_EQ(kEntries, int([m->tableView() numberOfRows]));
+
+  click("s1.f1.main.tl.refreshui");
+  EXPECT_EQ(value, this->value());
+  ASSERT_EQ(kEntries - 1, list()->getSelected());
+  EXPECT_EQ(kEntries - 1, int([m->tableView() selectedRow]));
+  EXPECT_TRUE(enabled(choice()));
+  EXPECT_EQ(1, choice()->getSelected()) << "the last entry is view-only";
+  EXPECT_EQ(fitted, [names width]);
 }
