@@ -217,9 +217,12 @@ void MsgIpc::readMessage(const char* expected) {
         if (!stateFn_) break;  // a bad name closed the connection
         if (stateFn_ == &MsgIpc::readStart) break;
       } else {
-        // Nothing of a next message yet; part of its header waits for the rest.
-        bool begun = in_.getUnderlying() && in_.getUnderlying()->nUnread() > 0;
-        if (stateFn_ == &MsgIpc::readStart && !begun) break;
+        if (stateFn_ == &MsgIpc::readStart) {
+          // Nothing of a next message yet; part of its header waits for the rest.
+          bool begun = in_.getUnderlying() && in_.getUnderlying()->nUnread() > 0;
+          if (!begun || !waitForInput()) break;
+          continue;
+        }
         if (!waitForInput()) throw rdr::BlockException("Reading from InStream would block");
       }
     }
