@@ -308,17 +308,19 @@ TEST(MsgIpcEnd, MessagesCutByThePeerAtEveryOffset) {
   for (size_t cut = 0; cut < kThree.size(); ++cut) {
     bool inside;
     size_t whole = wholeBefore(cut, &inside);
-    {
-      Peer p(true);
+    // Read by the owner, also where the messages could arrive asynchronously.
+    for (bool synchronous : {true, false}) {
+      SCOPED_TRACE(std::string(synchronous ? "synchronous" : "asynchronous") +
+                   " readMessage, cut at " + std::to_string(cut));
+      Peer p(synchronous);
       p.conn->send(kThree.substr(0, cut));
       p.conn->endInput();
-      std::string failure = thrownBy([&] {
-        for (;;) p.ipc.readMessage(nullptr);
-      });
-      EXPECT_EQ("End of IO stream", failure) << "synchronous, cut at " << cut;
-      EXPECT_EQ(firstOf(kThreeRead, whole), p.reader.got) << "synchronous, cut at " << cut;
+      EXPECT_EQ("End of IO stream", thrownBy([&] {
+                  for (;;) p.ipc.readMessage(nullptr);
+                }));
+      EXPECT_EQ(firstOf(kThreeRead, whole), p.reader.got);
       // A cut message cannot be skipped: the connection goes with it.
-      EXPECT_EQ(inside, p.record.closed) << "synchronous, cut at " << cut;
+      EXPECT_EQ(inside, p.record.closed);
     }
     {
       Peer p(true);
