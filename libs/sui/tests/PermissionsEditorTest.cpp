@@ -15,6 +15,7 @@
 #include "mui/MuList.h"
 #include "mui/MuStatic.h"
 #include "sui/PermissionPresets.h"
+#include "sui/tests/EditorPanel.h"
 #include "testing/PermissionLetters.h"
 
 using mui::fake::FakeCheck;
@@ -69,29 +70,6 @@ private:
   sui::PermissionsSchemeEditor* editor_;
 };
 
-// The editor inside a dialog, with the routing its owner does.
-class Panel : public sui::PermissionsEditor {
-public:
-  Panel() : dialog(mui::fake::FakeToolkit::dialog("panel", 600, 800)) {
-    layout = mui::MuLayout::create(dialog.get(), "main", mui::MuLayout::Vertical);
-    build(layout);
-    for (const ktauth::Permissions::PermissionDefn* d : ktauth::Permissions::getPermissionDefns())
-      if (!isBasicPermission(d->letter)) addPermissionRow(d->letter);
-    dialog->addObserver(this, true);
-  }
-  ~Panel() override {
-    dialog->addObserver(this, false);
-    releasePanel();
-  }
-  void notify(mui::MuElement* source, int event) override {
-    mui::MuObserver::notify(source, event);
-    sui::PermissionsEditor::notify(source, event);
-  }
-
-  std::unique_ptr<mui::MuDialog> dialog;
-  mui::MuLayout* layout;
-};
-
 class EditorTest : public SystemLetters {
 protected:
   void SetUp() override {
@@ -106,7 +84,7 @@ protected:
   // A new panel and a new scheme for it; the scheme of the old panel goes with it.
   void freshPanel() {
     unregistered_.reset();
-    panel.reset(new Panel);
+    panel.reset(new EditorPanel);
     unregistered_.reset(new ListScheme(panel.get()));
     scheme = unregistered_.get();
   }
@@ -141,7 +119,7 @@ protected:
   }
 
   mui::fake::FakeToolkit toolkit;
-  std::unique_ptr<Panel> panel;
+  std::unique_ptr<EditorPanel> panel;
   ListScheme* scheme = nullptr;
 
 private:
