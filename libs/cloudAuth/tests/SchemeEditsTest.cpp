@@ -1,5 +1,6 @@
 // Both schemes under the real permissions editor: what the user's edits write
 // reads back as the same entries, and a value that loads can be edited.
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -197,7 +198,16 @@ TEST_F(SchemeEditsTest, EmptyLettersWrittenByHandKeepTheirMeaning) {
 // refuse every edit. Among them strings that the random search below found.
 TEST_F(SchemeEditsTest, AValueThatCannotBeWrittenBackIsRefusedAtLoad) {
   const char* const cases[] = {
-      ", bob:f", ",\tbob:f", ", bob", ",\t%x, :d", ", :v,  ,, x", ",,, alice:d",
+      ", bob:f",
+      ", bob",
+      ",\tbob:f",
+      ",, ",
+      ", %Q:!q",
+      " :v",
+      ",\tx:0",
+      ", :, %alice",
+      ",\t%staff:0, :s!c",
+      ", , alice:!q, ",
   };
   for (const char* bad : cases) {
     SCOPED_TRACE(bad);
@@ -212,20 +222,33 @@ TEST_F(SchemeEditsTest, AValueThatCannotBeWrittenBackIsRefusedAtLoad) {
   }
 }
 
-// A removal that would leave only names that cannot stand first changes nothing.
+// A removal that would leave only names that cannot stand first changes
+// nothing and says why; the last two values were found by the search below.
 TEST_F(SchemeEditsTest, ARemovalThatCannotBeWrittenChangesNothingAndSaysWhy) {
-  load(System, "alice:f, bob:d");
-  ASSERT_EQ(2, list()->getRowCount());
-  list()->userSelect(1);  // alice; " bob" sorts first
-  ASSERT_STREQ("alice", list()->getCell(1, 1));
-  clickRemove();
-  EXPECT_EQ("alice:f, bob:d", value());
-  EXPECT_EQ(2, list()->getRowCount());
-  EXPECT_EQ(1, list()->getSelected());
-  EXPECT_TRUE(refusalShown());
-  plat::DString shown = panel->layout->find("info.split.textLayout.text")->describe();
-  EXPECT_NE(nullptr, strstr(shown.c_str(), "cannot be written")) << shown.c_str();
+  const struct {
+    const char* value;
+    const char* removed;  // the row's text
+  } cases[] = {{"alice:f, bob:d", "alice"}, {"Q:0, staff:0", "Q"}, {"\tx:v,,alice:d", "alice"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    load(System, c.value);
+    ASSERT_EQ(2, list()->getRowCount());
+    int row = strcmp(list()->getCell(0, 1), c.removed) == 0 ? 0 : 1;
+    ASSERT_STREQ(c.removed, list()->getCell(row, 1));
+    list()->userSelect(row);
+    clickRemove();
+    EXPECT_EQ(c.value, value());
+    EXPECT_EQ(2, list()->getRowCount());
+    EXPECT_EQ(row, list()->getSelected());
+    EXPECT_TRUE(refusalShown());
+    plat::DString shown = panel->layout->find("info.split.textLayout.text")->describe();
+    EXPECT_NE(nullptr, strstr(shown.c_str(), "cannot be written")) << shown.c_str();
+  }
   // The next change that can be saved takes the message away.
+  load(System, "alice:f, bob:d");
+  list()->userSelect(1);
+  clickRemove();
+  ASSERT_TRUE(refusalShown());
   pick(PermissionPresets::ViewOnly);
   EXPECT_EQ("alice:v, bob:d", value());
   EXPECT_FALSE(refusalShown());
@@ -237,23 +260,27 @@ TEST_F(SchemeEditsTest, ARemovalThatCannotBeWrittenChangesNothingAndSaysWhy) {
 // Random values of both forms through load, edit and save. Whatever loads can
 // be edited and saved, and what is saved reads back as what was shown.
 TEST_F(SchemeEditsTest, RandomValuesThatLoadCanBeEditedAndReadBack) {
-  const std::vector<std::string> systemPieces = {
-      "alice", "bob", " bob", "\tx", "%", "%staff", "*",  ":", ":", ",", ",",
-      " ",     "f",   "d",    "v",   "0", "!q",     "-s", "+", "s", "Q", ""};
-  const std::vector<std::string> cloudPieces = {kU1, kU2,  kU2,     ":",     ":", ":",
-                                                ",", ",",  "Sales", " ",     "f", "v",
-                                                "0", "!q", "%",     "alice", "d", ""};
+  const std::vector<std::string> names = {"alice", "bob", " bob", "\tx", "*", "",
+                                          "staff", "a:b", "%x",   " ",   "Q"};
+  const std::vector<std::string> letters = {"f", "d", "v", "0", "", "!q", "s!c", "-s", "Q", "+f"};
+  const std::vector<std::string> uuids = {kU1, kU2, kU2, "alice", ""};
+  const std::vector<std::string> separators = {",", ",", ",", ", ", ",,", ",\t"};
   const int kValues = 1500;
-  const int kMaxPieces = 8;
+  const int kMaxEntries = 4;
   std::mt19937 random(30);
+  auto any = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
   std::vector<std::string> failures;
-  int loaded = 0;
   for (SchemeKind kind : {System, Cloud}) {
-    const std::vector<std::string>& pieces = kind == System ? systemPieces : cloudPieces;
+    int loaded = 0;
     for (int n = 0; n < kValues; n++) {
-      std::string v;
-      int count = 1 + int(random() % kMaxPieces);
-      for (int i = 0; i < count; i++) v += pieces[random() % pieces.size()];
+      std::string v = random() % 4 ? "" : any(separators);
+      for (int e = 0, count = 1 + int(random() % kMaxEntries); e < count; e++) {
+        if (e) v += any(separators);
+        if (kind == System)
+          v += (random() % 3 ? "" : "%") + any(names) + (random() % 4 ? ":" + any(letters) : "");
+        else
+          v += any(uuids) + (random() % 3 ? ":" + any(names) : "") + ":" + any(letters);
+      }
       auto fail = [&](const std::string& why) { failures.push_back("\"" + v + "\": " + why); };
       try {
         load(kind, v);
@@ -275,9 +302,13 @@ TEST_F(SchemeEditsTest, RandomValuesThatLoadCanBeEditedAndReadBack) {
         int row = int(random() % rows);
         list()->userSelect(row);
         pick(PermissionPresets::Custom);
+        const std::string registered = registeredLetters();
+        if (random() % 3 == 0) {  // nothing allowed, then maybe some denied
+          for (char l : registered)
+            if (box(l, false)->getValue()) box(l, false)->userClick();
+        }
         for (int i = 0, clicks = int(random() % 6); i < clicks; i++) {
-          const std::string letters = registeredLetters();
-          box(letters[random() % letters.size()], random() % 2)->userClick();
+          box(registered[random() % registered.size()], random() % 2)->userClick();
         }
         shown = entries(kind);
         if (refusalShown() || reloaded(kind) != shown) {
@@ -293,8 +324,8 @@ TEST_F(SchemeEditsTest, RandomValuesThatLoadCanBeEditedAndReadBack) {
         fail(std::string("threw ") + e.str());
       }
     }
+    EXPECT_GT(loaded, kValues / 10) << "the search must reach values that load";
   }
-  EXPECT_GT(loaded, kValues / 2) << "the search must reach values that load";
   std::string listed;
   for (size_t i = 0; i < failures.size() && i < 30; i++) listed += failures[i] + "\n";
   EXPECT_TRUE(failures.empty()) << failures.size() << " values:\n" << listed;
