@@ -265,7 +265,11 @@ TEST_F(SchemeEditsTest, RandomValuesThatLoadCanBeEditedAndReadBack) {
   const std::vector<std::string> letters = {"f", "d", "v", "0", "", "!q", "s!c", "-s", "Q", "+f"};
   const std::vector<std::string> uuids = {kU1, kU2, kU2, "alice", ""};
   const std::vector<std::string> separators = {",", ",", ",", ", ", ",,", ",\t"};
+#ifdef __SANITIZE_ADDRESS__
+  const int kValues = 100;  // each value costs some hundred times more there
+#else
   const int kValues = 1500;
+#endif
   const int kMaxEntries = 4;
   std::mt19937 random(30);
   auto any = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
