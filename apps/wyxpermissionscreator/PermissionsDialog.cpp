@@ -329,7 +329,7 @@ void PermissionsDialog::loadFromText() {
 }
 
 void PermissionsDialog::showParameter() {
-  currentScheme()->save();
+  if (!saveScheme()) return;  // the editor said why; the field keeps its text
   permissionString_->setText(shownText().c_str());
 }
 
