@@ -4,6 +4,7 @@
 // in build/screenshots/ to be looked at.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "LiveProgram.h"
@@ -26,6 +27,8 @@ TEST(LanguagesCatalogued, AreTheSixTheWindowIsShownIn) {
 struct Language {
   const char* lang;
   const char* locale;
+  // Built with localedef and found through LOCPATH, as on a machine that has it.
+  bool installed;
 };
 
 // One program, with a fixture of its own, per language.
@@ -35,8 +38,17 @@ TEST_P(RealInputLanguages, TheWindowShowsItsLabelsInTheUsersLanguage) {
   const Language& c = GetParam();
   const loc::Translation* label = loc::Localize::instance()->findEntry(c.lang, "edit_permissions");
   ASSERT_NE(nullptr, label);
-  std::unique_ptr<LiveProgram> p =
-      startLive({"-Permissions=张三:d,root:f"}, {{"LANG", c.locale}, {"LC_ALL", c.locale}});
+  Env env = {{"LANG", c.locale}, {"LC_ALL", c.locale}};
+  if (c.installed) {
+    std::string dir = root() + "/locales";
+    makeDirs(dir);
+    std::string name(c.locale);
+    std::string build = "localedef -i " + name.substr(0, name.find('.')) + " -f UTF-8 " + dir +
+                        "/" + name + " >/dev/null 2>&1";
+    ASSERT_EQ(0, system(build.c_str())) << build;
+    env.push_back({"LOCPATH", dir});
+  }
+  std::unique_ptr<LiveProgram> p = startLive({"-Permissions=张三:d,root:f"}, env);
   ASSERT_TRUE(p->started());
   ASSERT_TRUE(p->waitForDialog(kWindow)) << p->err();
   p->settle();
@@ -46,7 +58,8 @@ TEST_P(RealInputLanguages, TheWindowShowsItsLabelsInTheUsersLanguage) {
   for (const Element& e : l.elements) shown = shown || e["label"] == escaped;
   EXPECT_TRUE(shown) << "the label of the edit field reads \"" << label->text << '"';
   EXPECT_EQ("张三:d,root:f", l.permissions);
-  std::string shot = kttest::screenshotPath(std::string("wyxpermissionscreator_") + c.lang);
+  std::string shot = kttest::screenshotPath(std::string("wyxpermissionscreator_") + c.lang +
+                                            (c.installed ? "_installed" : ""));
   EXPECT_TRUE(p->screenshot(kWindow, shot));
   p->signal(SIGTERM);
   EXPECT_EQ(0, p->waitForExit());
@@ -54,10 +67,13 @@ TEST_P(RealInputLanguages, TheWindowShowsItsLabelsInTheUsersLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Catalogued, RealInputLanguages,
-    ::testing::Values(Language{"de", "de_DE.UTF-8"}, Language{"en", "en_US.UTF-8"},
-                      Language{"es", "es_ES.UTF-8"}, Language{"fr", "fr_FR.UTF-8"},
-                      Language{"pt", "pt_BR.UTF-8"}, Language{"zh", "zh_CN.UTF-8"}),
-    [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.lang); });
+    ::testing::Values(Language{"de", "de_DE.UTF-8", false}, Language{"en", "en_US.UTF-8", false},
+                      Language{"es", "es_ES.UTF-8", false}, Language{"fr", "fr_FR.UTF-8", false},
+                      Language{"pt", "pt_BR.UTF-8", false}, Language{"zh", "zh_CN.UTF-8", false},
+                      Language{"zh", "zh_CN.UTF-8", true}),
+    [](const ::testing::TestParamInfo<Language>& info) {
+      return std::string(info.param.lang) + (info.param.installed ? "_installed" : "");
+    });
 
 }  // namespace
 }  // namespace wyxtest
