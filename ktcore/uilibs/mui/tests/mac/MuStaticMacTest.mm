@@ -14,6 +14,8 @@ using namespace mui;
 
 namespace {
 
+const int kWide = 10000;
+
 class StaticMac : public muitest::Widgets {
 protected:
   MuStaticMac* text(const char* label, int type) {
@@ -110,7 +112,8 @@ TEST_F(StaticMac, TruncatedTextShowsItsBeginningAndAnEllipsisThatFit) {
     EXPECT_TRUE(kept.empty() || kept.back() != ' ');
     if (c.width > 20) {
       EXPECT_FALSE(kept.empty());
-      EXPECT_LE(metrics.widthForHeight(storage(s), kRoomy, 0), c.width) << "one line, nothing sliced";
+      EXPECT_LE(metrics.widthForHeight(storage(s), kRoomy, 0), c.width)
+          << "one line, nothing sliced";
     }
   }
   EXPECT_STREQ(text, s->getLabel()) << "the label keeps the whole text";
@@ -118,6 +121,22 @@ TEST_F(StaticMac, TruncatedTextShowsItsBeginningAndAnEllipsisThatFit) {
   width_ = 120;
   show(0.2);
   screenshot("mui_static_truncated_ellipsis");
+}
+
+TEST_F(StaticMac, AStretchingStaticInARowAtItsPreferredWidthKeepsItsTextOnOneLine) {
+  MuLayout* row = MuLayout::create(main_, "row", MuLayout::Horizontal);
+  MuStaticMac* s = static_cast<MuStaticMac*>(MuStatic::create(row, "s", "Two words", 0));
+  main_->setChildLayout(row, MuLayout::Natural | MuLayout::Start, 1);
+  int oneLine = s->getPreferredHeight(kWide);
+  int width = s->getPreferredWidth(oneLine);
+  // A weight that does not divide the width: an integer share would come out short.
+  int weight = 2;
+  while (width % weight == 0) weight++;
+  row->setChildLayout(s, MuLayout::Stretch, weight);
+  int rowWidth = row->getPreferredWidth(oneLine);
+  row->setSize(rfb::Point(rowWidth, oneLine));
+  EXPECT_GE(s->getSize().x, width) << "weight " << weight;
+  EXPECT_EQ(oneLine, s->getPreferredHeight(s->getSize().x)) << "the text does not wrap";
 }
 
 TEST_F(StaticMac, DisabledTextIgnoresItsStyleColourUntilEnabledAgain) {
