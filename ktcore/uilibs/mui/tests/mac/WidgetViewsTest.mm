@@ -239,13 +239,20 @@ TEST_F(WidgetViews, SuperboxOpensItsPopupOnAnEditAndAClickOutsideClosesIt) {
       << "with the popup closed clicks go through";
 }
 
-TEST_F(WidgetViews, PopupWindowOpensUnderTheFieldOfARealDialog) {
+// A real dialog named main holding the superbox top/find, not shown yet.
+std::unique_ptr<MuDialog> findDialog(Owner* owner, MuSuperbox** box) {
   muDialogFactory = &MuDialogMac::factory;
   rfb::Point size(360, 120);
   std::unique_ptr<MuDialog> d(MuDialog::create("main", "Find", &size, 0, nullptr, nullptr));
   MuLayout* top = MuLayout::create(d.get(), "top", MuLayout::Vertical);
+  *box = MuSuperbox::create(top, "find", "Find:", owner, 80);
+  return d;
+}
+
+TEST_F(WidgetViews, PopupWindowOpensUnderTheFieldOfARealDialog) {
   Owner owner;
-  MuSuperbox* box = MuSuperbox::create(top, "find", "Find:", &owner, 80);
+  MuSuperbox* box;
+  std::unique_ptr<MuDialog> d = findDialog(&owner, &box);
   MuSlider::create(MuLayout::create(box->getPopup(), "list", MuLayout::Vertical), "s", 0);
   d->setPosition(rfb::Point(200, 150));
   d->setShown(true);
@@ -313,12 +320,9 @@ private:
 };
 
 TEST_F(WidgetViews, SuperboxPopupClosesWhenTheUserSwitchesToAnotherApplication) {
-  muDialogFactory = &MuDialogMac::factory;
-  rfb::Point size(360, 120);
-  std::unique_ptr<MuDialog> d(MuDialog::create("main", "Find", &size, 0, nullptr, nullptr));
-  MuLayout* top = MuLayout::create(d.get(), "top", MuLayout::Vertical);
   Owner owner;
-  MuSuperbox* box = MuSuperbox::create(top, "find", "Find:", &owner, 80);
+  MuSuperbox* box;
+  std::unique_ptr<MuDialog> d = findDialog(&owner, &box);
   d->setPosition(rfb::Point(200, 150));
   d->setShown(true);
   [NSApp activateIgnoringOtherApps:YES];
