@@ -45,6 +45,18 @@ TEST_F(EditMac, TheNumericFilterRefusesKeysBeforeTheFieldOrAnyoneSeesThem) {
   EXPECT_EQ(3, events_.count(MuObserver::ValueChanged));
 }
 
+TEST_F(EditMac, TheNumericFilterTakesAPastedNumberWithLeadingBlanks) {
+  MuEditMac* e = edit(MuEdit::Text);
+  e->setNumeric();
+  NSText* editor = startEditing(e);
+  ASSERT_TRUE(editor);
+  [editor insertText:@" 5"];
+  EXPECT_STREQ(" 5", e->getText());
+  [editor insertText:@" "];
+  EXPECT_STREQ(" 5", e->getText()) << "nothing may follow the digits";
+  EXPECT_EQ(1, events_.count(MuObserver::ValueChanged));
+}
+
 TEST_F(EditMac, PastedLineBreaksLeaveOneLineFieldsOnly) {
   struct Case {
     int type;
