@@ -176,5 +176,24 @@ TEST_F(RealInputDialogs, SigtermWithAMenuOpenIsTakenAtOnce) {
   EXPECT_EQ(0, p->waitForExit(2000)) << p->err();
 }
 
+// The first input after start-up is a press and release at the same instant:
+// the row it selects and the controls agree, and a terminate request that
+// follows is taken at once.
+TEST_F(RealInputDialogs, AQuickFirstClickSelectsTheRowAndItsControls) {
+  auto p = start({"-Permissions=root:f,daemon:d"});
+  Element list = p->layout().find("split/list");
+  ASSERT_TRUE(list.found());
+  const int kFirstRowY = 8;
+  p->input().moveTo(list.x + list.width / 2, list.y + kFirstRowY);
+  p->input().click(1, 0);
+  // Rows sort by display text: daemon first, with "d", Normal permissions (2).
+  EXPECT_TRUE(p->waitFor([](const Layout& l) {
+    return l.find("split/list")["value"] == "0" && l.find("choice")["value"] == "2" &&
+           l.find("choice").enabled();
+  })) << p->layout().find("choice")["value"];
+  p->signal(SIGTERM);
+  EXPECT_EQ(0, p->waitForExit(5000)) << p->err();
+}
+
 }  // namespace
 }  // namespace wyxtest
