@@ -59,7 +59,8 @@ bool CloudSsoAddDlg::validate() {
       displayName_->setFocus();
     else
       groupUuid_->setFocus();
-    dialog_->layout();
+    // Refitted: the error line makes the dialog taller.
+    dialog_->relayout();
     return false;
   }
 }
@@ -77,7 +78,7 @@ void CloudSsoAddDlg::valueChanged(mui::MuElement* source) {
   info_.setMessage(0, nullptr, nullptr);
   const char* text = groupUuid();
   ok_->setEnabled(text && *text);
-  dialog_->layout();
+  dialog_->relayout();
 }
 
 }  // namespace cloudAuth

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -73,6 +74,18 @@ void chooseItem(LiveProgram& p, const xwindow::MappedWindow& menu) {
   usleep(kMenuRestUs);
   p.input().click();
 }
+
+// Screenshots for looking at, in the build tree.
+std::string shotPath(const std::string& name) {
+  std::string dir = std::string(KT_BINARY_DIR) + "/screenshots";
+  mkdir(dir.c_str(), 0755);
+  return dir + "/" + name + ".png";
+}
+
+// Room for a typical name, in pixels.
+const int kUsableFieldWidth = 200;
+
+std::string path(const char* dialog, const char* rest) { return std::string(dialog) + "/" + rest; }
 
 class RealInputDialogs : public ProgramFixture {
 protected:
@@ -145,6 +158,36 @@ protected:
     }
   }
 
+  // Empties the focused field by pressing BackSpace once per character.
+  void erase(LiveProgram& p, const std::string& text, const std::string& field) {
+    for (size_t i = 0; i < text.size(); i++) p.input().key("BackSpace");
+    ASSERT_TRUE(p.waitFor([&](const Layout& l) { return l.find(field)["value"].empty(); }));
+    p.settle();
+  }
+
+  // Types text into the focused field and presses Return: the dialog stays
+  // open with its error line shown and grown to hold it; nothing is stored.
+  void expectRefused(LiveProgram& p, const char* dialog, const std::string& text,
+                     const std::string& field) {
+    SCOPED_TRACE("refused: '" + text + "'");
+    std::string before = p.layout().permissions;
+    int height = p.layout().find(dialog).height;
+    ASSERT_TRUE(p.input().type(text));
+    ASSERT_TRUE(p.waitFor([&](const Layout& l) { return l.find(field)["value"] == text; }));
+    p.input().key("Return");
+    ASSERT_TRUE(
+        p.waitFor([&](const Layout& l) { return l.find(path(dialog, "#0/info")).shown(); }));
+    p.settle();
+    Layout l = p.layout();
+    EXPECT_TRUE(l.hasDialog(dialog));
+    EXPECT_EQ(before, l.permissions);
+    EXPECT_FALSE(l.find(path(dialog, "#0/info/split/textLayout/text"))["label"].empty());
+    Element grown = l.find(dialog);
+    Element info = l.find(path(dialog, "#0/info"));
+    EXPECT_GT(grown.height, height);
+    EXPECT_LE(info.y + info.height, grown.y + grown.height);  // wholly inside
+  }
+
   xwindow::MappedWindow window_;
 };
 
@@ -193,6 +236,111 @@ TEST_F(RealInputDialogs, AQuickFirstClickSelectsTheRowAndItsControls) {
   })) << p->layout().find("choice")["value"];
   p->signal(SIGTERM);
   EXPECT_EQ(0, p->waitForExit(5000)) << p->err();
+}
+
+// The system scheme's add dialog under the keyboard: the name field takes the
+// dialog's width, Return adds, Escape cancels, refusals show the error line,
+// and a name already listed selects its entry.
+TEST_F(RealInputDialogs, SystemAddDialogTakesNamesByKeyboard) {
+  auto p = start({"-Permissions=root:f"});
+  const std::string name = path(kSystemAdd, "#0/name");
+  ASSERT_TRUE(p->click("split/buttons/add"));
+  ASSERT_TRUE(p->waitForDialog(kSystemAdd));
+  p->settle();
+  EXPECT_TRUE(p->layout().find(name).focused());
+  EXPECT_TRUE(p->screenshot(kSystemAdd, shotPath("systemauthadd-empty")));
+  Element field = p->layout().find(name);
+  EXPECT_GE(field.width, kUsableFieldWidth);
+
+  const std::string longName = "administrators-of-the-night-shift";
+  ASSERT_TRUE(p->input().type(longName));
+  ASSERT_TRUE(p->waitFor([&](const Layout& l) { return l.find(name)["value"] == longName; }));
+  p->settle();
+  EXPECT_TRUE(p->screenshot(kSystemAdd, shotPath("systemauthadd-typed")));
+  erase(*p, longName, name);
+
+  // Tab leaves the field and Shift+Tab comes back to it.
+  p->input().key("Tab");
+  ASSERT_TRUE(p->waitFor([&](const Layout& l) { return !l.find(name).focused(); }));
+  p->input().key("Tab", xwindow::XInput::Shift);
+  ASSERT_TRUE(p->waitFor([&](const Layout& l) { return l.find(name).focused(); }));
+
+  for (const char* refused : {"x,y", "x:y", "%grp", " lead"}) {
+    expectRefused(*p, kSystemAdd, refused, name);
+    if (std::string(refused) == "x,y") {
+      EXPECT_TRUE(p->screenshot(kSystemAdd, shotPath("systemauthadd-refused")));
+    }
+    erase(*p, refused, name);
+  }
+  // Typing hides the error line again and the dialog shrinks back.
+  ASSERT_TRUE(p->input().type("a"));
+  ASSERT_TRUE(
+      p->waitFor([&](const Layout& l) { return !l.find(path(kSystemAdd, "#0/info")).shown(); }));
+  p->input().key("Escape");
+  ASSERT_TRUE(p->waitFor([](const Layout& l) { return !l.hasDialog(kSystemAdd); }));
+  EXPECT_EQ("root:f", p->layout().permissions);
+
+  ASSERT_TRUE(p->click("split/buttons/add"));
+  ASSERT_TRUE(p->waitForDialog(kSystemAdd));
+  ASSERT_TRUE(p->input().type("nosuchuser9"));
+  p->input().key("Return");
+  EXPECT_TRUE(p->waitFor([](const Layout& l) {
+    return !l.hasDialog(kSystemAdd) && l.permissions.find("nosuchuser9:d") != std::string::npos;
+  })) << p->layout().permissions;
+
+  // A duplicate adds nothing and selects the entry that is there.
+  std::string stored = p->layout().permissions;
+  ASSERT_TRUE(p->click("split/buttons/add"));
+  ASSERT_TRUE(p->waitForDialog(kSystemAdd));
+  ASSERT_TRUE(p->input().type("root"));
+  p->input().key("Return");
+  ASSERT_TRUE(p->waitFor([](const Layout& l) { return !l.hasDialog(kSystemAdd); }));
+  p->settle();
+  Layout l = p->layout();
+  EXPECT_EQ(stored, l.permissions);
+  EXPECT_EQ("3", l.find("choice")["value"]);  // root's "f": administrative
+
+  p->signal(SIGTERM);
+  EXPECT_EQ(0, p->waitForExit()) << p->err();
+}
+
+// The cloud scheme's add dialog: Tab goes from the UUID to the display name,
+// both fields take the dialog's width, and refusals show the error line.
+TEST_F(RealInputDialogs, CloudAddDialogTakesGroupsByKeyboard) {
+  auto p = start({"-Permissions="});
+  chooseCloudScheme(*p);
+  const std::string uuid = path(kCloudAdd, "#0/groupuuid");
+  const std::string display = path(kCloudAdd, "#0/displayname");
+  ASSERT_TRUE(p->click("split/buttons/add"));
+  ASSERT_TRUE(p->waitForDialog(kCloudAdd));
+  p->settle();
+  EXPECT_TRUE(p->screenshot(kCloudAdd, shotPath("cloudssoadd-empty")));
+  Layout l = p->layout();
+  EXPECT_TRUE(l.find(uuid).focused());
+  EXPECT_GE(l.find(uuid).width, kUsableFieldWidth);
+  EXPECT_GE(l.find(display).width, kUsableFieldWidth);
+
+  expectRefused(*p, kCloudAdd, "123", uuid);
+  EXPECT_TRUE(p->screenshot(kCloudAdd, shotPath("cloudssoadd-refused")));
+  erase(*p, "123", uuid);
+
+  const std::string group = "550e8400-e29b-41d4-a716-446655440000";
+  ASSERT_TRUE(p->input().type(group));
+  p->input().key("Tab");
+  ASSERT_TRUE(p->waitFor([&](const Layout& l) { return l.find(display).focused(); }));
+  expectRefused(*p, kCloudAdd, "Sales, EMEA", display);
+  erase(*p, "Sales, EMEA", display);
+  ASSERT_TRUE(p->input().type("Sales and Marketing EMEA"));
+  ASSERT_TRUE(p->waitFor(
+      [&](const Layout& l) { return l.find(display)["value"] == "Sales and Marketing EMEA"; }));
+  p->settle();
+  EXPECT_TRUE(p->screenshot(kCloudAdd, shotPath("cloudssoadd-typed")));
+  p->input().key("Return");
+  EXPECT_TRUE(p->waitForPermissions(group + ":Sales and Marketing EMEA:d"))
+      << p->layout().permissions;
+
+  p->signal(SIGTERM);
+  EXPECT_EQ(0, p->waitForExit()) << p->err();
 }
 
 }  // namespace
