@@ -219,7 +219,7 @@ void PermissionsDialog::disablePermissionChecks(bool keepHelp) {
     for (const char* box : {"allow.check", "deny.check"})
       if (mui::MuElement* check = row->find(box)) check->setEnabled(false);
   }
-  if (!keepHelp) customHelp()->setShown(false);
+  if (!keepHelp) showCustomHelp(false);
   layoutMain();
 }
 

@@ -7,10 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include "LiveProgram.h"
 #include "ProgramFixture.h"
@@ -82,6 +86,52 @@ std::string shotPath(const std::string& name) {
   return dir + "/" + name + ".png";
 }
 
+// Luminance (0 to 255) of each pixel of a screen area, row by row.
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<int> lum;
+  int at(int x, int y) const { return lum[size_t(y * width + x)]; }
+  bool operator==(const Pixels& o) const { return width == o.width && lum == o.lum; }
+};
+
+Pixels grab(int x, int y, int width, int height) {
+  Pixels p;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return p;
+  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width),
+                            unsigned(height), AllPlanes, ZPixmap);
+  if (image) {
+    p.width = width;
+    p.height = height;
+    for (int row = 0; row < height; row++)
+      for (int col = 0; col < width; col++) {
+        unsigned long v = XGetPixel(image, col, row);
+        int r = int((v >> 16) & 0xff), g = int((v >> 8) & 0xff), b = int(v & 0xff);
+        p.lum.push_back((r * 3 + g * 6 + b) / 10);
+      }
+    XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return p;
+}
+
+Pixels grab(const Element& e) { return grab(e.x, e.y, e.width, e.height); }
+
+// The darkest pixel inside an element, its frame left out: a title's ink.
+int darkest(const Element& e, int inset) {
+  Pixels p = grab(e.x + inset, e.y + inset, e.width - 2 * inset, e.height - 2 * inset);
+  int least = 255;
+  for (int v : p.lum) least = std::min(least, v);
+  return least;
+}
+
+// Whether a row of pixels has ink left of column limit.
+bool hasInkBefore(const Pixels& p, int y, int limit, int ink) {
+  for (int x = 0; x < limit && x < p.width; x++)
+    if (p.at(x, y) < ink) return true;
+  return false;
+}
+
 // Room for a typical name, in pixels.
 const int kUsableFieldWidth = 200;
 
@@ -101,16 +151,19 @@ protected:
     return p;
   }
 
-  // Chooses the cloud scheme in the scheme choice's pop-up list.
-  void chooseCloudScheme(LiveProgram& p) {
+  // Opens a choice's pop-up list and chooses its last item, which has id.
+  void chooseLastItem(LiveProgram& p, const std::string& choice, const std::string& id) {
     xwindow::XWindowWatch watch(nullptr);
-    ASSERT_TRUE(p.click("schemeChoice"));
+    ASSERT_TRUE(p.click(choice));
     xwindow::MappedWindow list;
     ASSERT_TRUE(watch.waitForMap(LiveProgram::kWaitMs, kMinMenuSize / 4, list));
-    chooseItem(p, list);  // the second and last item
-    ASSERT_TRUE(p.waitFor([](const Layout& l) { return l.find("schemeChoice")["value"] == "1"; }));
+    chooseItem(p, list);
+    ASSERT_TRUE(p.waitFor([&](const Layout& l) { return l.find(choice)["value"] == id; }));
     p.settle();
   }
+
+  // The scheme choice's second and last item.
+  void chooseCloudScheme(LiveProgram& p) { chooseLastItem(p, "schemeChoice", "1"); }
 
   void open(LiveProgram& p, Open what) {
     switch (what) {
@@ -338,6 +391,73 @@ TEST_F(RealInputDialogs, CloudAddDialogTakesGroupsByKeyboard) {
   p->input().key("Return");
   EXPECT_TRUE(p->waitForPermissions(group + ":Sales and Marketing EMEA:d"))
       << p->layout().permissions;
+
+  p->signal(SIGTERM);
+  EXPECT_EQ(0, p->waitForExit()) << p->err();
+}
+
+// Disabled controls look disabled; with nothing selected the choice shows
+// "No access" and no box keeps an entry's ticks; the list keeps its height
+// when the custom help appears, and its rows hold their icons whole.
+TEST_F(RealInputDialogs, ControlsShowWhatTheyDo) {
+  auto p = start({"-Permissions=root:f"});
+  const char* letterRow = "permcustom/s";
+  Layout l = p->layout();
+  Element choice = l.find("choice");
+  EXPECT_EQ("0", choice["value"]);
+  EXPECT_EQ("No access", choice["valuestr"]);
+  EXPECT_FALSE(choice.enabled());
+  for (const Element& e : l.elements)
+    if (e.path.find("/permcustom/") != std::string::npos && e.type == "check") {
+      EXPECT_EQ("0", e["value"]) << e.path;
+      EXPECT_FALSE(e.enabled()) << e.path;
+    }
+  EXPECT_TRUE(p->screenshot(kWindow, shotPath("window-nothing-selected")));
+
+  // The row's icon ends above the grid line under the row, with its
+  // antialiased edge and a line of background between: it is drawn whole.
+  Element list = l.find("split/list");
+  const int kBorder = 2, kIconArea = 22, kInk = 110, kGrid = 150, kIconColumn = 14;
+  Pixels icon = grab(list.x + kBorder, list.y + kBorder, kIconArea, kIconArea);
+  int lastInk = -1, grid = -1;
+  for (int y = 0; y < icon.height && grid < 0; y++) {
+    int line = 0;
+    for (int x = 0; x < icon.width; x++) line += icon.at(x, y) < kGrid ? 1 : 0;
+    if (line == icon.width && lastInk >= 0) grid = y;
+    if (hasInkBefore(icon, y, kIconColumn, kInk)) lastInk = y;
+  }
+  EXPECT_GE(grid - lastInk, 2) << "icon ink to row " << lastInk << ", grid line at " << grid;
+
+  // Remove disabled, then enabled once the row is selected: same title, told apart.
+  Element removeOff = l.find("split/buttons/remove");
+  ASSERT_FALSE(removeOff.enabled());
+  const int kFrame = 5;
+  Pixels off = grab(removeOff);
+  int offInk = darkest(removeOff, kFrame);
+  p->input().clickAt(list.centerX(), list.y + kBorder + kIconArea / 2);
+  ASSERT_TRUE(p->waitFor([](const Layout& l) { return l.find("split/buttons/remove").enabled(); }));
+  p->settle();
+  Element removeOn = p->layout().find("split/buttons/remove");
+  EXPECT_FALSE(off == grab(removeOn));
+  EXPECT_GT(offInk, darkest(removeOn, kFrame));
+
+  // Administrative: the boxes ticked and disabled; Custom: ticked and enabled.
+  l = p->layout();
+  EXPECT_EQ("3", l.find("choice")["value"]);
+  Element boxOff = l.find(std::string(letterRow) + "/allow/check");
+  EXPECT_EQ("1", boxOff["value"]);
+  EXPECT_FALSE(boxOff.enabled());
+  Pixels tickedOff = grab(boxOff);
+  int listHeight = l.find("split/list").height;
+  chooseLastItem(*p, "choice", "4");
+  l = p->layout();
+  Element boxOn = l.find(std::string(letterRow) + "/allow/check");
+  EXPECT_EQ("1", boxOn["value"]);
+  EXPECT_TRUE(boxOn.enabled());
+  EXPECT_FALSE(tickedOff == grab(boxOn));
+  EXPECT_TRUE(l.find("permcustom/help").shown());
+  EXPECT_EQ(listHeight, l.find("split/list").height);
+  EXPECT_TRUE(p->screenshot(kWindow, shotPath("window-custom")));
 
   p->signal(SIGTERM);
   EXPECT_EQ(0, p->waitForExit()) << p->err();
