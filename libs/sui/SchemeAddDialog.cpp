@@ -23,8 +23,8 @@ const unsigned kDialogFlags =
 }  // namespace
 
 mui::MuDialog* SchemeAddDialog::createDialog(const char* name, const char* title,
-                                             mui::MuDialog* parent) {
-  rfb::Point size(mui::Mui::toPixels(kDialogWidth), 0);
+                                             mui::MuDialog* parent, int width) {
+  rfb::Point size(mui::Mui::toPixels(width > 0 ? width : kDialogWidth), 0);
   return mui::MuDialog::create(name, title, &size, kDialogFlags, parent, nullptr);
 }
 

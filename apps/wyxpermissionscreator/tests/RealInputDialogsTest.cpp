@@ -132,6 +132,19 @@ bool hasInkBefore(const Pixels& p, int y, int limit, int ink) {
   return false;
 }
 
+// Whether the text in a field ends short of its right edge: shown wholly,
+// not cut off there.
+bool textEndsInside(const Element& field) {
+  const int kFrame = 3, kInk = 110, kRoom = 4;
+  Pixels p =
+      grab(field.x + kFrame, field.y + kFrame, field.width - 2 * kFrame, field.height - 2 * kFrame);
+  int last = -1;
+  for (int y = 0; y < p.height; y++)
+    for (int x = 0; x < p.width; x++)
+      if (p.at(x, y) < kInk) last = std::max(last, x);
+  return last >= 0 && last < p.width - kRoom;
+}
+
 // Room for a typical name, in pixels.
 const int kUsableFieldWidth = 200;
 
@@ -309,6 +322,7 @@ TEST_F(RealInputDialogs, SystemAddDialogTakesNamesByKeyboard) {
   ASSERT_TRUE(p->input().type(longName));
   ASSERT_TRUE(p->waitFor([&](const Layout& l) { return l.find(name)["value"] == longName; }));
   p->settle();
+  EXPECT_TRUE(textEndsInside(p->layout().find(name)));
   EXPECT_TRUE(p->screenshot(kSystemAdd, shotPath("systemauthadd-typed")));
   erase(*p, longName, name);
 
@@ -379,6 +393,9 @@ TEST_F(RealInputDialogs, CloudAddDialogTakesGroupsByKeyboard) {
 
   const std::string group = "550e8400-e29b-41d4-a716-446655440000";
   ASSERT_TRUE(p->input().type(group));
+  ASSERT_TRUE(p->waitFor([&](const Layout& l) { return l.find(uuid)["value"] == group; }));
+  p->settle();
+  EXPECT_TRUE(textEndsInside(p->layout().find(uuid)));
   p->input().key("Tab");
   ASSERT_TRUE(p->waitFor([&](const Layout& l) { return l.find(display).focused(); }));
   expectRefused(*p, kCloudAdd, "Sales, EMEA", display);
