@@ -164,19 +164,16 @@ protected:
     return p;
   }
 
-  // Opens a choice's pop-up list and chooses its last item, which has id.
-  void chooseLastItem(LiveProgram& p, const std::string& choice, const std::string& id) {
-    xwindow::XWindowWatch watch(nullptr);
-    ASSERT_TRUE(p.click(choice));
-    xwindow::MappedWindow list;
-    ASSERT_TRUE(watch.waitForMap(LiveProgram::kWaitMs, kMinMenuSize / 4, list));
-    chooseItem(p, list);
+  // Picks item index (of count) of a choice, which then shows id.
+  void choose(LiveProgram& p, const std::string& choice, int index, int count,
+              const std::string& id) {
+    ASSERT_TRUE(p.choose(choice, index, count));
     ASSERT_TRUE(p.waitFor([&](const Layout& l) { return l.find(choice)["value"] == id; }));
     p.settle();
   }
 
-  // The scheme choice's second and last item.
-  void chooseCloudScheme(LiveProgram& p) { chooseLastItem(p, "schemeChoice", "1"); }
+  // The scheme choice's second item of two.
+  void chooseCloudScheme(LiveProgram& p) { choose(p, "schemeChoice", 1, 2, "1"); }
 
   void open(LiveProgram& p, Open what) {
     switch (what) {
@@ -466,7 +463,7 @@ TEST_F(RealInputDialogs, ControlsShowWhatTheyDo) {
   EXPECT_FALSE(boxOff.enabled());
   Pixels tickedOff = grab(boxOff);
   int listHeight = l.find("split/list").height;
-  chooseLastItem(*p, "choice", "4");
+  choose(*p, "choice", 3, 4, "4");  // Custom, the last of four presets
   l = p->layout();
   Element boxOn = l.find(std::string(letterRow) + "/allow/check");
   EXPECT_EQ("1", boxOn["value"]);
