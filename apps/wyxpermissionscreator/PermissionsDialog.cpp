@@ -182,6 +182,9 @@ PermissionsDialog::PermissionsDialog()
 PermissionsDialog::~PermissionsDialog() {
   if (sysauth::SecurityPrincipal::resolver == &resolver_)
     sysauth::SecurityPrincipal::resolver = nullptr;
+  // An add dialog still open at quit goes before the window it is modal on.
+  systemScheme_->discardAddDialog();
+  cloudScheme_->discardAddDialog();
   aboutDialog_.reset();
   dialog_->addObserver(this, false);
   permissionString_->addObserver(this, false);
@@ -216,7 +219,7 @@ void PermissionsDialog::disablePermissionChecks(bool keepHelp) {
     for (const char* box : {"allow.check", "deny.check"})
       if (mui::MuElement* check = row->find(box)) check->setEnabled(false);
   }
-  if (!keepHelp) customHelp()->setShown(false);
+  if (!keepHelp) showCustomHelp(false);
   layoutMain();
 }
 

@@ -17,10 +17,13 @@ namespace cloudAuth {
 
 namespace {
 const char* tr(const char* key) { return loc::translate(key, __FILE__, __LINE__, false); }
+// Eighths of a millimetre: wide enough that a whole UUID shows in its field.
+const int kDialogWidth = 900;
 }  // namespace
 
 CloudSsoAddDlg::CloudSsoAddDlg(mui::MuDialog* parent)
-    : dialog_(createDialog("cloudssoadd", tr("cloudauth_cloudsso_dialog_title"), parent)),
+    : dialog_(
+          createDialog("cloudssoadd", tr("cloudauth_cloudsso_dialog_title"), parent, kDialogWidth)),
       layout_(mui::MuLayout::create(dialog_.get(), nullptr, mui::MuLayout::Vertical)),
       groupUuid_(mui::MuEdit::create(layout_, "groupuuid",
                                      tr("cloudauth_cloudsso_dialog_groupuuid"), 0, 0)),
@@ -59,7 +62,8 @@ bool CloudSsoAddDlg::validate() {
       displayName_->setFocus();
     else
       groupUuid_->setFocus();
-    dialog_->layout();
+    // Refitted: the error line makes the dialog taller.
+    dialog_->relayout();
     return false;
   }
 }
@@ -77,7 +81,7 @@ void CloudSsoAddDlg::valueChanged(mui::MuElement* source) {
   info_.setMessage(0, nullptr, nullptr);
   const char* text = groupUuid();
   ok_->setEnabled(text && *text);
-  dialog_->layout();
+  dialog_->relayout();
 }
 
 }  // namespace cloudAuth

@@ -61,7 +61,8 @@ void SystemAuthAddDlg::clicked(mui::MuElement* source) {
     } catch (plat::Exception& e) {
       showError(*info_, e.str());
       name_->setFocus();
-      dialog_->layout();
+      // Refitted: the error line makes the dialog taller.
+      dialog_->relayout();
       return;
     }
   }
@@ -72,7 +73,9 @@ void SystemAuthAddDlg::clicked(mui::MuElement* source) {
 void SystemAuthAddDlg::valueChanged(mui::MuElement* source) {
   const char* text = name_->getText();
   buttons_.getButton(mui::MuButtonBar::Ok, nullptr)->setEnabled(text && *text);
-  if (source == name_ || source == type_) info_->setMessage(0, nullptr, nullptr);
+  if (source != name_ && source != type_) return;
+  info_->setMessage(0, nullptr, nullptr);
+  dialog_->relayout();
 }
 
 }  // namespace smisc

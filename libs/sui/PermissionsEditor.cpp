@@ -67,6 +67,7 @@ PermissionsEditor::PermissionsEditor()
       choice_(nullptr),
       permcustom_(nullptr),
       customHelp_(nullptr),
+      helpRoom_(nullptr),
       edited_(nullptr),
       current_(nullptr),
       firstSchemeRow_(0),
@@ -127,6 +128,7 @@ void PermissionsEditor::build(mui::MuLayout* parent) {
 
   customHelp_ =
       mui::MuStatic::create(permcustom_, "help", tr("sui_optperm_custom_help"), kStaticDetail);
+  helpRoom_ = mui::MuSpacer::create(permcustom_, 0, 0);
   fillPermissionSetChoice(true);
   clearPermissionControls();
 }
@@ -157,7 +159,17 @@ void PermissionsEditor::addPermissionRow(char letter) {
   }
   mui::MuStatic* label = mui::MuStatic::create(row, "name", defn->description.c_str(), kStaticLeft);
   row->setChildLayout(label, mui::MuLayout::Stretch, 1);
-  if (customHelp_) permcustom_->moveChild(customHelp_, mui::MuLayout::Last, nullptr);
+  if (customHelp_) showCustomHelp(customHelp_->isShown());
+}
+
+void PermissionsEditor::showCustomHelp(bool shown) {
+  permcustom_->moveChild(customHelp_, mui::MuLayout::Last, nullptr);
+  permcustom_->moveChild(helpRoom_, mui::MuLayout::Last, nullptr);
+  customHelp_->setShown(shown);
+  int width = permcustom_->getSize().x;
+  int room = width > 0 ? customHelp_->getPreferredHeight(width) : 0;
+  permcustom_->setChildLayout(helpRoom_, mui::MuLayout::Fixed, room);
+  helpRoom_->setShown(!shown);
 }
 
 void PermissionsEditor::registerScheme(const char* name, PermissionsScheme* scheme) {
@@ -337,17 +349,23 @@ void PermissionsEditor::layoutParents() {
   if (mui::MuContainer* up = parent_->getParent()) up->layout();
 }
 
+// Nothing selected: no box may keep an entry's ticks, which would read as a
+// selection.
 void PermissionsEditor::clearPermissionControls() {
   edited_ = nullptr;
   choice_->setEnabled(false);
-  customHelp_->setShown(false);
+  showCustomHelp(false);
   const ktauth::Permissions::DefnList& defns = ktauth::Permissions::getPermissionDefns();
   for (size_t i = 0; i < defns.size(); i++) {
     char name[2] = {defns[i]->letter, 0};
     mui::MuElement* row = permcustom_->find(name);
     if (!row) continue;
-    for (const char* box : {"allow.check", "deny.check"})
-      if (mui::MuElement* check = row->find(box)) check->setEnabled(false);
+    for (const char* box : {"allow.check", "deny.check"}) {
+      mui::MuCheck* check = static_cast<mui::MuCheck*>(row->find(box));
+      if (!check) continue;
+      check->setValue(false);
+      check->setEnabled(false);
+    }
   }
 }
 
@@ -362,6 +380,7 @@ void PermissionsEditor::refreshFromSelection(bool rebuildChoice) {
   if (index < 0 || !current_) {
     clearPermissionControls();
     fillPermissionSetChoice(true);
+    choice_->select(PermissionPresets::NoAccess);
     return;
   }
   settings_->setShown(true);
@@ -401,8 +420,7 @@ void PermissionsEditor::refreshFromSelection(bool rebuildChoice) {
       c->setLocked(b.locked);
     }
   }
-  permcustom_->moveChild(customHelp_, mui::MuLayout::Last, nullptr);
-  customHelp_->setShown(customMode);
+  showCustomHelp(customMode);
   if (parent_) parent_->layout();
 }
 

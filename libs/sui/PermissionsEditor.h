@@ -21,6 +21,7 @@ class MuElement;
 class MuFrame;
 class MuLayout;
 class MuList;
+class MuSpacer;
 class MuStatic;
 }  // namespace mui
 
@@ -98,6 +99,9 @@ public:
   mui::MuLayout* permset() const { return permset_; }
   mui::MuLayout* permcustom() const { return permcustom_; }
   mui::MuStatic* customHelp() const { return customHelp_; }
+  // The custom help comes with custom mode; while it is hidden its room is
+  // kept, so that the list above keeps its height.
+  void showCustomHelp(bool shown);
 
 private:
   typedef std::map<plat::String, std::unique_ptr<PermissionsScheme>, plat::StrLess> Schemes;
@@ -122,6 +126,7 @@ private:
   mui::MuChoice* choice_;
   mui::MuLayout* permcustom_;
   mui::MuStatic* customHelp_;
+  mui::MuSpacer* helpRoom_;
   ktauth::Permissions* edited_;
   Schemes schemes_;
   Aliases aliases_;

@@ -44,6 +44,13 @@ void PrincipalListScheme::closeAddDialog() {
   plat::deleteLater(addDialog_);
 }
 
+void PrincipalListScheme::discardAddDialog() {
+  if (!addDialog_) return;
+  addDialog_->getDialog()->addObserver(this, false);
+  delete addDialog_;
+  addDialog_ = nullptr;
+}
+
 void PrincipalListScheme::notify(mui::MuElement* source, int event) {
   if (event != DialogClosed || !addDialog_ || source != addDialog_->getDialog()) return;
   SchemeAddDialog* dialog = addDialog_;

@@ -50,6 +50,10 @@ public:
   virtual void openAddDialog();
   // The open add dialog, or null.
   SchemeAddDialog* addDialog() const { return addDialog_; }
+  // Deletes an open add dialog at once, while the dialog it is modal on still
+  // exists: for the owner's teardown after the loop has ended, when no timer
+  // will run a deferred delete. Never from inside the dialog's own events.
+  void discardAddDialog();
 
 protected:
   // Throws "Parameter %s not found" when the editor's configuration lacks it.

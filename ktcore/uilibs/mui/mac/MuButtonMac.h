@@ -30,6 +30,9 @@ public:
   int getPreferredWidth(int height) override;
   int getPreferredHeight(int width) override;
   void styleChanged() override;
+  // The title carries its own colour: it is dimmed here, as the cell would a
+  // plain one.
+  void enabledStateChanged() override;
   void setLabel(const char* label) override;
   void setImage(const char* imageName, const rfb::Point& size, int state) override;
   void setImageBuffer(const rfb::PixelBuffer* pixels, bool takeOwnership, int state) override;

@@ -15,6 +15,7 @@
 #include "rfb/composite.h"
 #include "ui/AttrString.h"
 #include "ui/ImageRepPixelBuffer.h"
+#include "ui/SysColorsMac.h"
 #include "ui/controlText.h"
 #include "ui/desktopItems.h"
 #include "ui/viewUtil.h"
@@ -142,8 +143,14 @@ void MuButtonMac::setLabel(const char* label) {
   plat::DString text("%s%s", title.data(), (getButtonFlags() & MenuArrow) ? kMenuArrow : "");
   ui::AttrString attributed(text.c_str(), effectiveStyle(), nullptr);
   attributed.setAlignment(NSCenterTextAlignment);
+  if (getStateFlags() & (Disabled | Locked)) attributed.setColor(ui::getNamedColor("disabledText"));
   ui::setControlAttributedText(view_, attributed.get());
   if (NSFont* font = attributed.attribute(NSFontAttributeName)) [view_ setFont:font];
+}
+
+void MuButtonMac::enabledStateChanged() {
+  plat::String label(getLabel());
+  setLabel(label.c_str());
 }
 
 void MuButtonMac::updateImages() {

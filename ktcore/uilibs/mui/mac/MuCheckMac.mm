@@ -84,6 +84,8 @@ MuCheckMac::MuCheckMac(MuContainer* parent, const char* name, const char* label,
   // GNUstep clips every view's drawing to its visible rectangle: nothing to switch on.
   actionTarget_.reset(new ui::ActionCxx(this, view_));
   [view_ setButtonType:style == Radio ? NSRadioButton : NSSwitchButton];
+  // GNUstep draws a disabled box's glyph as an enabled one unless told.
+  [[view_ cell] setImageDimsWhenDisabled:YES];
   storeLabel(nullptr);  // so that setLabel stores and shows it
   if (label)
     setLabel(label);

@@ -218,7 +218,8 @@ void MuListMac::addColumn(int id, int type, const char* title, int width) {
     [cell release];
     [column setWidth:iconWidth()];
     [column setResizingMask:0];
-    if (iconWidth() > rowHeight_) {
+    // A cell is the row less the intercell spacing: the icon must fit that.
+    if (iconWidth() + [table_ intercellSpacing].height > rowHeight_) {
       rowHeight_ = iconWidth() + kIconRowExtra;
       [table_ setRowHeight:rowHeight_];
     }

@@ -13,6 +13,10 @@ const short kWakeUpEventSubtype = 0x7c18;
 
 // An application-defined event of subtype, posted at the end of the queue.
 void postLoopEvent(short subtype);
+// Ends the mouse tracking loop that waits now, if any (a table's click, an
+// open menu): it takes only mouse events, so the quit request behind it would
+// wait for the user's next click.
+void endTrackingForQuit();
 
 }  // namespace ui
 

@@ -1,6 +1,7 @@
 #import "ui/mac/AppLoopAppOC.h"
 
 #import <Foundation/NSAppleEventDescriptor.h>
+#import <GNUstepGUI/GSDisplayServer.h>
 
 #include "os/AppLoop.h"
 #include "ui/AppDelegate.h"
@@ -32,6 +33,9 @@ void postLoopEvent(short subtype) {
 }  // namespace ui
 
 namespace {
+
+// Calls of nextEventMatchingMask: from mouse tracking loops now waiting.
+int trackingWaits = 0;
 
 bool quitRequested() {
   os::AppLoop* loop = os::AppLoop::current();
@@ -80,7 +84,52 @@ void addFallbackFonts() {
   [NSFont setPreferredFontNames:names];
 }
 
+// A left-button release outside every window: a tracking loop that takes it
+// ends without choosing anything under the pointer.
+NSEvent* trackingEnd() {
+  return [NSEvent mouseEventWithType:NSLeftMouseUp
+                            location:NSMakePoint(-1, -1)
+                       modifierFlags:0
+                           timestamp:0
+                        windowNumber:0
+                             context:nil
+                         eventNumber:0
+                          clickCount:1
+                            pressure:0];
+}
+
+// Counts a tracking loop's wait while it lasts, also when an exception passes.
+class TrackingWait {
+public:
+  TrackingWait() { trackingWaits++; }
+  ~TrackingWait() { trackingWaits--; }
+};
+
+bool isTracking(NSUInteger mask, NSString* mode) {
+  return (mask & NSLeftMouseUpMask) && [mode isEqualToString:NSEventTrackingRunLoopMode];
+}
+
+// GNUstep's X back end reads its mouse settings at the first button press,
+// subscribing to their changes on the distributed notification centre: that
+// starts and waits for its daemon with a nested run loop, which queues the
+// release before the press it is handling. A table then tracks a press whose
+// release has gone by, and waits for another one with the row highlighted and
+// its action not sent. Read now, the settings stay as they are at start-up.
+void readMouseSettings() {
+  id server = GSCurrentServer();
+  SEL read = @selector(mouseOptionsChanged:);
+  if ([server respondsToSelector:read]) [server performSelector:read withObject:nil];
+}
+
 }  // namespace
+
+namespace ui {
+
+void endTrackingForQuit() {
+  if (trackingWaits > 0) [NSApp postEvent:trackingEnd() atStart:YES];
+}
+
+}  // namespace ui
 
 @implementation AppLoopAppOC
 
@@ -107,8 +156,20 @@ void addFallbackFonts() {
     // [super init] set up the back end, which installs its own handlers.
     ui::AppLoopImpl::catchTerminateSignals();
     addFallbackFonts();
+    readMouseSettings();
   }
   return self;
+}
+
+- (NSEvent*)nextEventMatchingMask:(NSUInteger)mask
+                        untilDate:(NSDate*)expiration
+                           inMode:(NSString*)mode
+                          dequeue:(BOOL)dequeue {
+  if (!dequeue || !isTracking(mask, mode))
+    return [super nextEventMatchingMask:mask untilDate:expiration inMode:mode dequeue:dequeue];
+  if (quitWaiting()) return trackingEnd();
+  TrackingWait wait;
+  return [super nextEventMatchingMask:mask untilDate:expiration inMode:mode dequeue:dequeue];
 }
 
 - (void)sendEvent:(NSEvent*)event {

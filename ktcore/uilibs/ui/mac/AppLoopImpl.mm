@@ -88,6 +88,7 @@ void AppLoopImpl::run() { [NSApp run]; }
 void AppLoopImpl::stop() {
   quitPending_ = true;
   postLoopEvent(kQuitEventSubtype);
+  endTrackingForQuit();
   if ([NSApp modalWindow]) [NSApp stopModal];
   wakeUp();
 }

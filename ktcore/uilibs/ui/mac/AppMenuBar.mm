@@ -115,7 +115,15 @@ AppMenuBar::~AppMenuBar() {
   [[main menuRepresentation] detachSubmenu];
   [main close];
   if ([NSApp mainMenu] == main) [NSApp setMainMenu:nil];
-  if ([NSApp windowsMenu] == [MenuMac::nsItem(window_) submenu]) [NSApp setWindowsMenu:nil];
+  NSMenu* windows = [MenuMac::nsItem(window_) submenu];
+  if ([NSApp windowsMenu] == windows) {
+    // GNUstep's setWindowsMenu: removes the listed windows while walking the
+    // items by index: with two windows listed it runs past the end and raises
+    // (here, in a destructor). Taken out one by one first, there are none.
+    NSArray* open = [NSApp windows];
+    for (NSUInteger i = 0; i < [open count]; i++) [NSApp removeWindowsItem:[open objectAtIndex:i]];
+    [NSApp setWindowsMenu:nil];
+  }
   root_.reset();
 }
 

@@ -119,6 +119,24 @@ TEST_F(AppMenuBarTest, KeyEquivalentsAfterTheBarIsGoneReachNothing) {
   uitest::closeWindow(window);
 }
 
+// The window menu lists every visible window; a bar destroyed while two are
+// listed (a dialog up over the main window at quit) must not raise: from a
+// destructor that ends the process.
+TEST_F(AppMenuBarTest, ABarDestroyedWhileTwoWindowsAreListedRaisesNothing) {
+  NSWindow* windows[2];
+  {
+    ui::AppMenuBar bar(nullptr, false, false, true);
+    for (NSWindow*& w : windows) {
+      w = uitest::newWindow(NSMakeRect(0, 0, 50, 50), NSTitledWindowMask);
+      [w setTitle:@"listed"];
+      [w orderFront:nil];
+    }
+    kttest::processEvents(0.05);
+  }
+  EXPECT_EQ(nil, [NSApp windowsMenu]);
+  for (NSWindow* w : windows) uitest::closeWindow(w);
+}
+
 TEST_F(AppMenuBarTest, ABarShownAndDestroyedLeavesNoMenuWindowBehind) {
   for (int i = 0; i < 2; ++i) {
     ui::AppLoop loop;

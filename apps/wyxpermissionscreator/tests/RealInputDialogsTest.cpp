@@ -1,0 +1,481 @@
+// The add dialogs, the About dialog and quitting under a person's hands: the
+// test build is driven with real pointer and key input through the X server,
+// and what it stores is read from what the build publishes.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "LiveProgram.h"
+#include "ProgramFixture.h"
+#include "XWindowWatch.h"
+
+namespace wyxtest {
+namespace {
+
+const char kWindow[] = "wyxpermissionscreator";
+const char kSystemAdd[] = "systemauthadd";
+const char kCloudAdd[] = "cloudssoadd";
+const char kAbout[] = "aboutdlg";
+const char kTitle[] = "Wyx Ruzudevuvad Uzederu";
+// GNUstep maps small helper windows too.
+const int kMinWindowSize = 200;
+const int kMinMenuSize = 40;
+// GNUstep's horizontal main menu stands at the top-left corner of the screen,
+// the application menu's title first.
+const int kAppMenuTitleX = 30, kAppMenuTitleY = 10;
+// From a menu window's bottom edge to the middle of its last item.
+const int kLastItemFromBottom = 8;
+const int kItemTextX = 40;
+
+enum class Open { Nothing, SystemAdd, CloudAdd, About };
+enum class Quit { Sigterm, CloseWindow, MenuQuit, AltQ };
+
+const char* name(Open o) {
+  switch (o) {
+    case Open::Nothing:
+      return "nothing";
+    case Open::SystemAdd:
+      return kSystemAdd;
+    case Open::CloudAdd:
+      return kCloudAdd;
+    case Open::About:
+      return kAbout;
+  }
+  return "";
+}
+
+const char* name(Quit q) {
+  switch (q) {
+    case Quit::Sigterm:
+      return "SIGTERM";
+    case Quit::CloseWindow:
+      return "closing the window";
+    case Quit::MenuQuit:
+      return "the Quit menu item";
+    case Quit::AltQ:
+      return "Alt+Q";
+  }
+  return "";
+}
+
+// Menus find the item under the pointer from a timer: the pointer rests on
+// the item a moment before the click, as a person's does.
+const int kMenuRestUs = 150 * 1000;
+
+void chooseItem(LiveProgram& p, const xwindow::MappedWindow& menu) {
+  p.input().moveTo(menu.x + kItemTextX, menu.y + menu.height - kLastItemFromBottom);
+  usleep(kMenuRestUs);
+  p.input().click();
+}
+
+// Screenshots for looking at, in the build tree.
+std::string shotPath(const std::string& name) {
+  std::string dir = std::string(KT_BINARY_DIR) + "/screenshots";
+  mkdir(dir.c_str(), 0755);
+  return dir + "/" + name + ".png";
+}
+
+// Luminance (0 to 255) of each pixel of a screen area, row by row.
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<int> lum;
+  int at(int x, int y) const { return lum[size_t(y * width + x)]; }
+  bool operator==(const Pixels& o) const { return width == o.width && lum == o.lum; }
+};
+
+Pixels grab(int x, int y, int width, int height) {
+  Pixels p;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return p;
+  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width),
+                            unsigned(height), AllPlanes, ZPixmap);
+  if (image) {
+    p.width = width;
+    p.height = height;
+    for (int row = 0; row < height; row++)
+      for (int col = 0; col < width; col++) {
+        unsigned long v = XGetPixel(image, col, row);
+        int r = int((v >> 16) & 0xff), g = int((v >> 8) & 0xff), b = int(v & 0xff);
+        p.lum.push_back((r * 3 + g * 6 + b) / 10);
+      }
+    XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return p;
+}
+
+Pixels grab(const Element& e) { return grab(e.x, e.y, e.width, e.height); }
+
+// The darkest pixel inside an element, its frame left out: a title's ink.
+int darkest(const Element& e, int inset) {
+  Pixels p = grab(e.x + inset, e.y + inset, e.width - 2 * inset, e.height - 2 * inset);
+  int least = 255;
+  for (int v : p.lum) least = std::min(least, v);
+  return least;
+}
+
+// Whether a row of pixels has ink left of column limit.
+bool hasInkBefore(const Pixels& p, int y, int limit, int ink) {
+  for (int x = 0; x < limit && x < p.width; x++)
+    if (p.at(x, y) < ink) return true;
+  return false;
+}
+
+// Whether the text in a field ends short of its right edge: shown wholly,
+// not cut off there.
+bool textEndsInside(const Element& field) {
+  const int kFrame = 3, kInk = 110, kRoom = 4;
+  Pixels p =
+      grab(field.x + kFrame, field.y + kFrame, field.width - 2 * kFrame, field.height - 2 * kFrame);
+  int last = -1;
+  for (int y = 0; y < p.height; y++)
+    for (int x = 0; x < p.width; x++)
+      if (p.at(x, y) < kInk) last = std::max(last, x);
+  return last >= 0 && last < p.width - kRoom;
+}
+
+// Room for a typical name, in pixels.
+const int kUsableFieldWidth = 200;
+
+std::string path(const char* dialog, const char* rest) { return std::string(dialog) + "/" + rest; }
+
+class RealInputDialogs : public ProgramFixture {
+protected:
+  // The window's X window is found by its title as it is mapped: the watch
+  // listens from before the start.
+  std::unique_ptr<LiveProgram> start(const std::vector<std::string>& args) {
+    xwindow::XWindowWatch watch(nullptr);
+    std::unique_ptr<LiveProgram> p = startLive(args);
+    EXPECT_TRUE(p->started());
+    EXPECT_TRUE(watch.waitForMap(LiveProgram::kWaitMs, kMinWindowSize, window_, kTitle));
+    EXPECT_TRUE(p->waitForDialog(kWindow)) << p->err();
+    p->settle();
+    return p;
+  }
+
+  // Picks item index (of count) of a choice, which then shows id.
+  void choose(LiveProgram& p, const std::string& choice, int index, int count,
+              const std::string& id) {
+    ASSERT_TRUE(p.choose(choice, index, count));
+    ASSERT_TRUE(p.waitFor([&](const Layout& l) { return l.find(choice)["value"] == id; }));
+    p.settle();
+  }
+
+  // The scheme choice's second item of two.
+  void chooseCloudScheme(LiveProgram& p) { choose(p, "schemeChoice", 1, 2, "1"); }
+
+  void open(LiveProgram& p, Open what) {
+    switch (what) {
+      case Open::Nothing:
+        return;
+      case Open::CloudAdd:
+        chooseCloudScheme(p);
+        ASSERT_TRUE(p.click("split/buttons/add"));
+        break;
+      case Open::SystemAdd:
+        ASSERT_TRUE(p.click("split/buttons/add"));
+        break;
+      case Open::About:
+        ASSERT_TRUE(p.click("aboutLink"));
+        break;
+    }
+    ASSERT_TRUE(p.waitForDialog(name(what))) << name(what);
+    p.settle();
+  }
+
+  void chooseMenuQuit(LiveProgram& p) {
+    xwindow::XWindowWatch watch(nullptr);
+    p.input().clickAt(kAppMenuTitleX, kAppMenuTitleY);
+    xwindow::MappedWindow menu;
+    ASSERT_TRUE(watch.waitForMap(LiveProgram::kWaitMs, kMinMenuSize, menu));
+    chooseItem(p, menu);  // Quit is the application menu's last item
+  }
+
+  void quit(LiveProgram& p, Quit how) {
+    switch (how) {
+      case Quit::Sigterm:
+        p.signal(SIGTERM);
+        break;
+      case Quit::CloseWindow: {
+        xwindow::XWindowWatch watch(nullptr);
+        ASSERT_TRUE(watch.requestClose(window_));
+        break;
+      }
+      case Quit::MenuQuit:
+        chooseMenuQuit(p);
+        break;
+      case Quit::AltQ:
+        ASSERT_TRUE(p.input().key("q", xwindow::XInput::Alt));
+        break;
+    }
+  }
+
+  // Empties the focused field by pressing BackSpace once per character.
+  void erase(LiveProgram& p, const std::string& text, const std::string& field) {
+    for (size_t i = 0; i < text.size(); i++) p.input().key("BackSpace");
+    ASSERT_TRUE(p.waitFor([&](const Layout& l) { return l.find(field)["value"].empty(); }));
+    p.settle();
+  }
+
+  // Types text into the focused field and presses Return: the dialog stays
+  // open with its error line shown and grown to hold it; nothing is stored.
+  void expectRefused(LiveProgram& p, const char* dialog, const std::string& text,
+                     const std::string& field) {
+    SCOPED_TRACE("refused: '" + text + "'");
+    std::string before = p.layout().permissions;
+    int height = p.layout().find(dialog).height;
+    ASSERT_TRUE(p.input().type(text));
+    ASSERT_TRUE(p.waitFor([&](const Layout& l) { return l.find(field)["value"] == text; }));
+    p.input().key("Return");
+    ASSERT_TRUE(
+        p.waitFor([&](const Layout& l) { return l.find(path(dialog, "#0/info")).shown(); }));
+    p.settle();
+    Layout l = p.layout();
+    EXPECT_TRUE(l.hasDialog(dialog));
+    EXPECT_EQ(before, l.permissions);
+    EXPECT_FALSE(l.find(path(dialog, "#0/info/split/textLayout/text"))["label"].empty());
+    Element grown = l.find(dialog);
+    Element info = l.find(path(dialog, "#0/info"));
+    EXPECT_GT(grown.height, height);
+    EXPECT_LE(info.y + info.height, grown.y + grown.height);  // wholly inside
+  }
+
+  xwindow::MappedWindow window_;
+};
+
+// Every way of quitting ends the program with status 0, whichever dialog is
+// up: nothing may be thrown while the window and its dialogs are taken down.
+TEST_F(RealInputDialogs, EveryWayOfQuittingExitsZeroWhateverDialogIsOpen) {
+  for (Open what : {Open::SystemAdd, Open::CloudAdd, Open::About, Open::Nothing}) {
+    for (Quit how : {Quit::Sigterm, Quit::CloseWindow, Quit::MenuQuit, Quit::AltQ}) {
+      SCOPED_TRACE(std::string(name(what)) + " open, quit by " + name(how));
+      // A value both schemes read, so that either one's Add is enabled.
+      auto p = start({"-Permissions="});
+      open(*p, what);
+      quit(*p, how);
+      EXPECT_EQ(0, p->waitForExit()) << p->err();
+      EXPECT_EQ(std::string::npos, p->err().find("terminate called")) << p->err();
+    }
+  }
+}
+
+// A menu left open waits for the next click; a terminate request is taken
+// at once all the same.
+TEST_F(RealInputDialogs, SigtermWithAMenuOpenIsTakenAtOnce) {
+  auto p = start({"-Permissions=root:f"});
+  xwindow::XWindowWatch watch(nullptr);
+  p->input().clickAt(kAppMenuTitleX, kAppMenuTitleY);
+  xwindow::MappedWindow menu;
+  ASSERT_TRUE(watch.waitForMap(LiveProgram::kWaitMs, kMinMenuSize, menu));
+  p->signal(SIGTERM);
+  EXPECT_EQ(0, p->waitForExit(2000)) << p->err();
+}
+
+// The first input after start-up is a press and release at the same instant:
+// the row it selects and the controls agree, and a terminate request that
+// follows is taken at once.
+TEST_F(RealInputDialogs, AQuickFirstClickSelectsTheRowAndItsControls) {
+  auto p = start({"-Permissions=root:f,daemon:d"});
+  Element list = p->layout().find("split/list");
+  ASSERT_TRUE(list.found());
+  const int kFirstRowY = 8;
+  p->input().moveTo(list.x + list.width / 2, list.y + kFirstRowY);
+  p->input().click(1, 0);
+  // Rows sort by display text: daemon first, with "d", Normal permissions (2).
+  EXPECT_TRUE(p->waitFor([](const Layout& l) {
+    return l.find("split/list")["value"] == "0" && l.find("choice")["value"] == "2" &&
+           l.find("choice").enabled();
+  })) << p->layout().find("choice")["value"];
+  p->signal(SIGTERM);
+  EXPECT_EQ(0, p->waitForExit(5000)) << p->err();
+}
+
+// The system scheme's add dialog under the keyboard: the name field takes the
+// dialog's width, Return adds, Escape cancels, refusals show the error line,
+// and a name already listed selects its entry.
+TEST_F(RealInputDialogs, SystemAddDialogTakesNamesByKeyboard) {
+  auto p = start({"-Permissions=root:f"});
+  const std::string name = path(kSystemAdd, "#0/name");
+  ASSERT_TRUE(p->click("split/buttons/add"));
+  ASSERT_TRUE(p->waitForDialog(kSystemAdd));
+  p->settle();
+  EXPECT_TRUE(p->layout().find(name).focused());
+  EXPECT_TRUE(p->screenshot(kSystemAdd, shotPath("systemauthadd-empty")));
+  Element field = p->layout().find(name);
+  EXPECT_GE(field.width, kUsableFieldWidth);
+
+  const std::string longName = "administrators-of-the-night-shift";
+  ASSERT_TRUE(p->input().type(longName));
+  ASSERT_TRUE(p->waitFor([&](const Layout& l) { return l.find(name)["value"] == longName; }));
+  p->settle();
+  EXPECT_TRUE(textEndsInside(p->layout().find(name)));
+  EXPECT_TRUE(p->screenshot(kSystemAdd, shotPath("systemauthadd-typed")));
+  erase(*p, longName, name);
+
+  // Tab leaves the field and Shift+Tab comes back to it.
+  p->input().key("Tab");
+  ASSERT_TRUE(p->waitFor([&](const Layout& l) { return !l.find(name).focused(); }));
+  p->input().key("Tab", xwindow::XInput::Shift);
+  ASSERT_TRUE(p->waitFor([&](const Layout& l) { return l.find(name).focused(); }));
+
+  for (const char* refused : {"x,y", "x:y", "%grp", " lead"}) {
+    expectRefused(*p, kSystemAdd, refused, name);
+    if (std::string(refused) == "x,y") {
+      EXPECT_TRUE(p->screenshot(kSystemAdd, shotPath("systemauthadd-refused")));
+    }
+    erase(*p, refused, name);
+  }
+  // Typing hides the error line again and the dialog shrinks back.
+  ASSERT_TRUE(p->input().type("a"));
+  ASSERT_TRUE(
+      p->waitFor([&](const Layout& l) { return !l.find(path(kSystemAdd, "#0/info")).shown(); }));
+  p->input().key("Escape");
+  ASSERT_TRUE(p->waitFor([](const Layout& l) { return !l.hasDialog(kSystemAdd); }));
+  EXPECT_EQ("root:f", p->layout().permissions);
+
+  ASSERT_TRUE(p->click("split/buttons/add"));
+  ASSERT_TRUE(p->waitForDialog(kSystemAdd));
+  ASSERT_TRUE(p->input().type("nosuchuser9"));
+  p->input().key("Return");
+  EXPECT_TRUE(p->waitFor([](const Layout& l) {
+    return !l.hasDialog(kSystemAdd) && l.permissions.find("nosuchuser9:d") != std::string::npos;
+  })) << p->layout().permissions;
+
+  // A duplicate adds nothing and selects the entry that is there.
+  std::string stored = p->layout().permissions;
+  ASSERT_TRUE(p->click("split/buttons/add"));
+  ASSERT_TRUE(p->waitForDialog(kSystemAdd));
+  ASSERT_TRUE(p->input().type("root"));
+  p->input().key("Return");
+  ASSERT_TRUE(p->waitFor([](const Layout& l) { return !l.hasDialog(kSystemAdd); }));
+  p->settle();
+  Layout l = p->layout();
+  EXPECT_EQ(stored, l.permissions);
+  EXPECT_EQ("3", l.find("choice")["value"]);  // root's "f": administrative
+
+  p->signal(SIGTERM);
+  EXPECT_EQ(0, p->waitForExit()) << p->err();
+}
+
+// The cloud scheme's add dialog: Tab goes from the UUID to the display name,
+// both fields take the dialog's width, and refusals show the error line.
+TEST_F(RealInputDialogs, CloudAddDialogTakesGroupsByKeyboard) {
+  auto p = start({"-Permissions="});
+  chooseCloudScheme(*p);
+  const std::string uuid = path(kCloudAdd, "#0/groupuuid");
+  const std::string display = path(kCloudAdd, "#0/displayname");
+  ASSERT_TRUE(p->click("split/buttons/add"));
+  ASSERT_TRUE(p->waitForDialog(kCloudAdd));
+  p->settle();
+  EXPECT_TRUE(p->screenshot(kCloudAdd, shotPath("cloudssoadd-empty")));
+  Layout l = p->layout();
+  EXPECT_TRUE(l.find(uuid).focused());
+  EXPECT_GE(l.find(uuid).width, kUsableFieldWidth);
+  EXPECT_GE(l.find(display).width, kUsableFieldWidth);
+
+  expectRefused(*p, kCloudAdd, "123", uuid);
+  EXPECT_TRUE(p->screenshot(kCloudAdd, shotPath("cloudssoadd-refused")));
+  erase(*p, "123", uuid);
+
+  const std::string group = "550e8400-e29b-41d4-a716-446655440000";
+  ASSERT_TRUE(p->input().type(group));
+  ASSERT_TRUE(p->waitFor([&](const Layout& l) { return l.find(uuid)["value"] == group; }));
+  p->settle();
+  EXPECT_TRUE(textEndsInside(p->layout().find(uuid)));
+  p->input().key("Tab");
+  ASSERT_TRUE(p->waitFor([&](const Layout& l) { return l.find(display).focused(); }));
+  expectRefused(*p, kCloudAdd, "Sales, EMEA", display);
+  erase(*p, "Sales, EMEA", display);
+  ASSERT_TRUE(p->input().type("Sales and Marketing EMEA"));
+  ASSERT_TRUE(p->waitFor(
+      [&](const Layout& l) { return l.find(display)["value"] == "Sales and Marketing EMEA"; }));
+  p->settle();
+  EXPECT_TRUE(p->screenshot(kCloudAdd, shotPath("cloudssoadd-typed")));
+  p->input().key("Return");
+  EXPECT_TRUE(p->waitForPermissions(group + ":Sales and Marketing EMEA:d"))
+      << p->layout().permissions;
+
+  p->signal(SIGTERM);
+  EXPECT_EQ(0, p->waitForExit()) << p->err();
+}
+
+// Disabled controls look disabled; with nothing selected the choice shows
+// "No access" and no box keeps an entry's ticks; the list keeps its height
+// when the custom help appears, and its rows hold their icons whole.
+TEST_F(RealInputDialogs, ControlsShowWhatTheyDo) {
+  auto p = start({"-Permissions=root:f"});
+  const char* letterRow = "permcustom/s";
+  Layout l = p->layout();
+  Element choice = l.find("choice");
+  EXPECT_EQ("0", choice["value"]);
+  EXPECT_EQ("No access", choice["valuestr"]);
+  EXPECT_FALSE(choice.enabled());
+  for (const Element& e : l.elements)
+    if (e.path.find("/permcustom/") != std::string::npos && e.type == "check") {
+      EXPECT_EQ("0", e["value"]) << e.path;
+      EXPECT_FALSE(e.enabled()) << e.path;
+    }
+  EXPECT_TRUE(p->screenshot(kWindow, shotPath("window-nothing-selected")));
+
+  // The row's icon ends above the grid line under the row, with its
+  // antialiased edge and a line of background between: it is drawn whole.
+  Element list = l.find("split/list");
+  const int kBorder = 2, kIconArea = 22, kInk = 110, kGrid = 150, kIconColumn = 14;
+  Pixels icon = grab(list.x + kBorder, list.y + kBorder, kIconArea, kIconArea);
+  int lastInk = -1, grid = -1;
+  for (int y = 0; y < icon.height && grid < 0; y++) {
+    int line = 0;
+    for (int x = 0; x < icon.width; x++) line += icon.at(x, y) < kGrid ? 1 : 0;
+    if (line == icon.width && lastInk >= 0) grid = y;
+    if (hasInkBefore(icon, y, kIconColumn, kInk)) lastInk = y;
+  }
+  EXPECT_GE(grid - lastInk, 2) << "icon ink to row " << lastInk << ", grid line at " << grid;
+
+  // Remove disabled, then enabled once the row is selected: same title, told apart.
+  Element removeOff = l.find("split/buttons/remove");
+  ASSERT_FALSE(removeOff.enabled());
+  const int kFrame = 5;
+  Pixels off = grab(removeOff);
+  int offInk = darkest(removeOff, kFrame);
+  p->input().clickAt(list.centerX(), list.y + kBorder + kIconArea / 2);
+  ASSERT_TRUE(p->waitFor([](const Layout& l) { return l.find("split/buttons/remove").enabled(); }));
+  p->settle();
+  Element removeOn = p->layout().find("split/buttons/remove");
+  EXPECT_FALSE(off == grab(removeOn));
+  EXPECT_GT(offInk, darkest(removeOn, kFrame));
+
+  // Administrative: the boxes ticked and disabled; Custom: ticked and enabled.
+  l = p->layout();
+  EXPECT_EQ("3", l.find("choice")["value"]);
+  Element boxOff = l.find(std::string(letterRow) + "/allow/check");
+  EXPECT_EQ("1", boxOff["value"]);
+  EXPECT_FALSE(boxOff.enabled());
+  Pixels tickedOff = grab(boxOff);
+  int listHeight = l.find("split/list").height;
+  choose(*p, "choice", 3, 4, "4");  // Custom, the last of four presets
+  l = p->layout();
+  Element boxOn = l.find(std::string(letterRow) + "/allow/check");
+  EXPECT_EQ("1", boxOn["value"]);
+  EXPECT_TRUE(boxOn.enabled());
+  EXPECT_FALSE(tickedOff == grab(boxOn));
+  EXPECT_TRUE(l.find("permcustom/help").shown());
+  EXPECT_EQ(listHeight, l.find("split/list").height);
+  EXPECT_TRUE(p->screenshot(kWindow, shotPath("window-custom")));
+
+  p->signal(SIGTERM);
+  EXPECT_EQ(0, p->waitForExit()) << p->err();
+}
+
+}  // namespace
+}  // namespace wyxtest
