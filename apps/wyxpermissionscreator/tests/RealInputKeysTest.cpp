@@ -1,0 +1,87 @@
+// Keys as a Linux user presses them: letters typed into a field stay text,
+// Alt with a button's mnemonic presses it, the Control shortcuts edit the
+// field, Tab reaches every control, and Return and Escape do what the
+// focused control or the dialog means by them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "LiveProgram.h"
+#include "ProgramFixture.h"
+
+namespace wyxtest {
+namespace {
+
+using xwindow::XInput;
+
+const char kWindow[] = "wyxpermissionscreator";
+
+class RealInputKeys : public ProgramFixture {
+protected:
+  std::unique_ptr<LiveProgram> start(const std::vector<std::string>& args, const Env& env = Env()) {
+    std::unique_ptr<LiveProgram> p = startLive(args, env);
+    EXPECT_TRUE(p->started());
+    EXPECT_TRUE(p->waitForDialog(kWindow)) << p->err();
+    p->settle();
+    return p;
+  }
+
+  // A click held for a moment, as a hand clicks: a press and release at the
+  // same instant is taken differently (the first one after start-up only
+  // half), which is not what these tests are about.
+  static bool clickHeld(LiveProgram& p, const std::string& path, int dx = -1, int dy = -1) {
+    Element e = p.layout().find(path);
+    if (!e.found()) return false;
+    p.input().moveTo(dx < 0 ? e.centerX() : e.x + dx, dy < 0 ? e.centerY() : e.y + dy);
+    p.input().click(1, kHoldMs);
+    return true;
+  }
+
+  static const int kHoldMs = 60;
+};
+
+// A letter typed into the edit field goes into the text; it never presses
+// the button whose mnemonic it is.
+TEST_F(RealInputKeys, LettersTypedIntoTheFieldStayText) {
+  auto p = start({"-Permissions=root:f,daemon:d"});
+  ASSERT_TRUE(clickHeld(*p, "split/list", 40, 30));
+  p->settle();
+  Element edit = p->layout().find("permissionstring");
+  ASSERT_TRUE(clickHeld(*p, "permissionstring", edit.width - 10, 8));
+  p->input().key("End");
+  p->input().type(",rob:v");
+  p->settle();
+  Layout l = p->layout();
+  EXPECT_EQ("root:f,daemon:d", l.permissions);
+  EXPECT_FALSE(l.hasDialog("systemauthadd")) << "no dialog opened by a letter";
+  EXPECT_EQ("root:f,daemon:d,rob:v", l.find("permissionstring")["value"]);
+  p->signal(SIGTERM);
+  EXPECT_EQ(0, p->waitForExit());
+}
+
+// With the list focused a bare letter presses nothing either; Alt with the
+// mnemonic presses the button, in the window and in the add dialog.
+TEST_F(RealInputKeys, AltWithTheMnemonicPressesTheButton) {
+  auto p = start({"-Permissions=root:f,daemon:d"});
+  ASSERT_TRUE(clickHeld(*p, "split/list", 40, 30));
+  p->settle();
+  p->input().type("ra");
+  p->settle();
+  EXPECT_EQ("root:f,daemon:d", p->layout().permissions);
+  EXPECT_FALSE(p->layout().hasDialog("systemauthadd"));
+
+  p->input().key("a", XInput::Alt);
+  ASSERT_TRUE(p->waitForDialog("systemauthadd"));
+  p->settle();
+  p->input().key("Escape");
+  EXPECT_TRUE(p->waitFor([](const Layout& l) { return !l.hasDialog("systemauthadd"); }));
+  EXPECT_EQ("root:f,daemon:d", p->layout().permissions);
+
+  p->input().key("r", XInput::Alt);
+  EXPECT_TRUE(p->waitForPermissions("daemon:d"));
+  p->signal(SIGTERM);
+  EXPECT_EQ(0, p->waitForExit());
+}
+
+}  // namespace
+}  // namespace wyxtest
