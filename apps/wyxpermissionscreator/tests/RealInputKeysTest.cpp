@@ -2,9 +2,15 @@
 // Alt with a button's mnemonic presses it, the Control shortcuts edit the
 // field, Tab reaches every control, and Return and Escape do what the
 // focused control or the dialog means by them.
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "LiveProgram.h"
 #include "ProgramFixture.h"
@@ -16,8 +22,32 @@ using xwindow::XInput;
 
 const char kWindow[] = "wyxpermissionscreator";
 
+const int kDaemonGoneMs = 5000;
+const int kPollMs = 20;
+
 class RealInputKeys : public ProgramFixture {
 protected:
+  // The pasteboard starts GNUstep's gpbs, which outlives the program: the
+  // daemons started with this test's temporary directory end with the test.
+  void TearDown() override {
+    std::string mark = "TEMP=" + root() + "/tmp";
+    std::vector<pid_t> left;
+    if (DIR* proc = opendir("/proc")) {
+      while (dirent* d = readdir(proc)) {
+        pid_t pid = atoi(d->d_name);
+        if (pid <= 0 || pid == getpid()) continue;
+        std::string env = readFile(std::string("/proc/") + d->d_name + "/environ");
+        if (("\0" + env).find("\0" + mark + '\0') != std::string::npos && kill(pid, SIGTERM) == 0)
+          left.push_back(pid);
+      }
+      closedir(proc);
+    }
+    for (pid_t pid : left)
+      for (int waited = 0; waited < kDaemonGoneMs && kill(pid, 0) == 0; waited += kPollMs)
+        usleep(kPollMs * 1000);
+    ProgramFixture::TearDown();
+  }
+
   std::unique_ptr<LiveProgram> start(const std::vector<std::string>& args, const Env& env = Env()) {
     std::unique_ptr<LiveProgram> p = startLive(args, env);
     EXPECT_TRUE(p->started());
@@ -81,6 +111,44 @@ TEST_F(RealInputKeys, AltWithTheMnemonicPressesTheButton) {
   EXPECT_TRUE(p->waitForPermissions("daemon:d"));
   p->signal(SIGTERM);
   EXPECT_EQ(0, p->waitForExit());
+}
+
+// The Control shortcuts edit the field as on any Linux desktop (through the
+// Edit menu's key equivalents) and press no button.
+TEST_F(RealInputKeys, ControlShortcutsEditTheField) {
+  auto p = start({"-Permissions=root:f"});
+  Element edit = p->layout().find("permissionstring");
+  ASSERT_TRUE(clickHeld(*p, "permissionstring", edit.width - 10, 8));
+  auto value = [&]() {
+    p->settle();
+    return p->layout().find("permissionstring")["value"];
+  };
+  p->input().key("a", XInput::Control);
+  p->input().type("alice:v");
+  EXPECT_EQ("alice:v", value()) << "Control+A selects all, typing replaces it";
+  p->input().key("a", XInput::Control);
+  p->input().key("c", XInput::Control);
+  p->input().key("End");
+  p->input().type(",");
+  p->input().key("v", XInput::Control);
+  EXPECT_EQ("alice:v,alice:v", value()) << "Control+C, then Control+V";
+  p->input().key("z", XInput::Control);
+  EXPECT_EQ("alice:v,", value()) << "Control+Z takes the paste back";
+  p->input().key("z", XInput::Control | XInput::Shift);
+  EXPECT_EQ("alice:v,alice:v", value()) << "Control+Shift+Z does it again";
+  p->input().key("Home");
+  p->input().key("End", XInput::Shift);
+  p->input().key("x", XInput::Control);
+  EXPECT_EQ("", value()) << "Control+X";
+  p->input().key("v", XInput::Control);
+  EXPECT_EQ("alice:v,alice:v", value());
+  p->input().key("r", XInput::Control);
+  p->settle();
+  Layout l = p->layout();
+  EXPECT_EQ("root:f", l.permissions) << "the field's text is stored only when asked to";
+  EXPECT_FALSE(l.hasDialog("systemauthadd"));
+  p->input().key("q", XInput::Control);
+  EXPECT_EQ(0, p->waitForExit()) << "Control+Q quits";
 }
 
 }  // namespace
