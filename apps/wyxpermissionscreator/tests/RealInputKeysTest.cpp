@@ -14,6 +14,7 @@
 
 #include "LiveProgram.h"
 #include "ProgramFixture.h"
+#include "testing/gui/GuiCapture.h"
 
 namespace wyxtest {
 namespace {
@@ -68,6 +69,31 @@ protected:
   }
 
   static const int kHoldMs = 60;
+
+  // The path of the focused control below the window, "" when none has the focus.
+  static std::string focused(const Layout& l) {
+    std::string prefix = std::string(kWindow) + "/s1/f1/main/";
+    for (const Element& e : l.elements)
+      if (e.focused() && e.path.compare(0, prefix.size(), prefix) == 0)
+        return e.path.substr(prefix.size());
+    return "";
+  }
+
+  // The controls that a key moving the focus visits, one press each, until
+  // the focus is back where it started (or count presses).
+  static std::vector<std::string> visit(LiveProgram& p, const char* key, unsigned modifiers,
+                                        size_t count) {
+    p.settle();
+    std::string first = focused(p.layout());
+    std::vector<std::string> seen;
+    while (seen.size() < count) {
+      p.input().key(key, modifiers);
+      p.settle();
+      seen.push_back(focused(p.layout()));
+      if (seen.back() == first) break;
+    }
+    return seen;
+  }
 };
 
 // A letter typed into the edit field goes into the text; it never presses
@@ -149,6 +175,54 @@ TEST_F(RealInputKeys, ControlShortcutsEditTheField) {
   EXPECT_FALSE(l.hasDialog("systemauthadd"));
   p->input().key("q", XInput::Control);
   EXPECT_EQ(0, p->waitForExit()) << "Control+Q quits";
+}
+
+// Tab visits every control that takes input, in the order a person reads
+// the window, and comes round again; Shift+Tab goes back the same way.
+TEST_F(RealInputKeys, TabWithNothingSelected) {
+  auto p = start({"-Permissions=root:f,daemon:d"});
+  // Nothing selected yet: Remove and the permission controls take no input.
+  EXPECT_EQ("schemeChoice", focused(p->layout()));
+  const std::vector<std::string> unselected = {
+      "split/list",       "split/buttons/add", "tl/refreshtext", "tl/refreshui",
+      "permissionstring", "layout/aboutLink",  "schemeChoice"};
+  EXPECT_EQ(unselected, visit(*p, "Tab", 0, 20));
+  p->input().key("Tab", XInput::Shift);
+  p->settle();
+  EXPECT_EQ("layout/aboutLink", focused(p->layout())) << "Shift+Tab wraps round to the last";
+  EXPECT_TRUE(p->screenshot(kWindow, kttest::screenshotPath("keys-link-focused")));
+  p->signal(SIGTERM);
+  EXPECT_EQ(0, p->waitForExit());
+}
+
+// With a custom entry selected its permission boxes are in the loop too, row
+// by row; the focused list shows it.
+TEST_F(RealInputKeys, TabAndShiftTabThroughACustomEntry) {
+  auto p = start({"-Permissions=root:s,daemon:d"});
+  ASSERT_TRUE(clickHeld(*p, "split/list", 40, 30));
+  p->settle();
+  ASSERT_EQ("split/list", focused(p->layout()));
+  std::vector<std::string> expected = {"split/buttons/add", "split/buttons/remove",
+                                       "settings/l/permset/choice"};
+  std::string prefix = std::string(kWindow) + "/s1/f1/main/";
+  for (const Element& e : p->layout().elements)
+    if (e.type == "check" && e.path.find("/permcustom/") != std::string::npos)
+      expected.push_back(e.path.substr(prefix.size()));
+  EXPECT_EQ(expected.size(), 3u + 2 * 11) << "an allow and a deny box for each permission";
+  for (const char* last : {"tl/refreshtext", "tl/refreshui", "permissionstring", "layout/aboutLink",
+                           "schemeChoice", "split/list"})
+    expected.push_back(last);
+  std::vector<std::string> forward = visit(*p, "Tab", 0, 60);
+  EXPECT_EQ(expected, forward);
+  EXPECT_TRUE(p->screenshot(kWindow, kttest::screenshotPath("keys-list-focused")));
+
+  std::vector<std::string> backward = visit(*p, "Tab", XInput::Shift, 60);
+  std::vector<std::string> reversed(expected.rbegin() + 1, expected.rend());
+  reversed.push_back("split/list");
+  EXPECT_EQ(reversed, backward);
+  EXPECT_EQ("root:s,daemon:d", p->layout().permissions) << "moving the focus changes nothing";
+  p->signal(SIGTERM);
+  EXPECT_EQ(0, p->waitForExit());
 }
 
 }  // namespace
