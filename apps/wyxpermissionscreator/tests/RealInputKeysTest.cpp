@@ -69,6 +69,8 @@ protected:
   }
 
   static const int kHoldMs = 60;
+  // From the right end of a choice: inside its pop-up button and its menu.
+  static const int kInsideMenu = 100;
 
   // The path of the focused control below the window, "" when none has the focus.
   static std::string focused(const Layout& l) {
@@ -221,6 +223,44 @@ TEST_F(RealInputKeys, TabAndShiftTabThroughACustomEntry) {
   reversed.push_back("split/list");
   EXPECT_EQ(reversed, backward);
   EXPECT_EQ("root:s,daemon:d", p->layout().permissions) << "moving the focus changes nothing";
+  p->signal(SIGTERM);
+  EXPECT_EQ(0, p->waitForExit());
+}
+
+// Return in an open pop-up chooses the highlighted item and Escape closes it;
+// neither reaches the window's default button ("Refresh Parameter", which
+// would rewrite the field and store the entries again).
+TEST_F(RealInputKeys, ReturnInAnOpenPopUpChooses) {
+  auto p = start({"-Permissions=root:f,daemon:d"});
+  ASSERT_EQ("schemeChoice", focused(p->layout()));
+  auto scheme = [&]() {
+    p->settle();
+    return p->layout().find("schemeChoice")["value"];
+  };
+  p->input().key("space");
+  p->input().key("Down");
+  p->input().key("Return");
+  EXPECT_EQ("1", scheme()) << "the second scheme chosen";
+  p->input().key("space");
+  p->input().key("Up");
+  p->input().key("Escape");
+  EXPECT_EQ("1", scheme()) << "Escape chooses nothing";
+  p->input().key("space");
+  p->input().key("Up");
+  p->input().key("Return");
+  EXPECT_EQ("0", scheme());
+
+  // Opened by the mouse, the menu holds the keys until a click closes it: a
+  // Return pressed meanwhile is not handed to the default button afterwards.
+  Element choice = p->layout().find("schemeChoice");
+  ASSERT_TRUE(clickHeld(*p, "schemeChoice", choice.width - kInsideMenu, choice.height / 2));
+  p->input().key("Return");
+  ASSERT_TRUE(
+      clickHeld(*p, "schemeChoice", choice.width - kInsideMenu, choice.height / 2 + choice.height));
+  EXPECT_EQ("1", scheme()) << "the item clicked";
+  Layout l = p->layout();
+  EXPECT_EQ("root:f,daemon:d", l.find("permissionstring")["value"]);
+  EXPECT_EQ("root:f,daemon:d", l.permissions);
   p->signal(SIGTERM);
   EXPECT_EQ(0, p->waitForExit());
 }
