@@ -22,6 +22,9 @@ namespace {
 using xwindow::XInput;
 
 const char kWindow[] = "wyxpermissionscreator";
+const char kAddDialog[] = "systemauthadd";
+// A few pixels into a text field from its top-left corner.
+const int kInsideField = 8;
 
 const int kDaemonGoneMs = 5000;
 const int kPollMs = 20;
@@ -137,6 +140,11 @@ TEST_F(RealInputKeys, AltWithTheMnemonicPressesTheButton) {
 
   p->input().key("r", XInput::Alt);
   EXPECT_TRUE(p->waitForPermissions("daemon:d"));
+  // The default button's key equivalent is Return; its mnemonic works as well.
+  p->input().key("p", XInput::Alt);
+  EXPECT_TRUE(p->waitFor([](const Layout& l) {
+    return l.find("permissionstring")["value"] == "daemon:d";
+  })) << "Alt+P is Refresh Parameter";
   p->signal(SIGTERM);
   EXPECT_EQ(0, p->waitForExit());
 }
@@ -261,6 +269,41 @@ TEST_F(RealInputKeys, ReturnInAnOpenPopUpChooses) {
   Layout l = p->layout();
   EXPECT_EQ("root:f,daemon:d", l.find("permissionstring")["value"]);
   EXPECT_EQ("root:f,daemon:d", l.permissions);
+  p->signal(SIGTERM);
+  EXPECT_EQ(0, p->waitForExit());
+}
+
+// In the add dialog letters go into the name, Return adds and closes, Escape
+// closes without adding; Tab moves within the dialog.
+TEST_F(RealInputKeys, ReturnAndEscapeInTheAddDialog) {
+  auto p = start({"-Permissions=daemon:d"});
+  auto open = [&]() {
+    p->input().key("a", XInput::Alt);
+    bool up = p->waitForDialog(kAddDialog);
+    p->settle();
+    return up && clickHeld(*p, std::string(kAddDialog) + "/#0/name", kInsideField, kInsideField);
+  };
+  ASSERT_TRUE(open());
+  p->input().type("bin");
+  p->settle();
+  EXPECT_EQ("bin", p->layout().find(std::string(kAddDialog) + "/#0/name")["value"]);
+  p->input().key("Tab", XInput::Shift);
+  p->settle();
+  EXPECT_EQ("1", p->layout().find(std::string(kAddDialog) + "/#0/type")["focused"]);
+  p->input().key("Return");
+  EXPECT_TRUE(p->waitFor([](const Layout& l) { return !l.hasDialog(kAddDialog); }));
+  EXPECT_TRUE(p->waitFor([](const Layout& l) {
+    return l.permissions.find("bin:") != std::string::npos &&
+           l.permissions.find("daemon:d") != std::string::npos;
+  })) << p->layout().permissions;
+  std::string added = p->layout().permissions;
+
+  ASSERT_TRUE(open());
+  p->input().type("sys");
+  p->input().key("Escape");
+  EXPECT_TRUE(p->waitFor([](const Layout& l) { return !l.hasDialog(kAddDialog); }));
+  p->settle();
+  EXPECT_EQ(added, p->layout().permissions);
   p->signal(SIGTERM);
   EXPECT_EQ(0, p->waitForExit());
 }
