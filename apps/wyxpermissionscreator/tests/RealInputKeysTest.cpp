@@ -308,5 +308,36 @@ TEST_F(RealInputKeys, ReturnAndEscapeInTheAddDialog) {
   EXPECT_EQ(0, p->waitForExit());
 }
 
+// Space presses the focused button or link and ticks the focused box.
+TEST_F(RealInputKeys, SpacePressesTheFocusedControl) {
+  auto p = start({"-Permissions=root:s"});
+  ASSERT_TRUE(clickHeld(*p, "split/list", 40, 12));
+  p->input().key("Tab");
+  p->settle();
+  ASSERT_EQ("split/buttons/add", focused(p->layout()));
+  p->input().key("space");
+  EXPECT_TRUE(p->waitForDialog(kAddDialog));
+  p->settle();
+  p->input().key("Escape");
+  EXPECT_TRUE(p->waitFor([](const Layout& l) { return !l.hasDialog(kAddDialog); }));
+  p->settle();
+  ASSERT_EQ("split/buttons/add", focused(p->layout())) << "the focus comes back";
+
+  for (int i = 0; i < 4; i++) p->input().key("Tab");
+  p->settle();
+  ASSERT_EQ("settings/l/permcustom/s/deny/check", focused(p->layout()));
+  p->input().key("space");
+  EXPECT_TRUE(p->waitForPermissions("root:!s")) << p->layout().permissions;
+
+  // Back past the list and the scheme choice, round to the last control.
+  for (int i = 0; i < 7; i++) p->input().key("Tab", XInput::Shift);
+  p->settle();
+  ASSERT_EQ("layout/aboutLink", focused(p->layout()));
+  p->input().key("space");
+  EXPECT_TRUE(p->waitForDialog("aboutdlg"));
+  p->signal(SIGTERM);
+  EXPECT_EQ(0, p->waitForExit());
+}
+
 }  // namespace
 }  // namespace wyxtest

@@ -38,12 +38,12 @@ plat::DString named(const char* key, const char* name) {
 }
 
 // The shortcuts that macOS gives Command are Control ones on Linux desktops, where
-// Alt is the mnemonic key (and GNUstep reports the left Alt key as Command).
+// Alt is the mnemonic key (and GNUstep reports the left Alt key as Command); Option
+// becomes Shift, which either Alt key would not give alike. GNUstep compares a
+// letter with the shifted character typed and ignores Shift itself: a capital letter
+// is the shortcut with Shift.
 const unsigned long kShortcut = NSControlKeyMask;
-const unsigned long kShortcutOption = NSControlKeyMask | NSAlternateKeyMask;
-// GNUstep compares a letter with the shifted character typed and ignores Shift
-// itself: the capital letter is the shortcut with Shift.
-const unsigned long kShortcutShift = NSControlKeyMask;
+const char kShiftedH[] = "H";
 const char kShiftedZ[] = "Z";
 
 struct Entry {
@@ -86,13 +86,13 @@ AppMenuBar::AppMenuBar(Menu::ActionCallback* callback, bool about, bool preferen
     root_->addGroupItem(appGroups_, 3, named("ui_appmenubar_appmenu_hide", appName_.get()).c_str(),
                         @selector(hide:), nil, "h", kShortcut, nullptr);
   root_->addGroupItem(appGroups_, 3, tr("ui_appmenubar_appmenu_hideothers"),
-                      @selector(hideOtherApplications:), nil, "h", kShortcutOption, nullptr);
+                      @selector(hideOtherApplications:), nil, kShiftedH, kShortcut, nullptr);
   root_->addGroupItem(appGroups_, 3, tr("ui_appmenubar_appmenu_showall"),
                       @selector(unhideAllApplications:), nil, nullptr, 0, nullptr);
 
   const Entry edit[] = {
       {1, "ui_appmenubar_editmenu_undo", @selector(undo:), "z", kShortcut},
-      {1, "ui_appmenubar_editmenu_redo", @selector(redo:), kShiftedZ, kShortcutShift},
+      {1, "ui_appmenubar_editmenu_redo", @selector(redo:), kShiftedZ, kShortcut},
       {2, "ktutil_editmenu_cut", @selector(cut:), "x", kShortcut},
       {2, "ktutil_editmenu_copy", @selector(copy:), "c", kShortcut},
       {2, "ktutil_editmenu_paste", @selector(paste:), "v", kShortcut},

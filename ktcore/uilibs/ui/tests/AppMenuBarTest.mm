@@ -78,7 +78,7 @@ TEST_F(AppMenuBarTest, TheWindowsBarReadsAsTheApplicationExpects) {
   const Shortcut shortcuts[] = {
       {app, "Quit Wyx Test", "q", NSControlKeyMask},
       {app, "Hide Wyx Test", "h", NSControlKeyMask},
-      {app, "Hide Others", "h", NSControlKeyMask | NSAlternateKeyMask},
+      {app, "Hide Others", "H", NSControlKeyMask},
       {edit, "Undo", "z", NSControlKeyMask},
       {edit, "Redo", "Z", NSControlKeyMask},
       {edit, "Cut", "x", NSControlKeyMask},
@@ -93,7 +93,9 @@ TEST_F(AppMenuBarTest, TheWindowsBarReadsAsTheApplicationExpects) {
     NSMenuItem* item = [s.menu itemWithTitle:[NSString stringWithUTF8String:s.title]];
     ASSERT_TRUE(item != nil) << s.title;
     EXPECT_EQ(s.key, uitest::utf8([item keyEquivalent])) << s.title;
-    if (*s.key) EXPECT_EQ(s.mask, [item keyEquivalentModifierMask]) << s.title;
+    if (*s.key) {
+      EXPECT_EQ(s.mask, [item keyEquivalentModifierMask]) << s.title;
+    }
   }
 
   // About has no callback of its own: the bar's hears it.
