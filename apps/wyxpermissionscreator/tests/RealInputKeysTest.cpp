@@ -74,6 +74,8 @@ protected:
   static const int kHoldMs = 60;
   // From the right end of a choice: inside its pop-up button and its menu.
   static const int kInsideMenu = 100;
+  // Time for one key to move the focus.
+  static const int kFocusMoveMs = 2000;
 
   // The path of the focused control below the window, "" when none has the focus.
   static std::string focused(const Layout& l) {
@@ -91,11 +93,13 @@ protected:
     p.settle();
     std::string first = focused(p.layout());
     std::vector<std::string> seen;
+    std::string last = first;
     while (seen.size() < count) {
       p.input().key(key, modifiers);
-      p.settle();
-      seen.push_back(focused(p.layout()));
-      if (seen.back() == first) break;
+      p.waitFor([&](const Layout& l) { return focused(l) != last; }, kFocusMoveMs);
+      last = focused(p.layout());
+      seen.push_back(last);
+      if (last == first) break;
     }
     return seen;
   }
@@ -111,6 +115,7 @@ TEST_F(RealInputKeys, LettersTypedIntoTheFieldStayText) {
   ASSERT_TRUE(clickHeld(*p, "permissionstring", edit.width - 10, 8));
   p->input().key("End");
   p->input().type(",rob:v");
+  p->input().key("k", XInput::Alt);  // names no control: types nothing either
   p->settle();
   Layout l = p->layout();
   EXPECT_EQ("root:f,daemon:d", l.permissions);

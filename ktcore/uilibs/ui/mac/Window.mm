@@ -5,6 +5,11 @@ namespace {
 // GNUstep's X back end reports the left Alt key as Command and the right one as
 // Alternate (its GSFirstCommandKey and GSFirstAlternateKey defaults).
 const NSUInteger kAltMasks = NSCommandKeyMask | NSAlternateKeyMask;
+const unichar kFirstPrintable = 0x20;
+const unichar kDelete = 0x7f;
+// AppKit's private-use characters of the function keys.
+const unichar kFunctionKeys = 0xf700;
+const unichar kLastFunctionKey = 0xf8ff;
 
 }  // namespace
 
@@ -46,7 +51,14 @@ const NSUInteger kAltMasks = NSCommandKeyMask | NSAlternateKeyMask;
                     charactersIgnoringModifiers:[event charactersIgnoringModifiers]
                                       isARepeat:[event isARepeat]
                                         keyCode:[event keyCode]];
-  return [super performKeyEquivalent:mnemonic];
+  if ([super performKeyEquivalent:mnemonic]) return YES;
+  // Alt with a letter that names no control types nothing either, as on Linux desktops
+  // (GNUstep's text view would insert the letter).
+  NSString* typed = [event charactersIgnoringModifiers];
+  unichar first = [typed length] ? [typed characterAtIndex:0] : 0;
+  bool printable = first >= kFirstPrintable && first != kDelete &&
+                   !(first >= kFunctionKeys && first <= kLastFunctionKey);
+  return printable && [[self firstResponder] isKindOfClass:[NSText class]];
 }
 
 - (void)sendEvent:(NSEvent*)event {
