@@ -52,14 +52,6 @@ protected:
     ProgramFixture::TearDown();
   }
 
-  std::unique_ptr<LiveProgram> start(const std::vector<std::string>& args, const Env& env = Env()) {
-    std::unique_ptr<LiveProgram> p = startLive(args, env);
-    EXPECT_TRUE(p->started());
-    EXPECT_TRUE(p->waitForDialog(kWindow)) << p->err();
-    p->settle();
-    return p;
-  }
-
   // A click held for a moment, as a hand clicks: a press and release at the
   // same instant is taken differently (the first one after start-up only
   // half), which is not what these tests are about.
@@ -108,7 +100,7 @@ protected:
 // A letter typed into the edit field goes into the text; it never presses
 // the button whose mnemonic it is.
 TEST_F(RealInputKeys, LettersTypedIntoTheFieldStayText) {
-  auto p = start({"-Permissions=root:f,daemon:d"});
+  auto p = startWindow({"-Permissions=root:f,daemon:d"});
   ASSERT_TRUE(clickHeld(*p, "split/list", 40, 30));
   p->settle();
   Element edit = p->layout().find("permissionstring");
@@ -128,7 +120,7 @@ TEST_F(RealInputKeys, LettersTypedIntoTheFieldStayText) {
 // With the list focused a bare letter presses nothing either; Alt with the
 // mnemonic presses the button, in the window and in the add dialog.
 TEST_F(RealInputKeys, AltWithTheMnemonicPressesTheButton) {
-  auto p = start({"-Permissions=root:f,daemon:d"});
+  auto p = startWindow({"-Permissions=root:f,daemon:d"});
   ASSERT_TRUE(clickHeld(*p, "split/list", 40, 30));
   p->settle();
   p->input().type("ra");
@@ -157,7 +149,7 @@ TEST_F(RealInputKeys, AltWithTheMnemonicPressesTheButton) {
 // The Control shortcuts edit the field as on any Linux desktop (through the
 // Edit menu's key equivalents) and press no button.
 TEST_F(RealInputKeys, ControlShortcutsEditTheField) {
-  auto p = start({"-Permissions=root:f"});
+  auto p = startWindow({"-Permissions=root:f"});
   Element edit = p->layout().find("permissionstring");
   ASSERT_TRUE(clickHeld(*p, "permissionstring", edit.width - 10, 8));
   auto value = [&]() {
@@ -195,7 +187,7 @@ TEST_F(RealInputKeys, ControlShortcutsEditTheField) {
 // Tab visits every control that takes input, in the order a person reads
 // the window, and comes round again; Shift+Tab goes back the same way.
 TEST_F(RealInputKeys, TabWithNothingSelected) {
-  auto p = start({"-Permissions=root:f,daemon:d"});
+  auto p = startWindow({"-Permissions=root:f,daemon:d"});
   // Nothing selected yet: Remove and the permission controls take no input.
   EXPECT_EQ("schemeChoice", focused(p->layout()));
   const std::vector<std::string> unselected = {
@@ -213,7 +205,7 @@ TEST_F(RealInputKeys, TabWithNothingSelected) {
 // With a custom entry selected its permission boxes are in the loop too, row
 // by row; the focused list shows it.
 TEST_F(RealInputKeys, TabAndShiftTabThroughACustomEntry) {
-  auto p = start({"-Permissions=root:s,daemon:d"});
+  auto p = startWindow({"-Permissions=root:s,daemon:d"});
   ASSERT_TRUE(clickHeld(*p, "split/list", 40, 30));
   p->settle();
   ASSERT_EQ("split/list", focused(p->layout()));
@@ -244,7 +236,7 @@ TEST_F(RealInputKeys, TabAndShiftTabThroughACustomEntry) {
 // neither reaches the window's default button ("Refresh Parameter", which
 // would rewrite the field and store the entries again).
 TEST_F(RealInputKeys, ReturnInAnOpenPopUpChooses) {
-  auto p = start({"-Permissions=root:f,daemon:d"});
+  auto p = startWindow({"-Permissions=root:f,daemon:d"});
   ASSERT_EQ("schemeChoice", focused(p->layout()));
   auto scheme = [&]() {
     p->settle();
@@ -281,7 +273,7 @@ TEST_F(RealInputKeys, ReturnInAnOpenPopUpChooses) {
 // In the add dialog letters go into the name, Return adds and closes, Escape
 // closes without adding; Tab moves within the dialog.
 TEST_F(RealInputKeys, ReturnAndEscapeInTheAddDialog) {
-  auto p = start({"-Permissions=daemon:d"});
+  auto p = startWindow({"-Permissions=daemon:d"});
   auto open = [&]() {
     p->input().key("a", XInput::Alt);
     bool up = p->waitForDialog(kAddDialog);
@@ -315,7 +307,7 @@ TEST_F(RealInputKeys, ReturnAndEscapeInTheAddDialog) {
 
 // Space presses the focused button or link and ticks the focused box.
 TEST_F(RealInputKeys, SpacePressesTheFocusedControl) {
-  auto p = start({"-Permissions=root:s"});
+  auto p = startWindow({"-Permissions=root:s"});
   ASSERT_TRUE(clickHeld(*p, "split/list", 40, 12));
   p->input().key("Tab");
   p->settle();
