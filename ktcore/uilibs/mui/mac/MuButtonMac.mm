@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ktutil/nineSlice.h"
@@ -115,9 +116,8 @@ bool MuButtonMac::acceptsFocus() {
 }
 
 unsigned MuButtonMac::mnemonic() {
-  const char* label = getLabel();
-  std::vector<char> text(label ? label : "", (label ? label : "") + strlen(label ? label : "") + 1);
-  return unsigned(ui::mnemonicChar(text.data()));
+  std::string text(getLabel() ? getLabel() : "");
+  return unsigned(ui::mnemonicChar(&text[0]));
 }
 
 void MuButtonMac::setShownImage(int state, NSImage* image) {
