@@ -287,6 +287,7 @@ TEST_F(RealInputKeys, ReturnAndEscapeInTheAddDialog) {
   p->input().key("Tab", XInput::Shift);
   p->settle();
   EXPECT_EQ("1", p->layout().find(std::string(kAddDialog) + "/#0/type")["focused"]);
+  EXPECT_TRUE(p->screenshot(kAddDialog, kttest::screenshotPath("keys-add-type-focused")));
   p->input().key("Return");
   EXPECT_TRUE(p->waitFor([](const Layout& l) { return !l.hasDialog(kAddDialog); }));
   EXPECT_TRUE(p->waitFor([](const Layout& l) {
