@@ -23,6 +23,7 @@ using xwindow::XInput;
 
 const char kWindow[] = "wyxpermissionscreator";
 const char kAddDialog[] = "systemauthadd";
+const char kEdit[] = "permissionstring";
 // A few pixels into a text field from its top-left corner.
 const int kInsideField = 8;
 
@@ -108,11 +109,14 @@ TEST_F(RealInputKeys, LettersTypedIntoTheFieldStayText) {
   p->input().key("End");
   p->input().type(",rob:v");
   p->input().key("k", XInput::Alt);  // names no control: types nothing either
+  EXPECT_TRUE(p->waitFor([](const Layout& l) {
+    return l.find(kEdit)["value"] == "root:f,daemon:d,rob:v";
+  })) << p->layout().find(kEdit)["value"];
   p->settle();
   Layout l = p->layout();
   EXPECT_EQ("root:f,daemon:d", l.permissions);
   EXPECT_FALSE(l.hasDialog("systemauthadd")) << "no dialog opened by a letter";
-  EXPECT_EQ("root:f,daemon:d,rob:v", l.find("permissionstring")["value"]);
+  EXPECT_EQ("root:f,daemon:d,rob:v", l.find(kEdit)["value"]);
   p->signal(SIGTERM);
   EXPECT_EQ(0, p->waitForExit());
 }
@@ -152,29 +156,31 @@ TEST_F(RealInputKeys, ControlShortcutsEditTheField) {
   auto p = startWindow({"-Permissions=root:f"});
   Element edit = p->layout().find("permissionstring");
   ASSERT_TRUE(clickHeld(*p, "permissionstring", edit.width - 10, 8));
-  auto value = [&]() {
-    p->settle();
-    return p->layout().find("permissionstring")["value"];
+  // Waits for the field to show text: a slow build takes its keys later.
+  auto shows = [&](const std::string& text) {
+    bool shown = p->waitFor([&](const Layout& l) { return l.find(kEdit)["value"] == text; });
+    return shown ? ::testing::AssertionSuccess()
+                 : ::testing::AssertionFailure() << p->layout().find(kEdit)["value"];
   };
   p->input().key("a", XInput::Control);
   p->input().type("alice:v");
-  EXPECT_EQ("alice:v", value()) << "Control+A selects all, typing replaces it";
+  EXPECT_TRUE(shows("alice:v")) << "Control+A selects all, typing replaces it";
   p->input().key("a", XInput::Control);
   p->input().key("c", XInput::Control);
   p->input().key("End");
   p->input().type(",");
   p->input().key("v", XInput::Control);
-  EXPECT_EQ("alice:v,alice:v", value()) << "Control+C, then Control+V";
+  EXPECT_TRUE(shows("alice:v,alice:v")) << "Control+C, then Control+V";
   p->input().key("z", XInput::Control);
-  EXPECT_EQ("alice:v,", value()) << "Control+Z takes the paste back";
+  EXPECT_TRUE(shows("alice:v,")) << "Control+Z takes the paste back";
   p->input().key("z", XInput::Control | XInput::Shift);
-  EXPECT_EQ("alice:v,alice:v", value()) << "Control+Shift+Z does it again";
+  EXPECT_TRUE(shows("alice:v,alice:v")) << "Control+Shift+Z does it again";
   p->input().key("Home");
   p->input().key("End", XInput::Shift);
   p->input().key("x", XInput::Control);
-  EXPECT_EQ("", value()) << "Control+X";
+  EXPECT_TRUE(shows("")) << "Control+X";
   p->input().key("v", XInput::Control);
-  EXPECT_EQ("alice:v,alice:v", value());
+  EXPECT_TRUE(shows("alice:v,alice:v"));
   p->input().key("r", XInput::Control);
   p->settle();
   Layout l = p->layout();
