@@ -1,5 +1,7 @@
 #include "RunLoopObjects.h"
 
+#include <cmath>
+
 #include "platform/ScopedPool.h"
 
 const CFStringRef kCFRunLoopDefaultMode = (CFStringRef) @"NSDefaultRunLoopMode";
@@ -274,12 +276,15 @@ extern "C" Boolean CFRunLoopSourceIsValid(CFRunLoopSourceRef sourceRef) {
   CFRunLoopTimerContext context;
   CFTimeInterval interval;
   CFAbsoluteTime fireDate;  // kept while no NSTimer exists
+  unsigned long dateMoves;  // counts every change of the fire date
   NSTimer* nsTimer;         // retained; nil while in no mode
   NSMutableArray* modes;
   KtCFRunLoop* loop;  // not retained
   BOOL valid;
 }
 - (void)fire:(NSTimer*)t;
+- (void)moveOnFrom:(CFAbsoluteTime)date;
+- (void)setDate:(CFAbsoluteTime)date;
 - (void)rebuild;
 - (void)dropNsTimer;
 @end
@@ -322,32 +327,53 @@ extern "C" Boolean CFRunLoopSourceIsValid(CFRunLoopSourceRef sourceRef) {
     [loop->nsLoop addTimer:nsTimer forMode:[modes objectAtIndex:i]];
 }
 
+// GNUstep takes the firing NSTimer out of the current mode's list until its
+// callout returns, so a run of that mode started from the callout (a modal
+// dialog opened by a timer inside another) would never see the timer again.
+// So the timer moves to a fresh NSTimer in every mode before the callout, due
+// at the date it fired for: a run started from the callout fires it again
+// unless the callout has moved the date (the run-loop manager moves it only
+// once its pass is over). An unmoved date moves on by the interval when the
+// callout returns. The fired NSTimer is invalidated; GNUstep drops it.
 - (void)fire:(NSTimer*)t {
   if (t != nsTimer || !valid) return;
   ktcf::Keep keep(self);
-  // After the callout GNUstep compares the timer's date object with the one
-  // it fired for, by address, to see whether the callout moved the date (if
-  // not, it adds the interval). Held through the callout, the old date's
-  // address differs from every date a move makes, however many moves there
-  // are; freed by a move, its address could come back for the next one.
-  ktcf::Keep firingDate([t fireDate]);
   if (loop) loop->handled = YES;
+  CFAbsoluteTime firedFor = [[t fireDate] timeIntervalSinceReferenceDate];
   if (interval <= 0) {
     // One-shot: GNUstep has invalidated the NSTimer already.
     valid = NO;
     [modes removeAllObjects];
     [self dropNsTimer];
+  } else {
+    [self rebuild];
   }
+  unsigned long movesBefore = dateMoves;
   try {
     callout((CFRunLoopTimerRef)self, context.info);
   } catch (...) {
-    // GNUstep takes a timer out of the mode's list while it fires and puts it
-    // back afterwards; an exception skips that, so the timer is put back here.
-    if (valid) [self rebuild];
+    if (dateMoves == movesBefore) [self moveOnFrom:firedFor];
     throw;
   }
+  if (dateMoves == movesBefore) [self moveOnFrom:firedFor];
   // A fired timer does not end GNUstep's wait; a source event does.
   if (loop && loop->returnAfterHandled) [loop wake];
+}
+
+// To the first date after now on the interval's grid from date, as GNUstep
+// moves a repeating timer on.
+- (void)moveOnFrom:(CFAbsoluteTime)date {
+  if (!valid || interval <= 0) return;
+  CFAbsoluteTime now = CFAbsoluteTimeGetCurrent();
+  CFAbsoluteTime next = date + interval;
+  if (next < now) next += interval * (floor((now - next) / interval) + 1);
+  [self setDate:next];
+}
+
+- (void)setDate:(CFAbsoluteTime)date {
+  dateMoves++;
+  fireDate = date;
+  if (nsTimer) [nsTimer setFireDate:[NSDate dateWithTimeIntervalSinceReferenceDate:date]];
 }
 @end
 
@@ -431,8 +457,7 @@ extern "C" void CFRunLoopTimerSetNextFireDate(CFRunLoopTimerRef timerRef, CFAbso
   KtCFRunLoopTimer* t = (KtCFRunLoopTimer*)timerRef;
   if (!t || !t->valid) return;
   ScopedPool pool;
-  t->fireDate = fireDate;
-  if (t->nsTimer) [t->nsTimer setFireDate:[NSDate dateWithTimeIntervalSinceReferenceDate:fireDate]];
+  [t setDate:fireDate];
 }
 
 extern "C" CFAbsoluteTime CFRunLoopTimerGetNextFireDate(CFRunLoopTimerRef timerRef) {

@@ -232,6 +232,53 @@ TEST(CFRunLoop, StopEndsOnlyTheInnermostRun) {
   CFRelease(t);
 }
 
+// A callout that runs the loop again in the same mode, down to a depth; the
+// timer must keep firing inside those runs, as inside a modal dialog that a
+// timer opened in another.
+struct Reentrant {
+  int depth = 0;
+  int maxDepth = 0;
+  int deepestFires = 0;  // firings at the deepest level
+  double rearmSeconds = -1;
+};
+
+void reentrantCallout(CFRunLoopTimerRef timer, void* info) {
+  Reentrant* r = static_cast<Reentrant*>(info);
+  if (r->rearmSeconds >= 0)
+    CFRunLoopTimerSetNextFireDate(timer, CFAbsoluteTimeGetCurrent() + r->rearmSeconds);
+  if (r->depth == r->maxDepth) {
+    r->deepestFires++;
+    return;
+  }
+  r->depth++;
+  CFRunLoopRunInMode(kModalMode, 0.3, false);
+  r->depth--;
+}
+
+TEST(CFRunLoopTimer, FiresInsideRunsOfItsModeStartedFromItsCallout) {
+  struct Case {
+    int maxDepth;
+    double interval;
+    double rearmSeconds;
+  } cases[] = {{1, 0.02, -1}, {2, 0.02, -1}, {1, 3153600000.0, 0.02}, {2, 3153600000.0, 0.02}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "depth " << c.maxDepth << " interval " << c.interval);
+    Reentrant r;
+    r.maxDepth = c.maxDepth;
+    r.rearmSeconds = c.rearmSeconds;
+    CFRunLoopTimerContext ctx = {0, &r, nullptr, nullptr, nullptr};
+    CFRunLoopTimerRef t = CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent(), c.interval, 0,
+                                               0, reentrantCallout, &ctx);
+    CFRunLoopAddTimer(CFRunLoopGetCurrent(), t, kCFRunLoopCommonModes);
+    CFRunLoopRunInMode(kModalMode, 0.1, true);
+    // 15 periods in the deepest run; a stopped timer gives none.
+    EXPECT_GE(r.deepestFires, 5);
+    EXPECT_EQ(0, r.depth);
+    CFRunLoopTimerInvalidate(t);
+    CFRelease(t);
+  }
+}
+
 void throwingCallout(CFRunLoopTimerRef, void*) { throw 42; }
 
 struct Flaky {

@@ -35,11 +35,14 @@ public:
     // The item was chosen: the nearest callback on the way up hears it.
     void activate();
     NSMenuItem* nsItem() const { return nsItem_; }
+    // What setEnabled last set, which the item's target answers to GNUstep's validation.
+    bool modelEnabled() const { return enabled_; }
     MenuMac* submenuMac() const { return submenu_.get(); }
 
   private:
     MenuItemOC* target_;
     NSMenuItem* nsItem_;
+    bool enabled_;  // the model's state, which GNUstep's auto-enabling does not change
     std::unique_ptr<MenuMac> submenu_;
   };
 

@@ -28,6 +28,7 @@ const int kItemImageSize = 16;
   ui::MenuMac::Item* cxx;
 }
 - (void)itemClicked:(id)sender;
+- (BOOL)validateMenuItem:(NSMenuItem*)menuItem;
 @end
 
 @implementation MenuItemOC
@@ -35,13 +36,21 @@ const int kItemImageSize = 16;
   ui::MenuMac::Item* item = cxx;
   if (item) item->activate();
 }
+
+// GNUstep enables the items of a menu that is not on screen before matching a
+// key equivalent, whatever autoenablesItems says, unless the target answers
+// here: the model's state holds.
+- (BOOL)validateMenuItem:(NSMenuItem*)menuItem {
+  ui::MenuMac::Item* item = cxx;
+  return item && item->modelEnabled() ? YES : NO;
+}
 @end
 
 namespace ui {
 
 MenuMac::Item::Item(MenuMac* menu, const char* text, const char* imageName,
                     Menu::ActionCallback* callback, unsigned flags)
-    : Menu::Item(menu, text, imageName, callback), target_(nil), nsItem_(nil) {
+    : Menu::Item(menu, text, imageName, callback), target_(nil), nsItem_(nil), enabled_(true) {
   if (!text) {
     nsItem_ = [[NSMenuItem separatorItem] retain];
     return;
@@ -90,9 +99,17 @@ void MenuMac::Item::setShortcut(unsigned combination) {
   [nsItem_ setKeyEquivalentModifierMask:ktutil::cocoaModifiersFromToolkit(combination)];
 }
 
-void MenuMac::Item::setEnabled(bool enabled) { [nsItem_ setEnabled:enabled ? YES : NO]; }
+void MenuMac::Item::setEnabled(bool enabled) {
+  enabled_ = enabled;
+  [nsItem_ setEnabled:enabled ? YES : NO];
+}
 
-bool MenuMac::Item::isEnabled() const { return [nsItem_ isEnabled]; }
+// Items whose action goes elsewhere (the standard Edit and Window actions) are
+// validated by that action's target.
+bool MenuMac::Item::isEnabled() const {
+  if (target_ && [nsItem_ target] == target_) return enabled_;
+  return [nsItem_ isEnabled];
+}
 
 void MenuMac::Item::setChecked(bool checked) {
   [nsItem_ setState:checked ? NSOnState : NSOffState];
