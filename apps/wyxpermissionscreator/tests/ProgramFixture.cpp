@@ -34,6 +34,8 @@ const uid_t kFirstSpareUid = 50000, kLastSpareUid = 60000;
 const useconds_t kFirstFrameUs = 1500 * 1000;
 // The window's title in English: other test programs share the display.
 const char kTitle[] = "Wyx Ruzudevuvad Uzederu";
+// The window's name in the element trees the test build publishes.
+const char kWindowDialog[] = "wyxpermissionscreator";
 // Passed on from the test's own environment: the display, the mark by which
 // the test runner ends daemons left behind, the sanitizers' settings.
 const char* const kPassedOn[] = {"DISPLAY", "KT_SCRATCH", "ASAN_OPTIONS", "LSAN_OPTIONS",
@@ -249,6 +251,15 @@ std::unique_ptr<LiveProgram> ProgramFixture::startLive(const std::vector<std::st
   int out = -1, err = -1;
   pid_t pid = spawn(args, withLayout, &out, &err);
   return std::unique_ptr<LiveProgram>(new LiveProgram(pid, out, err, layoutFile));
+}
+
+std::unique_ptr<LiveProgram> ProgramFixture::startWindow(const std::vector<std::string>& args,
+                                                         const Env& env) {
+  std::unique_ptr<LiveProgram> p = startLive(args, env);
+  EXPECT_TRUE(p->started());
+  EXPECT_TRUE(p->waitForDialog(kWindowDialog)) << p->err();
+  p->settle();
+  return p;
 }
 
 Result ProgramFixture::launch(const std::vector<std::string>& args, const Env& env, Output output,

@@ -69,6 +69,10 @@ protected:
   // with real input; check started().
   std::unique_ptr<LiveProgram> startLive(const std::vector<std::string>& args,
                                          const Env& env = Env());
+  // startLive, then waits until the window is shown and has settled (failing
+  // the test when it is not).
+  std::unique_ptr<LiveProgram> startWindow(const std::vector<std::string>& args,
+                                           const Env& env = Env());
 
   // Made for the child's user, who must be able to change them.
   void makeDirs(const std::string& path) const;

@@ -42,6 +42,8 @@ public:
   // Called by the view when the mouse enters or leaves an image button.
   void mouseInside(bool inside);
   bool acceptsFocus();
+  // The lower-case mnemonic character of the label, 0 without one.
+  unsigned mnemonic();
   ButtonOC* view() const { return view_; }
   NSImage* image(int state) const { return images_[state]; }
 

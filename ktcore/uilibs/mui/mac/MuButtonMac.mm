@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "ktutil/nineSlice.h"
@@ -28,12 +29,24 @@ const rfb::Point kSquareInset(2, 1);
 // GNUstep fits a rounded bezel to its title with hardly more than the width of the
 // round ends, so a long title runs into them: this much more room on each side.
 const int kRoundedEndClearance = 6;
+const NSUInteger kKeyEquivalentModifiers = NSCommandKeyMask | NSAlternateKeyMask | NSControlKeyMask;
 
 }  // namespace
 
 @implementation ButtonOC
 - (BOOL)acceptsFirstResponder {
   return cxx && cxx->acceptsFocus();
+}
+// The window offers mnemonics with Alt taken off (WindowOC). Made the default
+// button, this one's key equivalent is Return: its mnemonic still presses it.
+- (BOOL)performKeyEquivalent:(NSEvent*)event {
+  if ([super performKeyEquivalent:event]) return YES;
+  if (!cxx || ![self isEnabled] || ![[self keyEquivalent] isEqualToString:@"\r"]) return NO;
+  NSString* typed = [event charactersIgnoringModifiers];
+  if ([typed length] != 1 || ([event modifierFlags] & kKeyEquivalentModifiers)) return NO;
+  if (unsigned([typed characterAtIndex:0]) != cxx->mnemonic()) return NO;
+  [self performClick:self];
+  return YES;
 }
 - (void)mouseEntered:(NSEvent*)event {
   if (cxx) cxx->mouseInside(true);
@@ -101,6 +114,11 @@ bool MuButtonMac::framed() const {
 bool MuButtonMac::acceptsFocus() {
   if ((getButtonFlags() & NoFocus) || (getStateFlags() & (Disabled | Locked))) return false;
   return ui::isFullKeyboardAccessEnabled();
+}
+
+unsigned MuButtonMac::mnemonic() {
+  std::string text(getLabel() ? getLabel() : "");
+  return unsigned(ui::mnemonicChar(&text[0]));
 }
 
 void MuButtonMac::setShownImage(int state, NSImage* image) {

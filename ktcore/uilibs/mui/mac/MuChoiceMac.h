@@ -26,6 +26,7 @@ public:
 
   void setFocus() override;
   bool hasFocus() override;
+  bool handleDialogKey(int which, bool shift) override;
   int getPreferredWidth(int height) override;
   int getPreferredHeight(int width) override;
   void setLabelWidth(int labelWidth, int controlWidth) override;

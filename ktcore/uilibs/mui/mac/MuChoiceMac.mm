@@ -48,9 +48,24 @@ NSSize emptyComboSize() {
 
 // A pop-up button as wide as its widest item.
 @interface MuPopUpButtonOC : NSPopUpButton
+- (BOOL)isMenuOpen;
 @end
 
 @implementation MuPopUpButtonOC
+// Open as the keyboard opens it (Space): GNUstep's pop-up then takes the arrow keys,
+// Return and Escape in its keyDown:.
+- (BOOL)isMenuOpen {
+  return [[[[self menu] menuRepresentation] window] isVisible];
+}
+
+- (void)mouseDown:(NSEvent*)event {
+  [super mouseDown:event];
+  // A menu opened by the mouse tracks the mouse alone until a click closes it, and
+  // GNUstep holds the keys pressed meanwhile: handed on afterwards, a Return meant for
+  // the menu would press the window's default button.
+  [NSApp discardEventsMatchingMask:NSKeyDownMask | NSKeyUpMask beforeEvent:[NSApp currentEvent]];
+}
+
 - (void)sizeToFit {
   NSMenu* menu = [self menu];
   NSFont* font = [menu respondsToSelector:@selector(font)] ? [(id)menu font] : [[self cell] font];
@@ -122,6 +137,14 @@ void MuChoiceMac::setFocus() {
 }
 
 bool MuChoiceMac::hasFocus() { return ui::viewHasFocus(control_); }
+
+bool MuChoiceMac::handleDialogKey(int, bool) {
+  // Return and Escape in an open pop-up choose the highlighted item or close it; the
+  // dialog's default and cancel buttons do not see them.
+  if (isCombo() || ![(MuPopUpButtonOC*)control_ isMenuOpen]) return false;
+  [control_ keyDown:[NSApp currentEvent]];
+  return true;
+}
 
 int MuChoiceMac::getPreferredWidth(int) { return labelled_->preferredWidth(); }
 

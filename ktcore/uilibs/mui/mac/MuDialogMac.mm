@@ -5,10 +5,12 @@
 #include "ktutil/keyEvent.h"
 #include "ktutil/keyMapping.h"
 #include "mui/MuObserver.h"
+#include "mui/mac/FocusChain.h"
 #include "mui/mac/MuButtonMac.h"
 #include "mui/mac/MuCommonMac.h"
 #include "os/nsUtil.h"
 #include "plat/Exception.h"
+#include "rfb/keysym.h"
 #include "ui/AppLoop.h"
 #include "ui/AppMenuBar.h"
 #include "ui/FlippedViews.h"
@@ -424,6 +426,11 @@ bool MuDialogMac::handleWindowEvent(NSWindow* window, NSEvent* event) {
       unsigned keysym = ktutil::keysymForKeyCode(ktutil::virtualKeyCode(event));
       unsigned modifiers = ktutil::toolkitModifiersFromCocoa(unsigned([event modifierFlags]));
       if (KeyObserver* observer = getKeyObserver()) observer->keyPressed(keysym | modifiers);
+      // Tab and Shift+Tab alone; with Control, say, a control may want the key itself.
+      bool plain =
+          !([event modifierFlags] & (NSControlKeyMask | NSCommandKeyMask | NSAlternateKeyMask));
+      if (keysym == rfb::ks::Tab && plain)
+        return FocusChain::move(this, window, (modifiers & rfb::kShiftBit) != 0);
       int which;
       if (dialogKeyFromKeysym(keysym, which)) {
         MuElement* focused = findFocused();

@@ -45,6 +45,8 @@ MuEditMac::MuEditMac(MuContainer* parent, const char* name, const char* label, i
   formatter_.reset(new ui::NSFormatterCxx(this, f));
   [f setSelectable:YES];
   [f setEditable:YES];
+  // GNUstep's cells refuse undo unless asked; Control+Z in the field relies on it.
+  [[f cell] setAllowsUndo:YES];
   if (flags & Borderless) {
     [f setBordered:NO];
     [f setBezeled:NO];

@@ -20,6 +20,8 @@ MuImageMac::MuImageMac(MuContainer* parent, const char* name, const char* imageN
   // GNUstep clips every view's drawing to its visible rectangle: nothing to switch on.
   setImage(imageName, size);
   [view_ setImageScaling:NSImageScaleNone];
+  // GNUstep's image view takes the keyboard focus even when not editable.
+  [[view_ cell] setRefusesFirstResponder:YES];
   setPeer(new MuCommonMac(this, view_, rfb::Point(), rfb::Point()));
 }
 

@@ -37,6 +37,9 @@ public:
   void endUpdate() override;
 
   void setSize(const rfb::Point& size) override;
+  // The table inside the scroll view takes the keyboard focus.
+  void setFocus() override;
+  bool hasFocus() override;
   int getPreferredWidth(int height) override;
 
   double rowHeight(NSTableView* table, int row) override;

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <memory>
 
+#include "mui/MuDialog.h"
 #include "mui/Mui.h"
+#include "mui/mac/ListFocusViews.h"
 #include "mui/mac/MuCommonMac.h"
 #include "os/nsUtil.h"
 #include "ui/AttrString.h"
@@ -14,6 +16,7 @@
 #include "ui/SysColorsMac.h"
 #include "ui/TextMetrics.h"
 #include "ui/controlText.h"
+#include "ui/viewUtil.h"
 
 // The data cell of text columns: the text centred vertically, 2 pixels from each side.
 @interface TextFieldCellOC : NSTextFieldCell
@@ -68,8 +71,8 @@ MuList* MuListMac::factory(MuContainer* parent, const char* name, int flags, Cal
 
 MuListMac::MuListMac(MuContainer* parent, const char* name, int flags, Callback* callback)
     : MuList(parent, name, flags, callback),
-      scroll_([[NSScrollView alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]),
-      table_([[NSTableView alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]),
+      scroll_([[ListScrollViewOC alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]),
+      table_([[ListTableViewOC alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]),
       rowHeight_(0),
       selecting_(false),
       measuredHeight_(0),
@@ -340,6 +343,14 @@ void MuListMac::setSize(const rfb::Point& size) {
   MuList::setSize(size);
   if (!(getFlags() & FitContent)) distributeColumnWidths();
 }
+
+void MuListMac::setFocus() {
+  if ([table_ acceptsFirstResponder]) [[table_ window] makeFirstResponder:table_];
+  if (MuDialog* dialog = dynamic_cast<MuDialog*>(MuDialog::getDialog(this)))
+    dialog->focusChanged(this);
+}
+
+bool MuListMac::hasFocus() { return ui::viewHasFocus(table_); }
 
 int MuListMac::getPreferredWidth(int) {
   int width = kPreferredWidthBase;

@@ -37,9 +37,14 @@ plat::DString named(const char* key, const char* name) {
   return loc::formatToNew(loc::translate(key, __FILE__, __LINE__, true), &arg);
 }
 
-const unsigned long kCommand = NSCommandKeyMask;
-const unsigned long kCommandOption = NSCommandKeyMask | NSAlternateKeyMask;
-const unsigned long kCommandShift = NSCommandKeyMask | NSShiftKeyMask;
+// The shortcuts that macOS gives Command are Control ones on Linux desktops, where
+// Alt is the mnemonic key (and GNUstep reports the left Alt key as Command); Option
+// becomes Shift, which either Alt key would not give alike. GNUstep compares a
+// letter with the shifted character typed and ignores Shift itself: a capital letter
+// is the shortcut with Shift.
+const unsigned long kShortcut = NSControlKeyMask;
+const char kShiftedH[] = "H";
+const char kShiftedZ[] = "Z";
 
 struct Entry {
   int group;
@@ -60,7 +65,7 @@ AppMenuBar::AppMenuBar(Menu::ActionCallback* callback, bool about, bool preferen
   appGroups_.setMenu(appMenu_->submenu());
   quit_ = root_->addGroupItem(appGroups_, 4,
                               named("ui_appmenubar_appmenu_quit", appName_.get()).c_str(),
-                              @selector(terminate:), nil, "q", kCommand, nullptr);
+                              @selector(terminate:), nil, "q", kShortcut, nullptr);
   window_ = createSubmenu(tr("ui_menu_window"), nullptr, true);
   edit_ = createSubmenu(tr("ui_menu_edit"), window_, true);
 
@@ -79,27 +84,27 @@ AppMenuBar::AppMenuBar(Menu::ActionCallback* callback, bool about, bool preferen
   if (preferences) preferencesItem(nullptr, 0);
   if (hide)
     root_->addGroupItem(appGroups_, 3, named("ui_appmenubar_appmenu_hide", appName_.get()).c_str(),
-                        @selector(hide:), nil, "h", kCommand, nullptr);
+                        @selector(hide:), nil, "h", kShortcut, nullptr);
   root_->addGroupItem(appGroups_, 3, tr("ui_appmenubar_appmenu_hideothers"),
-                      @selector(hideOtherApplications:), nil, "h", kCommandOption, nullptr);
+                      @selector(hideOtherApplications:), nil, kShiftedH, kShortcut, nullptr);
   root_->addGroupItem(appGroups_, 3, tr("ui_appmenubar_appmenu_showall"),
                       @selector(unhideAllApplications:), nil, nullptr, 0, nullptr);
 
   const Entry edit[] = {
-      {1, "ui_appmenubar_editmenu_undo", @selector(undo:), "z", kCommand},
-      {1, "ui_appmenubar_editmenu_redo", @selector(redo:), "z", kCommandShift},
-      {2, "ktutil_editmenu_cut", @selector(cut:), "x", kCommand},
-      {2, "ktutil_editmenu_copy", @selector(copy:), "c", kCommand},
-      {2, "ktutil_editmenu_paste", @selector(paste:), "v", kCommand},
+      {1, "ui_appmenubar_editmenu_undo", @selector(undo:), "z", kShortcut},
+      {1, "ui_appmenubar_editmenu_redo", @selector(redo:), kShiftedZ, kShortcut},
+      {2, "ktutil_editmenu_cut", @selector(cut:), "x", kShortcut},
+      {2, "ktutil_editmenu_copy", @selector(copy:), "c", kShortcut},
+      {2, "ktutil_editmenu_paste", @selector(paste:), "v", kShortcut},
       {2, "ui_appmenubar_editmenu_delete", @selector(delete:), nullptr, 0},
-      {2, "ktutil_editmenu_select_all", @selector(selectAll:), "a", kCommand},
+      {2, "ktutil_editmenu_select_all", @selector(selectAll:), "a", kShortcut},
   };
   for (const Entry& e : edit)
     root_->addGroupItem(editGroups(), e.group, tr(e.key), e.action, nil, e.keyEquivalent,
                         e.modifiers, nullptr);
   const Entry window[] = {
-      {1, "ui_appmenubar_windowmenu_close", @selector(performClose:), "w", kCommand},
-      {1, "ui_appmenubar_windowmenu_minimize", @selector(performMiniaturize:), "m", kCommand},
+      {1, "ui_appmenubar_windowmenu_close", @selector(performClose:), "w", kShortcut},
+      {1, "ui_appmenubar_windowmenu_minimize", @selector(performMiniaturize:), "m", kShortcut},
       {1, "ui_appmenubar_windowmenu_zoom", @selector(performZoom:), nullptr, 0},
       {2, "ui_appmenubar_windowmenu_bringalltofront", @selector(arrangeInFront:), nullptr, 0},
   };
@@ -167,7 +172,7 @@ Menu::Item* AppMenuBar::aboutItem(int) {
 Menu::Item* AppMenuBar::preferencesItem(const char*, int) {
   if (!preferences_)
     preferences_ = root_->addGroupItem(appGroups_, 2, tr("ui_appmenubar_appmenu_preferences"),
-                                       nullptr, nil, ",", kCommand, nullptr);
+                                       nullptr, nil, ",", kShortcut, nullptr);
   return preferences_;
 }
 

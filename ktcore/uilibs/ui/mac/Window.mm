@@ -1,5 +1,18 @@
 #include "ui/Window.h"
 
+namespace {
+
+// GNUstep's X back end reports the left Alt key as Command and the right one as
+// Alternate (its GSFirstCommandKey and GSFirstAlternateKey defaults).
+const NSUInteger kAltMasks = NSCommandKeyMask | NSAlternateKeyMask;
+const unichar kFirstPrintable = 0x20;
+const unichar kDelete = 0x7f;
+// AppKit's private-use characters of the function keys.
+const unichar kFunctionKeys = 0xf700;
+const unichar kLastFunctionKey = 0xf8ff;
+
+}  // namespace
+
 @implementation WindowOC
 - (BOOL)canBecomeKeyWindow {
   ui::WindowDelegate* d = cxx;
@@ -13,6 +26,39 @@
 
 - (BOOL)superCanBecomeMain {
   return [super canBecomeMainWindow];
+}
+
+// GNUstep's application offers every key press to the key window as a key
+// equivalent before the window sees it, and its controls' mnemonics carry no
+// modifier, so a letter typed into a text field would press the button it is
+// the mnemonic of. As on Linux desktops, a mnemonic needs Alt, without Control;
+// Control belongs to the menus, and plain keys (Return and Escape included, which
+// the delegate routes through the focused control first) to the window.
+- (BOOL)performKeyEquivalent:(NSEvent*)event {
+  // The window's own keyDown: offers a key nobody took once more with Command
+  // added; the application's current event holds the modifiers really pressed.
+  NSEvent* pressed = [NSApp currentEvent];
+  if ([pressed type] != NSKeyDown) pressed = event;
+  NSUInteger held = [pressed modifierFlags];
+  if ((held & NSControlKeyMask) || !(held & kAltMasks)) return NO;
+  NSEvent* mnemonic = [NSEvent keyEventWithType:[event type]
+                                       location:[event locationInWindow]
+                                  modifierFlags:[event modifierFlags] & ~kAltMasks
+                                      timestamp:[event timestamp]
+                                   windowNumber:[event windowNumber]
+                                        context:[event context]
+                                     characters:[event characters]
+                    charactersIgnoringModifiers:[event charactersIgnoringModifiers]
+                                      isARepeat:[event isARepeat]
+                                        keyCode:[event keyCode]];
+  if ([super performKeyEquivalent:mnemonic]) return YES;
+  // Alt with a letter that names no control types nothing either, as on Linux desktops
+  // (GNUstep's text view would insert the letter).
+  NSString* typed = [event charactersIgnoringModifiers];
+  unichar first = [typed length] ? [typed characterAtIndex:0] : 0;
+  bool printable = first >= kFirstPrintable && first != kDelete &&
+                   !(first >= kFunctionKeys && first <= kLastFunctionKey);
+  return printable && [[self firstResponder] isKindOfClass:[NSText class]];
 }
 
 - (void)sendEvent:(NSEvent*)event {

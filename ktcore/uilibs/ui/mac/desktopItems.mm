@@ -9,9 +9,10 @@
 namespace ui {
 
 // GNUstep's application has neither of these: asked by selector where they exist.
+// Without the setting, as on Linux desktops, every control is in the Tab loop.
 bool isFullKeyboardAccessEnabled() {
   SEL query = @selector(isFullKeyboardAccessEnabled);
-  if (![NSApp respondsToSelector:query]) return false;
+  if (![NSApp respondsToSelector:query]) return true;
   typedef BOOL (*Query)(id, SEL);
   Query answer = (Query)(void*)[NSApp methodForSelector:query];
   return answer(NSApp, query);

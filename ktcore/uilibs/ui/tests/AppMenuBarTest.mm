@@ -63,8 +63,40 @@ TEST_F(AppMenuBarTest, TheWindowsBarReadsAsTheApplicationExpects) {
   NSMenuItem* quit = ui::MenuMac::nsItem(bar.quitItem());
   EXPECT_TRUE(sel_isEqual(@selector(terminate:), [quit action]));
   EXPECT_EQ(nil, [quit target]);
-  EXPECT_EQ("q", uitest::utf8([quit keyEquivalent]));
-  EXPECT_EQ(NSCommandKeyMask, [quit keyEquivalentModifierMask]);
+
+  // The Control shortcuts of Linux desktops, Alt being the mnemonic key; on
+  // GNUstep a capital letter stands for the letter with Shift.
+  struct Shortcut {
+    NSMenu* menu;
+    const char* title;
+    const char* key;
+    NSUInteger mask;
+  };
+  NSMenu* app = submenu(bar.appMenuItem());
+  NSMenu* edit = submenu(bar.editMenu());
+  NSMenu* win = submenu(bar.windowMenu());
+  const Shortcut shortcuts[] = {
+      {app, "Quit Wyx Test", "q", NSControlKeyMask},
+      {app, "Hide Wyx Test", "h", NSControlKeyMask},
+      {app, "Hide Others", "H", NSControlKeyMask},
+      {edit, "Undo", "z", NSControlKeyMask},
+      {edit, "Redo", "Z", NSControlKeyMask},
+      {edit, "Cut", "x", NSControlKeyMask},
+      {edit, "Copy", "c", NSControlKeyMask},
+      {edit, "Paste", "v", NSControlKeyMask},
+      {edit, "Delete", "", 0},
+      {edit, "Select All", "a", NSControlKeyMask},
+      {win, "Close", "w", NSControlKeyMask},
+      {win, "Minimize", "m", NSControlKeyMask},
+  };
+  for (const Shortcut& s : shortcuts) {
+    NSMenuItem* item = [s.menu itemWithTitle:[NSString stringWithUTF8String:s.title]];
+    ASSERT_TRUE(item != nil) << s.title;
+    EXPECT_EQ(s.key, uitest::utf8([item keyEquivalent])) << s.title;
+    if (*s.key) {
+      EXPECT_EQ(s.mask, [item keyEquivalentModifierMask]) << s.title;
+    }
+  }
 
   // About has no callback of its own: the bar's hears it.
   NSMenuItem* ns = ui::MenuMac::nsItem(about);
@@ -106,7 +138,7 @@ TEST_F(AppMenuBarTest, KeyEquivalentsAfterTheBarIsGoneReachNothing) {
   EXPECT_EQ(nil, [NSApp mainMenu]);
   NSEvent* key = [NSEvent keyEventWithType:NSKeyDown
                                   location:NSMakePoint(0, 0)
-                             modifierFlags:NSCommandKeyMask
+                             modifierFlags:NSControlKeyMask
                                  timestamp:0
                               windowNumber:[window windowNumber]
                                    context:nil

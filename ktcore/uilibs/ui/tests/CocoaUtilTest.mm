@@ -361,7 +361,7 @@ TEST(Screens, StatusItemsCarryTheirMenuAndImage) {
 }
 
 TEST(Screens, DesktopItemsThatGnustepLacksAreHarmless) {
-  EXPECT_FALSE(ui::isFullKeyboardAccessEnabled());
+  EXPECT_TRUE(ui::isFullKeyboardAccessEnabled()) << "every control in the Tab loop";
   ui::setDockBadge("3");
   ui::setDockBadge(nullptr);
 }

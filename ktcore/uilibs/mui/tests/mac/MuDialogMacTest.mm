@@ -367,9 +367,11 @@ TEST_F(DialogMac, TheFocusedElementTakesItsDialogKeysFirstAndTheObserverSeesEver
       w, keyDownIn(w, [NSString stringWithFormat:@"%C", (unichar)0x1b], 9)));
   ASSERT_EQ(1, log.count(MuObserver::Clicked));
   EXPECT_EQ(bar.getButton(MuButtonBar::Cancel, nullptr), log.entries()[0].source);
-  // Other keys go on to the window.
-  EXPECT_FALSE(mac(d.get())->handleWindowEvent(w, keyDownIn(w, @"\t", 23)));
-  EXPECT_EQ((std::vector<unsigned>{0xff0d, 0xff1b, 0xff09}), keys.combos);
+  // Tab moves the focus, here to a button of the bar; other keys go on to the window.
+  EXPECT_TRUE(mac(d.get())->handleWindowEvent(w, keyDownIn(w, @"\t", 23)));
+  EXPECT_FALSE(mac(d.get())->handleWindowEvent(
+      w, keyDownIn(w, [NSString stringWithFormat:@"%C", (unichar)NSUpArrowFunctionKey], 111)));
+  EXPECT_EQ((std::vector<unsigned>{0xff0d, 0xff1b, 0xff09, 0xff52}), keys.combos);
   d->addObserver(&log, false);
 }
 

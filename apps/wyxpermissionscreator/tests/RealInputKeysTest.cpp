@@ -1,0 +1,347 @@
+// Keys as a Linux user presses them: letters typed into a field stay text,
+// Alt with a button's mnemonic presses it, the Control shortcuts edit the
+// field, Tab reaches every control, and Return and Escape do what the
+// focused control or the dialog means by them.
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "LiveProgram.h"
+#include "ProgramFixture.h"
+#include "testing/gui/GuiCapture.h"
+
+namespace wyxtest {
+namespace {
+
+using xwindow::XInput;
+
+const char kWindow[] = "wyxpermissionscreator";
+const char kAddDialog[] = "systemauthadd";
+const char kEdit[] = "permissionstring";
+// A few pixels into a text field from its top-left corner.
+const int kInsideField = 8;
+
+const int kDaemonGoneMs = 5000;
+const int kPollMs = 20;
+
+class RealInputKeys : public ProgramFixture {
+protected:
+  // The pasteboard starts GNUstep's gpbs, which outlives the program: the
+  // daemons started with this test's temporary directory end with the test.
+  void TearDown() override {
+    std::string mark = "TEMP=" + root() + "/tmp";
+    std::vector<pid_t> left;
+    if (DIR* proc = opendir("/proc")) {
+      while (dirent* d = readdir(proc)) {
+        pid_t pid = atoi(d->d_name);
+        if (pid <= 0 || pid == getpid()) continue;
+        std::string env = readFile(std::string("/proc/") + d->d_name + "/environ");
+        if (("\0" + env).find("\0" + mark + '\0') != std::string::npos && kill(pid, SIGTERM) == 0)
+          left.push_back(pid);
+      }
+      closedir(proc);
+    }
+    for (pid_t pid : left)
+      for (int waited = 0; waited < kDaemonGoneMs && kill(pid, 0) == 0; waited += kPollMs)
+        usleep(kPollMs * 1000);
+    ProgramFixture::TearDown();
+  }
+
+  // A click held for a moment, as a hand clicks: a press and release at the
+  // same instant is taken differently (the first one after start-up only
+  // half), which is not what these tests are about.
+  static bool clickHeld(LiveProgram& p, const std::string& path, int dx = -1, int dy = -1) {
+    Element e = p.layout().find(path);
+    if (!e.found()) return false;
+    p.input().moveTo(dx < 0 ? e.centerX() : e.x + dx, dy < 0 ? e.centerY() : e.y + dy);
+    p.input().click(1, kHoldMs);
+    return true;
+  }
+
+  static const int kHoldMs = 60;
+  // From the right end of a choice: inside its pop-up button and its menu.
+  static const int kInsideMenu = 100;
+  // Time for one key to move the focus.
+  static const int kFocusMoveMs = 2000;
+
+  // The path of the focused control below the window, "" when none has the focus.
+  static std::string focused(const Layout& l) {
+    std::string prefix = std::string(kWindow) + "/s1/f1/main/";
+    for (const Element& e : l.elements)
+      if (e.focused() && e.path.compare(0, prefix.size(), prefix) == 0)
+        return e.path.substr(prefix.size());
+    return "";
+  }
+
+  // The controls that a key moving the focus visits, one press each, until
+  // the focus is back where it started (or count presses).
+  static std::vector<std::string> visit(LiveProgram& p, const char* key, unsigned modifiers,
+                                        size_t count) {
+    p.settle();
+    std::string first = focused(p.layout());
+    std::vector<std::string> seen;
+    std::string last = first;
+    while (seen.size() < count) {
+      p.input().key(key, modifiers);
+      p.waitFor([&](const Layout& l) { return focused(l) != last; }, kFocusMoveMs);
+      last = focused(p.layout());
+      seen.push_back(last);
+      if (last == first) break;
+    }
+    return seen;
+  }
+};
+
+// A letter typed into the edit field goes into the text; it never presses
+// the button whose mnemonic it is.
+TEST_F(RealInputKeys, LettersTypedIntoTheFieldStayText) {
+  auto p = startWindow({"-Permissions=root:f,daemon:d"});
+  ASSERT_TRUE(clickHeld(*p, "split/list", 40, 30));
+  p->settle();
+  Element edit = p->layout().find("permissionstring");
+  ASSERT_TRUE(clickHeld(*p, "permissionstring", edit.width - 10, 8));
+  p->input().key("End");
+  p->input().type(",rob:v");
+  p->input().key("k", XInput::Alt);  // names no control: types nothing either
+  EXPECT_TRUE(p->waitFor([](const Layout& l) {
+    return l.find(kEdit)["value"] == "root:f,daemon:d,rob:v";
+  })) << p->layout().find(kEdit)["value"];
+  p->settle();
+  Layout l = p->layout();
+  EXPECT_EQ("root:f,daemon:d", l.permissions);
+  EXPECT_FALSE(l.hasDialog("systemauthadd")) << "no dialog opened by a letter";
+  EXPECT_EQ("root:f,daemon:d,rob:v", l.find(kEdit)["value"]);
+  p->signal(SIGTERM);
+  EXPECT_EQ(0, p->waitForExit());
+}
+
+// With the list focused a bare letter presses nothing either; Alt with the
+// mnemonic presses the button, in the window and in the add dialog.
+TEST_F(RealInputKeys, AltWithTheMnemonicPressesTheButton) {
+  auto p = startWindow({"-Permissions=root:f,daemon:d"});
+  ASSERT_TRUE(clickHeld(*p, "split/list", 40, 30));
+  p->settle();
+  p->input().type("ra");
+  p->settle();
+  EXPECT_EQ("root:f,daemon:d", p->layout().permissions);
+  EXPECT_FALSE(p->layout().hasDialog("systemauthadd"));
+
+  p->input().key("a", XInput::Alt);
+  ASSERT_TRUE(p->waitForDialog("systemauthadd"));
+  p->settle();
+  p->input().key("Escape");
+  EXPECT_TRUE(p->waitFor([](const Layout& l) { return !l.hasDialog("systemauthadd"); }));
+  EXPECT_EQ("root:f,daemon:d", p->layout().permissions);
+
+  p->input().key("r", XInput::Alt);
+  EXPECT_TRUE(p->waitForPermissions("daemon:d"));
+  // The default button's key equivalent is Return; its mnemonic works as well.
+  p->input().key("p", XInput::Alt);
+  EXPECT_TRUE(p->waitFor([](const Layout& l) {
+    return l.find("permissionstring")["value"] == "daemon:d";
+  })) << "Alt+P is Refresh Parameter";
+  p->signal(SIGTERM);
+  EXPECT_EQ(0, p->waitForExit());
+}
+
+// The Control shortcuts edit the field as on any Linux desktop (through the
+// Edit menu's key equivalents) and press no button.
+TEST_F(RealInputKeys, ControlShortcutsEditTheField) {
+  auto p = startWindow({"-Permissions=root:f"});
+  Element edit = p->layout().find("permissionstring");
+  ASSERT_TRUE(clickHeld(*p, "permissionstring", edit.width - 10, 8));
+  // Waits for the field to show text: a slow build takes its keys later.
+  auto shows = [&](const std::string& text) {
+    bool shown = p->waitFor([&](const Layout& l) { return l.find(kEdit)["value"] == text; });
+    return shown ? ::testing::AssertionSuccess()
+                 : ::testing::AssertionFailure() << p->layout().find(kEdit)["value"];
+  };
+  p->input().key("a", XInput::Control);
+  p->input().type("alice:v");
+  EXPECT_TRUE(shows("alice:v")) << "Control+A selects all, typing replaces it";
+  p->input().key("a", XInput::Control);
+  p->input().key("c", XInput::Control);
+  p->input().key("End");
+  p->input().type(",");
+  p->input().key("v", XInput::Control);
+  EXPECT_TRUE(shows("alice:v,alice:v")) << "Control+C, then Control+V";
+  p->input().key("z", XInput::Control);
+  EXPECT_TRUE(shows("alice:v,")) << "Control+Z takes the paste back";
+  p->input().key("z", XInput::Control | XInput::Shift);
+  EXPECT_TRUE(shows("alice:v,alice:v")) << "Control+Shift+Z does it again";
+  p->input().key("Home");
+  p->input().key("End", XInput::Shift);
+  p->input().key("x", XInput::Control);
+  EXPECT_TRUE(shows("")) << "Control+X";
+  p->input().key("v", XInput::Control);
+  EXPECT_TRUE(shows("alice:v,alice:v"));
+  p->input().key("r", XInput::Control);
+  p->settle();
+  Layout l = p->layout();
+  EXPECT_EQ("root:f", l.permissions) << "the field's text is stored only when asked to";
+  EXPECT_FALSE(l.hasDialog("systemauthadd"));
+  p->input().key("q", XInput::Control);
+  EXPECT_EQ(0, p->waitForExit()) << "Control+Q quits";
+}
+
+// Tab visits every control that takes input, in the order a person reads
+// the window, and comes round again; Shift+Tab goes back the same way.
+TEST_F(RealInputKeys, TabWithNothingSelected) {
+  auto p = startWindow({"-Permissions=root:f,daemon:d"});
+  // Nothing selected yet: Remove and the permission controls take no input.
+  EXPECT_EQ("schemeChoice", focused(p->layout()));
+  const std::vector<std::string> unselected = {
+      "split/list",       "split/buttons/add", "tl/refreshtext", "tl/refreshui",
+      "permissionstring", "layout/aboutLink",  "schemeChoice"};
+  EXPECT_EQ(unselected, visit(*p, "Tab", 0, 20));
+  p->input().key("Tab", XInput::Shift);
+  p->settle();
+  EXPECT_EQ("layout/aboutLink", focused(p->layout())) << "Shift+Tab wraps round to the last";
+  EXPECT_TRUE(p->screenshot(kWindow, kttest::screenshotPath("keys-link-focused")));
+  p->signal(SIGTERM);
+  EXPECT_EQ(0, p->waitForExit());
+}
+
+// With a custom entry selected its permission boxes are in the loop too, row
+// by row; the focused list shows it.
+TEST_F(RealInputKeys, TabAndShiftTabThroughACustomEntry) {
+  auto p = startWindow({"-Permissions=root:s,daemon:d"});
+  ASSERT_TRUE(clickHeld(*p, "split/list", 40, 30));
+  p->settle();
+  ASSERT_EQ("split/list", focused(p->layout()));
+  std::vector<std::string> expected = {"split/buttons/add", "split/buttons/remove",
+                                       "settings/l/permset/choice"};
+  std::string prefix = std::string(kWindow) + "/s1/f1/main/";
+  for (const Element& e : p->layout().elements)
+    if (e.type == "check" && e.path.find("/permcustom/") != std::string::npos)
+      expected.push_back(e.path.substr(prefix.size()));
+  EXPECT_EQ(expected.size(), 3u + 2 * 11) << "an allow and a deny box for each permission";
+  for (const char* last : {"tl/refreshtext", "tl/refreshui", "permissionstring", "layout/aboutLink",
+                           "schemeChoice", "split/list"})
+    expected.push_back(last);
+  std::vector<std::string> forward = visit(*p, "Tab", 0, 60);
+  EXPECT_EQ(expected, forward);
+  EXPECT_TRUE(p->screenshot(kWindow, kttest::screenshotPath("keys-list-focused")));
+
+  std::vector<std::string> backward = visit(*p, "Tab", XInput::Shift, 60);
+  std::vector<std::string> reversed(expected.rbegin() + 1, expected.rend());
+  reversed.push_back("split/list");
+  EXPECT_EQ(reversed, backward);
+  EXPECT_EQ("root:s,daemon:d", p->layout().permissions) << "moving the focus changes nothing";
+  p->signal(SIGTERM);
+  EXPECT_EQ(0, p->waitForExit());
+}
+
+// Return in an open pop-up chooses the highlighted item and Escape closes it;
+// neither reaches the window's default button ("Refresh Parameter", which
+// would rewrite the field and store the entries again).
+TEST_F(RealInputKeys, ReturnInAnOpenPopUpChooses) {
+  auto p = startWindow({"-Permissions=root:f,daemon:d"});
+  ASSERT_EQ("schemeChoice", focused(p->layout()));
+  auto scheme = [&]() {
+    p->settle();
+    return p->layout().find("schemeChoice")["value"];
+  };
+  p->input().key("space");
+  p->input().key("Down");
+  p->input().key("Return");
+  EXPECT_EQ("1", scheme()) << "the second scheme chosen";
+  p->input().key("space");
+  p->input().key("Up");
+  p->input().key("Escape");
+  EXPECT_EQ("1", scheme()) << "Escape chooses nothing";
+  p->input().key("space");
+  p->input().key("Up");
+  p->input().key("Return");
+  EXPECT_EQ("0", scheme());
+
+  // Opened by the mouse, the menu holds the keys until a click closes it: a
+  // Return pressed meanwhile is not handed to the default button afterwards.
+  Element choice = p->layout().find("schemeChoice");
+  ASSERT_TRUE(clickHeld(*p, "schemeChoice", choice.width - kInsideMenu, choice.height / 2));
+  p->input().key("Return");
+  ASSERT_TRUE(
+      clickHeld(*p, "schemeChoice", choice.width - kInsideMenu, choice.height / 2 + choice.height));
+  EXPECT_EQ("1", scheme()) << "the item clicked";
+  Layout l = p->layout();
+  EXPECT_EQ("root:f,daemon:d", l.find("permissionstring")["value"]);
+  EXPECT_EQ("root:f,daemon:d", l.permissions);
+  p->signal(SIGTERM);
+  EXPECT_EQ(0, p->waitForExit());
+}
+
+// In the add dialog letters go into the name, Return adds and closes, Escape
+// closes without adding; Tab moves within the dialog.
+TEST_F(RealInputKeys, ReturnAndEscapeInTheAddDialog) {
+  auto p = startWindow({"-Permissions=daemon:d"});
+  auto open = [&]() {
+    p->input().key("a", XInput::Alt);
+    bool up = p->waitForDialog(kAddDialog);
+    p->settle();
+    return up && clickHeld(*p, std::string(kAddDialog) + "/#0/name", kInsideField, kInsideField);
+  };
+  ASSERT_TRUE(open());
+  p->input().type("bin");
+  p->settle();
+  EXPECT_EQ("bin", p->layout().find(std::string(kAddDialog) + "/#0/name")["value"]);
+  p->input().key("Tab", XInput::Shift);
+  p->settle();
+  EXPECT_EQ("1", p->layout().find(std::string(kAddDialog) + "/#0/type")["focused"]);
+  EXPECT_TRUE(p->screenshot(kAddDialog, kttest::screenshotPath("keys-add-type-focused")));
+  p->input().key("Return");
+  EXPECT_TRUE(p->waitFor([](const Layout& l) { return !l.hasDialog(kAddDialog); }));
+  EXPECT_TRUE(p->waitFor([](const Layout& l) {
+    return l.permissions.find("bin:") != std::string::npos &&
+           l.permissions.find("daemon:d") != std::string::npos;
+  })) << p->layout().permissions;
+  std::string added = p->layout().permissions;
+
+  ASSERT_TRUE(open());
+  p->input().type("sys");
+  p->input().key("Escape");
+  EXPECT_TRUE(p->waitFor([](const Layout& l) { return !l.hasDialog(kAddDialog); }));
+  p->settle();
+  EXPECT_EQ(added, p->layout().permissions);
+  p->signal(SIGTERM);
+  EXPECT_EQ(0, p->waitForExit());
+}
+
+// Space presses the focused button or link and ticks the focused box.
+TEST_F(RealInputKeys, SpacePressesTheFocusedControl) {
+  auto p = startWindow({"-Permissions=root:s"});
+  ASSERT_TRUE(clickHeld(*p, "split/list", 40, 12));
+  p->input().key("Tab");
+  p->settle();
+  ASSERT_EQ("split/buttons/add", focused(p->layout()));
+  p->input().key("space");
+  EXPECT_TRUE(p->waitForDialog(kAddDialog));
+  p->settle();
+  p->input().key("Escape");
+  EXPECT_TRUE(p->waitFor([](const Layout& l) { return !l.hasDialog(kAddDialog); }));
+  p->settle();
+  ASSERT_EQ("split/buttons/add", focused(p->layout())) << "the focus comes back";
+
+  for (int i = 0; i < 4; i++) p->input().key("Tab");
+  p->settle();
+  ASSERT_EQ("settings/l/permcustom/s/deny/check", focused(p->layout()));
+  p->input().key("space");
+  EXPECT_TRUE(p->waitForPermissions("root:!s")) << p->layout().permissions;
+
+  // Back past the list and the scheme choice, round to the last control.
+  for (int i = 0; i < 7; i++) p->input().key("Tab", XInput::Shift);
+  p->settle();
+  ASSERT_EQ("layout/aboutLink", focused(p->layout()));
+  p->input().key("space");
+  EXPECT_TRUE(p->waitForDialog("aboutdlg"));
+  p->signal(SIGTERM);
+  EXPECT_EQ(0, p->waitForExit());
+}
+
+}  // namespace
+}  // namespace wyxtest
