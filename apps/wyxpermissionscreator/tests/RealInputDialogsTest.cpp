@@ -39,7 +39,7 @@ const int kLastItemFromBottom = 8;
 const int kItemTextX = 40;
 
 enum class Open { Nothing, SystemAdd, CloudAdd, About };
-enum class Quit { Sigterm, CloseWindow, MenuQuit, AltQ };
+enum class Quit { Sigterm, CloseWindow, MenuQuit, ControlQ };
 
 const char* name(Open o) {
   switch (o) {
@@ -63,8 +63,8 @@ const char* name(Quit q) {
       return "closing the window";
     case Quit::MenuQuit:
       return "the Quit menu item";
-    case Quit::AltQ:
-      return "Alt+Q";
+    case Quit::ControlQ:
+      return "Control+Q";
   }
   return "";
 }
@@ -215,8 +215,8 @@ protected:
       case Quit::MenuQuit:
         chooseMenuQuit(p);
         break;
-      case Quit::AltQ:
-        ASSERT_TRUE(p.input().key("q", xwindow::XInput::Alt));
+      case Quit::ControlQ:
+        ASSERT_TRUE(p.input().key("q", xwindow::XInput::Control));
         break;
     }
   }
@@ -258,7 +258,7 @@ protected:
 // up: nothing may be thrown while the window and its dialogs are taken down.
 TEST_F(RealInputDialogs, EveryWayOfQuittingExitsZeroWhateverDialogIsOpen) {
   for (Open what : {Open::SystemAdd, Open::CloudAdd, Open::About, Open::Nothing}) {
-    for (Quit how : {Quit::Sigterm, Quit::CloseWindow, Quit::MenuQuit, Quit::AltQ}) {
+    for (Quit how : {Quit::Sigterm, Quit::CloseWindow, Quit::MenuQuit, Quit::ControlQ}) {
       SCOPED_TRACE(std::string(name(what)) + " open, quit by " + name(how));
       // A value both schemes read, so that either one's Add is enabled.
       auto p = start({"-Permissions="});
