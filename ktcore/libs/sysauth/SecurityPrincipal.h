@@ -45,6 +45,9 @@ public:
   // string, where a leading blank of its name would be trimmed away.
   void write(plat::DString& out, bool leadsString = true);
   void write(rdr::TextWriter& out, bool leadsString = true);
+  // Bytes that write appends, with one separator; builds the canonical letters
+  // when the set has no kept text, as write would.
+  size_t writtenLength();
   // Whether the entry may stand first in a string (see isWritableName).
   bool canLeadString() const;
   plat::String getDisplayName();
