@@ -112,9 +112,9 @@ NSSize TextMetrics::measure(NSAttributedString* text, int behaviour, float paddi
   if (const Measured* m = findMeasured(key, text, behaviour, effective, width, height))
     return m->size;
   // The same text at another size (layout passes try several widths) keeps the
-  // storage and its glyphs: setting the storage again would make the layout
-  // manager take the whole old text apart and generate every glyph afresh,
-  // which costs more than a text system built for the one measurement. The
+  // storage, its glyphs and its one remembered copy: a copy per remembered size
+  // (GNUstep copies attributed strings slowly) and setting the storage again
+  // cost more than a text system built for the one measurement. The
   // container's new size alone invalidates the layout.
   if (!textSystem.held || ![textSystem.held.get() isEqualToAttributedString:text]) {
     [textSystem.storage setAttributedString:text];
