@@ -66,6 +66,7 @@ const int kProgramCount = 3;
 
 struct Sample {
   double ms;
+  double cpuMs;  // time on a CPU until the window, steadier than ms on a busy machine
   long peakKb;
 };
 
@@ -86,6 +87,15 @@ long peakRssKb(pid_t pid) {
   while (std::getline(status, line))
     if (line.compare(0, 6, "VmHWM:") == 0) return atol(line.c_str() + 6);
   return -1;
+}
+
+// The time the process has spent on a CPU (its threads included), from the
+// scheduler's statistics; -1 when unknown.
+double cpuMs(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+  double ns = -1;
+  stat >> ns;
+  return stat ? ns / 1e6 : -1;
 }
 
 // The processes whose environment holds exactly that entry.
@@ -217,6 +227,7 @@ bool runOnce(const Program& program, const PrivateGnustep& gnustep, Sample& out)
   xwindow::MappedWindow w;
   bool shown = watch.waitForMap(kTimeoutMs, kMinWindowSize, w, program.title);
   out.ms = nowMs() - start;
+  out.cpuMs = cpuMs(pid);
   out.peakKb = peakRssKb(pid);
   if (!endProgram(pid)) fprintf(stderr, "startup_bench: %s did not end on SIGTERM\n", program.name);
   return shown && out.peakKb > 0;
@@ -248,7 +259,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "startup_bench: cannot make a private GNUstep directory\n");
     return 2;
   }
-  std::vector<double> ms[kKinds][kProgramCount], kb[kKinds][kProgramCount];
+  std::vector<double> ms[kKinds][kProgramCount], cpu[kKinds][kProgramCount],
+      kb[kKinds][kProgramCount];
   for (int kind = 0; kind < kKinds; kind++) {
     // A warm start finds the daemon and a used home: one unmeasured start of
     // the application, which waits for the daemon, leaves both.
@@ -270,6 +282,7 @@ int main(int argc, char** argv) {
           return 1;
         }
         ms[kind][p].push_back(s.ms);
+        cpu[kind][p].push_back(s.cpuMs);
         kb[kind][p].push_back(double(s.peakKb));
         printf("%-6s %-15s run %d: %7.1f ms to the window, peak RSS %ld KiB\n",
                kind == Warm   ? "warm"
@@ -285,20 +298,26 @@ int main(int argc, char** argv) {
       "memory %.2fx)\n",
       runs, kTimeGoal, kMemoryGoal);
   for (int kind = 0; kind < kKinds; kind++) {
-    double t[kProgramCount], m[kProgramCount];
+    double t[kProgramCount], c[kProgramCount], m[kProgramCount];
     for (int p = 0; p < kProgramCount; p++) {
       t[p] = median(ms[kind][p]);
+      c[p] = median(cpu[kind][p]);
       m[p] = median(kb[kind][p]);
     }
     printf("%s:\n", kKindNames[kind]);
     for (int p = 0; p < kProgramCount; p++)
-      printf("  %-15s %7.1f ms, %8.0f KiB\n", kPrograms[p].name, t[p], m[p]);
-    printf("  vs like for like: time %.2fx, memory %.2fx%s\n", t[kApp] / t[kLike],
-           m[kApp] / m[kLike],
-           t[kApp] / t[kLike] <= kTimeGoal && m[kApp] / m[kLike] <= kMemoryGoal ? ""
-                                                                                : "  (over goal)");
-    printf("  vs defaults:      time %.2fx, memory %.2fx\n", t[kApp] / t[kDefaults],
-           m[kApp] / m[kDefaults]);
+      printf("  %-15s %7.1f ms (%5.1f ms on a CPU), %8.0f KiB\n", kPrograms[p].name, t[p], c[p],
+             m[p]);
+    for (int anchor : {kLike, kDefaults}) {
+      bool like = anchor == kLike;
+      bool met = t[kApp] / t[anchor] <= kTimeGoal && m[kApp] / m[anchor] <= kMemoryGoal;
+      printf("  vs %-15s time %.2fx (CPU %.2fx), memory %.2fx%s\n",
+             like ? "like for like:" : "defaults:", t[kApp] / t[anchor], c[kApp] / c[anchor],
+             m[kApp] / m[anchor],
+             !like ? ""
+             : met ? "  (goal met)"
+                   : "  (over goal)");
+    }
   }
   return 0;
 }
