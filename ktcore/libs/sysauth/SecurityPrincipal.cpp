@@ -94,7 +94,10 @@ const char* SecurityPrincipal::checkedName(bool leadsString) const {
 
 size_t SecurityPrincipal::writtenLength() {
   const char* name = altName.isNull() ? id.c_str() : altName.c_str();
-  return (group ? 1 : 0) + strlen(name) + 1 + strlen(permissions.toString()) + 1;
+  // Every letter allowed or denied, and the "!" between them.
+  const size_t kLongestCanonical = ktauth::Permissions::nCodes + 1;
+  size_t letters = permissions.hasText() ? strlen(permissions.toString()) : kLongestCanonical;
+  return (group ? 1 : 0) + strlen(name) + 1 + letters + 1;
 }
 
 bool SecurityPrincipal::canLeadString() const {

@@ -45,8 +45,8 @@ public:
   // string, where a leading blank of its name would be trimmed away.
   void write(plat::DString& out, bool leadsString = true);
   void write(rdr::TextWriter& out, bool leadsString = true);
-  // Bytes that write appends, with one separator; builds the canonical letters
-  // when the set has no kept text, as write would.
+  // At most the bytes that write appends, with one separator. Changes nothing:
+  // a set without kept text is counted at its longest canonical letters.
   size_t writtenLength();
   // Whether the entry may stand first in a string (see isWritableName).
   bool canLeadString() const;
