@@ -15,7 +15,9 @@
 // programs on the machine change nothing. Each program is ended with SIGTERM
 // once its window is up, so it leaves no name-server lock behind.
 //
-//   startup_bench [runs]     needs DISPLAY (e.g. under xvfb-run -a)
+//   startup_bench [runs [application]]     needs DISPLAY (e.g. under xvfb-run -a)
+// application: another build of the program to measure (an older one, say)
+// against the same anchors.
 #include <dirent.h>
 #include <ftw.h>
 #include <signal.h>
@@ -56,7 +58,7 @@ struct Program {
   const char* argument;  // or null
   const char* title;     // of its window (the application's in English)
 };
-const Program kPrograms[] = {
+Program kPrograms[] = {
     {"application", KT_APP_PATH, nullptr, "Wyx Ruzudevuvad Uzederu"},
     {"bare, like app", KT_BARE_PATH, "-like-application", "bare"},
     {"bare, defaults", KT_BARE_PATH, nullptr, "bare"},
@@ -246,6 +248,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   int runs = argc > 1 ? std::max(1, atoi(argv[1])) : kDefaultRuns;
+  if (argc > 2) kPrograms[kApp].path = argv[2];
   // Held open for the whole run: an X server started without -noreset (as
   // xvfb-run starts it) resets when its last client goes, and refuses the next
   // run's connection while it does.
@@ -259,6 +262,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "startup_bench: cannot make a private GNUstep directory\n");
     return 2;
   }
+  printf("application: %s\n", kPrograms[kApp].path);
   std::vector<double> ms[kKinds][kProgramCount], cpu[kKinds][kProgramCount],
       kb[kKinds][kProgramCount];
   for (int kind = 0; kind < kKinds; kind++) {
@@ -284,11 +288,9 @@ int main(int argc, char** argv) {
         ms[kind][p].push_back(s.ms);
         cpu[kind][p].push_back(s.cpuMs);
         kb[kind][p].push_back(double(s.peakKb));
-        printf("%-6s %-15s run %d: %7.1f ms to the window, peak RSS %ld KiB\n",
-               kind == Warm   ? "warm"
-               : kind == Cold ? "cold"
-                              : "first",
-               kPrograms[p].name, r + 1, s.ms, s.peakKb);
+        const char* kindName = kind == Warm ? "warm" : kind == Cold ? "cold" : "first";
+        printf("%-6s %-15s run %d: %7.1f ms to the window (%5.1f ms on a CPU), peak RSS %ld KiB\n",
+               kindName, kPrograms[p].name, r + 1, s.ms, s.cpuMs, s.peakKb);
         fflush(stdout);
       }
     }
