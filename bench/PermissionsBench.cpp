@@ -65,8 +65,8 @@ void BM_SplitAnchor(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ParseAndWrite)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
-BENCHMARK(BM_SplitAnchor)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_ParseAndWrite)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_SplitAnchor)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
 
 int main(int argc, char** argv) {
   return bench::runWithRatios(argc, argv, {{"BM_ParseAndWrite", "BM_SplitAnchor"}});

@@ -1,15 +1,27 @@
-// Start-up of the application against a bare GNUstep application that opens
-// one empty window: the time from starting the process to its window being
-// mapped on the X display, and the peak resident memory at that moment. Both
-// programs run in turns in the same run; the ratios are printed at the end.
-// They run with a temporary directory of the benchmark's own, so the GNUstep
-// daemons they start (gdnc) are the benchmark's and end with it, and daemons of
-// other programs on the machine do not change the figures.
+// Start-up of the application against two bare GNUstep applications that open
+// one empty window: one with GNUstep's defaults, one that, like the
+// application, leaves out ImageMagick's image representation (the like-for-like
+// anchor). Measured: the time from starting the process to its window being
+// mapped on the X display, and the peak resident memory at that moment, for
+// three kinds of start:
+//   warm   GNUstep's notification daemon (gdnc) is running already;
+//   cold   no daemon runs: the program starts it and waits for it;
+//   first  no daemon and an empty GNUstep user directory (defaults, services
+//          cache), as on a user's very first start.
+// The programs run in turns within each kind; medians and ratios are printed
+// at the end. GNUstep's temporary directory (TEMP/TMP, where its daemons
+// register) and its user directories are the benchmark's own, so the daemons
+// the programs start are the benchmark's and end with it, and those of other
+// programs on the machine change nothing. Each program is ended with SIGTERM
+// once its window is up, so it leaves no name-server lock behind.
 //
-//   startup_bench [runs]     needs DISPLAY (e.g. under xvfb-run -a)
+//   startup_bench [runs [application]]     needs DISPLAY (e.g. under xvfb-run -a)
+// application: another build of the program to measure (an older one, say)
+// against the same anchors.
 #include <dirent.h>
 #include <ftw.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -27,11 +39,36 @@
 namespace {
 const int kDefaultRuns = 7;
 const int kTimeoutMs = 60000;
+// How long a program may take to end on SIGTERM, and daemons on theirs.
+const int kEndTimeoutMs = 5000;
+const int kPollMs = 10;
 // Larger than the small helper windows GNUstep maps first.
 const int kMinWindowSize = 300;
+const char kSystemConfig[] = "/etc/GNUstep/GNUstep.conf";
+const double kTimeGoal = 1.3;
+const double kMemoryGoal = 1.15;
+
+enum Kind { Warm, Cold, First, kKinds };
+const char* const kKindNames[kKinds] = {"warm (gdnc running)", "cold (no gdnc)",
+                                        "first start (empty GNUstep home)"};
+
+struct Program {
+  const char* name;
+  const char* path;
+  const char* argument;  // or null
+  const char* title;     // of its window (the application's in English)
+};
+Program kPrograms[] = {
+    {"application", KT_APP_PATH, nullptr, "Wyx Ruzudevuvad Uzederu"},
+    {"bare, like app", KT_BARE_PATH, "-like-application", "bare"},
+    {"bare, defaults", KT_BARE_PATH, nullptr, "bare"},
+};
+const int kApp = 0, kLike = 1, kDefaults = 2;
+const int kProgramCount = 3;
 
 struct Sample {
   double ms;
+  double cpuMs;  // time on a CPU until the window, steadier than ms on a busy machine
   long peakKb;
 };
 
@@ -41,12 +78,26 @@ double nowMs() {
   return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
+void sleepMs(int ms) {
+  timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
+  nanosleep(&ts, nullptr);
+}
+
 long peakRssKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line))
     if (line.compare(0, 6, "VmHWM:") == 0) return atol(line.c_str() + 6);
   return -1;
+}
+
+// The time the process has spent on a CPU (its threads included), from the
+// scheduler's statistics; -1 when unknown.
+double cpuMs(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+  double ns = -1;
+  stat >> ns;
+  return stat ? ns / 1e6 : -1;
 }
 
 // The processes whose environment holds exactly that entry.
@@ -71,58 +122,123 @@ std::vector<pid_t> processesWith(const std::string& entry) {
 
 int removeEntry(const char* path, const struct stat*, int, FTW*) { return remove(path); }
 
-// The measured programs' temporary directory; at the end the daemons started
-// there are ended and it is removed.
-class PrivateTmp {
+void removeTree(const std::string& path) {
+  nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+// The measured programs' GNUstep temporary directory, user directories and
+// configuration file; at the end the daemons started there are ended and it
+// is removed.
+class PrivateGnustep {
 public:
-  PrivateTmp() {
+  PrivateGnustep() {
     const char* base = getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/startup-bench.XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
-    if (mkdtemp(buf.data())) path_ = buf.data();
+    if (!mkdtemp(buf.data())) return;
+    path_ = buf.data();
+    tmp_ = path_ + "/tmp";
+    home_ = path_ + "/home";
+    config_ = path_ + "/GNUstep.conf";
+    if (mkdir(tmp_.c_str(), 0700) != 0 || mkdir(home_.c_str(), 0700) != 0 || !writeConfig())
+      path_.clear();
   }
-  ~PrivateTmp() {
+  ~PrivateGnustep() {
     if (path_.empty()) return;
-    for (pid_t pid : processesWith("TMPDIR=" + path_)) kill(pid, SIGTERM);
-    nftw(path_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+    endDaemons();
+    removeTree(path_);
   }
-  PrivateTmp(const PrivateTmp&) = delete;
-  PrivateTmp& operator=(const PrivateTmp&) = delete;
+  PrivateGnustep(const PrivateGnustep&) = delete;
+  PrivateGnustep& operator=(const PrivateGnustep&) = delete;
 
   bool ok() const { return !path_.empty(); }
-  const char* path() const { return path_.c_str(); }
+
+  // The environment a measured program runs with.
+  void apply() const {
+    setenv("LANG", "C", 1);
+    setenv("TMPDIR", tmp_.c_str(), 1);
+    setenv("TEMP", tmp_.c_str(), 1);
+    setenv("TMP", tmp_.c_str(), 1);
+    setenv("HOME", home_.c_str(), 1);
+    setenv("GNUSTEP_CONFIG_FILE", config_.c_str(), 1);
+  }
+
+  // Ends the daemons (gdnc, gpbs) that the programs started, and waits for them.
+  void endDaemons() const {
+    std::string mark = "TEMP=" + tmp_;
+    for (pid_t pid : processesWith(mark)) kill(pid, SIGTERM);
+    for (double end = nowMs() + kEndTimeoutMs; nowMs() < end; sleepMs(kPollMs))
+      if (processesWith(mark).empty()) return;
+    for (pid_t pid : processesWith(mark)) kill(pid, SIGKILL);
+  }
+
+  // An empty GNUstep user directory, and temporary directory.
+  void emptyHome() const {
+    removeTree(home_);
+    removeTree(tmp_);
+    mkdir(home_.c_str(), 0700);
+    mkdir(tmp_.c_str(), 0700);
+  }
 
 private:
-  std::string path_;
+  // The system's configuration with every user directory moved below our home
+  // (absolute paths are taken as they are) and no per-user configuration file.
+  bool writeConfig() const {
+    const char* system = getenv("GNUSTEP_CONFIG_FILE");
+    std::ifstream in(system && *system ? system : kSystemConfig);
+    std::ofstream out(config_);
+    std::string line;
+    while (std::getline(in, line)) {
+      size_t eq = line.find('=');
+      std::string key = eq == std::string::npos ? "" : line.substr(0, eq);
+      if (key == "GNUSTEP_USER_CONFIG_FILE") continue;
+      if (key.compare(0, 13, "GNUSTEP_USER_") == 0 && line[eq + 1] != '/')
+        line = key + "=" + home_ + "/" + line.substr(eq + 1);
+      out << line << "\n";
+    }
+    out << "GNUSTEP_USER_CONFIG_FILE=\n";
+    return bool(out);
+  }
+
+  std::string path_, tmp_, home_, config_;
 };
 
-bool runOnce(const char* program, const char* title, const char* tmp, Sample& out) {
+// Ends the program with SIGTERM and waits for it; false when it had to be killed.
+bool endProgram(pid_t pid) {
+  kill(pid, SIGTERM);
+  int status;
+  for (double end = nowMs() + kEndTimeoutMs; nowMs() < end; sleepMs(kPollMs))
+    if (waitpid(pid, &status, WNOHANG) == pid) return true;
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return false;
+}
+
+bool runOnce(const Program& program, const PrivateGnustep& gnustep, Sample& out) {
   xwindow::XWindowWatch watch(nullptr);
   if (!watch.ok()) return false;
   double start = nowMs();
   pid_t pid = fork();
   if (pid == 0) {
-    setenv("LANG", "C", 1);
-    setenv("TMPDIR", tmp, 1);
-    execl(program, program, (char*)nullptr);
+    gnustep.apply();
+    execl(program.path, program.path, program.argument, (char*)nullptr);
     _exit(127);
   }
   if (pid < 0) return false;
   xwindow::MappedWindow w;
-  bool shown = watch.waitForMap(kTimeoutMs, kMinWindowSize, w, title);
+  bool shown = watch.waitForMap(kTimeoutMs, kMinWindowSize, w, program.title);
   out.ms = nowMs() - start;
+  out.cpuMs = cpuMs(pid);
   out.peakKb = peakRssKb(pid);
-  // Measured: the program is of no further use, and GNUstep may not end on SIGTERM.
-  kill(pid, SIGKILL);
-  int status;
-  waitpid(pid, &status, 0);
+  if (!endProgram(pid)) fprintf(stderr, "startup_bench: %s did not end on SIGTERM\n", program.name);
   return shown && out.peakKb > 0;
 }
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 }  // namespace
 
@@ -132,6 +248,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   int runs = argc > 1 ? std::max(1, atoi(argv[1])) : kDefaultRuns;
+  if (argc > 2) kPrograms[kApp].path = argv[2];
   // Held open for the whole run: an X server started without -noreset (as
   // xvfb-run starts it) resets when its last client goes, and refuses the next
   // run's connection while it does.
@@ -140,35 +257,69 @@ int main(int argc, char** argv) {
     fprintf(stderr, "startup_bench: cannot open the display\n");
     return 2;
   }
-  PrivateTmp tmp;
-  if (!tmp.ok()) {
-    fprintf(stderr, "startup_bench: cannot make a temporary directory\n");
+  PrivateGnustep gnustep;
+  if (!gnustep.ok()) {
+    fprintf(stderr, "startup_bench: cannot make a private GNUstep directory\n");
     return 2;
   }
-  const char* programs[2] = {KT_APP_PATH, KT_BARE_PATH};
-  const char* names[2] = {"application", "bare window"};
-  // Their windows' titles (the application's in English).
-  const char* titles[2] = {"Wyx Ruzudevuvad Uzederu", "bare"};
-  std::vector<double> ms[2], kb[2];
-  // Alternating, so that a change of machine load hits both alike.
-  for (int r = 0; r < runs; r++) {
-    for (int p = 0; p < 2; p++) {
+  printf("application: %s\n", kPrograms[kApp].path);
+  std::vector<double> ms[kKinds][kProgramCount], cpu[kKinds][kProgramCount],
+      kb[kKinds][kProgramCount];
+  for (int kind = 0; kind < kKinds; kind++) {
+    // A warm start finds the daemon and a used home: one unmeasured start of
+    // the application, which waits for the daemon, leaves both.
+    if (kind == Warm) {
       Sample s;
-      if (!runOnce(programs[p], titles[p], tmp.path(), s)) {
-        fprintf(stderr, "startup_bench: %s showed no window\n", programs[p]);
+      if (!runOnce(kPrograms[kApp], gnustep, s)) {
+        fprintf(stderr, "startup_bench: %s showed no window\n", kPrograms[kApp].path);
         return 1;
       }
-      ms[p].push_back(s.ms);
-      kb[p].push_back(double(s.peakKb));
-      printf("%-12s run %d: %7.1f ms to the window, peak RSS %ld KiB\n", names[p], r + 1, s.ms,
-             s.peakKb);
+    }
+    // Alternating, so that a change of machine load hits all alike.
+    for (int r = 0; r < runs; r++) {
+      for (int p = 0; p < kProgramCount; p++) {
+        if (kind != Warm) gnustep.endDaemons();
+        if (kind == First) gnustep.emptyHome();
+        Sample s;
+        if (!runOnce(kPrograms[p], gnustep, s)) {
+          fprintf(stderr, "startup_bench: %s showed no window\n", kPrograms[p].path);
+          return 1;
+        }
+        ms[kind][p].push_back(s.ms);
+        cpu[kind][p].push_back(s.cpuMs);
+        kb[kind][p].push_back(double(s.peakKb));
+        const char* kindName = kind == Warm ? "warm" : kind == Cold ? "cold" : "first";
+        printf("%-6s %-15s run %d: %7.1f ms to the window (%5.1f ms on a CPU), peak RSS %ld KiB\n",
+               kindName, kPrograms[p].name, r + 1, s.ms, s.cpuMs, s.peakKb);
+        fflush(stdout);
+      }
     }
   }
-  double t[2] = {median(ms[0]), median(ms[1])};
-  double m[2] = {median(kb[0]), median(kb[1])};
-  printf("\nmedian of %d runs:\n", runs);
-  for (int p = 0; p < 2; p++) printf("  %-12s %7.1f ms, %8.0f KiB\n", names[p], t[p], m[p]);
-  printf("ratios (application / bare window): time %.2fx (goal 1.15x), memory %.2fx (goal 1.2x)\n",
-         t[0] / t[1], m[0] / m[1]);
+  printf(
+      "\nmedians of %d runs; ratios application / anchor (goal vs like for like: time %.2fx, "
+      "memory %.2fx)\n",
+      runs, kTimeGoal, kMemoryGoal);
+  for (int kind = 0; kind < kKinds; kind++) {
+    double t[kProgramCount], c[kProgramCount], m[kProgramCount];
+    for (int p = 0; p < kProgramCount; p++) {
+      t[p] = median(ms[kind][p]);
+      c[p] = median(cpu[kind][p]);
+      m[p] = median(kb[kind][p]);
+    }
+    printf("%s:\n", kKindNames[kind]);
+    for (int p = 0; p < kProgramCount; p++)
+      printf("  %-15s %7.1f ms (%5.1f ms on a CPU), %8.0f KiB\n", kPrograms[p].name, t[p], c[p],
+             m[p]);
+    for (int anchor : {kLike, kDefaults}) {
+      bool like = anchor == kLike;
+      bool met = t[kApp] / t[anchor] <= kTimeGoal && m[kApp] / m[anchor] <= kMemoryGoal;
+      printf("  vs %-15s time %.2fx (CPU %.2fx), memory %.2fx%s\n",
+             like ? "like for like:" : "defaults:", t[kApp] / t[anchor], c[kApp] / c[anchor],
+             m[kApp] / m[anchor],
+             !like ? ""
+             : met ? "  (goal met)"
+                   : "  (over goal)");
+    }
+  }
   return 0;
 }

@@ -69,6 +69,12 @@ TextWriter& TextWriter::printf(const char* fmt, ...) {
 
 TextWriter& TextWriter::writeChar(int cp, int count) {
   if (count < 1) return *this;
+  // The common case, one ASCII byte with room for it: no loop, no memset.
+  if (count == 1 && cp >= 0 && cp < 0x80 && out->ptr < out->end) {
+    *out->ptr++ = (unsigned char)cp;
+    terminate();
+    return *this;
+  }
   if (cp < 0x80) {
     for (int left = count; left > 0;) {
       if (out->ptr >= out->end) out->overrun(1, left);

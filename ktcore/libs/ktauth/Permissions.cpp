@@ -91,7 +91,9 @@ bool Permissions::readLetters(const char* t, uint32_t* out) {
       continue;
     } else if (isLetter(c)) {
       uint32_t s = mode == Allow ? Allowed : mode == Deny ? Denied : Unset;
-      if (const PermissionGroupDefn* g = lookupGroup(c)) {
+      // Every set has registered the built-in letters (constructor), so the
+      // table is filled: no registry call per byte.
+      if (const PermissionGroupDefn* g = letterGroups[index(c)]) {
         for (int i = 0; i < nCodes; i++)
           if (g->members[i]) out[i] = s;
       } else {

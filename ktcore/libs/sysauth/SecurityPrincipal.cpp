@@ -61,11 +61,11 @@ void SecurityPrincipal::parse(const char* text) {
   bool isGroup = text[0] == kGroupMark;
   const char* name = isGroup ? text + 1 : text;
   const char* colon = strchr(name, kNameEnd);
-  // Letters first: a bad letter leaves the whole entry untouched.
-  ktauth::Permissions read(colon ? colon + 1 : nullptr);
+  // Letters first: a bad letter throws and leaves the set, and so the whole
+  // entry, untouched.
+  permissions.parse(colon ? colon + 1 : nullptr);
   group = isGroup;
   id = colon ? plat::String(name, int(colon - name)) : plat::String(name);
-  permissions = std::move(read);
   displayName.adopt(nullptr);
   applyAllUsersRule();
 }
@@ -90,6 +90,14 @@ const char* SecurityPrincipal::checkedName(bool leadsString) const {
   const char* name = altName.isNull() ? id.c_str() : altName.c_str();
   checkWritableName(name, group, leadsString);
   return name;
+}
+
+size_t SecurityPrincipal::writtenLength() {
+  const char* name = altName.isNull() ? id.c_str() : altName.c_str();
+  // Every letter allowed or denied, and the "!" between them.
+  const size_t kLongestCanonical = ktauth::Permissions::nCodes + 1;
+  size_t letters = permissions.hasText() ? strlen(permissions.toString()) : kLongestCanonical;
+  return (group ? 1 : 0) + strlen(name) + 1 + letters + 1;
 }
 
 bool SecurityPrincipal::canLeadString() const {

@@ -45,6 +45,9 @@ public:
   // string, where a leading blank of its name would be trimmed away.
   void write(plat::DString& out, bool leadsString = true);
   void write(rdr::TextWriter& out, bool leadsString = true);
+  // At most the bytes that write appends, with one separator. Changes nothing:
+  // a set without kept text is counted at its longest canonical letters.
+  size_t writtenLength();
   // Whether the entry may stand first in a string (see isWritableName).
   bool canLeadString() const;
   plat::String getDisplayName();

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -44,22 +45,34 @@ bool keyedBefore(const Keyed& a, const Keyed& b) {
 }  // namespace
 
 void SecurityPrincipalList::parse(const char* text) {
-  std::vector<Keyed> read;
   plat::String copy(text ? text : "");
+  // One slot per comma, so the vectors never grow while reading.
+  size_t pieces = 1;
+  for (const char* p = copy.buf; (p = strchr(p, kEntrySeparator)); p++) pieces++;
+  std::vector<std::unique_ptr<SecurityPrincipal>> read;
+  std::vector<const char*> names;
+  read.reserve(pieces);
+  names.reserve(pieces);
   char* pos = copy.buf;
   while (char* piece = plat::strTok(&pos, kEntrySeparator, false)) {
     if (!*piece) continue;
-    read.push_back(Keyed{std::make_unique<SecurityPrincipal>(), nullptr});
-    read.back().entry->parse(piece);
-    read.back().name = read.back().entry->displayText();
+    read.push_back(std::make_unique<SecurityPrincipal>());
+    read.back()->parse(piece);
+    names.push_back(read.back()->displayText());
   }
   // A stable sort gives each entry the place that inserting the entries one by
   // one at their sorted place would give; texts written by us are sorted already.
-  if (!std::is_sorted(read.begin(), read.end(), keyedBefore))
-    std::stable_sort(read.begin(), read.end(), keyedBefore);
-  clear();
-  principals.reserve(read.size());
-  for (Keyed& k : read) principals.push_back(std::move(k.entry));
+  bool sorted = true;
+  for (size_t i = 1; sorted && i < read.size(); i++)
+    sorted = !sortsBefore(read[i]->isGroup(), names[i], read[i - 1]->isGroup(), names[i - 1]);
+  if (!sorted) {
+    std::vector<Keyed> keyed;
+    keyed.reserve(read.size());
+    for (size_t i = 0; i < read.size(); i++) keyed.push_back(Keyed{std::move(read[i]), names[i]});
+    std::stable_sort(keyed.begin(), keyed.end(), keyedBefore);
+    for (size_t i = 0; i < read.size(); i++) read[i] = std::move(keyed[i].entry);
+  }
+  principals.swap(read);
 }
 
 int SecurityPrincipalList::insertSorted(SecurityPrincipal* entry) {
@@ -82,8 +95,11 @@ int SecurityPrincipalList::insertSorted(SecurityPrincipal* entry) {
 }
 
 plat::String SecurityPrincipalList::write(bool trimmedAtStart) {
-  // A stream keeps its length, so the whole string is built in linear time.
-  rdr::MemOutStream stream;
+  // Sized to the whole string up front: a stream grown by doubling copies
+  // the text again at every step.
+  size_t length = 1;
+  for (const std::unique_ptr<SecurityPrincipal>& p : principals) length += p->writtenLength();
+  rdr::MemOutStream stream(length > size_t(INT_MAX) ? -1 : int(length));
   rdr::TextWriter out(&stream);
   out.writeText("");
   // A name beginning with a blank sorts before most others, but at the start of

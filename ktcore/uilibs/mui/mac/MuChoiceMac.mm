@@ -28,6 +28,8 @@ NSSize emptyControlSize(Class cls) {
 // default is measured with one empty item, which gives the height of an empty title.
 NSSize measureEmptyPopUp() {
   NSPopUpButton* popUp = [[NSPopUpButton alloc] initWithFrame:NSMakeRect(0, 0, 1, 1) pullsDown:NO];
+  // See the choice's constructor.
+  [popUp setAutoenablesItems:NO];
   [popUp addItemWithTitle:@""];
   NSSize size = ui::sizeToFit(popUp, false);
   [popUp release];
@@ -103,6 +105,11 @@ MuChoiceMac::MuChoiceMac(MuContainer* parent, const char* name, const char* labe
     control_ = [[NSComboBox alloc] initWithFrame:initial];
   else
     control_ = [[MuPopUpButtonOC alloc] initWithFrame:initial pullsDown:NO];
+  // Items are enabled unless the program disables them, which is what GNUstep's
+  // validation would find too. Validating an item while its target is still
+  // unset walks the responder chain to the shared document controller, which
+  // makes the shared workspace (make_services, gdnc) before any window shows.
+  if (!isCombo()) [(NSPopUpButton*)control_ setAutoenablesItems:NO];
   // GNUstep clips every view's drawing to its visible rectangle: nothing to switch on.
   labelled_.reset(new LabelledControl(label, control_));
   [control_ release];  // the labelled control's view keeps it

@@ -172,7 +172,10 @@ void MuDialogMac::show() {
     attached_ = true;
     [win orderFront:nil];
   } else {
-    if (!(flags & NoActivate)) [NSApp activateIgnoringOtherApps:YES];
+    // Before the loop runs, launching activates the application itself once the
+    // window is up: activating here would first make GNUstep's shared
+    // workspace, which runs make_services and waits for gdnc.
+    if (!(flags & NoActivate) && [NSApp isRunning]) [NSApp activateIgnoringOtherApps:YES];
     if (!isPositionSet() && ![win isVisible]) {
       NSWindow* parent = parentWindow();
       if (parent && [parent isVisible]) {

@@ -25,6 +25,33 @@ static ktutil::TranslationsInit ktutilTranslationsInit;
 - (void)setShowsStateColumn:(BOOL)shows;
 @end
 
+// Turns a menu's automatic enabling on once the application's loop runs.
+// Validating an item whose action nothing in the responder chain answers
+// (Undo, while no window exists) reaches GNUstep's shared document controller,
+// which creates the shared workspace: that runs make_services on a first start
+// and starts gdnc and waits for it. Before the loop runs no menu is shown, so
+// validation can wait until the window is on screen.
+@interface AppMenuBarLateAutoenabler : NSObject
++ (void)autoenableWhenRunning:(NSMenu*)menu;
+@end
+
+@implementation AppMenuBarLateAutoenabler
++ (void)autoenable:(NSMenu*)menu {
+  [menu setAutoenablesItems:YES];
+  [menu update];
+}
+
++ (void)autoenableWhenRunning:(NSMenu*)menu {
+  if ([NSApp isRunning]) {
+    [menu setAutoenablesItems:YES];
+    return;
+  }
+  [menu setAutoenablesItems:NO];
+  // Fires from the running loop; the menu is retained until then.
+  [self performSelector:@selector(autoenable:) withObject:menu afterDelay:0];
+}
+@end
+
 namespace ui {
 
 namespace {
@@ -140,7 +167,10 @@ Menu::Item* AppMenuBar::createSubmenu(const char* title, Menu::Item* before, boo
   plat::stripMnemonic(plain.data(), nullptr);
   NSMenu* submenu = [ns submenu];
   [submenu setTitle:os::nsStringFromUtf8(plain.data())];
-  [submenu setAutoenablesItems:autoEnables ? YES : NO];
+  if (autoEnables)
+    [AppMenuBarLateAutoenabler autoenableWhenRunning:submenu];
+  else
+    [submenu setAutoenablesItems:NO];
   if ([submenu respondsToSelector:@selector(setShowsStateColumn:)])
     [(id<AppMenuBarStateColumn>)submenu setShowsStateColumn:YES];
   return item;

@@ -39,6 +39,9 @@ struct TextSystem {
   NSTextStorage* storage = nil;
   NSLayoutManager* layout = nil;
   std::unordered_multimap<size_t, Measured> measured;
+  // An immutable copy of the text the storage holds, shared by the remembered
+  // sizes of that text.
+  os::NSAutoPtr<NSAttributedString> held;
 };
 
 // The text system is made once per thread and never freed, like AppKit's own
@@ -108,14 +111,23 @@ NSSize TextMetrics::measure(NSAttributedString* text, int behaviour, float paddi
   size_t key = measuredKey(text, behaviour, effective, width, height);
   if (const Measured* m = findMeasured(key, text, behaviour, effective, width, height))
     return m->size;
-  [textSystem.storage setAttributedString:text];
+  // The same text at another size (layout passes try several widths) keeps the
+  // storage, its glyphs and its one remembered copy: a copy per remembered size
+  // (GNUstep copies attributed strings slowly) and setting the storage again
+  // cost more than a text system built for the one measurement. The
+  // container's new size alone invalidates the layout.
+  if (!textSystem.held || ![textSystem.held.get() isEqualToAttributedString:text]) {
+    [textSystem.storage setAttributedString:text];
+    textSystem.held.reset([text copy]);
+  }
   [container setContainerSize:NSMakeSize(width, height)];
   setBehaviour(behaviour);
   [textSystem.layout glyphRangeForTextContainer:container];
   NSSize size = [textSystem.layout usedRectForTextContainer:container].size;
   if (textSystem.measured.size() >= kMeasuredLimit) textSystem.measured.clear();
-  textSystem.measured.emplace(key, Measured{os::NSAutoPtr<NSAttributedString>([text copy]),
-                                            behaviour, effective, width, height, size});
+  textSystem.measured.emplace(
+      key, Measured{os::NSAutoPtr<NSAttributedString>([textSystem.held.get() retain]), behaviour,
+                    effective, width, height, size});
   return size;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,32 @@ TEST_F(AppMenuBarTest, QuitItemEndsTheLoopWithZero) {
     [app performActionForItemAtIndex:[app indexOfItem:ui::MenuMac::nsItem(bar.quitItem())]];
   });
   EXPECT_EQ(0, loop.run());
+}
+
+// Validation waits for the loop (before it, it would make GNUstep's shared
+// workspace, which starts gdnc), but is not lost: once the loop runs, Undo is
+// disabled while nothing answers undo:, and Quit stays enabled. A bar made in
+// the running loop validates at once.
+TEST_F(AppMenuBarTest, EditMenuIsValidatedOnceTheLoopRuns) {
+  ui::AppLoop loop;
+  std::unique_ptr<ui::AppMenuBar> bar(new ui::AppMenuBar(nullptr, false, false, true));
+  // Undo enabled, auto-enabled, Quit enabled; then the same for a bar made in the loop.
+  std::vector<bool> before, inLoop;
+  auto state = [](ui::AppMenuBar& b) {
+    NSMenu* edit = submenu(b.editMenu());
+    return std::vector<bool>{bool([[edit itemAtIndex:0] isEnabled]), bool([edit autoenablesItems]),
+                             bool([ui::MenuMac::nsItem(b.quitItem()) isEnabled])};
+  };
+  uitest::Later check(20, [&] {
+    before = state(*bar);
+    bar.reset();
+    ui::AppMenuBar made(nullptr, false, false, true);
+    inLoop = state(made);
+    os::AppLoop::quit(0);
+  });
+  loop.run();
+  EXPECT_EQ((std::vector<bool>{false, true, true}), before);
+  EXPECT_EQ((std::vector<bool>{false, true, true}), inLoop);
 }
 
 TEST_F(AppMenuBarTest, KeyEquivalentsAfterTheBarIsGoneReachNothing) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "plat/Markup.h"
@@ -60,7 +61,53 @@ Ink findInk(const kttest::Image& image) {
   return ink;
 }
 
+// The used height of text at width, laid out by a text system made for it.
+int freshHeight(NSAttributedString* text, int width) {
+  NSTextStorage* storage = [[NSTextStorage alloc] initWithAttributedString:text];
+  NSTextContainer* container =
+      [[NSTextContainer alloc] initWithContainerSize:NSMakeSize(width, 1e7)];
+  NSLayoutManager* layout = [[NSLayoutManager alloc] init];
+  [layout addTextContainer:container];
+  [storage addLayoutManager:layout];
+  [container setLineFragmentPadding:0];
+  [layout glyphRangeForTextContainer:container];
+  int height = (int)std::ceil([layout usedRectForTextContainer:container].size.height);
+  [storage release];
+  [layout release];
+  [container release];
+  return height;
+}
+
 }  // namespace
+
+// The thread's storage keeps a text measured again at another size; one that
+// changed in between, even the same string object, is set again.
+TEST(TextMetrics, TextsMeasuredInTurnsMeasureAsInAFreshTextSystem) {
+  ui::TextMetrics metrics(kBehaviour);
+  NSAttributedString* paragraph =
+      str("A paragraph long enough to wrap over several lines at the narrower widths.");
+  NSMutableAttributedString* changing =
+      [[[NSMutableAttributedString alloc] initWithAttributedString:str("short")] autorelease];
+  struct Step {
+    NSAttributedString* text;
+    int width;
+    const char* append;  // to the changing text, before measuring
+  };
+  const Step steps[] = {
+      {paragraph, 300, nullptr},
+      {paragraph, 120, nullptr},
+      {paragraph, 61, nullptr},
+      {changing, 61, nullptr},
+      {changing, 62, " and now a good deal longer than before"},
+      {paragraph, 90, nullptr},
+      {changing, 63, " and longer still, over lines"},
+  };
+  for (const Step& step : steps) {
+    if (step.append) [changing appendAttributedString:str(step.append)];
+    EXPECT_EQ(freshHeight(step.text, step.width), metrics.heightForWidth(step.text, step.width, 0))
+        << [[step.text string] UTF8String] << " at " << step.width;
+  }
+}
 
 TEST(TextMetrics, EmptyTextMeasuresNothing) {
   ui::TextMetrics metrics(kBehaviour);
