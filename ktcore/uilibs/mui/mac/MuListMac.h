@@ -12,6 +12,7 @@
 #include "ui/TableViewDelegate.h"
 
 @class NSScrollView;
+@class NSTableColumn;
 @class NSTableView;
 
 namespace mui {
@@ -52,7 +53,11 @@ public:
   void action(id sender) override;
   void doubleAction(id sender) override;
 
+  // Sizes the columns for the list's width: automatic ones share what the others leave
+  // (unless they follow their content), a last column of width 0 takes the rest.
+  void sizeColumns();
   void distributeColumnWidths();
+  // Fits the automatic columns to their widest texts, then sizes the columns.
   void fitColumnsToContent();
 
   NSTableView* tableView() const { return table_; }
@@ -60,6 +65,11 @@ public:
 
 private:
   bool automatic(int position) const;
+  // The last column, a text column of requested width 0, which the table sizes.
+  bool fillsTheRest(int position) const;
+  double availableWidth() const;
+  static void fixWidth(NSTableColumn* column, double width);
+  void fillRemainingWidth();
   // Widest single-line width of the column's texts.
   double contentWidth(int position);
   void reload();
@@ -71,6 +81,7 @@ private:
   float rowHeight_;
   std::vector<int> requestedWidths_;
   bool selecting_;
+  bool sizingColumns_;
 };
 
 }  // namespace mui
