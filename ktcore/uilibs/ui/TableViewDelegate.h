@@ -42,9 +42,9 @@ public:
   TableViewDelegateCxx& operator=(const TableViewDelegateCxx&) = delete;
 
   // GNUstep never asks for the proposed selection as a whole (the bridge judges
-  // each change once the table reports it) nor for row heights: this sets the table's empty-selection flag from the delegate's
-  // rule and, with variable row heights, the first row's height for all rows.
-  // Call once the delegate is fully made and whenever its answers change.
+  // each change once the table reports it) nor for row heights: this sets the table's
+  // empty-selection flag from the delegate's rule and, with variable row heights, the first row's
+  // height for all rows. Call once the delegate is fully made and whenever its answers change.
   void applyTableRules();
 
   TableViewDelegateOC* bridge() const { return bridge_; }

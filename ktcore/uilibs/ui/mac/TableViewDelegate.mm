@@ -27,8 +27,7 @@ int keyDirection(NSUInteger from, NSUInteger to) {
   NSString* chars = [[NSApp currentEvent] charactersIgnoringModifiers];
   unichar c = [chars length] ? [chars characterAtIndex:0] : 0;
   if (c == NSUpArrowFunctionKey || c == NSPageUpFunctionKey || c == NSEndFunctionKey) return -1;
-  if (c == NSDownArrowFunctionKey || c == NSPageDownFunctionKey || c == NSHomeFunctionKey)
-    return 1;
+  if (c == NSDownArrowFunctionKey || c == NSPageDownFunctionKey || c == NSHomeFunctionKey) return 1;
   return from != NSNotFound && from > to ? -1 : 1;
 }
 
