@@ -87,6 +87,18 @@ void layoutUp(mui::MuContainer* layout) {
 mui::MuSpacer* addRowGap(mui::MuLayout* parent) {
   return mui::MuSpacer::create(parent, 0, mui::Mui::toPixels(kRowGap));
 }
+
+// Sets a flag for its lifetime.
+class Raised {
+public:
+  explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
+  ~Raised() { flag_ = false; }
+  Raised(const Raised&) = delete;
+  Raised& operator=(const Raised&) = delete;
+
+private:
+  bool& flag_;
+};
 }  // namespace
 
 PermissionsDialog::PermissionsDialog()
@@ -100,7 +112,9 @@ PermissionsDialog::PermissionsDialog()
       schemeChoice_(nullptr),
       systemScheme_(nullptr),
       cloudScheme_(nullptr),
-      lastInsertedIndex_(0) {
+      lastInsertedIndex_(0),
+      loading_(false),
+      checksPending_(false) {
   try {
     if (ui::MenuBar* bar = dialog_->getMenuBar(this)) bar->aboutItem(0);
 
@@ -177,7 +191,7 @@ PermissionsDialog::~PermissionsDialog() {
 
 void PermissionsDialog::start() {
   dialog_->setShown(true);
-  setScheme(systemScheme_);
+  loadScheme(systemScheme_);
   showEditorPanels();
   disablePermissionChecks(false);
 }
@@ -219,17 +233,34 @@ void PermissionsDialog::valueChanged(mui::MuElement* source) {
     sui::PermissionsEditor::valueChanged(source);
     return;
   }
-  setScheme(schemeChoice_->getSelected() == kCloudItem
-                ? static_cast<sui::PermissionsScheme*>(cloudScheme_)
-                : static_cast<sui::PermissionsScheme*>(systemScheme_));
+  loadScheme(schemeChoice_->getSelected() == kCloudItem
+                 ? static_cast<sui::PermissionsScheme*>(cloudScheme_)
+                 : static_cast<sui::PermissionsScheme*>(systemScheme_));
   showEditorPanels();
   disablePermissionChecks(false);
   layoutMain();
 }
 
+void PermissionsDialog::loadScheme(sui::PermissionsScheme* scheme) {
+  {
+    Raised loading(loading_);
+    smisc::NameResolverSystemAuth::Batch names(resolver_);
+    setScheme(scheme);
+  }
+  if (checksPending_) {
+    checksPending_ = false;
+    disablePermissionChecks(true);
+  }
+}
+
 void PermissionsDialog::insertEntry(int index, const char* text, const char* iconName) {
   lastInsertedIndex_ = index;
-  disablePermissionChecks(true);
+  // A layout per row of a load of thousands would take minutes; the rows of a
+  // load are laid out once at its end.
+  if (loading_)
+    checksPending_ = true;
+  else
+    disablePermissionChecks(true);
   sui::PermissionsEditor::insertEntry(index, text, iconName);
   if (sui::PermissionsScheme* scheme = currentScheme()) scheme->selectionChanged(index);
   list()->select(index);
@@ -274,6 +305,8 @@ void PermissionsDialog::refuseString(const char* text) {
 }
 
 void PermissionsDialog::loadFromText() {
+  // The check and the load resolve the same names: once.
+  smisc::NameResolverSystemAuth::Batch names(resolver_);
   const char* shown = permissionString_->getText();
   plat::String text(shown ? shown : "");
   plat::unescapeConfigValue(text.buf);
@@ -286,7 +319,7 @@ void PermissionsDialog::loadFromText() {
   }
   permissionsParam()->setParam(text.c_str(), kPreferencePriority);
   lastInsertedIndex_ = 0;
-  setScheme(currentScheme());
+  loadScheme(currentScheme());
   showEditorPanels();
   if (list()->getRowCount() > 0) {
     select(lastInsertedIndex_);
@@ -296,7 +329,7 @@ void PermissionsDialog::loadFromText() {
 }
 
 void PermissionsDialog::showParameter() {
-  currentScheme()->save();
+  if (!saveScheme()) return;  // the editor said why; the field keeps its text
   permissionString_->setText(shownText().c_str());
 }
 

@@ -49,6 +49,8 @@ public:
 
 private:
   void menuItemActivated(ui::Menu::Item* item) override;
+  // Makes the scheme current and loads it, laying out once for all its rows.
+  void loadScheme(sui::PermissionsScheme* scheme);
   void showEditorPanels();
   void disablePermissionChecks(bool keepHelp);
   void layoutMain();
@@ -74,6 +76,8 @@ private:
   cloudAuth::PermissionsSchemeCloudSso* cloudScheme_;
   smisc::NameResolverSystemAuth resolver_;
   int lastInsertedIndex_;
+  bool loading_;
+  bool checksPending_;
 };
 
 #endif

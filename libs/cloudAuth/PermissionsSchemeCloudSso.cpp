@@ -7,6 +7,7 @@
 #include <string>
 
 #include "loc/Localize.h"
+#include "loc/format.h"
 #include "plat/Exception.h"
 #include "cloudAuth/CloudSsoAddDlg.h"
 #include "plat/Uuid.h"
@@ -37,6 +38,15 @@ bool sameName(const plat::String& a, const plat::String& b) {
   if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
   return strcmp(a.c_str(), b.c_str()) == 0;
 }
+
+// Why a piece of the value is not an entry of this scheme, in the user's language.
+plat::Exception refusal(const char* key, const char* piece, const char* field = nullptr) {
+  loc::FormatArg second(field);
+  loc::FormatArg first(piece, field ? &second : nullptr);
+  loc::FormatArg* args = &first;
+  return plat::Exception(
+      loc::formatToNew(loc::translate(key, __FILE__, __LINE__, true), args).c_str());
+}
 }  // namespace
 
 PermissionsSchemeCloudSso::PermissionsSchemeCloudSso(sui::PermissionsSchemeEditor* editor,
@@ -50,10 +60,11 @@ void PermissionsSchemeCloudSso::read(const char* value, sysauth::SecurityPrincip
   while (char* piece = plat::strTok(&pos, kEntrySeparator, false)) {
     if (!*piece) continue;
     char* first = strchr(piece, kFieldSeparator);
-    if (!first) throw ktauth::Permissions::ParseException(piece);
+    std::string uuid = first ? std::string(piece, size_t(first - piece)) : std::string(piece);
+    if (!isUuid(uuid.c_str()))
+      throw refusal("cloudauth_cloudsso_entry_not_uuid", piece, uuid.c_str());
+    if (!first) throw refusal("cloudauth_cloudsso_entry_no_letters", piece);
     char* last = strrchr(piece, kFieldSeparator);
-    std::string uuid(piece, size_t(first - piece));
-    if (!isUuid(uuid.c_str())) throw ktauth::Permissions::ParseException(piece);
     plat::String name =
         first == last ? plat::String() : plat::String(first + 1, int(last - first - 1));
     std::string entryText = uuid + kFieldSeparator + (last[1] ? last + 1 : kDefaultLetters);
@@ -61,7 +72,7 @@ void PermissionsSchemeCloudSso::read(const char* value, sysauth::SecurityPrincip
     entry->parse(entryText.c_str());
     auto known = names.find(uuid.c_str());
     if (known != names.end() && !sameName(known->second, name))
-      throw ktauth::Permissions::ParseException(piece);
+      throw refusal("cloudauth_cloudsso_entry_two_names", piece, uuid.c_str());
     entries.insertSorted(entry.release());
     names[plat::String(uuid.c_str())] = name;
   }
@@ -72,6 +83,7 @@ bool PermissionsSchemeCloudSso::canRead(const char* value) {
   Names names;
   try {
     read(value, entries, names);
+    write(entries, names);
     return true;
   } catch (plat::Exception&) {
     return false;
@@ -97,6 +109,11 @@ const char* PermissionsSchemeCloudSso::iconName(const sysauth::SecurityPrincipal
 }
 
 plat::String PermissionsSchemeCloudSso::writeEntries(sysauth::SecurityPrincipalList& entries) {
+  return write(entries, names_);
+}
+
+plat::String PermissionsSchemeCloudSso::write(sysauth::SecurityPrincipalList& entries,
+                                              const Names& names) {
   rdr::MemOutStream stream;
   rdr::TextWriter out(&stream);
   out.writeText("");
@@ -105,23 +122,23 @@ plat::String PermissionsSchemeCloudSso::writeEntries(sysauth::SecurityPrincipalL
     if (i) out.writeChar(kEntrySeparator);
     out.writeText(entry->getId());
     out.writeChar(kFieldSeparator);
-    auto it = names_.find(entry->getId());
-    out.writeText(it == names_.end() ? entry->getId() : it->second.c_str());
+    auto it = names.find(entry->getId());
+    out.writeText(it == names.end() ? entry->getId() : it->second.c_str());
     out.writeChar(kFieldSeparator);
-    out.writeText(entry->getPermissions().toString());
+    // An empty field reads as "d": a set with nothing in it must say so.
+    const char* letters = entry->getPermissions().toString();
+    out.writeText(*letters ? letters : ktauth::Permissions::noneText);
   }
   plat::String text;
   text.adopt(stream.takeTerminated().data);
   return text;
 }
 
-void PermissionsSchemeCloudSso::removing(int index) {
+void PermissionsSchemeCloudSso::removed(const sysauth::SecurityPrincipal& entry) {
   // The same UUID may stand twice; its name stays while another entry uses it.
-  const char* uuid = entries().at(index)->getId();
-  int uses = 0;
-  for (int i = 0; i < entries().size(); i++)
-    if (strcmp(entries().at(i)->getId(), uuid) == 0) uses++;
-  if (uses == 1) names_.erase(names_.find(uuid));
+  if (entries().find(entry.getId(), false) >= 0) return;
+  auto it = names_.find(entry.getId());
+  if (it != names_.end()) names_.erase(it);
 }
 
 bool PermissionsSchemeCloudSso::isGroupUuid(const char* text) { return text && isUuid(text); }

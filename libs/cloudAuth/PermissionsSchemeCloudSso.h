@@ -30,11 +30,15 @@ public:
   static bool isGroupUuid(const char* text);
 
   // Reads value into entries and names, all or nothing. A piece this scheme
-  // would not write back as it was read (letters that do not parse, a first
-  // field that is no UUID, no ":", one UUID under two display names) throws
-  // ktauth::Permissions::ParseException naming it. So a string of the system
-  // scheme is shown as an error and left as it is when the schemes are switched.
+  // would not write back as it was read throws plat::Exception saying what is
+  // wrong: letters that do not parse (ktauth::Permissions::ParseException), a
+  // first field that is no group UUID, no ":", one UUID under two display
+  // names (translated). So a string of the system scheme is shown as an error
+  // and left as it is when the schemes are switched.
   static void read(const char* value, sysauth::SecurityPrincipalList& entries, Names& names);
+  // Every entry with all three fields; a set with nothing allowed or denied as
+  // ktauth::Permissions::noneText, since an empty field reads as "d".
+  static plat::String write(sysauth::SecurityPrincipalList& entries, const Names& names);
   // Leaves the names that are shown alone.
   bool canRead(const char* value) override;
 
@@ -45,7 +49,7 @@ private:
   plat::String writeEntries(sysauth::SecurityPrincipalList& entries) override;
   plat::String rowText(sysauth::SecurityPrincipal* entry) override;
   const char* iconName(const sysauth::SecurityPrincipal* entry) override;
-  void removing(int index) override;
+  void removed(const sysauth::SecurityPrincipal& entry) override;
 
   Names names_;
 };

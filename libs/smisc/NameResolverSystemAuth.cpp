@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "loc/Localize.h"
 #include "loc/format.h"
@@ -13,6 +15,7 @@
 #include "plat/DString.h"
 #include "plat/num.h"
 #include "score/Mode.h"
+#include "smisc/AccountSnapshot.h"
 
 static smisc::TranslationsInit translationsInit;
 
@@ -25,6 +28,8 @@ const uid_t kServiceOwnerUid = 0;
 const char* translated(const char* key, bool raw) {
   return loc::translate(key, __FILE__, __LINE__, raw);
 }
+
+typedef AccountSnapshot::Account Account;
 
 // By name, else by the whole decimal number as a uid; false when neither is an account.
 bool lookupUser(os::Passwd& pw, const char* name, bool* byNumber) {
@@ -45,9 +50,51 @@ bool lookupUser(os::Passwd& pw, const char* name, bool* byNumber) {
   }
 }
 
+// As lookupUser, from the snapshot when there is one.
+bool findUser(const AccountSnapshot* accounts, const char* name, Account& out, bool* byNumber) {
+  *byNumber = false;
+  if (!accounts) {
+    os::Passwd pw;
+    if (!lookupUser(pw, name, byNumber)) return false;
+    out = Account{pw.pw.pw_name, unsigned(pw.pw.pw_uid), pw.pw.pw_gecos ? pw.pw.pw_gecos : ""};
+    return true;
+  }
+  const Account* found = accounts->userNamed(name);
+  unsigned uid;
+  if (!found && plat::parseDecimalId(name, &uid)) {
+    found = accounts->userWithId(uid);
+    *byNumber = found != nullptr;
+  }
+  if (found) out = *found;
+  return found != nullptr;
+}
+
+// As os::Group::lookup, from the snapshot when there is one.
+bool findGroup(const AccountSnapshot* accounts, const char* name, Account& out, bool* numeric) {
+  *numeric = false;
+  if (!accounts) {
+    os::Group gr;
+    try {
+      if (!gr.lookup(name, numeric)) return false;
+    } catch (plat::Exception&) {
+      return false;
+    }
+    out = Account{gr.gr.gr_name, unsigned(gr.gr.gr_gid), ""};
+    return true;
+  }
+  const Account* found = accounts->groupNamed(name);
+  unsigned gid;
+  if (!found && plat::parseDecimalId(name, &gid)) {
+    found = accounts->groupWithId(gid);
+    *numeric = found != nullptr;
+  }
+  if (found) out = *found;
+  return found != nullptr;
+}
+
 // The GECOS text up to its first comma.
-plat::String fullName(const os::Passwd& pw) {
-  const char* gecos = pw.pw.pw_gecos ? pw.pw.pw_gecos : "";
+plat::String fullName(const Account& user) {
+  const char* gecos = user.gecos.c_str();
   const char* comma = strchr(gecos, ',');
   return comma ? plat::String(gecos, int(comma - gecos)) : plat::String(gecos);
 }
@@ -62,38 +109,77 @@ plat::String ownerText() {
       .takeString();
 }
 
-plat::String userText(const char* name) {
+plat::String userText(const AccountSnapshot* accounts, const char* name) {
   if (!*name) return ownerText();
-  os::Passwd pw;
+  Account user;
   bool byNumber;
-  if (!lookupUser(pw, name, &byNumber)) return plat::String();
-  plat::String full = fullName(pw);
+  if (!findUser(accounts, name, user, &byNumber)) return plat::String();
+  plat::String full = fullName(user);
   if (byNumber)
-    return plat::DString::format("%s (%u=%s)", full.c_str(), unsigned(pw.pw.pw_uid), pw.pw.pw_name);
+    return plat::DString::format("%s (%u=%s)", full.c_str(), user.id, user.name.c_str());
   return plat::DString::format("%s (%s)", full.c_str(), name);
 }
 
-plat::String groupText(const char* name) {
-  os::Group gr;
+plat::String groupText(const AccountSnapshot* accounts, const char* name) {
+  Account group;
   bool numeric = false;
-  try {
-    if (!gr.lookup(name, &numeric)) return plat::String();
-  } catch (plat::Exception&) {
-    return plat::String();
-  }
+  if (!findGroup(accounts, name, group, &numeric)) return plat::String();
   if (!numeric) return plat::String(name);
-  return plat::DString::format("%u (=%s)", unsigned(gr.gr.gr_gid), gr.gr.gr_name);
+  return plat::DString::format("%u (=%s)", group.id, group.name.c_str());
 }
 
-}  // namespace
-
-plat::String NameResolverSystemAuth::displayName(const char* name, const char*, bool isGroup) {
-  if (!name) name = "";
-  plat::String text = isGroup ? groupText(name) : userText(name);
+plat::String resolve(const AccountSnapshot* accounts, const char* name, bool isGroup) {
+  plat::String text = isGroup ? groupText(accounts, name) : userText(accounts, name);
   if (!text.empty()) return text;
   const char* unknown = isGroup ? "smisc_suimodulesystemauth_unknown_group"
                                 : "smisc_suimodulesystemauth_unknown_user";
   return plat::DString::format("%s (%s)", translated(unknown, false), name);
+}
+
+}  // namespace
+
+const char* NameResolverSystemAuth::nameServiceConfig = "/etc/nsswitch.conf";
+
+// What a batch has resolved, and the databases once read.
+struct NameResolverSystemAuth::Remembered {
+  std::unordered_map<std::string, std::string> shown[2];  // users, groups
+  bool accountsRead = false;
+  std::unique_ptr<AccountSnapshot> accounts;  // null: look each name up
+
+  const AccountSnapshot* snapshot() {
+    if (!accountsRead) {
+      accountsRead = true;
+      if (AccountSnapshot::listsEverything(nameServiceConfig)) {
+        accounts.reset(new AccountSnapshot);
+        accounts->read();
+      }
+    }
+    return accounts.get();
+  }
+};
+
+NameResolverSystemAuth::NameResolverSystemAuth() : batches_(0) {}
+
+NameResolverSystemAuth::~NameResolverSystemAuth() {}
+
+NameResolverSystemAuth::Batch::Batch(NameResolverSystemAuth& resolver) : resolver_(resolver) {
+  if (resolver_.batches_++ == 0) resolver_.batch_.reset(new Remembered);
+}
+
+NameResolverSystemAuth::Batch::~Batch() {
+  if (--resolver_.batches_ == 0) resolver_.batch_.reset();
+}
+
+plat::String NameResolverSystemAuth::displayName(const char* name, const char*, bool isGroup) {
+  if (!name) name = "";
+  if (!batch_) return resolve(nullptr, name, isGroup);
+  std::unordered_map<std::string, std::string>& shown = batch_->shown[isGroup ? 1 : 0];
+  auto known = shown.find(name);
+  if (known == shown.end()) {
+    plat::String text = resolve(batch_->snapshot(), name, isGroup);
+    known = shown.emplace(name, text.c_str()).first;
+  }
+  return plat::String(known->second.c_str());
 }
 
 plat::String NameResolverSystemAuth::canonicalName(const char* name, bool isGroup) {

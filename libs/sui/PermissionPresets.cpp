@@ -2,6 +2,8 @@
 
 #include "sui/suiTranslations.h"
 
+#include <cstring>
+
 static sui::TranslationsInit translationsInit;
 
 namespace sui {
@@ -70,6 +72,11 @@ void PermissionPresets::applyBox(ktauth::Permissions& set, char letter, bool den
   } else {
     set.setAllowed(letter);
   }
+}
+
+void PermissionPresets::keepNoneReadable(ktauth::Permissions& set) {
+  if (set.isEmpty() && strcmp(set.toString(), ktauth::Permissions::noneText) != 0)
+    set.parse(ktauth::Permissions::noneText);
 }
 
 }  // namespace sui

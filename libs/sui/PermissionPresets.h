@@ -39,6 +39,10 @@ public:
   // A click on the allow or deny box of letter: ticked allows or denies it,
   // unticked makes it unset.
   static void applyBox(ktauth::Permissions& set, char letter, bool deny, bool ticked);
+  // After an edit of an entry: a set left with nothing allowed and nothing
+  // denied is written as ktauth::Permissions::noneText, which every scheme
+  // reads back as exactly that (an empty letters field may mean "d").
+  static void keepNoneReadable(ktauth::Permissions& set);
 };
 
 }  // namespace sui

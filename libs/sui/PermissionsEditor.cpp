@@ -16,6 +16,7 @@
 #include "mui/MuSpacer.h"
 #include "mui/MuStatic.h"
 #include "plat/Assert.h"
+#include "plat/Exception.h"
 #include "plat/Markup.h"
 #include "sui/PermissionPresets.h"
 #include "mui/Mui.h"
@@ -69,7 +70,8 @@ PermissionsEditor::PermissionsEditor()
       edited_(nullptr),
       current_(nullptr),
       firstSchemeRow_(0),
-      schemeEndIndex_(0) {}
+      schemeEndIndex_(0),
+      saveRefused_(false) {}
 
 PermissionsEditor::~PermissionsEditor() {
   // Schemes go in name order; they may still hand an add dialog to a deleter.
@@ -174,6 +176,8 @@ PermissionsScheme* PermissionsEditor::getScheme(const char* name) {
 }
 
 void PermissionsEditor::setScheme(PermissionsScheme* scheme) {
+  // The table and its columns hear of the rows once, after the whole load.
+  mui::MuList::Update update(list_);
   list_->clear();
   firstSchemeRow_ = 0;
   schemeEndIndex_ = 0;
@@ -181,6 +185,7 @@ void PermissionsEditor::setScheme(PermissionsScheme* scheme) {
   buttons_->setShown(false);
   current_ = scheme;
   edited_ = nullptr;
+  saveRefused_ = false;
   if (scheme) scheme->load();
 }
 
@@ -249,7 +254,14 @@ void PermissionsEditor::notify(mui::MuElement* source, int event) {
 
 void PermissionsEditor::clicked(mui::MuElement* source) {
   if (!current_ || !source || source->getParent() != buttons_) return;
-  current_->buttonPressed(source->getName());
+  try {
+    current_->buttonPressed(source->getName());
+  } catch (plat::Exception& e) {
+    // A change the scheme cannot write (it changes nothing then).
+    showRefusal(e.str());
+    return;
+  }
+  showRefusal(nullptr);
 }
 
 char PermissionsEditor::boxLetter(mui::MuElement* source, bool* deny) {
@@ -275,6 +287,7 @@ void PermissionsEditor::valueChanged(mui::MuElement* source) {
     return;
   }
   if (!edited_ || getSelectedIndex() < 0 || isSchemeReadOnly()) return;
+  ktauth::Permissions before(*edited_);
   if (source == choice_) {
     if (!PermissionPresets::apply(choice_->getSelected(), *edited_)) return;
   } else {
@@ -284,8 +297,33 @@ void PermissionsEditor::valueChanged(mui::MuElement* source) {
     PermissionPresets::applyBox(*edited_, letter, deny,
                                 static_cast<mui::MuCheck*>(source)->getValue());
   }
-  if (current_) current_->save();
+  PermissionPresets::keepNoneReadable(*edited_);
+  if (!saveScheme()) {
+    // Undone: the entry keeps what the parameter holds.
+    *edited_ = before;
+    refresh(true);
+    return;
+  }
   refresh(false);
+}
+
+bool PermissionsEditor::saveScheme() {
+  if (!current_) return true;
+  try {
+    current_->save();
+  } catch (plat::Exception& e) {
+    showRefusal(e.str());
+    return false;
+  }
+  showRefusal(nullptr);
+  return true;
+}
+
+void PermissionsEditor::showRefusal(const char* text) {
+  if (!text && !saveRefused_) return;
+  saveRefused_ = text != nullptr;
+  setInfoMessage(text ? InfoError : InfoNone, text);
+  layoutParents();
 }
 
 void PermissionsEditor::refresh(bool rebuildChoice) {

@@ -76,7 +76,13 @@ public:
   // changes reach clicked and valueChanged through the owner's dispatch.
   void notify(mui::MuElement* source, int event) override;
   void clicked(mui::MuElement* source) override;
+  // An edit whose save fails (plat::Exception) is undone, and the frame of
+  // setInfoMessage says why; nothing is thrown. So are refusals of the
+  // scheme's buttons in clicked.
   void valueChanged(mui::MuElement* source) override;
+  // The current scheme's save; false when it failed, which the information
+  // frame then says. Nothing is thrown.
+  bool saveScheme();
 
   void refresh(bool rebuildChoice);
   void refreshFromSelection(bool rebuildChoice);
@@ -98,6 +104,9 @@ private:
   typedef std::map<plat::String, plat::String, plat::StrLess> Aliases;
 
   void layoutParents();
+  // Shows why a change was refused in the information frame; null hides a
+  // refusal shown before (and nothing else).
+  void showRefusal(const char* text);
   // The letter of a row's "allow.check" or "deny.check", or 0.
   char boxLetter(mui::MuElement* source, bool* deny);
 
@@ -119,6 +128,8 @@ private:
   PermissionsScheme* current_;
   int firstSchemeRow_;
   int schemeEndIndex_;
+  // The information frame shows why the last edit was not saved.
+  bool saveRefused_;
 };
 
 }  // namespace sui

@@ -1,6 +1,8 @@
 #include "sui/PrincipalListScheme.h"
 
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "loc/Localize.h"
 #include "mui/MuDialog.h"
@@ -61,7 +63,7 @@ void PrincipalListScheme::load() {
   locked_ = parameter_->getPriority() >= plat::ConfigParameter::PolicyPriority;
   sysauth::SecurityPrincipalList read;
   try {
-    readEntries(parameter_->getValue(), read);
+    readWritable(parameter_->getValue(), read);
     unreadable_ = false;
     editor_->setInfoMessage(sui::PermissionsSchemeEditor::InfoNone, nullptr);
   } catch (plat::Exception& e) {
@@ -79,10 +81,17 @@ void PrincipalListScheme::load() {
   editor_->select(-1);
 }
 
+void PrincipalListScheme::readWritable(const char* value, sysauth::SecurityPrincipalList& entries) {
+  readEntries(value, entries);
+  // Every edit writes the whole list, so a list that cannot be written as it
+  // was read is refused here: loaded, it would refuse every edit.
+  writeEntries(entries);
+}
+
 bool PrincipalListScheme::canRead(const char* value) {
   sysauth::SecurityPrincipalList scratch;
   try {
-    readEntries(value, scratch);
+    readWritable(value, scratch);
     return true;
   } catch (plat::Exception&) {
     return false;
@@ -121,10 +130,19 @@ void PrincipalListScheme::buttonPressed(const char* name) {
   if (strcmp(name, kRemoveButton) != 0) return;
   int index = editor_->getSelectedIndex();
   if (index < 0) return;
-  removing(index);
-  entries_.remove(index);
+  // Written without the entry before anything changes: a name that may stand
+  // only after another one (a leading blank) cannot be left alone.
+  std::unique_ptr<sysauth::SecurityPrincipal> entry = entries_.take(index);
+  plat::String text;
+  try {
+    text = writeEntries(entries_);
+  } catch (plat::Exception&) {
+    entries_.insertAt(index, std::move(entry));
+    throw;
+  }
+  removed(*entry);
   editor_->removeEntry(index);
-  save();
+  parameter_->setParam(text.c_str(), plat::ConfigParameter::PreferencePriority);
 }
 
 bool PrincipalListScheme::isReadOnly() { return !changeable(); }

@@ -33,14 +33,18 @@ public:
   ktauth::Permissions* getPermissions(int index, bool* readOnly, bool* enabled,
                                       bool* flag) override;
   // Writes nothing while the entries may not be changed (policy, or a value
-  // that could not be read): the parameter keeps its text.
+  // that could not be read): the parameter keeps its text. Throws the
+  // writer's plat::Exception, storing nothing, when the list cannot be written.
   void save() override;
   void selectionChanged(int index) override;
-  // "add" opens the add dialog, "remove" removes the selected entry.
+  // "add" opens the add dialog, "remove" removes the selected entry. A removal
+  // whose list cannot be written throws the writer's plat::Exception and
+  // changes nothing.
   void buttonPressed(const char* name) override;
   bool isReadOnly() override;
 
-  // Whether load would show value (the whole of it), without loading it.
+  // Whether load would show value (the whole of it), without loading it: the
+  // value reads, and its entries can be written back.
   virtual bool canRead(const char* value);
   // A new add dialog on the editor's parent element; an open one is replaced.
   virtual void openAddDialog();
@@ -59,8 +63,8 @@ protected:
   virtual plat::String writeEntries(sysauth::SecurityPrincipalList& entries) = 0;
   virtual plat::String rowText(sysauth::SecurityPrincipal* entry) = 0;
   virtual const char* iconName(const sysauth::SecurityPrincipal* entry) = 0;
-  // Told before an entry is removed.
-  virtual void removing(int) {}
+  // Told once entry was taken out of the list, before it is deleted.
+  virtual void removed(const sysauth::SecurityPrincipal&) {}
   virtual SchemeAddDialog* makeAddDialog(mui::MuDialog* parent) = 0;
   // The dialog was closed with OK.
   virtual void addFromDialog(SchemeAddDialog* dialog) = 0;
@@ -72,6 +76,9 @@ protected:
   int insertEntry(sysauth::SecurityPrincipal* entry);
   // Selects the entry and tells the editor that an add dialog chose it.
   void selectAdded(int index);
+
+  // readEntries, then a trial writeEntries; throws what either throws.
+  void readWritable(const char* value, sysauth::SecurityPrincipalList& entries);
 
 private:
   void updateButtons(int index);

@@ -82,13 +82,26 @@ extern "C" CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEnc
   return encoding == kCFStringEncodingUTF8 ? length * kMaxUtf8BytesPerUnit : length;
 }
 
+// GNUstep takes locks of its own while it makes or releases a string, so the
+// table's lock is never held across such a call: a new string is made
+// outside it, and the one first stored for a text is the one every caller
+// gets.
 extern "C" CFStringRef __CFStringMakeConstantString(const char* cStr) {
   static std::mutex lock;
   static std::map<const char*, CFStringRef>* constants = new std::map<const char*, CFStringRef>;
-  std::lock_guard<std::mutex> guard(lock);
-  CFStringRef& slot = (*constants)[cStr];
-  if (!slot) slot = CFStringCreateWithCString(nullptr, cStr, kCFStringEncodingUTF8);
-  return slot;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    std::map<const char*, CFStringRef>::const_iterator found = constants->find(cStr);
+    if (found != constants->end()) return found->second;
+  }
+  CFStringRef made = CFStringCreateWithCString(nullptr, cStr, kCFStringEncodingUTF8);
+  CFStringRef kept;
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    kept = constants->emplace(cStr, made).first->second;
+  }
+  if (kept != made) CFRelease(made);
+  return kept;
 }
 
 extern "C" CFTypeID CFStringGetTypeID(void) { return kKtStringTypeID; }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -53,6 +57,39 @@ TEST(CFString, ConstantStringsAreSharedPerText) {
   CFStringRef a = CFSTR("key");
   EXPECT_EQ(a, CFSTR("key"));
   EXPECT_EQ("key", utf8Of(a));
+}
+
+// Threads asking at once for constant strings that do not exist yet all get
+// the same one per text.
+TEST(CFString, ConstantStringsMadeFromManyThreadsAtOnceAreShared) {
+  const int kTexts = 64, kThreads = 8, kRounds = 20;
+  static char texts[kTexts][16];
+  for (int i = 0; i < kTexts; ++i) snprintf(texts[i], sizeof texts[i], "constant %d", i);
+  std::vector<std::vector<CFStringRef>> got(kThreads, std::vector<CFStringRef>(kTexts));
+  std::atomic<int> ready(0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      ++ready;
+      while (ready < kThreads) std::this_thread::yield();
+      for (int r = 0; r < kRounds; ++r)
+        for (int i = 0; i < kTexts; ++i) {
+          // Each thread walks the texts from its own starting point.
+          int k = (i + t * kTexts / kThreads) % kTexts;
+          CFStringRef s = __CFStringMakeConstantString(texts[k]);
+          if (r == 0)
+            got[t][k] = s;
+          else if (s != got[t][k])
+            got[t][k] = nullptr;
+        }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int i = 0; i < kTexts; ++i) {
+    ASSERT_NE(nullptr, got[0][i]) << texts[i];
+    EXPECT_EQ(texts[i], utf8Of(got[0][i]));
+    for (int t = 1; t < kThreads; ++t) EXPECT_EQ(got[0][i], got[t][i]) << texts[i];
+  }
 }
 
 TEST(CFString, CompareHonoursCaseAndNumericFlags) {

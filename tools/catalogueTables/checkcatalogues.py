@@ -22,7 +22,7 @@ TOOLS = os.path.dirname(HERE)
 sys.path.insert(0, TOOLS)
 import gencatalogue  # noqa: E402
 
-TOTAL_KEYS = 733
+TOTAL_KEYS = 736
 
 # (table, namespace, function, key prefixes, key count)
 CATALOGUES = [
@@ -39,7 +39,7 @@ CATALOGUES = [
     ("libs/print/printTranslations.strings", "print", None, ["print_"], 31),
     ("libs/screenrecorder/screenrecorderTranslations.strings", "screenrecorder", None,
      ["screenrecorder_"], 71),
-    ("libs/cloudAuth/cloudAuthTranslations.strings", "cloudAuth", None, ["cloudauth_"], 16),
+    ("libs/cloudAuth/cloudAuthTranslations.strings", "cloudAuth", None, ["cloudauth_"], 19),
     ("libs/score/scoreTranslations.strings", "score", None, ["score_"], 12),
     ("ktcore/libs/sysauth/sysauthTranslations.strings", "sysauth", None, ["sysauth_"], 20),
     ("ktcore/libs/product/productTranslations.strings", "product", None, ["product_"], 7),

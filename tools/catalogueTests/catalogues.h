@@ -18,7 +18,7 @@ struct Catalogue {
 };
 
 // All 19 catalogues together hold this many keys.
-const unsigned kTotalKeys = 733;
+const unsigned kTotalKeys = 736;
 const unsigned kCatalogueCount = 19;
 
 }  // namespace cattest
@@ -92,7 +92,7 @@ const unsigned kCatalogueCount = 19;
 #endif
 #if __has_include("cloudAuth/cloudAuthTranslations.h")
 #include "cloudAuth/cloudAuthTranslations.h"
-#define KT_CAT_CLOUDAUTH KT_CATALOGUE(cloudAuth, registerTranslations, 16, "cloudauth_")
+#define KT_CAT_CLOUDAUTH KT_CATALOGUE(cloudAuth, registerTranslations, 19, "cloudauth_")
 #else
 #define KT_CAT_CLOUDAUTH
 #endif

@@ -16,6 +16,7 @@ const unsigned long kUnicodeKeysymBase = 0x01000000;
 // stays in the server's map) and the next one takes another spare key.
 // Between events, a little time for the program to take them in order.
 const int kEventGapMs = 2;
+const int kPersonsClickMs = 60;
 
 void sleepMs(int ms) {
   timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
@@ -99,7 +100,7 @@ void XInput::click(int button, int holdMs, unsigned mods) {
 
 void XInput::clickAt(int x, int y, int button, unsigned mods) {
   moveTo(x, y);
-  click(button, 0, mods);
+  click(button, kPersonsClickMs, mods);
 }
 
 void XInput::keyEvent(unsigned char keycode, bool down) {

@@ -29,6 +29,7 @@ public:
   // Press and release of a button where the pointer is; holdMs between them
   // (0: at the same instant).
   void click(int button = 1, int holdMs = 0, unsigned modifiers = 0);
+  // Held as long as a person holds a click.
   void clickAt(int x, int y, int button = 1, unsigned modifiers = 0);
   void press(int button);
   void release(int button);

@@ -80,6 +80,21 @@ bool XWindowWatch::scan(int minSize, const char* title, MappedWindow& out) {
   return found;
 }
 
+std::vector<MappedWindow> XWindowWatch::viewable(int minSize) {
+  std::vector<MappedWindow> windows;
+  Window rootReturn, parent;
+  Window* children = nullptr;
+  unsigned int n = 0;
+  if (!display_ || !XQueryTree(display_, root_, &rootReturn, &parent, &children, &n))
+    return windows;
+  for (unsigned int i = 0; i < n; i++) {
+    MappedWindow w;
+    if (matches(children[i], minSize, nullptr, w)) windows.push_back(w);
+  }
+  if (children) XFree(children);
+  return windows;
+}
+
 XWindowWatch::~XWindowWatch() {
   if (display_) XCloseDisplay(display_);
 }

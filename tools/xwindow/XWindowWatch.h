@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 struct _XDisplay;
 
@@ -30,6 +31,8 @@ public:
   // be mapped (GNUstep maps small helper windows too), titled title unless
   // that is null (other programs may share the display), and fills where it is.
   bool waitForMap(int timeoutMs, int minSize, MappedWindow& out, const char* title = nullptr);
+  // Every top-level window now viewable, at least minSize pixels each way.
+  std::vector<MappedWindow> viewable(int minSize);
   // The window's area of the screen as an RGB PNG; false on failure.
   bool savePng(const MappedWindow& window, const std::string& path);
   // Asks the window's program to close it, as a window manager does when its

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -20,6 +21,8 @@ const int kPollMs = 20;
 // the program has taken what it was sent.
 const int kSettleMs = 250;
 const int kSettleLimitMs = 5000;
+const int kMinPopupSize = 8;
+const int kPopupHoldMs = 80;
 
 long long nowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -70,6 +73,13 @@ Layout parseLayout(const std::string& text) {
       layout.elements.emplace_back();
       current = &layout.elements.back();
       current->path = value;
+    } else if (current && key == "row") {
+      Row r;
+      int selected = 0;
+      sscanf(value.c_str(), "%d %d,%d,%d,%d %d", &r.index, &r.x, &r.y, &r.width, &r.height,
+             &selected);
+      r.selected = selected != 0;
+      current->rows.push_back(r);
     } else if (current && key == "type" && current->type.empty()) {
       current->type = value;
     } else if (current && key == "abs") {
@@ -147,6 +157,45 @@ bool LiveProgram::click(const std::string& suffix, int dx, int dy, unsigned modi
           kWaitMs))
     return false;
   input_.clickAt(dx < 0 ? e.centerX() : e.x + dx, dy < 0 ? e.centerY() : e.y + dy, 1, modifiers);
+  return true;
+}
+
+bool LiveProgram::choose(const std::string& choice, int index, int count) {
+  Element e;
+  if (!waitFor([&](const Layout& l) { return (e = l.find(choice)).found() && e.enabled(); }))
+    return false;
+  xwindow::XWindowWatch watch(nullptr);
+  std::vector<unsigned long> before;
+  for (const xwindow::MappedWindow& w : watch.viewable(kMinPopupSize)) before.push_back(w.id);
+  input_.moveTo(e.centerX(), e.centerY());
+  // Held a moment: a press and release at once may close the pop-up again.
+  input_.click(1, kPopupHoldMs);
+  long long end = nowMs() + kWaitMs;
+  while (nowMs() < end) {
+    for (const xwindow::MappedWindow& w : watch.viewable(kMinPopupSize)) {
+      if (std::find(before.begin(), before.end(), w.id) != before.end()) continue;
+      // The items fill the pop-up in equal rows, with a line at the end.
+      int itemHeight = (w.height - 1) / count;
+      input_.moveTo(w.x + w.width / 2, w.y + itemHeight * index + itemHeight / 2);
+      input_.click(1, kPopupHoldMs);
+      return true;
+    }
+    usleep(kPollMs * 1000);
+  }
+  return false;
+}
+
+bool LiveProgram::clickRow(const std::string& list, int index, unsigned modifiers) {
+  Row row;
+  if (!waitFor(
+          [&](const Layout& l) {
+            for (const Row& r : l.find(list).rows)
+              if (r.index == index) row = r;
+            return row.height > 0;
+          },
+          kWaitMs))
+    return false;
+  input_.clickAt(row.x + row.width / 2, row.y + row.height / 2, 1, modifiers);
   return true;
 }
 

@@ -19,12 +19,20 @@
 
 namespace wyxtest {
 
+// A row a list shows, on the screen.
+struct Row {
+  int index = 0;
+  int x = 0, y = 0, width = 0, height = 0;
+  bool selected = false;
+};
+
 // One element as the toolkit describes it.
 struct Element {
   std::string path;  // dialog name, then the names (or "#index") of the elements below
   std::string type;
   int x = 0, y = 0, width = 0, height = 0;   // on the screen
   std::map<std::string, std::string> lines;  // the description's other lines
+  std::vector<Row> rows;                     // a list's shown rows
 
   bool found() const { return !path.empty(); }
   // A description line's value, "" without it.
@@ -70,6 +78,11 @@ public:
   // Waits for the element, then clicks its centre (or the point dx, dy from
   // its top-left corner). False when it never appeared.
   bool click(const std::string& suffix, int dx = -1, int dy = -1, unsigned modifiers = 0);
+  // Opens a choice's pop-up with a click and clicks its item index (of
+  // count), as a person picks from it. False when no pop-up opened.
+  bool choose(const std::string& choice, int index, int count);
+  // Clicks row index of a list, once it is shown.
+  bool clickRow(const std::string& list, int index, unsigned modifiers = 0);
   // Lets the program take what was sent: waits until the published trees have
   // not changed for a moment.
   void settle();

@@ -14,12 +14,14 @@
 #import <AppKit/AppKit.h>
 #import <Foundation/Foundation.h>
 
+#include "ktauth/Permissions.h"
 #include "mui/MuCheck.h"
 #include "mui/MuChoice.h"
 #include "mui/MuDialog.h"
 #include "mui/MuEdit.h"
 #include "mui/MuList.h"
 #include "mui/MuiMac.h"
+#include "mui/mac/MuListMac.h"
 #include "os/AppInfo.h"
 #include "os/AppLoop.h"
 #include "plat/ConfigParameter.h"
@@ -219,7 +221,8 @@ TEST_F(WindowTest, RefreshLoadsTheTypedTextTrimmedAndSelectsTheLastEntry) {
 TEST_F(WindowTest, AStringTheSchemeCannotReadIsRefusedAndChangesNothing) {
   start("nobody:d");
   // Bytes that are not UTF-8 never reach the string: the field repairs them.
-  for (const char* bad : {"nobody:d,bob:@", "nobody:#"}) {
+  // Also strings that read but cannot be written back: loaded, every edit would fail.
+  for (const char* bad : {"nobody:d,bob:@", "nobody:#", ", bob:f", ",\t%x:d, :v"}) {
     SCOPED_TRACE(bad);
     DialogAnswer answer(nullptr, nullptr, "ok");
     typeAndRefresh(bad);  // returns once the box was answered
@@ -227,6 +230,77 @@ TEST_F(WindowTest, AStringTheSchemeCannotReadIsRefusedAndChangesNothing) {
     EXPECT_EQ("nobody:d", value());
     EXPECT_EQ(1, list()->getRowCount());
   }
+}
+
+// Nothing allowed, everything denied, one letter denied: what an edit stores
+// reads back as the same entry after "Refresh Users && Groups", in both
+// schemes. The cloud form reads an empty letters field as Normal.
+TEST_F(WindowTest, AnEntryEditedToNothingReadsBackAsNothing) {
+  const std::string group = "550e8400-e29b-41d4-a716-446655440000:Sales:";
+  const std::string allDenied = "!c!h!k!l!p!q!r!s!t!w!z";
+  const struct {
+    int scheme;  // item of the scheme choice
+    std::string value;
+    std::string clicks;  // "+x": untick x's allow box, "!x": tick its deny box
+    std::string stored;
+  } cases[] = {
+      {1, group + "s", "+s", group + "0"},
+      {1, group + "s", "+s" + allDenied, group + "!chklpqrstwz"},
+      {1, group + "s", "+s!q", group + "!q"},
+      {0, "nobody:s", "+s", "nobody:0"},
+      {0, "nobody:s", "+s" + allDenied, "nobody:!chklpqrstwz"},
+      {0, "nobody:s", "+s!q", "nobody:!q"},
+  };
+  start("");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value + " " + c.clicks);
+    ASSERT_TRUE(
+        find("s1.f1.main.schemeChoice")->doAction("select", std::to_string(c.scheme).c_str()));
+    typeAndRefresh(c.value.c_str());
+    ASSERT_EQ(1, list()->getRowCount());
+    select(0);
+    EXPECT_EQ(4, choice()->getSelected());  // Custom
+    for (size_t i = 0; i + 1 < c.clicks.size(); i += 2) {
+      bool deny = c.clicks[i] == '!';
+      ASSERT_TRUE(
+          box(c.clicks[i + 1], deny ? "deny" : "allow")->doAction("click", deny ? "1" : "0"));
+    }
+    EXPECT_EQ(c.stored, value());
+    click("s1.f1.main.tl.refreshtext");
+    click("s1.f1.main.tl.refreshui");
+    EXPECT_EQ(c.stored, value());
+    select(0);
+    EXPECT_EQ(4, choice()->getSelected());
+    ktauth::Permissions set(c.stored.substr(c.stored.rfind(':') + 1).c_str());
+    for (char l : std::string("chklpqrstwz")) {
+      EXPECT_FALSE(box(l, "allow")->getValue()) << l;
+      EXPECT_EQ(set.isDenied(l), box(l, "deny")->getValue()) << l;
+    }
+  }
+}
+
+// A value that cannot be written back shows no entries, and nothing the user
+// does overwrites it; a removal that cannot be written changes nothing.
+TEST_F(WindowTest, WhatCannotBeWrittenBackIsNeverHalfDone) {
+  start(", bob:f");
+  EXPECT_EQ(0, list()->getRowCount());
+  EXPECT_TRUE(find("s1.f1.main.info")->isShown());
+  EXPECT_FALSE(enabled(find("s1.f1.main.split.buttons.add")));
+  click("s1.f1.main.tl.refreshtext");
+  EXPECT_EQ(", bob:f", value());
+
+  typeAndRefresh("nobody:d, bob:d");
+  ASSERT_EQ(2, list()->getRowCount());
+  EXPECT_FALSE(find("s1.f1.main.info")->isShown());
+  select(0);
+  ASSERT_STREQ("nobody (nobody)", list()->getCell(0, 1));
+  click("s1.f1.main.split.buttons.remove");  // " bob" cannot stand first
+  EXPECT_EQ("nobody:d, bob:d", value());
+  EXPECT_EQ(2, list()->getRowCount());
+  EXPECT_TRUE(find("s1.f1.main.info")->isShown());
+  choose(1);
+  EXPECT_EQ("nobody:v, bob:d", value());
+  EXPECT_FALSE(find("s1.f1.main.info")->isShown());
 }
 
 TEST_F(WindowTest, AfterARemovalTheHighlightedRowIsTheOneEdited) {
@@ -310,4 +384,37 @@ TEST_F(WindowTest, ThePresetChoiceHasOneWidthWithAndWithoutASelection) {
   EXPECT_GT(empty, 100) << "as wide as its items, though it shows none";
   select(0);
   EXPECT_EQ(empty, choice()->getSize().x);
+}
+
+// A long string loads in one pass over the list: afterwards the name column
+// is as wide as its widest text, nothing is selected and the controls are
+// off; a refresh selects the last entry and the controls show it.
+TEST_F(WindowTest, ALongStringLoadsFittedAndTheControlsFollowTheSelection) {
+  const int kEntries = 2000;
+  std::string value;
+  for (int i = 0; i < kEntries; i++) {
+    if (i) value += ",";
+    value +=
+        "u" + std::to_string(10000 + i) + (i == kEntries / 2 ? "-with-a-much-longer-name" : "");
+    value += i == kEntries - 1 ? ":v" : ":d";
+  }
+  start(value.c_str());
+  ASSERT_EQ(kEntries, list()->getRowCount());
+  EXPECT_EQ(-1, list()->getSelected());
+  EXPECT_FALSE(enabled(choice()));
+  mui::MuListMac* m = static_cast<mui::MuListMac*>(list());
+  NSTableColumn* names = [[m->tableView() tableColumns] objectAtIndex:1];
+  double fitted = [names width];
+  EXPECT_GT(fitted, 250) << "wide enough for the long name";
+  m->fitColumnsToContent();
+  EXPECT_EQ(fitted, [names width]) << "a fresh fit changes nothing";
+  EXPECT_EQ(kEntries, int([m->tableView() numberOfRows]));
+
+  click("s1.f1.main.tl.refreshui");
+  EXPECT_EQ(value, this->value());
+  ASSERT_EQ(kEntries - 1, list()->getSelected());
+  EXPECT_EQ(kEntries - 1, int([m->tableView() selectedRow]));
+  EXPECT_TRUE(enabled(choice()));
+  EXPECT_EQ(1, choice()->getSelected()) << "the last entry is view-only";
+  EXPECT_EQ(fitted, [names width]);
 }

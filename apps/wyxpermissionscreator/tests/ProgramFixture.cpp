@@ -29,6 +29,8 @@ const int kQuietTimeoutMs = 30000;
 const int kExitTimeoutMs = 10000;
 const int kExitPollMs = 10;
 const int kMinWindowSize = 300;
+// Where a user id without an account is looked for.
+const uid_t kFirstSpareUid = 50000, kLastSpareUid = 60000;
 const useconds_t kFirstFrameUs = 1500 * 1000;
 // The window's title in English: other test programs share the display.
 const char kTitle[] = "Wyx Ruzudevuvad Uzederu";
@@ -131,6 +133,18 @@ void ProgramFixture::TearDown() {
     ADD_FAILURE() << "could not remove " << root_;
 }
 
+bool ProgramFixture::useUserWithoutAccount() {
+  if (geteuid() != 0) return false;
+  for (uid_t uid = kFirstSpareUid; uid < kLastSpareUid; ++uid) {
+    if (getpwuid(uid)) continue;
+    uid_ = uid;
+    gid_ = gid_t(uid);
+    for (const std::string& dir : {root_, home_, systemDir_, root_ + "/tmp"}) giveToChild(dir);
+    return true;
+  }
+  return false;
+}
+
 void ProgramFixture::giveToChild(const std::string& path) const {
   if (geteuid() == 0 && chown(path.c_str(), uid_, gid_) != 0)
     ADD_FAILURE() << "could not give " << path << " to the child's user";
@@ -171,6 +185,7 @@ std::vector<std::string> ProgramFixture::environment(const Env& extra) const {
   for (const auto& kv : vars) {
     bool replaced = false;
     for (const auto& e : extra) replaced = replaced || e.first == kv.first;
+    for (const std::string& name : unset_) replaced = replaced || name == kv.first;
     if (!replaced) env.push_back(kv.first + "=" + kv.second);
   }
   for (const auto& kv : extra) env.push_back(kv.first + "=" + kv.second);

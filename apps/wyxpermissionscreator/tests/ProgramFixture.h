@@ -55,6 +55,11 @@ protected:
   // The runs from now on start the test build, which reads systemDir()
   // instead of the fixed system configuration directory.
   void useTestBuild() { testBuild_ = true; }
+  // The runs from now on are made by a user id that has no account. Only a
+  // test run as root can switch to one: false otherwise.
+  bool useUserWithoutAccount();
+  // The child's environment leaves the variable out.
+  void unsetVariable(const std::string& name) { unset_.push_back(name); }
 
   // Starts the test build without waiting for it: standard output and error go
   // to pipes whose read ends are returned. The child's process id, or -1.
@@ -85,6 +90,7 @@ private:
   uid_t uid_ = 0;
   gid_t gid_ = 0;
   bool testBuild_ = false;
+  std::vector<std::string> unset_;
 };
 
 }  // namespace wyxtest

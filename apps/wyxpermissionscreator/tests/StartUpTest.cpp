@@ -25,6 +25,10 @@ const char kUsageStart[] = "Parameters can be turned on with -<param> or off wit
 const char kRunWithHelp[] = "Run with -help for usage.";
 // The product line that starts the banner: name, version, architecture, build time.
 const char kProductLineStart[] = "Wyx(R) Ruzudevuvad Uzederu 7.19.0 (r13) x64 (";
+// An error line up to its text: priority, time, host, program and process, source.
+const char kErrorLineStart[] =
+    "<11> [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z "
+    "[^ ]* wyxpermissionscreator\\[[0-9]+\\]: wyxpermissionscreator: ";
 // Ends start-up after the configuration files and the arguments before it.
 const std::vector<std::string> kDescribe = {"/?", "xml"};
 
@@ -82,10 +86,9 @@ TEST_F(StartUp, BadArgumentsExitWithStatusOneAndNameTheArgument) {
 
 TEST_F(StartUp, ErrorLineHasTheFullFormatOnStandardError) {
   Result r = run({"bogus"});
-  EXPECT_TRUE(matches(r.err,
-                      "<11> [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z "
-                      "[^ ]* wyxpermissionscreator\\[[0-9]+\\]: wyxpermissionscreator: "
-                      "Bad argument 'bogus'\\.  Run with -help for usage\\.\n"))
+  EXPECT_TRUE(matches(r.err, (std::string(kErrorLineStart) +
+                              "Bad argument 'bogus'\\.  Run with -help for usage\\.\n")
+                                 .c_str()))
       << r.err;
   // The banner heads standard error's output once.
   EXPECT_EQ(r.err.rfind(kProductLineStart, 0), 0u) << r.err;
@@ -194,6 +197,39 @@ TEST_F(StartUp, StartUpMakesThePrivateDirectoriesAndReadsTheProfilesConfiguratio
     ASSERT_EQ(0, stat(dir.c_str(), &st)) << dir;
     EXPECT_EQ(0700u, st.st_mode & 07777) << dir;
   }
+}
+
+// Start-up that fails before the log has its destinations still says why, in
+// an error line that names the operation and the path or account.
+TEST_F(StartUp, FailureBeforeLoggingIsSetUpIsReportedOnStandardError) {
+  writeFile(root() + "/plain", "");
+  struct Case {
+    std::string home;
+    std::string message;
+  } cases[] = {
+      {root() + "/plain", "mkDir(" + root() + "/plain/.wyx): Not a directory (20)"},
+      {"/", "mkDir(//.wyx): Permission denied (13)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.home);
+    Result r = run({}, {{"HOME", c.home}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(matches(r.err, (std::string("^") + kErrorLineStart).c_str())) << r.err;
+    EXPECT_NE(r.err.find("wyxpermissionscreator: " + c.message + "\n"), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(StartUp, UserWithoutAccountOrHomeIsToldWhyStartUpEnds) {
+  if (!useUserWithoutAccount()) GTEST_SKIP() << "only root can start a user without an account";
+  unsetVariable("HOME");
+  Result r = run({});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(matches(
+      r.err,
+      (std::string("^") + kErrorLineStart + "getpwuid\\([0-9]+\\): account not found\n").c_str()))
+      << r.err;
 }
 
 TEST_F(StartUp, UnreadableConfigurationFileStopsStartUp) {

@@ -64,6 +64,7 @@ public:
 private:
   void assignBinary(const plat::Buf& binAddr, int port);
   void checkFamily() const;
+  int wholeFamily() const;
 
   plat::MBuf<unsigned char> addr_;
   plat::String text_;

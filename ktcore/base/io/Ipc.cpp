@@ -2,9 +2,22 @@
 
 #include "io/ipcLog.h"
 #include "rdr/BlockException.h"
+#include "rdr/BufferedNonBlockableInStream.h"
 #include "rdr/InStream.h"
 
 namespace io {
+
+namespace {
+
+// A reader of its own input needs no rewinding while the input blocks; over a
+// non-blocking input it runs dry in mid-message and must go back to its
+// checkpoint to try again, as an asynchronous reader does.
+void setRewinding(rdr::InStream* in, bool synchronous) {
+  rdr::BufferedNonBlockableInStream* nb = dynamic_cast<rdr::BufferedNonBlockableInStream*>(in);
+  in->setRewindable(!synchronous || (nb && nb->isNonBlocking()));
+}
+
+}  // namespace
 
 plat::LogSrc ipcLog("Ipc");
 
@@ -33,7 +46,7 @@ void Ipc::accept(IoConnection* connection) {
   in_ = connection->in;
   out_ = connection->out;
   connection->setHandler(synchronous_ ? nullptr : this, true);
-  if (in_) in_->setRewindable(!synchronous_);
+  if (in_) setRewinding(in_, synchronous_);
 }
 
 void Ipc::disconnect() {
@@ -68,7 +81,7 @@ void Ipc::setSynchronous(bool synchronous) {
   synchronous_ = synchronous;
   if (!io_) return;
   io_->setHandler(synchronous ? nullptr : this, true);
-  if (in_) in_->setRewindable(!synchronous);
+  if (in_) setRewinding(in_, synchronous);
 }
 
 void Ipc::processInput() {

@@ -185,6 +185,17 @@ bool MsgIpc::waitForInput() {
   return true;
 }
 
+void MsgIpc::finishMessage() {
+  while (in_.inMsg()) {
+    try {
+      in_.skipToEnd();
+      in_.endMsg();
+    } catch (rdr::BlockException&) {
+      if (!waitForInput()) throw;
+    }
+  }
+}
+
 void MsgIpc::readMessage(const char* expected) {
   if (stateFn_ != &MsgIpc::readStart)
     throw plat::Exception("MsgIpc::readMessage: not in state startMsg");
@@ -206,7 +217,12 @@ void MsgIpc::readMessage(const char* expected) {
         if (!stateFn_) break;  // a bad name closed the connection
         if (stateFn_ == &MsgIpc::readStart) break;
       } else {
-        if (stateFn_ == &MsgIpc::readStart) break;
+        if (stateFn_ == &MsgIpc::readStart) {
+          // Nothing of a next message yet; part of its header waits for the rest.
+          bool begun = in_.getUnderlying() && in_.getUnderlying()->nUnread() > 0;
+          if (!begun || !waitForInput()) break;
+          continue;
+        }
         if (!waitForInput()) throw rdr::BlockException("Reading from InStream would block");
       }
     }
@@ -216,13 +232,16 @@ void MsgIpc::readMessage(const char* expected) {
   } catch (plat::Exception& e) {
     ipcLog.info("%s: %s", getName(), e.str());
     try {
-      if (in_.inMsg()) {
-        in_.skipToEnd();
-        in_.endMsg();
-      }
+      finishMessage();
       stateFn_ = &MsgIpc::readStart;
+      // The input ended inside a header: no message can follow.
+      if (e.isType("EndOfStream") && in_.getUnderlying() && in_.getUnderlying()->nUnread() > 0)
+        close(true);
     } catch (plat::Exception& skipError) {
+      // Cut off by its peer, or the input failed: the stream cannot reach
+      // the next message, so the connection goes.
       ipcLog.error("%s: skip error: %s", getName(), skipError.str());
+      close(true);
     }
     expected_ = plat::String();
     throw;

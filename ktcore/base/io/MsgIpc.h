@@ -101,6 +101,9 @@ private:
   // Waits until the connection's input is readable; false when it has no
   // descriptor to wait on.
   bool waitForInput();
+  // Skips the rest of an open message and ends it, waiting for that rest on
+  // a non-blocking input.
+  void finishMessage();
   void rebindStreams();
   void notifyReaders();
   void forgetEntry(Readers::iterator entry);

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cwctype>
 
-#include "plat/LogSrc.h"
 #include "rfb/keysym.h"
 
 namespace ktutil {
@@ -12,8 +11,6 @@ namespace ktutil {
 namespace ks = rfb::ks;
 
 namespace {
-
-plat::LogSrc vlog("KeyMapping");
 
 const char* const kChoices[] = {"Alt_L", "Alt_R", "Super_L", "Super_R", "ExtendedChars", nullptr};
 const unsigned kChoiceKeysyms[] = {ks::Alt_L, ks::Alt_R, ks::Super_L, ks::Super_R, 0};
@@ -276,15 +273,6 @@ int toLowerChar(unsigned character) {
   if (character < 128) return tolower(int(character));
   locale_t locale = lowerCaseLocale();
   return locale ? int(towlower_l(wint_t(character), locale)) : int(character);
-}
-
-bool postUnicodeChar(unsigned short character) {
-  static bool told = false;
-  if (!told) {
-    told = true;
-    vlog.info("Cannot type U+%04X: posting keyboard events is not available here", character);
-  }
-  return false;
 }
 
 int virtualKeyForGnustepEvent(int x11KeyCode, unsigned character) {

@@ -60,8 +60,9 @@ unsigned toolkitModifiersFromCocoa(unsigned flags);
 unsigned cocoaModifiersFromToolkit(unsigned bits);
 // Lower case of a character in a UTF-8 locale (ASCII through the C library's table).
 int toLowerChar(unsigned character);
-// Typing a character through posted keyboard events is not available here: answers
-// false (and says so once in the log).
+// Types a character as a key press and release on the X display, to whatever has
+// the keyboard focus; false when there is no display with the XTest extension
+// or no key can be made to produce it.
 bool postUnicodeChar(unsigned short character);
 
 // The Mac virtual key of a GNUstep key event, whose key code is the X keycode: from

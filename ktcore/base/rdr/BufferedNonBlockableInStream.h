@@ -17,6 +17,7 @@ public:
   // Sets a checkpoint; switching to non-blocking also makes the stream
   // rewindable (switching back leaves that as it is).
   virtual void setNonBlocking(bool nb);
+  bool isNonBlocking() const { return nonBlocking; }
 
   // How long a blocking read waits, in milliseconds; -1 waits for ever.
   void setTimeout(int ms) { timeoutMs = ms; }

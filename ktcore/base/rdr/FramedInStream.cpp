@@ -111,6 +111,9 @@ bool FramedInStream::startMsg(bool wait) {
     updateWindow();
     if (!wait) return false;
     throw;
+  } catch (...) {
+    updateWindow();
+    throw;
   }
   inMsg_ = true;
   updateWindow();
@@ -132,21 +135,18 @@ bool FramedInStream::atEnd() {
 bool FramedInStream::overrun(int size) {
   require(inMsg_, "inMsg_", __LINE__);
   synchronise();
-  bool result;
-  if (frameSize_ >= size) {
-    result = underlying_->nUnread() >= size || underlying_->check(false, size);
-  } else if (end > ptr) {
-    // The caller takes the rest of this frame first.
-    result = true;
-  } else {
-    result = nextFrame(false);
-    if (result) {
-      if (frameSize_ == 0) throw EndOfMsg("End of message");
-      result = underlying_->nUnread() > 0 || underlying_->check(false, 1);
-    }
-  }
-  updateWindow();
-  return result;
+  // A refill of the underlying stream may move its buffer before it fails
+  // (the end of the stream, a read error): the window follows it always.
+  struct Follow {
+    FramedInStream* s;
+    ~Follow() { s->updateWindow(); }
+  } follow = {this};
+  if (frameSize_ >= size) return underlying_->nUnread() >= size || underlying_->check(false, size);
+  // The caller takes the rest of this frame first.
+  if (end > ptr) return true;
+  if (!nextFrame(false)) return false;
+  if (frameSize_ == 0) throw EndOfMsg("End of message");
+  return underlying_->nUnread() > 0 || underlying_->check(false, 1);
 }
 
 void FramedInStream::passToEnd(OutStream* out) {

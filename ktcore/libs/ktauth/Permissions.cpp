@@ -37,6 +37,8 @@ Permissions::ParseException::ParseException(const char* text)
   plat::strAppend(type, sizeof(type), "PermissionsParse");
 }
 
+const char Permissions::noneText[] = "0";
+
 Permissions::Permissions() : valid(false) {
   initDefinitions();
   memset(states, 0, sizeof(states));
@@ -211,6 +213,12 @@ bool Permissions::anyAllowed() const {
   for (uint32_t s : states)
     if (s == Allowed) return true;
   return false;
+}
+
+bool Permissions::isEmpty() const {
+  for (int i = 0; i < nCodes; i++)
+    if (states[i] != Unset) return false;
+  return true;
 }
 
 bool Permissions::hasInput() const { return isAllowed(keyEvents) || isAllowed(ptrEvents); }

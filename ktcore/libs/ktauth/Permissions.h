@@ -27,6 +27,11 @@ public:
   static const char noQuery = 'q';
   static const char listen = 'l';
 
+  // The letters text of a set with nothing allowed or denied as the editor
+  // writes it: it reads back as that set in every entry form, where an empty
+  // text does not (the single-sign-on form reads an empty field as "d").
+  static const char noneText[];
+
   class ParseException : public plat::Exception {
   public:
     explicit ParseException(const char* text);
@@ -81,6 +86,8 @@ public:
   bool operator!=(const Permissions& other) const { return !(*this == other); }
   bool contains(const Permissions& other) const;
   bool anyAllowed() const;
+  // No letter allowed or denied.
+  bool isEmpty() const;
   bool hasInput() const;
 
   void merge(const Permissions& other);

@@ -31,6 +31,7 @@ const char kProfileDirEnv[] = "WYX_PROFILE_DIR";
 const char kUserLogDir[] = "$HOME/Library/Logs/wyx";
 const char kRootLogDir[] = "/Library/Logs";
 const char kDefaultLog[] = "*:stderr:10";
+const char kLogParam[] = "Log";
 const char kExeSuffix[] = ".exe";
 const char kDefaultVersion[] = "0.1";
 const char kProductUriParam[] = "_ProductUri";
@@ -55,6 +56,15 @@ plat::String expanded(const char* text) {
 ktutil::ConfigStoreFile& configStore() {
   static ktutil::ConfigStoreFile store;
   return store;
+}
+
+// Start-up failed before the logging defaults were installed: until then
+// every message, the failure's among them, stays in the memory store. The
+// standard-error destination and the Log default replay the store to it, and
+// the caller's report of the failure goes there too.
+void logToStderrAfterEarlyFailure(const char* logSpec) {
+  plat::LogDestFile::createStderrDest(os::AppInfo::getApp(false));
+  plat::Configuration::global()->set(kLogParam, logSpec ? logSpec : kDefaultLog, kDefaultPriority);
 }
 }  // namespace
 
@@ -130,17 +140,22 @@ void initLogging(const char* logSpec, const char* logDir, const char* logFile,
   global->set("LogFile", logFile ? logFile : defaultFile.c_str(), kDefaultPriority);
   plat::LogDestFile::createStderrDest(app);
   plat::LogDestFile::createFileDest(app, enableFileDest);
-  global->set("Log", logSpec ? logSpec : kDefaultLog, kDefaultPriority);
+  global->set(kLogParam, logSpec ? logSpec : kDefaultLog, kDefaultPriority);
 }
 
 void readConfigFiles(plat::Configuration* conf) { configStore().read(true, conf); }
 
 void init(const char* programPath, const char* appName, const char* displayNameKey,
           const char* logSpec, bool enableFileLog, bool readConfig) {
-  initAppInfo(programPath, appName, displayNameKey);
-  initUserDirs();
-  initTranslationPath();
-  initVersionInfo(nullptr);
+  try {
+    initAppInfo(programPath, appName, displayNameKey);
+    initUserDirs();
+    initTranslationPath();
+    initVersionInfo(nullptr);
+  } catch (const plat::Exception&) {
+    logToStderrAfterEarlyFailure(logSpec);
+    throw;
+  }
   initLogging(logSpec, nullptr, nullptr, false);
   plat::Configuration::global()->set(kProductUriParam, kProductUri, kDefaultPriority);
   if (readConfig) readConfigFiles(plat::Configuration::global());

@@ -119,6 +119,18 @@ void SecurityPrincipalList::remove(int index) {
   principals.erase(principals.begin() + index);
 }
 
+std::unique_ptr<SecurityPrincipal> SecurityPrincipalList::take(int index) {
+  PLAT_ASSERT(index >= 0 && index < size());
+  std::unique_ptr<SecurityPrincipal> entry = std::move(principals[index]);
+  principals.erase(principals.begin() + index);
+  return entry;
+}
+
+void SecurityPrincipalList::insertAt(int index, std::unique_ptr<SecurityPrincipal> entry) {
+  PLAT_ASSERT(entry && index >= 0 && index <= size());
+  principals.insert(principals.begin() + index, std::move(entry));
+}
+
 int SecurityPrincipalList::find(const char* id, bool isGroup) const {
   PLAT_ASSERT(id);
   for (size_t i = 0; i < principals.size(); i++)

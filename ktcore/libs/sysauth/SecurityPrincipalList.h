@@ -32,6 +32,9 @@ public:
   plat::String write(bool trimmedAtStart = true);
   SecurityPrincipal* at(int index);
   void remove(int index);
+  // Takes the entry out, closing the gap; insertAt puts one back exactly there.
+  std::unique_ptr<SecurityPrincipal> take(int index);
+  void insertAt(int index, std::unique_ptr<SecurityPrincipal> entry);
   int find(const char* id, bool isGroup) const;
   void removeCustomEntries();
   int size() const { return int(principals.size()); }

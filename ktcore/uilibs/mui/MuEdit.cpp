@@ -1,30 +1,35 @@
 #include "mui/MuEdit.h"
 
+#include <cctype>
 #include <climits>
 #include <cstring>
 
 #include "mui/MuFactory.h"
 #include "plat/configFile.h"
+#include "plat/num.h"
 
 namespace mui {
 
 MuEdit::Factory muEditFactory = nullptr;
 
+namespace {
+
+const int kDecimal = 10;
+
+}  // namespace
+
 bool MuEdit::NumericFilter::isValid(MuEdit*, const char* text, int) {
   if (!*text) return true;
   if (strcmp(text, "-") == 0) return minimum_ < 0;
-  // Digits only, after at most one sign: no blanks, which a library parser would skip.
-  const char* digits = text + ((*text == '-' || *text == '+') ? 1 : 0);
-  if (!*digits) return false;
-  long long value = 0;
-  for (const char* p = digits; *p; p++) {
-    if (*p < '0' || *p > '9') return false;
-    value = value * 10 + (*p - '0');
-    if (value > 1LL + INT_MAX) return false;
-  }
-  if (*text == '-') value = -value;
-  if (value < INT_MIN || value > INT_MAX) return false;
-  if (strcmp(text, "-0") == 0) return false;
+  // Read as strtol reads: leading blanks and one sign, then digits up to the end.
+  const char* end = text;
+  int value = 0;
+  if (!plat::parseInt(&value, &end, kDecimal) || *end) return false;
+  // The rules on zeros hold for what follows the blanks too (" 05", " -0").
+  const char* number = text;
+  while (isspace((unsigned char)*number)) number++;
+  if (strcmp(number, "-0") == 0) return false;
+  const char* digits = number + ((*number == '-' || *number == '+') ? 1 : 0);
   if (digits[0] == '0' && digits[1]) return false;
   return minimum_ <= value && value <= maximum_;
 }

@@ -129,9 +129,11 @@ int MuLayout::preferredMainSize(int cross) {
   std::vector<Child*> shown = shownChildren();
   int fixed, weights, unit = 0;
   sumMain(shown, cross, false, fixed, weights);
+  // Rounded up, so that each stretching child gets at least its preferred size.
   for (Child* c : shown)
     if ((c->flags & SizeMask) == Stretch)
-      unit = std::max(unit, preferredMain(c->element.get(), cross) / c->value);
+      unit = std::max(
+          unit, int((preferredMain(c->element.get(), cross) + (long long)c->value - 1) / c->value));
   int n = int(shown.size());
   return n == 0 ? 0 : weights * unit + fixed + (n - 1) * spacing_;
 }

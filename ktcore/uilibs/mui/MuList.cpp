@@ -33,6 +33,10 @@ void MuList::showRow(int) {}
 
 void MuList::redrawRow(int) {}
 
+void MuList::beginUpdate() {}
+
+void MuList::endUpdate() {}
+
 int MuList::columnIndex(int columnId) const {
   for (size_t i = 0; i < columns_.size(); i++)
     if (columns_[i].id == columnId) return int(i);

@@ -48,6 +48,23 @@ public:
   virtual bool setCell(int row, int columnId, const char* text) = 0;
   virtual void showRow(int row);
   virtual void redrawRow(int row);
+  // Between the two the platform may show the changes of rows, cells and the
+  // selection, and fit the columns, once at the end instead of after each
+  // change; the list's own answers (getSelected too) stay current. They nest.
+  virtual void beginUpdate();
+  virtual void endUpdate();
+
+  // Holds an update of the list for its lifetime.
+  class Update {
+  public:
+    explicit Update(MuList* list) : list_(list) { list_->beginUpdate(); }
+    ~Update() { list_->endUpdate(); }
+    Update(const Update&) = delete;
+    Update& operator=(const Update&) = delete;
+
+  private:
+    MuList* list_;
+  };
 
   // The position of the first column with that id, or -1.
   int columnIndex(int columnId) const;

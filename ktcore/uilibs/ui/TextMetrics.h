@@ -40,6 +40,9 @@ public:
   // The font's default line height, truncated.
   int lineHeight(NSFont* font) const;
   int lineHeight(const plat::Markup::Style& style) const;
+  // The padding a measurement given that padding would use: a negative one is the
+  // container's padding from before. For callers that remember measured sizes.
+  float effectivePadding(float padding) const;
 
 private:
   int typesetterBehavior_;

@@ -78,30 +78,39 @@ TEST_F(CloudSchemeTest, EntriesLoadAsGroupRowsAndSaveWithAllThreeFields) {
 }
 
 // Values this scheme cannot show as they are, among them every string of the
-// system scheme: loading one shows the parser's message and leaves the value
-// exactly as it is, whatever is clicked; switching back shows it unchanged.
+// system scheme: loading one shows what is wrong and leaves the value exactly
+// as it is, whatever is clicked; switching back shows it unchanged.
 TEST_F(CloudSchemeTest, AValueItCannotShowIsAnErrorAndNeverOverwritten) {
-  const std::string cases[] = {
-      "alice:f",
-      "%staff:d",
-      "alice:f,%staff:d",
-      cat({kU1, ":A:f,alice:f"}),
-      cat({kU1, ":A:f,", kU2, ":B:fQ"}),  // bad letters after a good piece
-      "nocolon",
-      cat({kU1}),  // no colon: it would vanish on save
-      ":name:f",   // empty UUID
-      cat({kU1, "x:A:f"}),
-      cat({kU1, ":A:f,", kU1, ":B:v"}),  // one UUID, two names: one would be lost
+  const std::string notUuid = "\" is not a group UUID (e.g. 550e8400-e29b-41d4-a716-446655440000).";
+  const struct {
+    std::string value;
+    std::string message;
+  } cases[] = {
+      {"alice:f", "The entry \"alice:f\" is not an IdP group: \"alice" + notUuid},
+      {"%staff:d", "The entry \"%staff:d\" is not an IdP group: \"%staff" + notUuid},
+      {"alice:f,%staff:d", "The entry \"alice:f\" is not an IdP group"},
+      {cat({kU1, ":A:f,alice:f"}), "The entry \"alice:f\" is not an IdP group"},
+      // bad letters after a good piece
+      {cat({kU1, ":A:f,", kU2, ":B:fQ"}), "Invalid permissions string: fQ"},
+      {"nocolon", "The entry \"nocolon\" is not an IdP group: \"nocolon" + notUuid},
+      // no colon: it would vanish on save
+      {cat({kU1}),
+       cat({"The entry \"", kU1, "\" gives no permissions: an IdP group is written as"})},
+      {":name:f", "The entry \":name:f\" is not an IdP group: \"" + notUuid},  // empty UUID
+      {cat({kU1, "x:A:f"}), cat({"\"", kU1, "x", notUuid})},
+      // one UUID, two names: one would be lost
+      {cat({kU1, ":A:f,", kU1, ":B:v"}),
+       cat({"The entry \"", kU1, ":B:v\" gives the group ", kU1, " a second display name"})},
   };
-  for (const std::string& bad : cases) {
-    SCOPED_TRACE(bad);
-    loadValue(bad);
-    EXPECT_TRUE(editor.showsLoadError(scheme));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    loadValue(c.value);
+    EXPECT_TRUE(editor.showsLoadError(scheme, c.message));
     scheme.addGroup(kU3, "New");
     scheme.buttonPressed("remove");
     scheme.save();  // "Refresh Parameter"
     EXPECT_TRUE(editor.rows.empty());
-    EXPECT_EQ(bad, value());
+    EXPECT_EQ(c.value, value());
   }
   // The system scheme reads a string that the cloud scheme left alone.
   smisc::PermissionsSchemeSystemAuth system(&editor);

@@ -1,15 +1,21 @@
 #include "smisc/NameResolverSystemAuth.h"
 
+#include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "testing/TempDir.h"
 #include "testing/useEnglish.h"
 
 #include "score/Mode.h"
+#include "smisc/AccountSnapshot.h"
 
 namespace {
 
@@ -83,4 +89,78 @@ TEST_F(NameResolverTest, CanonicalNames) {
   };
   for (const auto& c : cases)
     EXPECT_STREQ(c.canonical, resolver.canonicalName(c.name, c.group).c_str()) << c.name;
+}
+
+namespace {
+
+// A name service configuration of the test's own.
+class NameServiceConfig {
+public:
+  explicit NameServiceConfig(const std::string& text) : path_(dir_ / "nsswitch.conf") {
+    std::ofstream(path_) << text;
+    smisc::NameResolverSystemAuth::nameServiceConfig = path_.c_str();
+  }
+  ~NameServiceConfig() { smisc::NameResolverSystemAuth::nameServiceConfig = kSystemConfig; }
+  const char* path() const { return path_.c_str(); }
+
+private:
+  static constexpr const char* kSystemConfig = "/etc/nsswitch.conf";
+  kttest::TempDir dir_;
+  std::string path_;
+};
+
+}  // namespace
+
+TEST(AccountSnapshot, OnlySourcesListedWholeMakeASnapshotComplete) {
+  const struct {
+    const char* config;
+    bool whole;
+  } cases[] = {
+      {"passwd: files systemd\ngroup: files systemd\nhosts: files dns\n", true},
+      {"# comment\npasswd:   files # local\ngroup: files\n", true},
+      {"passwd: files\ngroup: files ldap\n", false},
+      {"passwd: files sss\ngroup: files\n", false},
+      {"passwd: files [NOTFOUND=return] systemd\ngroup: files\n", false},
+      {"passwd: files\n", false},  // the library's own choice for groups
+      {"passwd:\ngroup: files\n", false},
+      {"passwd: files\ngroup: files\npasswd: ldap\n", true},  // the first line counts
+  };
+  for (const auto& c : cases) {
+    NameServiceConfig config(c.config);
+    EXPECT_EQ(c.whole, smisc::AccountSnapshot::listsEverything(config.path())) << c.config;
+  }
+  EXPECT_FALSE(smisc::AccountSnapshot::listsEverything("/no/such/nsswitch.conf"));
+}
+
+// Every account and group of the machine, by name and by number, and names
+// no database has, read from the snapshot as from single look-ups.
+TEST_F(NameResolverTest, ABatchShowsWhatSingleLookUpsShow) {
+  std::vector<std::pair<std::string, bool>> names = {
+      {kNoAccount, false}, {kNoId, false}, {"", false},  {"1x", false},
+      {kNoAccount, true},  {kNoId, true},  {"-1", true}, {"Root", false}};
+  setpwent();
+  while (struct passwd* pw = getpwent()) {
+    names.push_back({pw->pw_name, false});
+    names.push_back({std::to_string(pw->pw_uid), false});
+  }
+  endpwent();
+  setgrent();
+  while (struct group* gr = getgrent()) {
+    names.push_back({gr->gr_name, true});
+    names.push_back({std::to_string(gr->gr_gid), true});
+  }
+  endgrent();
+  std::vector<std::string> single;
+  for (const auto& n : names)
+    single.push_back(resolver.displayName(n.first.c_str(), nullptr, n.second).c_str());
+  for (const char* config : {"passwd: files\ngroup: files\n", "passwd: nis\ngroup: nis\n"}) {
+    SCOPED_TRACE(config);
+    NameServiceConfig nss(config);
+    smisc::NameResolverSystemAuth::Batch batch(resolver);
+    for (int twice = 0; twice < 2; twice++)
+      for (size_t i = 0; i < names.size(); i++)
+        EXPECT_EQ(single[i],
+                  resolver.displayName(names[i].first.c_str(), nullptr, names[i].second).c_str())
+            << names[i].first << (names[i].second ? " (group)" : "");
+  }
 }

@@ -88,11 +88,12 @@ public:
     Button* b = button(name);
     return b && b->enabled;
   }
-  // What a value that cannot be read leaves: no rows, the reader's message as
-  // an error, Add and Remove disabled, the scheme read-only.
-  ::testing::AssertionResult showsLoadError(sui::PermissionsScheme& scheme) {
+  // What a value that cannot be read leaves: no rows, the reader's message
+  // (containing message) as an error, Add and Remove disabled, the scheme read-only.
+  ::testing::AssertionResult showsLoadError(
+      sui::PermissionsScheme& scheme, const std::string& message = "Invalid permissions string") {
     if (!rows.empty()) return ::testing::AssertionFailure() << "rows: " << rowTexts();
-    if (infoLevel != InfoError || info.find("Invalid permissions string") == std::string::npos)
+    if (infoLevel != InfoError || info.find(message) == std::string::npos)
       return ::testing::AssertionFailure() << "message " << infoLevel << " \"" << info << '"';
     if (enabled("add") || enabled("remove"))
       return ::testing::AssertionFailure() << "buttons enabled";

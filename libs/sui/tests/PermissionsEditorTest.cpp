@@ -14,7 +14,9 @@
 #include "mui/MuLayout.h"
 #include "mui/MuList.h"
 #include "mui/MuStatic.h"
+#include "plat/Exception.h"
 #include "sui/PermissionPresets.h"
+#include "sui/tests/EditorPanel.h"
 #include "testing/PermissionLetters.h"
 
 using mui::fake::FakeCheck;
@@ -41,13 +43,17 @@ public:
     return &entries.at(size_t(index));
   }
   void save() override {
+    if (refusal) throw plat::Exception(refusal);
     written.clear();
     for (size_t i = 0; i < entries.size(); i++)
       written += (i ? "," : "") + std::string(entries[i].toString());
     saves++;
   }
   void selectionChanged(int index) override { selections.push_back(index); }
-  void buttonPressed(const char* name) override { pressed.push_back(name); }
+  void buttonPressed(const char* name) override {
+    if (refusal) throw plat::Exception(refusal);
+    pressed.push_back(name);
+  }
   void activate() override { activations++; }
   bool isReadOnly() override { return locked; }
 
@@ -64,32 +70,10 @@ public:
   int saves = 0;
   int activations = 0;
   bool locked = false;
+  const char* refusal = nullptr;  // save and the buttons throw this
 
 private:
   sui::PermissionsSchemeEditor* editor_;
-};
-
-// The editor inside a dialog, with the routing its owner does.
-class Panel : public sui::PermissionsEditor {
-public:
-  Panel() : dialog(mui::fake::FakeToolkit::dialog("panel", 600, 800)) {
-    layout = mui::MuLayout::create(dialog.get(), "main", mui::MuLayout::Vertical);
-    build(layout);
-    for (const ktauth::Permissions::PermissionDefn* d : ktauth::Permissions::getPermissionDefns())
-      if (!isBasicPermission(d->letter)) addPermissionRow(d->letter);
-    dialog->addObserver(this, true);
-  }
-  ~Panel() override {
-    dialog->addObserver(this, false);
-    releasePanel();
-  }
-  void notify(mui::MuElement* source, int event) override {
-    mui::MuObserver::notify(source, event);
-    sui::PermissionsEditor::notify(source, event);
-  }
-
-  std::unique_ptr<mui::MuDialog> dialog;
-  mui::MuLayout* layout;
 };
 
 class EditorTest : public SystemLetters {
@@ -106,7 +90,7 @@ protected:
   // A new panel and a new scheme for it; the scheme of the old panel goes with it.
   void freshPanel() {
     unregistered_.reset();
-    panel.reset(new Panel);
+    panel.reset(new EditorPanel);
     unregistered_.reset(new ListScheme(panel.get()));
     scheme = unregistered_.get();
   }
@@ -141,7 +125,7 @@ protected:
   }
 
   mui::fake::FakeToolkit toolkit;
-  std::unique_ptr<Panel> panel;
+  std::unique_ptr<EditorPanel> panel;
   ListScheme* scheme = nullptr;
 
 private:
@@ -286,4 +270,52 @@ TEST_F(EditorTest, AMessageAboutTheValueShowsInTheInformationFrame) {
   EXPECT_NE(nullptr, strstr(d.c_str(), "Invalid permissions string: &lt;x&gt;")) << d.c_str();
   panel->setInfoMessage(sui::PermissionsSchemeEditor::InfoNone, nullptr);
   EXPECT_FALSE(info->isShown());
+}
+
+// What the scheme cannot write is undone and said, never thrown to the
+// control's action bridge.
+TEST_F(EditorTest, AChangeTheSchemeCannotWriteIsUndoneAndShown) {
+  scheme->add("alice", "d");
+  load();
+  list()->userSelect(0);
+  mui::MuElement* info = panel->layout->find("info");
+  auto shown = [&] {
+    plat::DString d = info->find("split.textLayout.text")->describe();
+    return std::string(d.c_str());
+  };
+  scheme->refusal = "The list cannot be written.";
+  choice()->userPick(PermissionPresets::Custom - PermissionPresets::ViewOnly);
+  EXPECT_STREQ("d", scheme->entries[0].toString()) << "the edit is undone";
+  EXPECT_EQ(PermissionPresets::Normal, choice()->getSelected());
+  EXPECT_FALSE(enabled(box('s', false)));
+  EXPECT_TRUE(info->isShown());
+  EXPECT_NE(std::string::npos, shown().find("The list cannot be written.")) << shown();
+  EXPECT_FALSE(panel->saveScheme());
+
+  panel->split()->find("buttons.remove")->doAction("click", nullptr);
+  EXPECT_TRUE(scheme->pressed.empty());
+  EXPECT_TRUE(info->isShown());
+
+  scheme->refusal = nullptr;
+  choice()->userPick(PermissionPresets::ViewOnly - PermissionPresets::ViewOnly);
+  EXPECT_EQ("v", scheme->written);
+  EXPECT_FALSE(info->isShown()) << "a change that is saved takes the message away";
+}
+
+// An edit that leaves nothing allowed and nothing denied writes "0": an
+// empty letters field may mean "d" to the scheme that reads it.
+TEST_F(EditorTest, AnEntryEditedToNothingIsWrittenAsZero) {
+  scheme->add("alice", "s");
+  load();
+  list()->userSelect(0);
+  box('s', false)->userClick();
+  EXPECT_EQ("0", scheme->written);
+  EXPECT_TRUE(scheme->entries[0].isEmpty());
+  EXPECT_EQ(PermissionPresets::Custom, choice()->getSelected());
+  box('q', true)->userClick();
+  EXPECT_EQ("!q", scheme->written);
+  box('q', true)->userClick();
+  EXPECT_EQ("0", scheme->written);
+  box('s', false)->userClick();
+  EXPECT_EQ("s", scheme->written);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "io/IpInfo.h"
 #include "io/PktInfo.h"
@@ -142,6 +143,89 @@ TEST(IpInfo, MalformedAddressesFailRecoverableChecks) {
     }
   }
   EXPECT_EQ(0, io::IpInfo(static_cast<const sockaddr*>(nullptr), 16).family());
+}
+
+// What is the recoverable check a construction failed, or "" when it made an
+// address.
+std::string failedCheck(const std::function<void()>& make) {
+  try {
+    make();
+  } catch (plat::AssertionFail& e) {
+    return e.expr;
+  }
+  return "";
+}
+
+const char kLengthCheck[] = "len == sizeof(sockaddr_in) || ((len) == sizeof(sockaddr_in6))";
+const char kPortCheck[] = "port >= 0 && port <= 65535";
+
+TEST(IpInfo, SocketAddressLengthMustBeTheFamilys) {
+  struct Case {
+    int family;
+    int len;
+    bool accepted;
+  } cases[] = {
+      {AF_INET, int(sizeof(sockaddr_in)), true},        {AF_INET6, int(sizeof(sockaddr_in6)), true},
+      {AF_INET6, int(sizeof(sockaddr_in)), false},      {AF_INET, int(sizeof(sockaddr_in6)), false},
+      {AF_INET6, int(sizeof(sockaddr_in6)) - 1, false}, {AF_INET, 12, false},
+  };
+  for (const Case& c : cases) {
+    sockaddr_storage storage;
+    memset(&storage, 0, sizeof(storage));
+    storage.ss_family = sa_family_t(c.family);
+    // Exactly len bytes, so that a read past them is seen by the sanitizer.
+    std::vector<unsigned char> bytes(reinterpret_cast<unsigned char*>(&storage),
+                                     reinterpret_cast<unsigned char*>(&storage) + c.len);
+    const sockaddr* sa = reinterpret_cast<const sockaddr*>(bytes.data());
+    std::string check = failedCheck([&] {
+      io::IpInfo a(sa, c.len);
+      io::IpInfo b(sa, c.len);
+      EXPECT_TRUE(a.sameAddress(b));
+    });
+    EXPECT_EQ(c.accepted ? "" : kLengthCheck, check) << c.family << "/" << c.len;
+  }
+}
+
+TEST(IpInfo, PortsOutsideSixteenBitsAreRefused) {
+  unsigned char v4[4] = {1, 2, 3, 4};
+  struct Make {
+    const char* what;
+    std::function<int(int)> portOf;
+  } makes[] = {
+      {"host", [](int port) { return io::IpInfo("1.2.3.4", port).port(); }},
+      {"IPv6 host", [](int port) { return io::IpInfo("[::1]", port).port(); }},
+      {"loopback", [](int port) { return io::IpInfo(port, true, AF_INET).port(); }},
+      {"any IPv6", [](int port) { return io::IpInfo(port, false, AF_INET6).port(); }},
+      {"bytes", [&](int port) { return io::IpInfo(plat::Buf(v4, 4), port).port(); }},
+  };
+  struct Case {
+    int port;
+    bool accepted;
+  } cases[] = {{0, true}, {1, true}, {65535, true}, {65536, false}, {70000, false}, {-1, false}};
+  for (const Make& m : makes) {
+    for (const Case& c : cases) {
+      int got = -1;
+      std::string check = failedCheck([&] { got = m.portOf(c.port); });
+      EXPECT_EQ(c.accepted ? "" : kPortCheck, check) << m.what << " " << c.port;
+      if (c.accepted) {
+        EXPECT_EQ(c.port, got) << m.what;
+      }
+    }
+  }
+}
+
+// A buffer cleared to a length too short for the family the system then
+// writes into it holds no address: nothing reads past its end.
+TEST(IpInfo, ClearedBufferTooShortForItsFamilyHoldsNoAddress) {
+  io::IpInfo a, b;
+  a.clear(int(sizeof(sockaddr_in)));
+  b.clear(int(sizeof(sockaddr_in)));
+  a.sockAddr()->sa_family = AF_INET6;
+  b.sockAddr()->sa_family = AF_INET6;
+  EXPECT_FALSE(a.sameAddress(b));
+  EXPECT_EQ(0, a.port());
+  EXPECT_EQ(0, a.addressBytes().size);
+  EXPECT_FALSE(a.isLoopback());
 }
 
 TEST(IpInfo, SocketEnds) {

@@ -56,9 +56,11 @@ std::string thrownBy(const std::function<void()>& f) {
 }
 
 struct Peer {
-  explicit Peer(bool synchronous, bool nonBlocking = true)
+  // A synchronous peer reads a blocking input unless told otherwise.
+  explicit Peer(bool synchronous) : Peer(synchronous, !synchronous) {}
+  Peer(bool synchronous, bool nonBlocking)
       : log("Ipc:ipccapture:100"),
-        conn(new TestConnection(&record, nonBlocking && !synchronous)),
+        conn(new TestConnection(&record, nonBlocking)),
         ipc(&listener, "peer", synchronous, true) {
     ipc.addReader("a", &reader);
     ipc.addReader("b", &reader);
@@ -276,6 +278,90 @@ TEST(MsgIpcSync, RunDryInsideAMessageWaitsForTheDescriptor) {
   EXPECT_TRUE(done);
   EXPECT_LE(readsWhileWaiting, 3);
   EXPECT_EQ(std::vector<std::string>{"a:the rest comes later"}, p.reader.got);
+}
+
+// Three messages: one frame, two frames, no body.
+const std::string kThree = named("a", "one") +
+                           frame(std::string("\x01"
+                                             "b"
+                                             "two ",
+                                             6),
+                                 false) +
+                           frame("parts") + named("a");
+const std::vector<std::string> kThreeRead = {"a:one", "b:two parts", "a:"};
+
+std::vector<std::string> firstOf(const std::vector<std::string>& all, size_t n) {
+  return std::vector<std::string>(all.begin(), all.begin() + long(n));
+}
+
+// How many of the three are whole in the first cut bytes, and whether the
+// cut falls inside one.
+size_t wholeBefore(size_t cut, bool* inside) {
+  size_t ends[] = {named("a", "one").size(), kThree.size() - named("a").size(), kThree.size()};
+  size_t n = 0;
+  while (n < 3 && ends[n] <= cut) ++n;
+  *inside = cut != 0 && (n == 0 || ends[n - 1] != cut);
+  return n;
+}
+
+TEST(MsgIpcEnd, MessagesCutByThePeerAtEveryOffset) {
+  for (size_t cut = 0; cut < kThree.size(); ++cut) {
+    bool inside;
+    size_t whole = wholeBefore(cut, &inside);
+    // Read by the owner, also where the messages could arrive asynchronously.
+    for (bool synchronous : {true, false}) {
+      SCOPED_TRACE(std::string(synchronous ? "synchronous" : "asynchronous") +
+                   " readMessage, cut at " + std::to_string(cut));
+      Peer p(synchronous);
+      p.conn->send(kThree.substr(0, cut));
+      p.conn->endInput();
+      EXPECT_EQ("End of IO stream", thrownBy([&] {
+                  for (;;) p.ipc.readMessage(nullptr);
+                }));
+      EXPECT_EQ(firstOf(kThreeRead, whole), p.reader.got);
+      // A cut message cannot be skipped: the connection goes with it.
+      EXPECT_EQ(inside, p.record.closed);
+    }
+    {
+      Peer p(true);
+      p.conn->send(kThree.substr(0, cut));
+      p.conn->endInput();
+      p.ipc.readAll();
+      EXPECT_EQ(firstOf(kThreeRead, whole), p.reader.got) << "readAll, cut at " << cut;
+    }
+    {
+      Peer p(false);
+      p.input(kThree.substr(0, cut));
+      p.conn->endInput();
+      if (p.record.handler) p.record.handler->processInput();
+      EXPECT_EQ(firstOf(kThreeRead, whole), p.reader.got) << "asynchronous, cut at " << cut;
+      EXPECT_EQ(std::vector<std::string>{"End of IO stream"}, p.listener.errors)
+          << "asynchronous, cut at " << cut;
+      EXPECT_TRUE(p.record.closed) << "asynchronous, cut at " << cut;
+    }
+  }
+}
+
+// A synchronous reader of a non-blocking input waits for the rest of a
+// message wherever it was cut, and reads it whole.
+TEST(MsgIpcSync, NonBlockingInputCutAtEveryOffsetIsReadWhole) {
+  for (size_t cut = 1; cut < kThree.size(); ++cut) {
+    Peer p(true, true);
+    p.conn->send(kThree.substr(0, cut));
+    std::string failure;
+    std::thread reader([&] {
+      failure = thrownBy([&] {
+        while (p.reader.got.size() < kThreeRead.size()) p.ipc.readMessage(nullptr);
+      });
+    });
+    // The reader has found the descriptor empty before the rest is sent.
+    while (p.conn->reads() < 2) std::this_thread::yield();
+    p.conn->send(kThree.substr(cut));
+    reader.join();
+    EXPECT_EQ("(nothing thrown)", failure) << "cut at " << cut;
+    EXPECT_EQ(kThreeRead, p.reader.got) << "cut at " << cut;
+    EXPECT_FALSE(p.record.closed) << "cut at " << cut;
+  }
 }
 
 TEST(MsgIpcErrors, FailureWhileReadingClosesAndReports) {

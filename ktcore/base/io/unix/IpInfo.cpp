@@ -20,6 +20,7 @@
 #define IO_IPINFO_FAMILIES(e) \
   e " == " IO_IPINFO_XSTR(AF_INET) " || ((" e ") == " IO_IPINFO_XSTR(AF_INET6) ")"
 #define IO_IPINFO_SIZES(e) e " == sizeof(sockaddr_in) || ((" e ") == sizeof(sockaddr_in6))"
+#define IO_IPINFO_PORT "port >= 0 && port <= 65535"
 
 namespace io {
 
@@ -30,13 +31,22 @@ const int kAddrBufferSize = 128;
 const int kHostBufferSize = 1025;
 const int kIpv4Bytes = 4;
 const int kIpv6Bytes = 16;
+const int kMaxPort = 65535;
 
 [[noreturn]] void failCheck(const char* expr, int line) {
   throw plat::AssertionFail(expr, kFile, line);
 }
 
-bool isSockaddrSize(int len) {
-  return len == int(sizeof(sockaddr_in)) || len == int(sizeof(sockaddr_in6));
+// The socket address size of a family; 0 for any other family.
+int sockaddrSize(int family) {
+  if (family == AF_INET) return int(sizeof(sockaddr_in));
+  if (family == AF_INET6) return int(sizeof(sockaddr_in6));
+  return 0;
+}
+
+// A port outside 16 bits would wrap into another one.
+void checkPort(int port, int line) {
+  if (port < 0 || port > kMaxPort) failCheck(IO_IPINFO_PORT, line);
 }
 
 const sockaddr_in* v4(const plat::MBuf<unsigned char>& a) {
@@ -62,7 +72,7 @@ IpInfo::IpInfo(int fd, bool local) {
   if (rc < 0) throw plat::SystemException(local ? "getsockname" : "getpeername", errno);
   addr_.assign(plat::Buf(addr_.data, int(slen)), 0);
   checkFamily();
-  if (!isSockaddrSize(int(slen))) failCheck(IO_IPINFO_SIZES("slen"), __LINE__);
+  if (int(slen) != sockaddrSize(family())) failCheck(IO_IPINFO_SIZES("slen"), __LINE__);
 }
 
 IpInfo::IpInfo(const sockaddr* address, int len) {
@@ -70,11 +80,15 @@ IpInfo::IpInfo(const sockaddr* address, int len) {
   if (!address || len <= 0) return;
   addr_.assign(plat::Buf(address, len), 0);
   checkFamily();
-  if (!isSockaddrSize(len)) failCheck(IO_IPINFO_SIZES("len"), __LINE__);
+  // The length must be the family's: a shorter IPv6 address would be read
+  // past its end.
+  if (len != sockaddrSize(family())) failCheck(IO_IPINFO_SIZES("len"), __LINE__);
 }
 
 IpInfo::IpInfo(int port, bool loopback, int family) {
   os::initSocketProcess();
+  if (family != AF_INET && family != AF_INET6) failCheck(IO_IPINFO_FAMILIES("family"), __LINE__);
+  checkPort(port, __LINE__);
   if (family == AF_INET) {
     sockaddr_in sa;
     memset(&sa, 0, sizeof(sa));
@@ -89,13 +103,12 @@ IpInfo::IpInfo(int port, bool loopback, int family) {
     sa.sin6_port = htons(uint16_t(port));
     sa.sin6_addr = loopback ? in6addr_loopback : in6addr_any;
     addr_.assign(plat::Buf(&sa, sizeof(sa)), 0);
-  } else {
-    failCheck(IO_IPINFO_FAMILIES("family"), __LINE__);
   }
 }
 
 IpInfo::IpInfo(const char* host, int port) {
   os::initSocketProcess();
+  checkPort(port, __LINE__);
   plat::String bare = stripBrackets(host);
   plat::DString service;
   service.appendf("%d", port);
@@ -113,11 +126,13 @@ IpInfo::IpInfo(const char* host, int port) {
 
 IpInfo::IpInfo(const plat::Buf& binAddr, int port) {
   os::initSocketProcess();
+  checkPort(port, __LINE__);
   assignBinary(binAddr, port);
 }
 
 IpInfo::IpInfo(const PktInfo& pktInfo, int port) {
   os::initSocketProcess();
+  checkPort(port, __LINE__);
   assignBinary(pktInfo.address(), port);
   if (family() == AF_INET6 && isLinkLocal())
     reinterpret_cast<sockaddr_in6*>(addr_.data)->sin6_scope_id = pktInfo.interfaceIndex();
@@ -180,8 +195,16 @@ int IpInfo::family() const {
   return sockAddr()->sa_family;
 }
 
+// The family when the bytes hold a whole address of it (a buffer cleared to
+// a short length and filled by the system may not); 0 otherwise.
+int IpInfo::wholeFamily() const {
+  int f = family();
+  int size = sockaddrSize(f);
+  return size > 0 && addr_.size >= size ? f : 0;
+}
+
 int IpInfo::port() const {
-  switch (family()) {
+  switch (wholeFamily()) {
     case AF_INET:
       return ntohs(v4(addr_)->sin_port);
     case AF_INET6:
@@ -192,7 +215,7 @@ int IpInfo::port() const {
 }
 
 plat::Buf IpInfo::addressBytes() const {
-  switch (family()) {
+  switch (wholeFamily()) {
     case AF_INET:
       return plat::Buf(&v4(addr_)->sin_addr, kIpv4Bytes);
     case AF_INET6:
@@ -208,7 +231,7 @@ bool IpInfo::isAny() const {
 }
 
 bool IpInfo::isLoopback() const {
-  switch (family()) {
+  switch (wholeFamily()) {
     case AF_INET:
       return ntohl(v4(addr_)->sin_addr.s_addr) == INADDR_LOOPBACK;
     case AF_INET6:
@@ -226,8 +249,8 @@ bool IpInfo::isLinkLocal() const {
 }
 
 bool IpInfo::sameAddress(const IpInfo& other) const {
-  int f = family();
-  if (f != other.family() || !(f == AF_INET || f == AF_INET6)) return false;
+  int f = wholeFamily();
+  if (f != other.wholeFamily() || !(f == AF_INET || f == AF_INET6)) return false;
   plat::Buf a = addressBytes(), b = other.addressBytes();
   if (memcmp(a.data, b.data, size_t(a.size)) != 0) return false;
   if (f == AF_INET6)

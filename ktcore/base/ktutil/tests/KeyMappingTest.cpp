@@ -166,16 +166,6 @@ TEST(KeyMapping, LowerCaseBeyondAscii) {
   for (const auto& c : cases) EXPECT_EQ(c.lower, toLowerChar(c.c)) << std::hex << c.c;
 }
 
-TEST(KeyMapping, PostingCharactersIsRefusedAndSaidOnce) {
-  plat::LogDestMem::instance().discard(INT_MAX);
-  EXPECT_FALSE(postUnicodeChar('a'));
-  EXPECT_FALSE(postUnicodeChar('b'));
-  int lines = 0;
-  for (auto& e : plat::LogDestMem::instance().entries())
-    if (std::string(e.source.c_str()) == "KeyMapping") ++lines;
-  EXPECT_LE(lines, 1);  // once per process: an earlier test may have said it already
-}
-
 TEST(KeyMapping, GnustepKeyEventsAsMacVirtualKeys) {
   const struct {
     const char* key;

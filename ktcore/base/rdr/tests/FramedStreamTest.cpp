@@ -211,21 +211,26 @@ TEST(FramedStreams, PositionAndLengthCountPayloadOnly) {
   EXPECT_EQ(20, in.pos());
 }
 
-// Over a non-blocking socket: data arrives in pieces.
+// Over a socket, non-blocking unless asked: data arrives in pieces.
 struct SocketFeed {
-  SocketFeed() {
+  explicit SocketFeed(bool nonBlocking = true) {
     EXPECT_EQ(0, socketpair(AF_UNIX, SOCK_STREAM, 0, fds));
-    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    if (nonBlocking) fcntl(fds[0], F_SETFL, O_NONBLOCK);
     in.reset(new FdInStream(fds[0]));
-    in->setNonBlocking(true);
+    if (nonBlocking) in->setNonBlocking(true);
   }
   ~SocketFeed() {
     in.reset();
     close(fds[0]);
-    close(fds[1]);
+    if (fds[1] >= 0) close(fds[1]);
   }
   void send(const std::string& s) {
     ASSERT_EQ(ssize_t(s.size()), write(fds[1], s.data(), s.size()));
+  }
+  // The peer goes: reads past what was sent end the stream.
+  void hangUp() {
+    close(fds[1]);
+    fds[1] = -1;
   }
   int fds[2];
   std::unique_ptr<FdInStream> in;
@@ -261,6 +266,38 @@ TEST(FramedInStream, SplitFirstHeaderIsNotAMessageYet) {
   ASSERT_TRUE(in.startMsg(false));
   EXPECT_EQ('x', in.readU8());
   in.endMsg();
+}
+
+// The peer hangs up after every prefix of three messages (one frame, two
+// frames, empty): each whole message reads back, the cut one ends the
+// stream, and skipping the rest of it ends the stream too.
+TEST(FramedInStream, MessageCutByThePeerEndsTheStreamAtEveryOffset) {
+  const std::vector<std::string> payloads = {"sixteen bytes!!!", "abcdefg", ""};
+  const std::string wire = header(16, true) + payloads[0] + header(3, false) + "abc" +
+                           header(4, true) + "defg" + header(0, true);
+  for (size_t cut = 0; cut < wire.size(); ++cut) {
+    SocketFeed feed(false);
+    feed.send(wire.substr(0, cut));
+    feed.hangUp();
+    InStreamV4 in(feed.in.get());
+    size_t whole = 0;
+    std::string failure = expectThrow([&] {
+      for (; whole < payloads.size(); ++whole) {
+        in.startMsg(true);
+        std::string got(payloads[whole].size(), '\0');
+        const unsigned char* p =
+            in.readBytes(reinterpret_cast<unsigned char*>(&got[0]), int(got.size()));
+        got.assign(reinterpret_cast<const char*>(p), got.size());
+        EXPECT_EQ(payloads[whole], got) << "cut at " << cut;
+        in.endMsg();
+      }
+    });
+    EXPECT_EQ("End of IO stream", failure) << "cut at " << cut;
+    EXPECT_LT(whole, payloads.size()) << "cut at " << cut;
+    if (in.inMsg()) {
+      EXPECT_EQ("End of IO stream", expectThrow([&] { in.skipToEnd(); })) << "cut at " << cut;
+    }
+  }
 }
 
 TEST(FramedStreams, RoundTripThroughASmallWindow) {

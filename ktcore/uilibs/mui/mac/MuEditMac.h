@@ -8,6 +8,7 @@
 
 #include "mui/MuEdit.h"
 #include "mui/mac/LabelledControl.h"
+#include "os/NSAutoPtr.h"
 #include "ui/NSFormatterCxx.h"
 #include "ui/TextField.h"
 #include "ui/TextFieldDelegate.h"
@@ -49,6 +50,8 @@ public:
 
 private:
   int insetHeight() const { return lead_.y + trail_.y; }
+  // The cell's height for its text at that width, remembered with what it was measured for.
+  int cellHeight(NSCell* cell, double textWidth);
 
   std::unique_ptr<ui::TextField> textField_;
   std::unique_ptr<LabelledControl> labelled_;
@@ -57,6 +60,12 @@ private:
   Filter* filter_;
   rfb::Point lead_;
   rfb::Point trail_;
+
+  os::NSAutoPtr<NSString> measuredText_;
+  os::NSAutoPtr<NSFont> measuredFont_;
+  double measuredWidth_;
+  bool measuredFramed_;
+  int measuredHeight_;
 };
 
 }  // namespace mui

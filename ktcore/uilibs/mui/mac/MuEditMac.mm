@@ -35,7 +35,10 @@ MuEditMac::MuEditMac(MuContainer* parent, const char* name, const char* label, i
                      unsigned flags)
     : MuEdit(parent, name, label, type, flags),
       textField_(new ui::TextField(type == Password)),
-      filter_(nullptr) {
+      filter_(nullptr),
+      measuredWidth_(0),
+      measuredFramed_(false),
+      measuredHeight_(0) {
   NSTextField* f = field();
   labelled_.reset(new LabelledControl(label, f));
   delegate_.reset(new ui::TextFieldDelegateCxx(this, f));
@@ -77,12 +80,31 @@ int MuEditMac::getPreferredHeight(int width) {
   int height = 0;
   if (cell) {
     double textWidth = width + [cell titleRectForBounds:NSZeroRect].size.width;
-    height = int([cell cellSizeForBounds:NSMakeRect(0, 0, textWidth, INT_MAX)].height);
+    height = cellHeight(cell, textWidth);
   }
   height -= insetHeight();
   int label = labelled_->preferredHeight(width);
   if (height < label) height = label;
   return height < 0 ? 0 : height;
+}
+
+// Measuring lays the whole text out, which for a text of some hundred
+// kilobytes (a long permission string) takes milliseconds, on every layout
+// pass; comparing the text with the one measured last costs little.
+int MuEditMac::cellHeight(NSCell* cell, double textWidth) {
+  NSString* text = [cell stringValue];
+  NSFont* font = [cell font];
+  bool framed = [cell isBordered] || [cell isBezeled];
+  if (measuredText_.get() && textWidth == measuredWidth_ && framed == measuredFramed_ &&
+      (font == measuredFont_.get() || [font isEqual:measuredFont_.get()]) &&
+      [text isEqualToString:measuredText_.get()])
+    return measuredHeight_;
+  measuredHeight_ = int([cell cellSizeForBounds:NSMakeRect(0, 0, textWidth, INT_MAX)].height);
+  measuredText_.reset([text copy]);
+  measuredFont_.reset([font retain]);
+  measuredWidth_ = textWidth;
+  measuredFramed_ = framed;
+  return measuredHeight_;
 }
 
 int MuEditMac::heightForLines(int lines) {

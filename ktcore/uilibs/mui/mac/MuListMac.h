@@ -34,6 +34,8 @@ public:
   bool setCell(int row, int columnId, const char* text) override;
   void showRow(int row) override;
   void redrawRow(int row) override;
+  void beginUpdate() override;
+  void endUpdate() override;
 
   void setSize(const rfb::Point& size) override;
   int getPreferredWidth(int height) override;
@@ -72,7 +74,13 @@ private:
   void fillRemainingWidth();
   // Widest single-line width of the column's texts.
   double contentWidth(int position);
+  double measureCell(int row, int position);
+  // Forgets the measured widths when what they were measured with has changed.
+  void checkMeasuredWith();
+  void cellChanged(int row, int position);
   void reload();
+  void followReload();
+  bool updating() const { return updates_ > 0; }
 
   NSScrollView* scroll_;
   NSTableView* table_;
@@ -82,6 +90,23 @@ private:
   std::vector<int> requestedWidths_;
   bool selecting_;
   bool sizingColumns_;
+
+  // The measured width of every cell, by column and row (kUnmeasured when not
+  // measured), and each column's widest when known: a changed cell is measured
+  // once instead of every cell on every fit and preferred width.
+  std::vector<std::vector<double>> cellWidths_;
+  std::vector<double> widest_;
+  std::vector<bool> widestKnown_;
+  float measuredHeight_;
+  float measuredPadding_;
+
+  // An update in progress: its depth, what the table is to be told at its end,
+  // and the selection and scroll target that select and showRow asked for.
+  int updates_;
+  bool reloadPending_;
+  bool redrawPending_;
+  int pendingSelection_;
+  int pendingScroll_;
 };
 
 }  // namespace mui

@@ -2,6 +2,7 @@
 
 #import <AppKit/AppKit.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -74,6 +75,7 @@ const double kFitSlack = 4.0;
 const int kIconRowExtra = 4;
 const int kPaddingUnchanged = -1;
 const int kTypesetterControls = 1;
+const double kUnmeasured = -1;
 
 int iconWidth() { return metrics[Mui::IconColumnWidth]; }
 
@@ -100,7 +102,14 @@ MuListMac::MuListMac(MuContainer* parent, const char* name, int flags, Callback*
       table_([[ListTableViewOC alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]),
       rowHeight_(0),
       selecting_(false),
-      sizingColumns_(false) {
+      sizingColumns_(false),
+      measuredHeight_(0),
+      measuredPadding_(0),
+      updates_(0),
+      reloadPending_(false),
+      redrawPending_(false),
+      pendingSelection_(-1),
+      pendingScroll_(-1) {
   // GNUstep clips every view's drawing to its visible rectangle: nothing to switch on.
   tableBridge_.reset(new ui::TableViewDelegateCxx(this, table_, true));
   actionBridge_.reset(new ui::ActionCxx(this, table_));
@@ -156,24 +165,71 @@ void MuListMac::fixWidth(NSTableColumn* column, double width) {
   [column setResizable:NO];
 }
 
-double MuListMac::contentWidth(int position) {
+double MuListMac::measureCell(int row, int position) {
   ui::TextMetrics metrics(kTypesetterControls);
+  ui::AttrString text(getCell(row, position), true);
+  if (!text.get()) return 0;
+  return metrics.sizeForHeight(text.get(), rowHeight_, kPaddingUnchanged).width;
+}
+
+void MuListMac::checkMeasuredWith() {
+  float padding = ui::TextMetrics(kTypesetterControls).effectivePadding(kPaddingUnchanged);
+  if (padding == measuredPadding_ && rowHeight_ == measuredHeight_) return;
+  measuredPadding_ = padding;
+  measuredHeight_ = rowHeight_;
+  for (size_t p = 0; p < cellWidths_.size(); p++) {
+    std::fill(cellWidths_[p].begin(), cellWidths_[p].end(), kUnmeasured);
+    widestKnown_[p] = false;
+  }
+}
+
+double MuListMac::contentWidth(int position) {
+  checkMeasuredWith();
+  if (widestKnown_[position]) return widest_[position];
+  std::vector<double>& widths = cellWidths_[position];
   double widest = 0;
   for (int r = 0; r < getRowCount(); r++) {
-    ui::AttrString text(getCell(r, position), true);
-    if (!text.get()) continue;
-    NSSize size = metrics.sizeForHeight(text.get(), rowHeight_, kPaddingUnchanged);
-    if (size.width > widest) widest = size.width;
+    if (widths[r] == kUnmeasured) widths[r] = measureCell(r, position);
+    if (widths[r] > widest) widest = widths[r];
   }
+  widest_[position] = widest;
+  widestKnown_[position] = true;
   return widest;
 }
 
+// Measured at once while the widest is known, so that it stays known.
+void MuListMac::cellChanged(int row, int position) {
+  if (columns()[position].type == ImageColumn) return;
+  checkMeasuredWith();
+  double& width = cellWidths_[position][row];
+  double old = width;
+  width = kUnmeasured;
+  if (!widestKnown_[position]) return;
+  width = measureCell(row, position);
+  if (width >= widest_[position])
+    widest_[position] = width;
+  else if (old == widest_[position] || old == kUnmeasured)
+    widestKnown_[position] = false;
+}
+
 void MuListMac::reload() {
+  if (updating()) {
+    reloadPending_ = true;
+    followReload();
+    return;
+  }
   tableBridge_->applyTableRules();
   [table_ reloadData];
 }
 
 void MuListMac::select(int row) {
+  if (updating()) {
+    Callback* cb = getCallback();
+    bool selectable = row >= 0 && row < getRowCount() && (!cb || cb->canSelectRow(this, row));
+    pendingSelection_ = selectable ? row : -1;
+    if (selectable) pendingScroll_ = row;
+    return;
+  }
   FlagScope scope(selecting_);
   // GNUstep's deselectAll: obeys the empty-selection flag, which selecting lifts.
   tableBridge_->applyTableRules();
@@ -188,7 +244,7 @@ void MuListMac::select(int row) {
   tableBridge_->applyTableRules();
 }
 
-int MuListMac::getSelected() { return int([table_ selectedRow]); }
+int MuListMac::getSelected() { return updating() ? pendingSelection_ : int([table_ selectedRow]); }
 
 void MuListMac::addColumn(int id, int type, const char* title, int width) {
   int position = int(columns().size());
@@ -217,37 +273,112 @@ void MuListMac::addColumn(int id, int type, const char* title, int width) {
   [table_ addTableColumn:column];
   [column release];
   requestedWidths_.push_back(width);
+  // Rows inserted before the column have no cell in it.
+  cellWidths_.push_back(std::vector<double>(size_t(getRowCount()), 0));
+  widest_.push_back(0);
+  widestKnown_.push_back(true);
 }
 
 void MuListMac::insertRow(int row) {
+  if (row < 0 || row > getRowCount()) row = getRowCount();
   MuList::insertRow(row);
+  // New cells are empty texts, which measure 0.
+  for (std::vector<double>& widths : cellWidths_) widths.insert(widths.begin() + row, 0);
   reload();
 }
 
 void MuListMac::removeRow(int row) {
+  if (row >= 0 && row < getRowCount()) {
+    for (size_t p = 0; p < cellWidths_.size(); p++) {
+      std::vector<double>& widths = cellWidths_[p];
+      if (widths[row] == kUnmeasured || widths[row] >= widest_[p]) widestKnown_[p] = false;
+      widths.erase(widths.begin() + row);
+    }
+  }
   MuList::removeRow(row);
   reload();
 }
 
 void MuListMac::clear() {
   MuList::clear();
+  for (size_t p = 0; p < cellWidths_.size(); p++) {
+    cellWidths_[p].clear();
+    widest_[p] = 0;
+    widestKnown_[p] = true;
+  }
   reload();
 }
 
 bool MuListMac::setCell(int row, int columnId, const char* text) {
-  if (storeCell(row, columnId, text) == NoCell) return false;
+  CellChange change = storeCell(row, columnId, text);
+  if (change == NoCell) return false;
+  if (change == Changed) cellChanged(row, columnIndex(columnId));
   redrawRow(row);
+  // Cheap with the widths kept: the changed cell alone was measured.
   if (getFlags() & FitContent) fitColumnsToContent();
   return true;
 }
 
-void MuListMac::showRow(int row) { [table_ scrollRowToVisible:row]; }
+void MuListMac::showRow(int row) {
+  if (updating())
+    pendingScroll_ = row;
+  else
+    [table_ scrollRowToVisible:row];
+}
 
 void MuListMac::redrawRow(int row) {
-  if (row < 0)
+  if (updating())
+    redrawPending_ = true;
+  else if (row < 0)
     reload();
   else
     [table_ setNeedsDisplayInRect:[table_ rectOfRow:row]];
+}
+
+// What the table's reload does to its selection, which an update keeps for
+// its end: a selected row past the end is dropped, and a table that may not
+// be without a selection takes its last row; either change is reported.
+void MuListMac::followReload() {
+  int rows = getRowCount();
+  bool changed = false;
+  if (pendingSelection_ >= rows) {
+    pendingSelection_ = -1;
+    changed = true;
+  }
+  if (pendingSelection_ < 0 && rows > 0 && !allowEmptySelection(table_)) {
+    pendingSelection_ = rows - 1;
+    changed = true;
+  }
+  if (changed && !selecting_ && rows > 0) notifyObservers(this, ValueChanged);
+}
+
+void MuListMac::beginUpdate() {
+  if (updates_++ > 0) return;
+  pendingSelection_ = int([table_ selectedRow]);
+  pendingScroll_ = -1;
+  reloadPending_ = redrawPending_ = false;
+}
+
+// The table hears of the update's changes in the order they would have come:
+// rows, then where it scrolled and what it selected.
+void MuListMac::endUpdate() {
+  if (updates_ == 0 || --updates_ > 0) return;
+  FlagScope scope(selecting_);
+  // Lets the table take no selection while it reloads, as select does.
+  tableBridge_->applyTableRules();
+  if (reloadPending_)
+    [table_ reloadData];
+  else if (redrawPending_)
+    [table_ setNeedsDisplay:YES];
+  if (pendingScroll_ >= 0 && pendingScroll_ < getRowCount())
+    [table_ scrollRowToVisible:pendingScroll_];
+  if (pendingSelection_ >= 0)
+    [table_ selectRowIndexes:[NSIndexSet indexSetWithIndex:pendingSelection_]
+        byExtendingSelection:NO];
+  else
+    [table_ deselectAll:nil];
+  selecting_ = false;
+  tableBridge_->applyTableRules();
 }
 
 void MuListMac::setSize(const rfb::Point& size) {

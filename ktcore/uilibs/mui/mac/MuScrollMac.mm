@@ -42,9 +42,15 @@ void MuScrollMac::removeChild(MuElement* child) {
 rfb::Point MuScrollMac::getChildOffset() {
   NSClipView* content = [scrollView_ contentView];
   if (!content) return rfb::Point();
+  // The clip view sits inside the border and beside the vertical scroller, which
+  // GNUstep puts on the left.
+  NSRect clip = [content frame];
+  double top = clip.origin.y;
+  if (![scrollView_ isFlipped]) top = [scrollView_ bounds].size.height - NSMaxY(clip);
   NSPoint origin = [content bounds].origin;
-  int x = int(origin.x), y = int(origin.y);
-  return [content isFlipped] ? rfb::Point(-x, -y) : rfb::Point(-x, y);
+  int x = int(clip.origin.x) - int(origin.x);
+  int y = int(top) + ([content isFlipped] ? -int(origin.y) : int(origin.y));
+  return rfb::Point(x, y);
 }
 
 void MuScrollMac::layout() {

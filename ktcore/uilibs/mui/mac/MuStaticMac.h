@@ -29,15 +29,25 @@ public:
   void styleChanged() override;
   void enabledStateChanged() override;
   void setLabel(const char* text, bool bold, bool truncate) override;
+  // A truncating static cuts its text again for the new width.
+  void setSize(const rfb::Point& size) override;
 
   ui::TextView* textView() const { return textView_.get(); }
 
 private:
   // The shown text in the effective style.
   void buildText(ui::AttrString& text) const;
+  // Puts the shown text, cut to the width when truncating, into the text view.
+  void showText();
+  // Cuts text to the longest beginning that fits width with an ellipsis after it.
+  void cutToFit(ui::AttrString& text, int width) const;
+
+  static const int kNotFitted = -1;
 
   std::unique_ptr<ui::TextView> textView_;
   plat::String shown_;
+  // The width the shown text was cut for; kNotFitted when it is shown whole.
+  int fittedWidth_;
 };
 
 }  // namespace mui

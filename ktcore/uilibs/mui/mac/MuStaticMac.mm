@@ -3,6 +3,7 @@
 #import <AppKit/AppKit.h>
 
 #include <cstring>
+#include <vector>
 
 #include "mui/mac/MuCommonMac.h"
 #include "ui/AttrString.h"
@@ -20,6 +21,9 @@ const int kHeadingSize = 140;
 const int kDetailSize = 110;
 const float kLineSpacing = 2.0f;
 const int kTypesetterLatest = -1;
+const char* const kEllipsis = "\u2026";
+// Room for a line of any size: the text is measured on one line of its own width.
+const int kRoomyHeight = 10000;
 
 }  // namespace
 
@@ -30,7 +34,8 @@ MuStatic* MuStaticMac::factory(MuContainer* parent, const char* name, const char
 MuStaticMac::MuStaticMac(MuContainer* parent, const char* name, const char* label, int type)
     : MuStatic(parent, name, label, type),
       textView_(new ui::TextView(nullptr, type == Selectable, true)),
-      shown_("") {
+      shown_(""),
+      fittedWidth_(kNotFitted) {
   if (type == Heading) {
     style().weight = kHeadingWeight;
     style().size = kHeadingSize;
@@ -59,10 +64,26 @@ void MuStaticMac::setLabel(const char* text, bool bold, bool truncate) {
   const char* wanted = text ? text : "";
   if (strcmp(shown_.c_str(), wanted) != 0) shown_ = wanted;
   MuStatic::setLabel(shown_.c_str(), bold, truncate);
+  showText();
+  enabledStateChanged();
+}
 
+void MuStaticMac::setSize(const rfb::Point& size) {
+  MuStatic::setSize(size);
+  if (!getTruncate() || size.x == fittedWidth_) return;
+  showText();
+  enabledStateChanged();
+}
+
+void MuStaticMac::showText() {
   ui::AttrString attributed;
   buildText(attributed);
-  if (truncate && *shown_.c_str()) attributed.setLineBreakMode(NSLineBreakByTruncatingTail);
+  fittedWidth_ = kNotFitted;
+  if (getTruncate() && *shown_.c_str()) {
+    attributed.setLineBreakMode(NSLineBreakByTruncatingTail);
+    fittedWidth_ = getSize().x;
+    cutToFit(attributed, fittedWidth_);
+  }
   ui::setControlAttributedText(textView_->view(), attributed.get());
   switch (getType()) {
     case Text:
@@ -78,7 +99,44 @@ void MuStaticMac::setLabel(const char* text, bool bold, bool truncate) {
     default:
       break;
   }
-  enabledStateChanged();
+}
+
+// GNUstep ignores tail truncation and slices the last glyph at the edge: the text is
+// cut at a character boundary and ends in an ellipsis here instead.
+void MuStaticMac::cutToFit(ui::AttrString& text, int width) const {
+  NSMutableAttributedString* s = text.get();
+  ui::TextMetrics metrics(kTypesetterLatest);
+  if (metrics.widthForHeight(s, kRoomyHeight, 0) <= width) return;
+  NSString* chars = [s string];
+  NSUInteger length = [chars length];
+  // Ends of the whole characters, so that no cut splits one.
+  std::vector<NSUInteger> ends;
+  for (NSUInteger i = 0; i < length; i = NSMaxRange([chars
+                                         rangeOfComposedCharacterSequenceAtIndex:i]))
+    ends.push_back(NSMaxRange([chars rangeOfComposedCharacterSequenceAtIndex:i]));
+  NSCharacterSet* blanks = [NSCharacterSet whitespaceAndNewlineCharacterSet];
+  NSString* ellipsis = [NSString stringWithUTF8String:kEllipsis];
+  // The longest beginning that fits with the ellipsis; blanks before it are dropped.
+  NSMutableAttributedString* best = nil;
+  size_t low = 0, high = ends.size();
+  while (low < high) {
+    size_t mid = (low + high) / 2;
+    NSUInteger end = ends[mid];
+    while (end > 0 && [blanks characterIsMember:[chars characterAtIndex:end - 1]]) end--;
+    NSMutableAttributedString* candidate = [[s mutableCopy] autorelease];
+    [candidate replaceCharactersInRange:NSMakeRange(end, length - end) withString:ellipsis];
+    if (metrics.widthForHeight(candidate, kRoomyHeight, 0) <= width) {
+      best = candidate;
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  if (!best) {
+    best = [[s mutableCopy] autorelease];
+    [best replaceCharactersInRange:NSMakeRange(0, length) withString:ellipsis];
+  }
+  [s setAttributedString:best];
 }
 
 void MuStaticMac::enabledStateChanged() {

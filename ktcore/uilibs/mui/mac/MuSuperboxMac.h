@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "mui/MuSuperbox.h"
+#include "os/NotificationRegister.h"
 #include "plat/String.h"
 #include "ui/AppEventFilter.h"
 #include "ui/TextFieldDelegate.h"
@@ -17,7 +18,10 @@ namespace mui {
 
 class LabelledControl;
 
-class MuSuperboxMac : public MuSuperbox, public ui::TextFieldDelegate, public ui::AppEventFilter {
+class MuSuperboxMac : public MuSuperbox,
+                      public ui::TextFieldDelegate,
+                      public ui::AppEventFilter,
+                      public os::NotificationCallback {
 public:
   // The muSuperboxFactory hook.
   static MuSuperbox* factory(MuContainer* parent, const char* name, const char* label,
@@ -45,6 +49,8 @@ public:
   unsigned long long globalMonitorMask() override;
   void globalEvent(NSEvent* event) override;
   void menuTrackingBegan() override;
+  // The application was deactivated.
+  void notify(os::NotificationRegister* registration, NSNotification* notification) override;
 
   NSTextField* field() const { return field_; }
 
@@ -52,6 +58,7 @@ private:
   NSTextField* field_;
   std::unique_ptr<LabelledControl> labelled_;
   std::unique_ptr<ui::TextFieldDelegateCxx> delegate_;
+  std::unique_ptr<os::NotificationRegister> resignActive_;
   // What getText hands out, kept until the next call.
   plat::String text_;
 };

@@ -7,6 +7,7 @@
 #include "ktutil/keyMapping.h"
 #include "mui/mac/LabelledControl.h"
 #include "mui/mac/MuCommonMac.h"
+#include "os/NotificationRegister.h"
 #include "ui/controlText.h"
 #include "ui/viewUtil.h"
 
@@ -43,11 +44,16 @@ MuSuperboxMac::MuSuperboxMac(MuContainer* parent, const char* name, const char* 
   MuCommonMac* peer = new MuCommonMac(this, labelled_->view(), kInset, kInset);
   labelled_->setInsets(peer, kInset, kInset);
   setPeer(peer);
+  // GNUstep sends no application-deactivated event (its AppKit-defined subtype 2
+  // means a window was resized): deactivation arrives as a notification only.
+  resignActive_.reset(new os::NotificationRegister(this, [NSNotificationCenter defaultCenter],
+                                                   NSApplicationDidResignActiveNotification));
   ui::AppEventFilter::setEnabled(true);
 }
 
 MuSuperboxMac::~MuSuperboxMac() {
   ui::AppEventFilter::setEnabled(false);
+  resignActive_.reset();
   delegate_.reset();
   labelled_.reset();
   [field_ release];
@@ -114,18 +120,15 @@ bool MuSuperboxMac::filterEvent(NSEvent* event) {
   MuDialog* popup = getPopup();
   if (!popup->isShown()) return false;
   if (window && window == (NSWindow*)popup->getNativeWindow()) return false;
-  NSEventType type = [event type];
-  if (type == NSAppKitDefined && [event subtype] == NSApplicationDeactivatedEventType) {
-    showPopup(false);
-    return true;
-  }
   if (isMouseDown(event)) {
     // The click that closes the popup reaches nothing else.
     showPopup(false);
     return true;
   }
-  return type == NSScrollWheel;
+  return [event type] == NSScrollWheel;
 }
+
+void MuSuperboxMac::notify(os::NotificationRegister*, NSNotification*) { showPopup(false); }
 
 unsigned long long MuSuperboxMac::globalMonitorMask() { return kOtherAppMouseDowns; }
 

@@ -11,7 +11,7 @@ using namespace mui;
 
 namespace {
 
-TEST(NumericFilter, AcceptsDigitsWithOneSignAndNoLeadingZeros) {
+TEST(NumericFilter, AcceptsLeadingBlanksDigitsWithOneSignAndNoLeadingZeros) {
   MuEdit::NumericFilter any(INT_MIN, INT_MAX), small(1, 99);
   struct Case {
     MuEdit::NumericFilter* filter;
@@ -32,11 +32,14 @@ TEST(NumericFilter, AcceptsDigitsWithOneSignAndNoLeadingZeros) {
       {&any, "-2147483648", true},
       {&any, "-2147483649", false},
       {&any, "99999999999999999999", false},
-      // Blanks are no digits, wherever they stand.
-      {&any, " 5", false},
+      // Leading blanks are skipped, as strtol skips them; nothing may follow the digits.
+      {&any, " 5", true},
+      {&any, "\t7", true},
+      {&any, " -5", true},
       {&any, " 05", false},
+      {&any, " -0", false},
+      {&any, " ", false},
       {&any, "5 ", false},
-      {&any, "\t7", false},
       {&any, "- 5", false},
       {&any, "+", false},
       {&any, "--5", false},

@@ -169,6 +169,30 @@ TEST_F(BoxLayout, PreferredSizesFollowTheChildren) {
   }
 }
 
+TEST_F(BoxLayout, AtItsPreferredSizeEveryStretchingChildGetsItsPreferredSize) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> children;  // preferred width and weight
+  } cases[] = {
+      {"one child whose size the weight does not divide", {{10, 3}}},
+      {"shares that round differently", {{40, 1}, {100, 2}, {10, 3}}},
+      {"a weight above the size", {{5, 7}, {1, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MuLayout* l = layout(MuLayout::Horizontal, 10);
+    std::vector<MuElement*> stretching;
+    for (const auto& child : c.children) {
+      stretching.push_back(fake::leaf(l, nullptr, child.first, 10));
+      l->setChildLayout(stretching.back(), S, child.second);
+    }
+    l->setSize(rfb::Point(l->getPreferredWidth(10), 10));
+    for (size_t i = 0; i < stretching.size(); i++)
+      EXPECT_GE(stretching[i]->getSize().x, c.children[i].first) << "child " << i;
+    dialog->remove(l);
+  }
+}
+
 TEST_F(BoxLayout, WrappingChildrenAreMeasuredAtTheSizeTheyWillGet) {
   MuLayout* row = layout(MuLayout::Horizontal, 10);
   MuElement* label = fake::leaf(row, "label", 50, 10);

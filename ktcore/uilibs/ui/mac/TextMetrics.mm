@@ -160,6 +160,11 @@ int TextMetrics::lineHeight(const plat::Markup::Style& style) const {
   return lineHeight(fontFromStyle(style));
 }
 
+float TextMetrics::effectivePadding(float padding) const {
+  if (padding >= 0 || !textSystem.container) return padding;
+  return float([textSystem.container lineFragmentPadding]);
+}
+
 int drawTextTop(const rfb::Rect& rect, int height, int vcentre) {
   return rect.tl.y + ((rect.height() - height) * vcentre) / 2;
 }

@@ -45,6 +45,18 @@ TEST_F(EditMac, TheNumericFilterRefusesKeysBeforeTheFieldOrAnyoneSeesThem) {
   EXPECT_EQ(3, events_.count(MuObserver::ValueChanged));
 }
 
+TEST_F(EditMac, TheNumericFilterTakesAPastedNumberWithLeadingBlanks) {
+  MuEditMac* e = edit(MuEdit::Text);
+  e->setNumeric();
+  NSText* editor = startEditing(e);
+  ASSERT_TRUE(editor);
+  [editor insertText:@" 5"];
+  EXPECT_STREQ(" 5", e->getText());
+  [editor insertText:@" "];
+  EXPECT_STREQ(" 5", e->getText()) << "nothing may follow the digits";
+  EXPECT_EQ(1, events_.count(MuObserver::ValueChanged));
+}
+
 TEST_F(EditMac, PastedLineBreaksLeaveOneLineFieldsOnly) {
   struct Case {
     int type;
@@ -76,6 +88,26 @@ TEST_F(EditMac, ShiftReturnBreaksAMultiLineTextOnly) {
   MuEditMac* single = edit(MuEdit::Text);
   startEditing(single);
   EXPECT_FALSE(single->handleDialogKey(0, true));
+}
+
+// The height is remembered with the text, font and width it was measured for.
+TEST_F(EditMac, ThePreferredHeightFollowsTheTextTheFontAndTheWidth) {
+  MuEditMac* e = edit(MuEdit::Multiline);
+  e->setText("one line");
+  int one = e->getPreferredHeight(200);
+  e->setText("three\nlines\nhigh");
+  int three = e->getPreferredHeight(200);
+  EXPECT_GT(three, one + 10);
+  EXPECT_EQ(three, e->getPreferredHeight(300));
+  e->setText("one line");
+  EXPECT_EQ(one, e->getPreferredHeight(200));
+  [e->field() setFont:[NSFont systemFontOfSize:40]];
+  EXPECT_GT(e->getPreferredHeight(200), one + 10) << "a larger font";
+  NSText* editor = startEditing(e);
+  ASSERT_TRUE(editor);
+  [editor insertText:@"\nand more"];
+  [e->field() validateEditing];
+  EXPECT_GT(e->getPreferredHeight(200), 2 * one) << "typed text";
 }
 
 TEST_F(EditMac, SelectionsCoverWholeCharactersCountedInBytes) {

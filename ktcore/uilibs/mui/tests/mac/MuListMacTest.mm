@@ -2,6 +2,8 @@
 // programmatic selection does not, image cells show their pictures, columns share the width.
 #include "WidgetFixture.h"
 
+#include <memory>
+
 #include "mui/Mui.h"
 #include "mui/MuList.h"
 #include "mui/mac/MuListMac.h"
@@ -245,6 +247,80 @@ TEST_F(ListMac, ContentFittedColumnsGrowWithTheirWidestText) {
   l->addRow(-1, "a much longer text than the first");
   EXPECT_GT([column width], narrow + 50);
   EXPECT_GT(l->getPreferredWidth(0), int([column width]) - 4);
+}
+
+// Loads as the permissions editor makes them: rows inserted one by one, each
+// selected as it comes, the widest text in the middle, then nothing selected.
+// With and without an update the table ends the same, and the update tells
+// the observers what the table's reloads would have.
+TEST_F(ListMac, AnUpdateEndsAsTheChangesOneByOneWould) {
+  const char* texts[] = {"ab", "a text far wider than the others", "abc", "b"};
+  struct Result {
+    double width;
+    int selected;
+    int rows;
+    int preferred;
+    size_t events;
+  };
+  const int flags = MuList::FitContent | MuList::KeepSelection;
+  auto load = [&](bool update, int last) {
+    MuList* l = MuList::create(main_, update ? "updated" : "direct", flags, nullptr);
+    l->addColumn(1, MuList::TextColumn, nullptr, -1);
+    MuListMac* m = static_cast<MuListMac*>(l);
+    fake::EventLog events;
+    l->addObserver(&events, true);
+    {
+      std::unique_ptr<MuList::Update> scope(update ? new MuList::Update(l) : nullptr);
+      l->clear();
+      for (int i = 0; i < 4; i++) {
+        l->insertRow(i);
+        l->setCell(i, 1, texts[i]);
+        l->select(i);
+        EXPECT_EQ(i, l->getSelected()) << "answered at once, also in an update";
+      }
+      l->select(last);
+      EXPECT_EQ(last, l->getSelected());
+    }
+    l->addObserver(&events, false);
+    NSTableColumn* column = [[m->tableView() tableColumns] objectAtIndex:0];
+    return Result{[column width],
+                  int([m->tableView() selectedRow]),
+                  int([m->tableView() numberOfRows]),
+                  l -> getPreferredWidth(0),
+                  events.entries().size()};
+  };
+  for (int last : {-1, 2}) {
+    SCOPED_TRACE(last);
+    Result direct = load(false, last), updated = load(true, last);
+    EXPECT_EQ(direct.width, updated.width) << "fitted to the widest text";
+    EXPECT_GT(updated.width, 150);
+    EXPECT_EQ(last, updated.selected);
+    EXPECT_EQ(direct.selected, updated.selected);
+    EXPECT_EQ(4, updated.rows);
+    EXPECT_EQ(direct.preferred, updated.preferred);
+    EXPECT_EQ(direct.events, updated.events)
+        << "the first row, taken by the table that may not be without a selection";
+  }
+}
+
+// Widths are kept per cell: a changed or removed widest text narrows the fit.
+TEST_F(ListMac, TheFitFollowsChangedAndRemovedCells) {
+  MuList* l = MuList::create(main_, "list", MuList::FitContent, nullptr);
+  l->addColumn(1, MuList::TextColumn, nullptr, -1);
+  MuListMac* m = static_cast<MuListMac*>(l);
+  NSTableColumn* column = [[m->tableView() tableColumns] objectAtIndex:0];
+  l->addRow(-1, "ab");
+  double narrow = [column width];
+  int narrowPreferred = l->getPreferredWidth(0);
+  l->addRow(-1, "a much longer text than the first");
+  EXPECT_GT([column width], narrow + 50);
+  l->setCell(1, 1, "ab");
+  EXPECT_EQ(narrow, [column width]) << "the widest text changed";
+  l->setCell(1, 1, "a much longer text than the first");
+  l->removeRow(1);
+  EXPECT_EQ(narrowPreferred, l->getPreferredWidth(0)) << "the widest row went";
+  l->setCell(0, 1, "ab");
+  EXPECT_EQ(narrow, [column width]);
 }
 
 // GNUstep's table without columns used to raise when the list went, ending the process.

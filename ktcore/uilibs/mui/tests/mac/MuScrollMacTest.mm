@@ -45,8 +45,44 @@ TEST_F(ScrollMac, TallChildGetsAVerticalScrollerAndScrolls) {
   s->scrollTo(rfb::Point(0, 300));
   EXPECT_EQ(rfb::Point(0, 300), s->getScrollPosition());
   // The child reports where it stands in the box: scrolled up by 300.
-  EXPECT_EQ(rfb::Point(0, -300), s->getChildOffset());
-  EXPECT_EQ(-300, child->getPosition().y);
+  EXPECT_EQ(-300 + border.y, child->getPosition().y);
+}
+
+// Where the child's view really is in the scroll view, top-left origin.
+rfb::Point shownAt(NSScrollView* scroll, NSView* view) {
+  NSRect r = [scroll convertRect:[view bounds] fromView:view];
+  double top = [scroll isFlipped] ? NSMinY(r) : [scroll bounds].size.height - NSMaxY(r);
+  return rfb::Point(int(NSMinX(r)), int(top));
+}
+
+TEST_F(ScrollMac, TheChildReportsWhereItIsDrawnInsideBorderAndBesideTheScroller) {
+  struct Case {
+    const char* name;
+    int style;
+    int width, height;
+  } cases[] = {
+      {"border and vertical scroller", MuScroll::Vertical | MuScroll::Border, 50, 1000},
+      {"vertical scroller only", MuScroll::Vertical, 50, 1000},
+      {"border, no scroller", MuScroll::Vertical | MuScroll::Border, 50, 40},
+      {"both scrollers", MuScroll::Vertical | MuScroll::Horizontal, 1000, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    main_->clear();
+    MuLayout* child;
+    MuScrollMac* s = box(c.style, c.width, c.height, &child);
+    show();
+    NSView* view = MuCommonMac::viewOf(child, true);
+    rfb::Point shown = shownAt(s->scrollView(), view);
+    EXPECT_EQ(shown, child->getPosition());
+    if (c.style & MuScroll::Border) {
+      EXPECT_GT(shown.x, 0);
+    }
+    if (c.height > 100) {
+      s->scrollTo(rfb::Point(0, 300));
+      EXPECT_EQ(shownAt(s->scrollView(), view), child->getPosition()) << "scrolled";
+    }
+  }
 }
 
 TEST_F(ScrollMac, ShortChildGetsTheWholeBoxWithoutScrollers) {

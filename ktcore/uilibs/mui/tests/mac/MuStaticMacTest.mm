@@ -8,10 +8,13 @@
 #include "mui/MuStatic.h"
 #include "mui/mac/MuStaticMac.h"
 #include "ui/AttrString.h"
+#include "ui/TextMetrics.h"
 
 using namespace mui;
 
 namespace {
+
+const int kWide = 10000;
 
 class StaticMac : public muitest::Widgets {
 protected:
@@ -78,6 +81,62 @@ TEST_F(StaticMac, TruncatedTextPrefersItsWholeWidthOnOneLine) {
   width_ = 120;
   show(0.2);
   screenshot("mui_static_truncated");
+}
+
+TEST_F(StaticMac, TruncatedTextShowsItsBeginningAndAnEllipsisThatFit) {
+  const std::string ellipsis = "\u2026";
+  const char* text = "The quick brown fox jumps over the lazy dog";
+  MuStaticMac* s = this->text(text, MuStatic::Text);
+  s->setLabel(text, false, true);
+  main_->setChildLayout(s, MuLayout::Fixed | MuLayout::Start, 20);
+  int whole = s->getPreferredWidth(20);
+  ui::TextMetrics metrics(-1);
+  const int kRoomy = 10000;  // one line of the text's own width
+  struct Case {
+    int width;
+    bool cut;
+  } cases[] = {{120, true}, {whole, false}, {whole - 1, true}, {60, true}, {4, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    width_ = c.width;
+    show(0.1);
+    std::string shown = [[storage(s) string] UTF8String];
+    if (!c.cut) {
+      EXPECT_EQ(text, shown);
+      continue;
+    }
+    ASSERT_GE(shown.size(), ellipsis.size());
+    EXPECT_EQ(ellipsis, shown.substr(shown.size() - ellipsis.size()));
+    std::string kept = shown.substr(0, shown.size() - ellipsis.size());
+    EXPECT_EQ(0u, std::string(text).find(kept)) << "the beginning of the text";
+    EXPECT_TRUE(kept.empty() || kept.back() != ' ');
+    if (c.width > 20) {
+      EXPECT_FALSE(kept.empty());
+      EXPECT_LE(metrics.widthForHeight(storage(s), kRoomy, 0), c.width)
+          << "one line, nothing sliced";
+    }
+  }
+  EXPECT_STREQ(text, s->getLabel()) << "the label keeps the whole text";
+  EXPECT_EQ(whole, s->getPreferredWidth(20));
+  width_ = 120;
+  show(0.2);
+  screenshot("mui_static_truncated_ellipsis");
+}
+
+TEST_F(StaticMac, AStretchingStaticInARowAtItsPreferredWidthKeepsItsTextOnOneLine) {
+  MuLayout* row = MuLayout::create(main_, "row", MuLayout::Horizontal);
+  MuStaticMac* s = static_cast<MuStaticMac*>(MuStatic::create(row, "s", "Two words", 0));
+  main_->setChildLayout(row, MuLayout::Natural | MuLayout::Start, 1);
+  int oneLine = s->getPreferredHeight(kWide);
+  int width = s->getPreferredWidth(oneLine);
+  // A weight that does not divide the width: an integer share would come out short.
+  int weight = 2;
+  while (width % weight == 0) weight++;
+  row->setChildLayout(s, MuLayout::Stretch, weight);
+  int rowWidth = row->getPreferredWidth(oneLine);
+  row->setSize(rfb::Point(rowWidth, oneLine));
+  EXPECT_GE(s->getSize().x, width) << "weight " << weight;
+  EXPECT_EQ(oneLine, s->getPreferredHeight(s->getSize().x)) << "the text does not wrap";
 }
 
 TEST_F(StaticMac, DisabledTextIgnoresItsStyleColourUntilEnabledAgain) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <memory>
+#include <thread>
 
 #include "FakePlatform.h"
 #include "mui/MuLayout.h"
@@ -19,6 +22,7 @@
 #include "testing/gui/GuiCapture.h"
 #include "testing/gui/TestWindow.h"
 #include "ui/FlippedViews.h"
+#include "XInput.h"
 
 using namespace mui;
 
@@ -235,13 +239,20 @@ TEST_F(WidgetViews, SuperboxOpensItsPopupOnAnEditAndAClickOutsideClosesIt) {
       << "with the popup closed clicks go through";
 }
 
-TEST_F(WidgetViews, PopupWindowOpensUnderTheFieldOfARealDialog) {
+// A real dialog named main holding the superbox top/find, not shown yet.
+std::unique_ptr<MuDialog> findDialog(Owner* owner, MuSuperbox** box) {
   muDialogFactory = &MuDialogMac::factory;
   rfb::Point size(360, 120);
   std::unique_ptr<MuDialog> d(MuDialog::create("main", "Find", &size, 0, nullptr, nullptr));
   MuLayout* top = MuLayout::create(d.get(), "top", MuLayout::Vertical);
+  *box = MuSuperbox::create(top, "find", "Find:", owner, 80);
+  return d;
+}
+
+TEST_F(WidgetViews, PopupWindowOpensUnderTheFieldOfARealDialog) {
   Owner owner;
-  MuSuperbox* box = MuSuperbox::create(top, "find", "Find:", &owner, 80);
+  MuSuperbox* box;
+  std::unique_ptr<MuDialog> d = findDialog(&owner, &box);
   MuSlider::create(MuLayout::create(box->getPopup(), "list", MuLayout::Vertical), "s", 0);
   d->setPosition(rfb::Point(200, 150));
   d->setShown(true);
@@ -271,6 +282,84 @@ TEST_F(WidgetViews, PopupWindowOpensUnderTheFieldOfARealDialog) {
       muitest::mouseIn(NSLeftMouseDown, dialogWindow, NSMakePoint(5, 5))));
   EXPECT_FALSE(popup->isShown());
   d->setShown(false);
+}
+
+// Another X client that takes the keyboard focus to a window of its own, as the window
+// manager does when the user switches to another application.
+const int kHoldMs = 60;
+
+class OtherApplication {
+public:
+  OtherApplication() : display_(XOpenDisplay(nullptr)), window_(0) {}
+  ~OtherApplication() {
+    if (!display_) return;
+    if (window_) XDestroyWindow(display_, window_);
+    XCloseDisplay(display_);
+  }
+  bool takeFocus() {
+    if (!display_) return false;
+    XSetWindowAttributes attributes;
+    attributes.override_redirect = True;
+    window_ =
+        XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, kSize, kSize, 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+    XSelectInput(display_, window_, StructureNotifyMask);
+    XMapWindow(display_, window_);
+    XEvent event;
+    do XWindowEvent(display_, window_, StructureNotifyMask, &event);
+    while (event.type != MapNotify);
+    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    XSync(display_, False);
+    return true;
+  }
+
+private:
+  static const int kSize = 8;
+  Display* display_;
+  Window window_;
+};
+
+TEST_F(WidgetViews, SuperboxPopupClosesWhenTheUserSwitchesToAnotherApplication) {
+  Owner owner;
+  MuSuperbox* box;
+  std::unique_ptr<MuDialog> d = findDialog(&owner, &box);
+  d->setPosition(rfb::Point(200, 150));
+  d->setShown(true);
+  [NSApp activateIgnoringOtherApps:YES];
+  [(NSWindow*)d->getNativeWindow() makeKeyAndOrderFront:nil];
+  box->setFocus();
+  kttest::processEvents(0.3);
+  ASSERT_TRUE(box->hasFocus());
+  ASSERT_TRUE([NSApp isActive]);
+
+  MuDialog* popup = box->getPopup();
+  box->showPopup(true);
+  kttest::processEvents(0.2);
+  ASSERT_TRUE(popup->isShown());
+  // On GNUstep the AppKit-defined subtype 2 is a window resize: it is no deactivation.
+  NSWindow* dialogWindow = (NSWindow*)d->getNativeWindow();
+  NSEvent* resized = [NSEvent otherEventWithType:NSAppKitDefined
+                                        location:NSZeroPoint
+                                   modifierFlags:0
+                                       timestamp:0
+                                    windowNumber:[dialogWindow windowNumber]
+                                         context:nil
+                                         subtype:GSAppKitWindowResized
+                                           data1:360
+                                           data2:120];
+  EXPECT_FALSE(ui::AppEventFilter::dispatch(resized));
+  EXPECT_TRUE(popup->isShown());
+
+  OtherApplication other;
+  ASSERT_TRUE(other.takeFocus());
+  kttest::processEvents(0.3);
+  EXPECT_FALSE([NSApp isActive]);
+  EXPECT_FALSE(popup->isShown());
+
+  d->setShown(false);
+  [NSApp activateIgnoringOtherApps:YES];
+  [window_ makeKeyAndOrderFront:nil];
+  kttest::processEvents(0.1);
 }
 
 TEST_F(WidgetViews, EscapeInTheFocusedFieldClosesAnOpenPopupOnly) {

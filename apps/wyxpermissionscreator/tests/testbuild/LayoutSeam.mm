@@ -6,12 +6,16 @@
 #include "LayoutSeam.h"
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
+
+#import <AppKit/AppKit.h>
 
 #include "mui/MuContainer.h"
 #include "mui/MuElement.h"
 #include "mui/Mui.h"
+#include "mui/mac/MuCommonMac.h"
 #include "plat/configFile.h"
 #include "plat/Configuration.h"
 #include "plat/StringParameter.h"
@@ -21,6 +25,29 @@
 
 namespace {
 
+// The rows a list shows, where they are on the screen (X's top-left origin)
+// and whether each is selected: a list's description does not say.
+void describeRows(mui::MuElement* e, std::string& out) {
+  NSView* view = mui::MuCommonMac::viewOf(e, false);
+  NSTableView* table = nil;
+  if ([view isKindOfClass:[NSScrollView class]])
+    table = (NSTableView*)[(NSScrollView*)view documentView];
+  if (![table isKindOfClass:[NSTableView class]] || ![table window]) return;
+  NSWindow* window = [table window];
+  CGFloat screenHeight = [[window screen] frame].size.height;
+  NSRange visible = [table rowsInRect:[table visibleRect]];
+  out += "rows " + std::to_string([table numberOfRows]) + "\n";
+  for (NSUInteger r = visible.location; r < NSMaxRange(visible); r++) {
+    NSRect inWindow = [table convertRect:[table rectOfRow:r] toView:nil];
+    NSPoint topLeft = [window convertBaseToScreen:NSMakePoint(NSMinX(inWindow), NSMaxY(inWindow))];
+    char line[128];
+    snprintf(line, sizeof line, "row %lu %d,%d,%d,%d %d\n", (unsigned long)r, int(topLeft.x),
+             int(screenHeight - topLeft.y), int(NSWidth(inWindow)), int(NSHeight(inWindow)),
+             [table isRowSelected:r] ? 1 : 0);
+    out += line;
+  }
+}
+
 void describeTree(mui::MuElement* e, const std::string& path, std::string& out) {
   rfb::Point abs = e->getAbsolutePosition();
   out += "path " + path + "\n";
@@ -29,6 +56,7 @@ void describeTree(mui::MuElement* e, const std::string& path, std::string& out) 
   out += std::string("focused ") + (e->hasFocus() ? "1" : "0") + "\n";
   out += e->describe().c_str();
   if (!out.empty() && out.back() != '\n') out += "\n";
+  if (strcmp(e->typeName(), "list") == 0) describeRows(e, out);
   mui::MuContainer* c = dynamic_cast<mui::MuContainer*>(e);
   for (int i = 0; c && i < c->getChildCount(); i++) {
     mui::MuElement* child = c->getChild(i);

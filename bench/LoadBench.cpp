@@ -1,0 +1,476 @@
+// Loading a long permission string: the application is started with
+// -Permissions= holding N entries, and the benchmark measures the time from its
+// window being mapped to the window being loaded and quiet, the resident memory
+// then, and the same for "Refresh Users && Groups" clicked once it is quiet.
+// The anchor, run in turns with the others, is the same program with an empty
+// string: its figures are what every start costs whatever the string holds.
+//
+// "Quiet" is told by the window's own event loop: the benchmark sends the
+// window _NET_WM_PING messages, which GNUstep answers as it reads X events,
+// so a ping comes back only once the loop runs again; the window counts as
+// quiet once a few pings in a row are answered within kQuietMs each. The load
+// runs before the loop takes events again, so that moment follows it.
+//
+// A last run clicks into the list as soon as the window with kClickEntries
+// entries is mapped and times the answer to that click (a ping sent right
+// behind it, which the loop reads after the click: the time until the click
+// has been handled and the window is quiet again).
+//
+//   load_bench [runs] [N...]     needs DISPLAY (e.g. under xvfb-run -a)
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <dirent.h>
+#include <ftw.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "XWindowWatch.h"
+
+namespace {
+const int kDefaultRuns = 3;
+const int kDefaultSizes[] = {1000, 3000, 10000};
+const int kClickEntries = 1000;
+const int kMapTimeoutMs = 60000;
+const int kQuietTimeoutMs = 600000;
+const int kQuietMs = 20;
+const int kQuietPings = 3;
+const int kPingGapMs = 5;
+const int kEndTimeoutMs = 5000;
+// Larger than the small helper windows GNUstep maps first.
+const int kMinWindowSize = 300;
+const char kTitle[] = "Wyx Ruzudevuvad Uzederu";
+// Where the window (667 x 759 at the default text size and ppmm) has the
+// "Refresh Users && Groups" button, and a row of the list, from its top left.
+const int kRefreshX = 420, kRefreshFromBottom = 130;
+const int kListX = 300, kListY = 100;
+const int kLeftButton = 1;
+const int kClickPauseMs = 20;
+
+double nowMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+// One field of /proc/<pid>/status in KiB.
+long statusKb(pid_t pid, const char* field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  size_t n = strlen(field);
+  while (std::getline(status, line))
+    if (line.compare(0, n, field) == 0) return atol(line.c_str() + n);
+  return -1;
+}
+
+// User and system CPU time of the process, in ms.
+double cpuMs(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  // After the command: state is field 3; utime and stime are fields 14 and 15.
+  const char* p = text.c_str() + close + 2;
+  long long utime = 0, stime = 0;
+  for (int field = 3; field <= 15 && *p; field++) {
+    if (field == 14) utime = atoll(p);
+    if (field == 15) stime = atoll(p);
+    p = strchr(p, ' ');
+    if (!p) break;
+    p++;
+  }
+  return double(utime + stime) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// N entries as an administrator's long list holds them: users and groups,
+// preset and custom letters, names the account database does not know. Short
+// names, so that 10,000 entries stay below the kernel's 128 KiB per argument.
+std::string permissionString(int n) {
+  static const char* const kLetters[] = {"f", "d", "v", "kls!q"};
+  std::string s;
+  char entry[64];
+  for (int i = 0; i < n; i++) {
+    bool group = i % 4 == 3;
+    snprintf(entry, sizeof entry, "%s%s%05d:%s", i ? "," : "", group ? "%g" : "u", i,
+             kLetters[i % 4]);
+    s += entry;
+  }
+  return s;
+}
+
+int removeEntry(const char* path, const struct stat*, int, FTW*) { return remove(path); }
+
+// The programs' temporary directory (GNUstep reads TEMP and TMP, the C library
+// TMPDIR), so that the daemons they start are the benchmark's: ended, with the
+// directory, at the end.
+class PrivateTmp {
+public:
+  PrivateTmp() {
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/load-bench.XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data())) path_ = buf.data();
+  }
+  ~PrivateTmp() {
+    if (path_.empty()) return;
+    endDaemons();
+    nftw(path_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+  }
+  PrivateTmp(const PrivateTmp&) = delete;
+  PrivateTmp& operator=(const PrivateTmp&) = delete;
+
+  bool ok() const { return !path_.empty(); }
+  const char* path() const { return path_.c_str(); }
+
+private:
+  void endDaemons() {
+    std::string mark = "TEMP=" + path_;
+    DIR* proc = opendir("/proc");
+    if (!proc) return;
+    while (dirent* e = readdir(proc)) {
+      pid_t pid = atoi(e->d_name);
+      if (pid <= 0 || pid == getpid()) continue;
+      std::ifstream env("/proc/" + std::to_string(pid) + "/environ");
+      std::string var;
+      while (std::getline(env, var, '\0'))
+        if (var == mark) {
+          kill(pid, SIGTERM);
+          break;
+        }
+    }
+    closedir(proc);
+  }
+  std::string path_;
+};
+
+// Pings a window the way a window manager does and clicks into it.
+class Prober {
+public:
+  Prober() : display_(XOpenDisplay(nullptr)) {
+    if (!display_) return;
+    root_ = DefaultRootWindow(display_);
+    protocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
+    ping_ = XInternAtom(display_, "_NET_WM_PING", False);
+    // The answer is sent to the root window for its substructure.
+    XSelectInput(display_, root_, SubstructureNotifyMask);
+    int event, error, major, minor;
+    xtest_ = XTestQueryExtension(display_, &event, &error, &major, &minor);
+  }
+  ~Prober() {
+    if (display_) XCloseDisplay(display_);
+  }
+  Prober(const Prober&) = delete;
+  Prober& operator=(const Prober&) = delete;
+
+  bool ok() const { return display_ && xtest_; }
+
+  void ping(unsigned long window) {
+    XEvent e;
+    memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = protocols_;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(ping_);
+    e.xclient.data.l[1] = ++sent_;
+    e.xclient.data.l[2] = long(window);
+    XSendEvent(display_, window, False, NoEventMask, &e);
+    XFlush(display_);
+  }
+
+  // Waits up to ms for the answer to the latest ping; older answers are read and dropped.
+  bool answered(int ms) {
+    double end = nowMs() + ms;
+    for (;;) {
+      while (XPending(display_)) {
+        XEvent e;
+        XNextEvent(display_, &e);
+        if (e.type == ClientMessage && e.xclient.message_type == protocols_ &&
+            Atom(e.xclient.data.l[0]) == ping_ && e.xclient.data.l[1] == sent_)
+          return true;
+      }
+      double left = end - nowMs();
+      if (left <= 0) return false;
+      pollfd p = {ConnectionNumber(display_), POLLIN, 0};
+      poll(&p, 1, std::max(1, int(left)));
+    }
+  }
+
+  // The time at which the window became quiet, or a negative value after
+  // timeoutMs: the answer of the first of kQuietPings pings in a row, kPingGapMs
+  // apart, each answered within kQuietMs. GNUstep answers a ping as it reads
+  // it, before it handles the events read with it, so one quick answer right
+  // after a click may come before the click is handled.
+  double quietAt(unsigned long window, int timeoutMs) {
+    double end = nowMs() + timeoutMs;
+    int quick = 0;
+    double first = -1;
+    while (nowMs() < end) {
+      ping(window);
+      if (!answered(kQuietMs)) {
+        quick = 0;
+        continue;
+      }
+      if (quick++ == 0) first = nowMs();
+      if (quick == kQuietPings) return first;
+      usleep(kPingGapMs * 1000);
+    }
+    return -1;
+  }
+
+  // A press and release at one instant is lost on GNUstep's button: as a
+  // hand clicks, with a pause before and after the press. Returns once the
+  // server has taken the release.
+  void click(int x, int y) {
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XSync(display_, False);
+    usleep(kClickPauseMs * 1000);
+    XTestFakeButtonEvent(display_, kLeftButton, True, CurrentTime);
+    XSync(display_, False);
+    usleep(kClickPauseMs * 1000);
+    XTestFakeButtonEvent(display_, kLeftButton, False, CurrentTime);
+    XSync(display_, False);
+  }
+
+  // What the screen shows in that rectangle, pixel by pixel.
+  std::vector<unsigned long> pixels(int x, int y, int width, int height) {
+    std::vector<unsigned long> out;
+    XSync(display_, False);
+    XImage* image =
+        XGetImage(display_, root_, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (!image) return out;
+    for (int j = 0; j < height; j++)
+      for (int i = 0; i < width; i++) out.push_back(XGetPixel(image, i, j));
+    XDestroyImage(image);
+    return out;
+  }
+
+private:
+  Display* display_;
+  Window root_ = 0;
+  Atom protocols_ = 0, ping_ = 0;
+  bool xtest_ = false;
+  long sent_ = 0;
+};
+
+struct Sample {
+  double mapMs = 0;       // started to window mapped
+  double loadMs = 0;      // window mapped to loaded and quiet
+  long rssKb = 0;         // resident then
+  long peakKb = 0;        // peak resident then
+  double refreshMs = 0;   // "Refresh Users && Groups" clicked to quiet again
+  double refreshCpu = 0;  // CPU time the refresh took (shows the click landed)
+  double clickMs = -1;    // click to its answer (click runs only)
+  double clickAt = -1;    // when the click was made after the map
+};
+
+class Program {
+public:
+  Program(const std::string& value, const char* tmp) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("LANG", "C", 1);
+      // GNUstep's own noise (no window manager here) would bury the figures.
+      if (FILE* quiet = freopen("/dev/null", "w", stderr)) (void)quiet;
+      for (const char* v : {"TMPDIR", "TEMP", "TMP"}) setenv(v, tmp, 1);
+      std::string arg = "-Permissions=" + value;
+      execl(KT_APP_PATH, KT_APP_PATH, arg.c_str(), (char*)nullptr);
+      _exit(127);
+    }
+  }
+  // Ends it with SIGTERM, which GNUstep leaves by its own handlers; SIGKILL only when stuck.
+  ~Program() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    double end = nowMs() + kEndTimeoutMs;
+    int status;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (nowMs() > end) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        break;
+      }
+      usleep(1000);
+    }
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+  pid_t pid() const { return pid_; }
+
+private:
+  pid_t pid_;
+};
+
+bool runOnce(const std::string& value, const char* tmp, bool clickAtMap, Sample& out) {
+  xwindow::XWindowWatch watch(nullptr);
+  Prober prober;
+  if (!watch.ok() || !prober.ok()) return false;
+  double started = nowMs();
+  Program program(value, tmp);
+  if (program.pid() < 0) return false;
+  xwindow::MappedWindow w;
+  if (!watch.waitForMap(kMapTimeoutMs, kMinWindowSize, w, kTitle)) return false;
+  double mapped = nowMs();
+  out.mapMs = mapped - started;
+  if (clickAtMap) {
+    prober.click(w.x + kListX, w.y + kListY);
+    double clicked = nowMs();
+    double answered = prober.quietAt(w.id, kQuietTimeoutMs);
+    if (answered < 0) return false;
+    out.clickMs = answered - clicked;
+    out.clickAt = clicked - mapped;
+    return true;
+  }
+  double quiet = prober.quietAt(w.id, kQuietTimeoutMs);
+  if (quiet < 0) return false;
+  out.loadMs = quiet - mapped;
+  out.rssKb = statusKb(program.pid(), "VmRSS:");
+  out.peakKb = statusKb(program.pid(), "VmHWM:");
+  double cpu = cpuMs(program.pid());
+  // The refresh selects the last row, whose controls then show (an empty string selects none).
+  std::vector<unsigned long> before = prober.pixels(w.x, w.y, w.width, w.height);
+  prober.click(w.x + kRefreshX, w.y + w.height - kRefreshFromBottom);
+  double clicked = nowMs();
+  quiet = prober.quietAt(w.id, kQuietTimeoutMs);
+  if (quiet < 0) return false;
+  out.refreshMs = quiet - clicked;
+  out.refreshCpu = cpuMs(program.pid()) - cpu;
+  if (!value.empty() && prober.pixels(w.x, w.y, w.width, w.height) == before) {
+    fprintf(stderr, "load_bench: the refresh with %d bytes of entries showed no change\n",
+            int(value.size()));
+    return false;
+  }
+  return true;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The exponent b of t = a * N^b fitted by least squares on the logarithms.
+double exponent(const std::vector<int>& n, const std::vector<double>& t) {
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  int k = 0;
+  for (size_t i = 0; i < n.size(); i++) {
+    if (t[i] <= 0) continue;
+    double x = std::log(double(n[i])), y = std::log(t[i]);
+    sx += x;
+    sy += y;
+    sxx += x * x;
+    sxy += x * y;
+    k++;
+  }
+  double d = k * sxx - sx * sx;
+  return k < 2 || d == 0 ? NAN : (k * sxy - sx * sy) / d;
+}
+
+struct Series {
+  std::vector<double> map, load, rss, peak, refresh, cpu;
+  void add(const Sample& s) {
+    map.push_back(s.mapMs);
+    load.push_back(s.loadMs);
+    rss.push_back(double(s.rssKb));
+    peak.push_back(double(s.peakKb));
+    refresh.push_back(s.refreshMs);
+    cpu.push_back(s.refreshCpu);
+  }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!getenv("DISPLAY")) {
+    fprintf(stderr, "load_bench: needs an X display (try: xvfb-run -a %s)\n", argv[0]);
+    return 2;
+  }
+  int runs = argc > 1 ? std::max(1, atoi(argv[1])) : kDefaultRuns;
+  std::vector<int> sizes;
+  for (int i = 2; i < argc; i++) sizes.push_back(std::max(1, atoi(argv[i])));
+  if (sizes.empty()) sizes.assign(std::begin(kDefaultSizes), std::end(kDefaultSizes));
+  // Held open for the whole run: an X server started without -noreset resets
+  // when its last client goes, and refuses the next connection while it does.
+  xwindow::XWindowWatch keeper(nullptr);
+  Prober check;
+  if (!keeper.ok() || !check.ok()) {
+    fprintf(stderr, "load_bench: cannot open the display, or it lacks XTest\n");
+    return 2;
+  }
+  PrivateTmp tmp;
+  if (!tmp.ok()) {
+    fprintf(stderr, "load_bench: cannot make a temporary directory\n");
+    return 2;
+  }
+  std::vector<int> all(1, 0);  // the anchor first
+  all.insert(all.end(), sizes.begin(), sizes.end());
+  std::vector<std::string> values;
+  for (int n : all) values.push_back(permissionString(n));
+  std::vector<Series> series(all.size());
+  std::vector<double> clicks;
+  // In turns, so that a change of machine load hits every size alike.
+  for (int r = 0; r < runs; r++) {
+    for (size_t i = 0; i < all.size(); i++) {
+      Sample s;
+      if (!runOnce(values[i], tmp.path(), false, s)) {
+        fprintf(stderr, "load_bench: the window with %d entries did not load\n", all[i]);
+        return 1;
+      }
+      series[i].add(s);
+      printf(
+          "N=%-6d run %d: map %7.1f ms, load %8.1f ms, RSS %7ld KiB (peak %7ld), refresh %8.1f "
+          "ms (CPU %7.1f ms)\n",
+          all[i], r + 1, s.mapMs, s.loadMs, s.rssKb, s.peakKb, s.refreshMs, s.refreshCpu);
+      fflush(stdout);
+    }
+    Sample c;
+    if (!runOnce(permissionString(kClickEntries), tmp.path(), true, c)) {
+      fprintf(stderr, "load_bench: the click run did not end\n");
+      return 1;
+    }
+    clicks.push_back(c.clickMs);
+    printf("click into the list %.1f ms after the map of N=%d, run %d: answered after %.1f ms\n",
+           c.clickAt, kClickEntries, r + 1, c.clickMs);
+  }
+
+  printf("\nmedian of %d runs (anchor: the same program with an empty string):\n", runs);
+  printf("%8s %10s %10s %10s %10s %10s %10s %10s %10s\n", "N", "map ms", "load ms", "- anchor",
+         "refresh ms", "- anchor", "RSS KiB", "KiB/entry", "peak/entry");
+  double load0 = median(series[0].load), refresh0 = median(series[0].refresh);
+  double rss0 = median(series[0].rss), peak0 = median(series[0].peak);
+  std::vector<int> ns;
+  std::vector<double> loads, refreshes;
+  for (size_t i = 0; i < all.size(); i++) {
+    double load = median(series[i].load), refresh = median(series[i].refresh);
+    double rss = median(series[i].rss), peak = median(series[i].peak);
+    int n = all[i];
+    printf("%8d %10.1f %10.1f %10.1f %10.1f %10.1f %10.0f %10.2f %10.2f\n", n,
+           median(series[i].map), load, load - load0, refresh, refresh - refresh0, rss,
+           n ? (rss - rss0) / n : 0.0, n ? (peak - peak0) / n : 0.0);
+    if (n) {
+      ns.push_back(n);
+      loads.push_back(load - load0);
+      refreshes.push_back(refresh - refresh0);
+    }
+  }
+  printf(
+      "fitted exponent of the time above the anchor over N: load %.2f, refresh %.2f "
+      "(goal 1)\n",
+      exponent(ns, loads), exponent(ns, refreshes));
+  printf("largest N: load %.2fx the anchor, %.1f ms after the map (goal 500 ms)\n",
+         median(series.back().load) / load0, median(series.back().load));
+  printf("click right after the map of N=%d answered after %.1f ms (median; goal 100 ms)\n",
+         kClickEntries, median(clicks));
+  return 0;
+}
