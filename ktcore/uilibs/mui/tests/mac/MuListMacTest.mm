@@ -1,5 +1,6 @@
 // The Cocoa list on a display: user selection and double click reach the observers,
-// programmatic selection does not, image cells show their pictures, columns share the width.
+// programmatic selection does not, image cells show their pictures, columns share the width,
+// and real keys and clicks obey the selection rules.
 #include "WidgetFixture.h"
 
 #include <memory>
@@ -69,8 +70,8 @@ TEST_F(ListMac, ClicksSelectAndReportWhileProgramSelectionIsSilent) {
   EXPECT_EQ(1u, events_.entries().size());
 }
 
-// GNUstep's table keeps the selection on a click below the last row whatever the flag
-// says, so the flag is checked where the table reads it.
+// The flag reaches the table as its empty-selection rule (a real click below the last
+// row is tested below); the program may still clear the selection.
 TEST_F(ListMac, KeepSelectionFlagForbidsAnEmptySelectionButNotToTheProgram) {
   struct Case {
     int flags;
