@@ -20,8 +20,8 @@ NSPoint rootPoint(NSView* view, NSPoint inView);
 // XTest input on the test's display, opened once for the process; check ok().
 xwindow::XInput& realInput();
 
-// Waits until the server has handled what was sent, then runs the loop for a while so
-// that the application takes it.
+// Waits until the server has handled what was sent, then runs the loop until no event
+// has come for that long, so that the application takes it.
 void takeRealInput(double seconds = 0.15);
 
 // Takes GNUstep's first press of the process, which it mishandles, on a window of its

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/ScopedPool.h"
 #include "testing/gui/GuiCapture.h"
 #include "testing/gui/TestWindow.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 const double kFirstClickSettle = 0.3;
 const int kWarmUpWindowSize = 20;
+const double kLongestWait = 5.0;
 // Clear of the application icon that GNUstep shows at the screen's bottom-left.
 const int kWarmUpWindowOrigin = 300;
 
@@ -36,7 +38,17 @@ xwindow::XInput& realInput() {
 
 void takeRealInput(double seconds) {
   realInput().sync();
-  processEvents(seconds);
+  // Until nothing has come for a while: under load the events reach us late.
+  ScopedPool pool;
+  NSDate* limit = [NSDate dateWithTimeIntervalSinceNow:kLongestWait];
+  while ([limit timeIntervalSinceNow] > 0) {
+    NSEvent* event = [NSApp nextEventMatchingMask:NSAnyEventMask
+                                        untilDate:[NSDate dateWithTimeIntervalSinceNow:seconds]
+                                           inMode:NSDefaultRunLoopMode
+                                          dequeue:YES];
+    if (!event) break;
+    [NSApp sendEvent:event];
+  }
 }
 
 void warmUpPointer() {
