@@ -41,10 +41,10 @@ public:
   TableViewDelegateCxx(const TableViewDelegateCxx&) = delete;
   TableViewDelegateCxx& operator=(const TableViewDelegateCxx&) = delete;
 
-  // GNUstep never asks for the proposed selection as a whole nor for row
-  // heights: this sets the table's empty-selection flag from the delegate's
-  // rule and, with variable row heights, the first row's height for all rows.
-  // Call once the delegate is fully made and whenever its answers change.
+  // GNUstep never asks for the proposed selection as a whole (the bridge judges
+  // each change once the table reports it) nor for row heights: this sets the table's
+  // empty-selection flag from the delegate's rule and, with variable row heights, the first row's
+  // height for all rows. Call once the delegate is fully made and whenever its answers change.
   void applyTableRules();
 
   TableViewDelegateOC* bridge() const { return bridge_; }
@@ -61,6 +61,10 @@ private:
 @interface TableViewDelegateOC : NSObject {
 @public
   ui::TableViewDelegate* cxx;
+@private
+  // The last selection the rule let stand, where a refused change goes back to.
+  NSIndexSet* accepted_;
+  BOOL settling_;
 }
 // The selection rule: the proposal as a whole, or the table's current selection.
 - (NSIndexSet*)tableView:(NSTableView*)table

@@ -12,6 +12,7 @@
 #include "ui/TableViewDelegate.h"
 
 @class NSScrollView;
+@class NSTableColumn;
 @class NSTableView;
 
 namespace mui {
@@ -57,7 +58,11 @@ public:
   void action(id sender) override;
   void doubleAction(id sender) override;
 
+  // Sizes the columns for the list's width: automatic ones share what the others leave
+  // (unless they follow their content), a last column of width 0 takes the rest.
+  void sizeColumns();
   void distributeColumnWidths();
+  // Fits the automatic columns to their widest texts, then sizes the columns.
   void fitColumnsToContent();
 
   NSTableView* tableView() const { return table_; }
@@ -65,6 +70,11 @@ public:
 
 private:
   bool automatic(int position) const;
+  // The last column, a text column of requested width 0, which the table sizes.
+  bool fillsTheRest(int position) const;
+  double availableWidth() const;
+  static void fixWidth(NSTableColumn* column, double width);
+  void fillRemainingWidth();
   // Widest single-line width of the column's texts.
   double contentWidth(int position);
   double measureCell(int row, int position);
@@ -82,6 +92,7 @@ private:
   float rowHeight_;
   std::vector<int> requestedWidths_;
   bool selecting_;
+  bool sizingColumns_;
 
   // The measured width of every cell, by column and row (kUnmeasured when not
   // measured), and each column's widest when known: a changed cell is measured

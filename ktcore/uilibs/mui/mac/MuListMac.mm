@@ -8,7 +8,7 @@
 
 #include "mui/MuDialog.h"
 #include "mui/Mui.h"
-#include "mui/mac/ListFocusViews.h"
+#include "mui/mac/ListViews.h"
 #include "mui/mac/MuCommonMac.h"
 #include "os/nsUtil.h"
 #include "ui/AttrString.h"
@@ -44,6 +44,8 @@ namespace mui {
 namespace {
 
 const int kPreferredWidthBase = 8;
+// Enough for the scrollers to settle after the columns change the table's width.
+const int kColumnSizingPasses = 3;
 const double kFitSlack = 4.0;
 const int kIconRowExtra = 4;
 const int kPaddingUnchanged = -1;
@@ -75,6 +77,7 @@ MuListMac::MuListMac(MuContainer* parent, const char* name, int flags, Callback*
       table_([[ListTableViewOC alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]),
       rowHeight_(0),
       selecting_(false),
+      sizingColumns_(false),
       measuredHeight_(0),
       measuredPadding_(0),
       updates_(0),
@@ -96,9 +99,11 @@ MuListMac::MuListMac(MuContainer* parent, const char* name, int flags, Callback*
   [scroll_ setDocumentView:table_];
   tableBridge_->applyTableRules();
   setPeer(new MuCommonMac(this, scroll_, rfb::Point(), rfb::Point()));
+  ((ListTableViewOC*)table_)->cxx = this;
 }
 
 MuListMac::~MuListMac() {
+  ((ListTableViewOC*)table_)->cxx = nullptr;
   requestedWidths_.clear();
   actionBridge_.reset();
   // GNUstep's table without columns raises when its data source goes; one column, never
@@ -116,6 +121,23 @@ MuListMac::~MuListMac() {
 
 bool MuListMac::automatic(int position) const {
   return columns()[position].type == TextColumn && requestedWidths_[position] < 0;
+}
+
+bool MuListMac::fillsTheRest(int position) const {
+  return position == int(columns().size()) - 1 && columns()[position].type == TextColumn &&
+         requestedWidths_[position] == 0;
+}
+
+double MuListMac::availableWidth() const {
+  NSClipView* content = [scroll_ contentView];
+  return content ? [content bounds].size.width : 0;
+}
+
+// GNUstep's column keeps resizing whatever its resizing mask says: only this stops it.
+void MuListMac::fixWidth(NSTableColumn* column, double width) {
+  [column setWidth:width];
+  [column setResizingMask:0];
+  [column setResizable:NO];
 }
 
 double MuListMac::measureCell(int row, int position) {
@@ -206,10 +228,7 @@ void MuListMac::addColumn(int id, int type, const char* title, int width) {
       [[NSTableColumn alloc] initWithIdentifier:[[NSNumber numberWithInt:position] stringValue]];
   ui::setControlText([column headerCell], title);
   if (type != ImageColumn) {
-    if (width > 0) {
-      [column setWidth:width];
-      [column setResizingMask:0];
-    }
+    if (width > 0) fixWidth(column, width);
     TextFieldCellOC* cell = [[TextFieldCellOC alloc] initTextCell:@""];
     [cell setLineBreakMode:NSLineBreakByTruncatingTail];
     [column setDataCell:cell];
@@ -219,8 +238,7 @@ void MuListMac::addColumn(int id, int type, const char* title, int width) {
     [cell setImageScaling:NSImageScaleNone];
     [column setDataCell:cell];
     [cell release];
-    [column setWidth:iconWidth()];
-    [column setResizingMask:0];
+    fixWidth(column, iconWidth());
     // A cell is the row less the intercell spacing: the icon must fit that.
     if (iconWidth() + [table_ intercellSpacing].height > rowHeight_) {
       rowHeight_ = iconWidth() + kIconRowExtra;
@@ -341,7 +359,7 @@ void MuListMac::endUpdate() {
 
 void MuListMac::setSize(const rfb::Point& size) {
   MuList::setSize(size);
-  if (!(getFlags() & FitContent)) distributeColumnWidths();
+  sizeColumns();
 }
 
 void MuListMac::setFocus() {
@@ -359,23 +377,51 @@ int MuListMac::getPreferredWidth(int) {
   return width;
 }
 
+void MuListMac::sizeColumns() {
+  if (sizingColumns_ || [[table_ tableColumns] count] == 0) return;
+  FlagScope scope(sizingColumns_);
+  // New widths can bring a scroller in or out, which changes the width to share.
+  for (int pass = 0; pass < kColumnSizingPasses; pass++) {
+    double available = availableWidth();
+    if (!(getFlags() & FitContent)) distributeColumnWidths();
+    fillRemainingWidth();
+    if (availableWidth() == available) break;
+  }
+}
+
 void MuListMac::distributeColumnWidths() {
   NSArray* tableColumns = [table_ tableColumns];
   if ([tableColumns count] == 0) return;
-  NSClipView* content = [scroll_ contentView];
-  double available = content ? [content bounds].size.width : 0;
+  double available = availableWidth();
   int n = 0, last = -1;
   for (size_t p = 0; p < columns().size(); p++) {
+    NSTableColumn* column = [tableColumns objectAtIndex:p];
     if (automatic(int(p))) {
       n++;
       last = int(p);
     } else {
-      available -= requestedWidths_[p];
+      available -= fillsTheRest(int(p)) ? [column minWidth] : [column width];
     }
   }
-  double share = available / (n ? n : 1);
-  for (int p = 0; p < last; p++)
-    if (automatic(p)) [[tableColumns objectAtIndex:p] setWidth:share];
+  if (n == 0) return;
+  // Whole pixels, the last automatic column taking the rest, so that the columns fill
+  // the width exactly and no horizontal scroller shows while they fit.
+  double share = std::floor(available / n);
+  for (int p = 0; p < last; p++) {
+    if (!automatic(p)) continue;
+    [[tableColumns objectAtIndex:p] setWidth:share];
+    available -= share;
+  }
+  [[tableColumns objectAtIndex:last] setWidth:available];
+}
+
+void MuListMac::fillRemainingWidth() {
+  int last = int(columns().size()) - 1;
+  if (last < 0 || !fillsTheRest(last)) return;
+  NSArray* tableColumns = [table_ tableColumns];
+  double rest = availableWidth();
+  for (int p = 0; p < last; p++) rest -= [[tableColumns objectAtIndex:p] width];
+  [[tableColumns objectAtIndex:last] setWidth:rest];
 }
 
 void MuListMac::fitColumnsToContent() {
@@ -384,11 +430,9 @@ void MuListMac::fitColumnsToContent() {
     if (!automatic(int(p))) continue;
     int w = int(contentWidth(int(p)) + kFitSlack);
     NSTableColumn* column = [tableColumns objectAtIndex:p];
-    if ([column width] != w) {
-      [column setWidth:w];
-      [column setResizingMask:0];
-    }
+    if ([column width] != w) fixWidth(column, w);
   }
+  sizeColumns();
 }
 
 double MuListMac::rowHeight(NSTableView*, int) { return rowHeight_; }

@@ -9,7 +9,33 @@ namespace {
 
 plat::LogSrc tableLog("TableViewDelegate");
 
+// The selection rule on a proposal: empty only when allowed, otherwise every row accepted.
+bool acceptsWhole(ui::TableViewDelegate* d, NSTableView* table, NSIndexSet* proposed) {
+  if ([proposed count] == 0) return d->allowEmptySelection(table);
+  for (NSUInteger row = [proposed firstIndex]; row != NSNotFound;
+       row = [proposed indexGreaterThanIndex:row]) {
+    if (!d->shouldSelectRow(table, int(row))) return false;
+  }
+  return true;
+}
+
+bool handlingKey() { return [[NSApp currentEvent] type] == NSKeyDown; }
+
+// Where a key that moved the selection onto a refused row goes on looking: the way
+// the key moves, else away from the row it came from.
+int keyDirection(NSUInteger from, NSUInteger to) {
+  NSString* chars = [[NSApp currentEvent] charactersIgnoringModifiers];
+  unichar c = [chars length] ? [chars characterAtIndex:0] : 0;
+  if (c == NSUpArrowFunctionKey || c == NSPageUpFunctionKey || c == NSEndFunctionKey) return -1;
+  if (c == NSDownArrowFunctionKey || c == NSPageDownFunctionKey || c == NSHomeFunctionKey) return 1;
+  return from != NSNotFound && from > to ? -1 : 1;
+}
+
 }  // namespace
+
+@interface TableViewDelegateOC ()
+- (NSIndexSet*)settle:(NSIndexSet*)proposed inTable:(NSTableView*)table;
+@end
 
 @implementation TableViewDelegateOC
 
@@ -21,18 +47,17 @@ plat::LogSrc tableLog("TableViewDelegate");
 
 - (NSIndexSet*)tableView:(NSTableView*)table
     selectionIndexesForProposedSelection:(NSIndexSet*)proposed {
-  if (!cxx) return proposed;
-  if ([proposed count] == 0)
-    return cxx->allowEmptySelection(table) ? proposed : [table selectedRowIndexes];
-  for (NSUInteger row = [proposed firstIndex]; row != NSNotFound;
-       row = [proposed indexGreaterThanIndex:row]) {
-    if (!cxx->shouldSelectRow(table, int(row))) return [table selectedRowIndexes];
-  }
-  return proposed;
+  if (!cxx || acceptsWhole(cxx, table, proposed)) return proposed;
+  return [table selectedRowIndexes];
 }
 
+// GNUstep asks row by row and leaves refused rows out of a multi-row proposal, and its
+// keys keep a refused row as the selected one: there every row is let through and the
+// change judged whole when the table reports it. A single-selection click asks about
+// the one row it proposes, which is the whole answer.
 - (BOOL)tableView:(NSTableView*)table shouldSelectRow:(NSInteger)row {
-  return !cxx || cxx->shouldSelectRow(table, int(row));
+  if (!cxx || [table allowsMultipleSelection] || handlingKey()) return YES;
+  return cxx->shouldSelectRow(table, int(row));
 }
 
 - (BOOL)tableView:(NSTableView*)table shouldSelectTableColumn:(NSTableColumn*)column {
@@ -41,9 +66,46 @@ plat::LogSrc tableLog("TableViewDelegate");
 
 - (void)tableViewSelectionDidChange:(NSNotification*)notification {
   ui::TableViewDelegate* d = cxx;
-  if (!d) return;
+  if (!d || settling_) return;
   NSTableView* table = [notification object];
+  NSIndexSet* proposed = [[[table selectedRowIndexes] copy] autorelease];
+  if (!acceptsWhole(d, table, proposed)) {
+    NSIndexSet* answer = [self settle:proposed inTable:table];
+    settling_ = YES;
+    [table selectRowIndexes:answer byExtendingSelection:NO];
+    settling_ = NO;
+    if ([answer count]) [table scrollRowToVisible:NSInteger([answer lastIndex])];
+    // Back where it was: for the owner nothing changed.
+    if ([answer isEqualToIndexSet:accepted_ ? accepted_ : [NSIndexSet indexSet]]) return;
+    proposed = answer;
+  }
+  [accepted_ release];
+  accepted_ = [proposed retain];
   ui::logUnhandled(tableLog, [&] { d->selectionChanged(table); });
+}
+
+// A refused change goes back to the last accepted selection (what of it the table
+// still has), except that a key moving a single selection goes on to the next row that
+// may be selected, when there is one.
+- (NSIndexSet*)settle:(NSIndexSet*)proposed inTable:(NSTableView*)table {
+  NSInteger rows = [table numberOfRows];
+  NSUInteger from = accepted_ ? [accepted_ lastIndex] : NSUInteger(NSNotFound);
+  if (handlingKey() && [proposed count] == 1 && (!accepted_ || [accepted_ count] <= 1)) {
+    int step = keyDirection(from, [proposed firstIndex]);
+    for (NSInteger row = NSInteger([proposed firstIndex]) + step; row >= 0 && row < rows;
+         row += step) {
+      if (cxx->shouldSelectRow(table, int(row))) return [NSIndexSet indexSetWithIndex:row];
+    }
+  }
+  NSMutableIndexSet* back = [NSMutableIndexSet indexSet];
+  if (accepted_) [back addIndexes:accepted_];
+  if (rows >= 0) [back removeIndexesInRange:NSMakeRange(NSUInteger(rows), NSNotFound - rows)];
+  return back;
+}
+
+- (void)dealloc {
+  [accepted_ release];
+  [super dealloc];
 }
 
 - (void)tableView:(NSTableView*)table

@@ -7,9 +7,11 @@
 #include "CocoaFixture.h"
 #include "testing/LogCapture.h"
 #include "plat/Exception.h"
+#include "testing/gui/RealInput.h"
 #include "ui/TableViewDelegate.h"
 
 using kttest::LogCapture;
+using xwindow::XInput;
 
 @interface KtDoubleClickTarget : NSObject {
 @public
@@ -142,6 +144,91 @@ TEST_F(TableViewDelegateTest, SelectionRuleTakesTheProposalWholeOrKeepsTheSelect
             selectionIndexesForProposedSelection:indexes(c.proposed)];
     EXPECT_TRUE([got isEqualToIndexSet:indexes(c.result)]);
     EXPECT_EQ(c.asked, rows_.asked);
+  }
+}
+
+// GNUstep asks row by row and leaves refused rows out of what a click proposes; the
+// proposal is taken whole or the selection stays. Its shift-click adds the clicked row,
+// its control-click extends the selection to it.
+TEST_F(TableViewDelegateTest, RealMultiRowClicksTakeTheProposalWholeOrLeaveTheSelection) {
+  ASSERT_TRUE(kttest::realInput().ok());
+  ui::TableViewDelegateCxx holder(&rows_, table_, false);
+  [table_ reloadData];
+  [table_ setAllowsMultipleSelection:YES];
+  rows_.refused = {5};
+  struct Case {
+    const char* name;
+    int row;
+    unsigned modifiers;
+    std::vector<int> result;
+  } cases[] = {
+      {"range onto the refused row", 5, XInput::Control, {2}},
+      {"range over the refused row", 7, XInput::Control, {2}},
+      {"range short of it", 4, XInput::Control, {2, 3, 4}},
+      {"one row added", 7, XInput::Shift, {2, 7}},
+      {"the refused row added", 5, XInput::Shift, {2}},
+      {"plain click on the refused row", 5, 0, {2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    [table_ selectRowIndexes:indexes({2}) byExtendingSelection:NO];
+    rows_.selections.clear();
+    kttest::realClick(table_, rowPoint(c.row), c.modifiers);
+    EXPECT_TRUE([[table_ selectedRowIndexes] isEqualToIndexSet:indexes(c.result)]);
+    EXPECT_EQ(c.result == std::vector<int>{2} ? 0u : 1u, rows_.selections.size());
+  }
+
+  // A drag from row 3 over the refused row.
+  [table_ selectRowIndexes:indexes({2}) byExtendingSelection:NO];
+  rows_.selections.clear();
+  NSPoint from = kttest::rootPoint(table_, rowPoint(3));
+  NSPoint to = kttest::rootPoint(table_, rowPoint(7));
+  XInput& input = kttest::realInput();
+  kttest::warmUpPointer();
+  // All sent before the table takes the press: its tracking loop runs until the release.
+  input.moveTo(int(from.x), int(from.y));
+  input.press(1);
+  input.moveTo(int(from.x), int(from.y + (to.y - from.y) / 2));
+  input.moveTo(int(to.x), int(to.y));
+  input.release(1);
+  kttest::takeRealInput();
+  EXPECT_TRUE([[table_ selectedRowIndexes] isEqualToIndexSet:indexes({2})]);
+  EXPECT_TRUE(rows_.selections.empty());
+}
+
+// GNUstep's keys select a refused row without asking; they go on to the next row that
+// may be selected, or the selection stays.
+TEST_F(TableViewDelegateTest, RealKeysPassOverRefusedRows) {
+  ASSERT_TRUE(kttest::realInput().ok());
+  ui::TableViewDelegateCxx holder(&rows_, table_, false);
+  [table_ reloadData];
+  rows_.refused = {0, 5, 9};
+  kttest::realClick(table_, rowPoint(4));
+  ASSERT_EQ(4, [table_ selectedRow]);
+  kttest::focusWindow(window_);
+  [window_ makeFirstResponder:table_];
+  struct Step {
+    const char* key;
+    int row;
+    bool reported;
+  } steps[] = {
+      {"Down", 6, true},
+      {"Up", 4, true},
+      {"End", 8, true},
+      {"Down", 8, false},
+      {"Home", 1, true},
+      {"Up", 1, false},
+      // A page lands on the last row, which is refused, with none after it.
+      {"Page_Down", 1, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.key);
+    rows_.selections.clear();
+    ASSERT_TRUE(kttest::realInput().key(s.key));
+    kttest::takeRealInput();
+    EXPECT_EQ(s.row, [table_ selectedRow]);
+    EXPECT_TRUE([[table_ selectedRowIndexes] isEqualToIndexSet:indexes({s.row})]);
+    EXPECT_EQ(s.reported ? std::vector<int>{s.row} : std::vector<int>{}, rows_.selections);
   }
 }
 

@@ -1,5 +1,6 @@
 // The Cocoa list on a display: user selection and double click reach the observers,
-// programmatic selection does not, image cells show their pictures, columns share the width.
+// programmatic selection does not, image cells show their pictures, columns share the width,
+// and real keys and clicks obey the selection rules.
 #include "WidgetFixture.h"
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include "mui/MuList.h"
 #include "mui/mac/MuListMac.h"
 #include "testing/gui/GuiCapture.h"
+#include "testing/gui/RealInput.h"
 
 using namespace mui;
 
@@ -33,6 +35,14 @@ protected:
   NSPoint rowPoint(MuListMac* l, int row) {
     NSRect r = [l->tableView() rectOfRow:row];
     return NSMakePoint(NSMidX(r) + 60, NSMidY(r));
+  }
+  // The table's width against the width it is shown in.
+  static double tableWidth(MuListMac* l) { return [l->tableView() frame].size.width; }
+  static double shownWidth(MuListMac* l) {
+    return [[l->scrollView() contentView] bounds].size.width;
+  }
+  static double columnWidth(MuListMac* l, int position) {
+    return [[[l->tableView() tableColumns] objectAtIndex:position] width];
   }
   fake::EventLog events_;
 };
@@ -60,8 +70,8 @@ TEST_F(ListMac, ClicksSelectAndReportWhileProgramSelectionIsSilent) {
   EXPECT_EQ(1u, events_.entries().size());
 }
 
-// GNUstep's table keeps the selection on a click below the last row whatever the flag
-// says, so the flag is checked where the table reads it.
+// The flag reaches the table as its empty-selection rule (a real click below the last
+// row is tested below); the program may still clear the selection.
 TEST_F(ListMac, KeepSelectionFlagForbidsAnEmptySelectionButNotToTheProgram) {
   struct Case {
     int flags;
@@ -124,17 +134,108 @@ TEST_F(ListMac, ImageColumnsShowNamedImagesAndRaiseTheRowHeight) {
   EXPECT_EQ(nil, l->value(l->tableView(), images, 4));
 }
 
-TEST_F(ListMac, AutomaticColumnsShareWhatFixedColumnsLeave) {
-  MuList* l = MuList::create(main_, "list", 0, nullptr);
+// GNUstep's last column took all the spare width, a fixed one too, and its table kept
+// the width of a narrower list after growing back.
+TEST_F(ListMac, FixedColumnsKeepTheirWidthAndTheRestFillsTheList) {
+  struct Case {
+    const char* name;
+    std::vector<int> widths;  // requested, image column first when 1000
+    int flags;
+    std::vector<int> fixed;  // positions whose width must not change
+  } cases[] = {
+      {"automatic then fixed", {-1, 100}, 0, {1}},
+      {"two automatic then fixed", {-1, -1, 100}, 0, {2}},
+      {"icon, automatic, fixed", {1000, -1, 100}, 0, {0, 2}},
+      {"icon and a column the table sizes",
+       {1000, 0},
+       MuList::FitContent | MuList::KeepSelection,
+       {0}},
+  };
+  const int sizes[][2] = {{480, 360}, {300, 200}, {480, 360}, {480, 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    main_->clear();
+    MuList* l = MuList::create(main_, "list", c.flags, nullptr);
+    main_->setChildLayout(l, MuLayout::Stretch, 1);
+    for (size_t p = 0; p < c.widths.size(); p++) {
+      if (c.widths[p] == 1000)
+        l->addColumn(int(p), MuList::ImageColumn, nullptr, 0);
+      else
+        l->addColumn(int(p), MuList::TextColumn, "Name", c.widths[p]);
+    }
+    // Enough rows for the vertical scroller at the smallest size.
+    for (int r = 0; r < 8; r++) l->addRow(-1, "listtest_icon", "alice", "user");
+    MuListMac* m = static_cast<MuListMac*>(l);
+    for (const auto& size : sizes) {
+      SCOPED_TRACE(size[0] * 1000 + size[1]);
+      main_->setSize(rfb::Point(size[0], size[1]));
+      main_->layout();
+      kttest::processEvents(0.05);
+      for (int p : c.fixed) {
+        int expected = c.widths[p] == 1000 ? metrics[Mui::IconColumnWidth] : c.widths[p];
+        EXPECT_EQ(expected, int(columnWidth(m, p)));
+      }
+      // The rows span the list, and no horizontal scroller shows.
+      EXPECT_NEAR(shownWidth(m), tableWidth(m), 0.01);
+      EXPECT_NEAR(shownWidth(m), [m->tableView() rectOfRow:0].size.width, 0.01);
+      EXPECT_FALSE([m->scrollView() horizontalScroller] &&
+                   [[m->scrollView() horizontalScroller] superview] &&
+                   ![[m->scrollView() horizontalScroller] isHidden]);
+    }
+    if (c.widths.size() == 3 && c.widths[0] == -1) {
+      EXPECT_NEAR(columnWidth(m, 0), columnWidth(m, 1), 1.0);
+    }
+  }
+}
+
+TEST_F(ListMac, ScreenshotOfAFixedColumn) {
+  MuList* l = MuList::create(main_, "list", MuList::ShowHeader, nullptr);
   main_->setChildLayout(l, MuLayout::Stretch, 1);
-  l->addColumn(1, MuList::TextColumn, nullptr, -1);
-  l->addColumn(2, MuList::TextColumn, nullptr, -1);
-  l->addColumn(3, MuList::TextColumn, nullptr, 100);
-  show();
-  MuListMac* m = static_cast<MuListMac*>(l);
-  double content = [[m->scrollView() contentView] bounds].size.width;
-  NSTableColumn* first = [[m->tableView() tableColumns] objectAtIndex:0];
-  EXPECT_NEAR((content - 100) / 2, [first width], 0.5);
+  l->addColumn(1, MuList::ImageColumn, nullptr, 0);
+  l->addColumn(2, MuList::TextColumn, "Name", -1);
+  l->addColumn(3, MuList::TextColumn, "Kind", 100);
+  const char* names[] = {"alice", "bob", "carol", "dave"};
+  for (const char* n : names) l->addRow(-1, "listtest_icon", n, "user");
+  l->select(1);
+  show(0.2);
+  screenshot("mui_list_fixed_column");
+}
+
+// A real Down or Up goes past a row that may not be selected, and a click below the
+// last row clears the selection unless the list keeps it.
+TEST_F(ListMac, RealKeysAndEmptySpaceClicksFollowTheSelectionRules) {
+  ASSERT_TRUE(kttest::realInput().ok());
+  RefuseBob cb;
+  struct Case {
+    int flags;
+    int afterEmptyClick;
+  } cases[] = {{0, -1}, {MuList::KeepSelection, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    main_->clear();
+    MuListMac* l = list(c.flags, &cb);
+    show();
+    kttest::realClick(l->tableView(), rowPoint(l, 0));
+    ASSERT_EQ(0, l->getSelected());
+    kttest::focusWindow(window_);
+    [window_ makeFirstResponder:l->tableView()];
+    events_.clear();
+    ASSERT_TRUE(kttest::realInput().key("Down"));
+    kttest::takeRealInput();
+    EXPECT_EQ(2, l->getSelected());
+    EXPECT_EQ(1, events_.count(MuObserver::ValueChanged));
+    ASSERT_TRUE(kttest::realInput().key("Up"));
+    kttest::takeRealInput();
+    EXPECT_EQ(0, l->getSelected());
+    EXPECT_EQ(2, events_.count(MuObserver::ValueChanged));
+
+    l->select(2);
+    events_.clear();
+    NSRect last = [l->tableView() rectOfRow:l->getRowCount() - 1];
+    kttest::realClick(l->tableView(), NSMakePoint(NSMidX(last), NSMaxY(last) + 40));
+    EXPECT_EQ(c.afterEmptyClick, l->getSelected());
+    EXPECT_EQ(c.afterEmptyClick == 2 ? 0 : 1, events_.count(MuObserver::ValueChanged));
+  }
 }
 
 TEST_F(ListMac, ContentFittedColumnsGrowWithTheirWidestText) {

@@ -1,4 +1,6 @@
-#include "mui/mac/ListFocusViews.h"
+#include "mui/mac/ListViews.h"
+
+#include "mui/mac/MuListMac.h"
 
 namespace {
 
@@ -16,7 +18,25 @@ const CGFloat kRingWidth = 2;
 }
 @end
 
+// GNUstep's own handler of its clip view's size changes (it sizes the last column).
+@interface NSTableView (ClipViewChanges)
+- (void)superviewFrameChanged:(NSNotification*)notification;
+@end
+
 @implementation ListTableViewOC
+- (void)mouseDown:(NSEvent*)event {
+  NSPoint at = [self convertPoint:[event locationInWindow] fromView:nil];
+  BOOL onNoRow = [self rowAtPoint:at] < 0;
+  [super mouseDown:event];
+  if (onNoRow && [self allowsEmptySelection] && [self numberOfSelectedRows] > 0)
+    [self deselectAll:nil];
+}
+
+- (void)superviewFrameChanged:(NSNotification*)notification {
+  [super superviewFrameChanged:notification];
+  if (cxx) cxx->sizeColumns();
+}
+
 - (BOOL)becomeFirstResponder {
   BOOL became = [super becomeFirstResponder];
   [[self enclosingScrollView] setNeedsDisplay:YES];

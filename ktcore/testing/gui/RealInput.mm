@@ -1,0 +1,128 @@
+#include "testing/gui/RealInput.h"
+
+#import <AppKit/AppKit.h>
+#include <X11/Xlib.h>
+
+#include <cmath>
+
+#include "platform/ScopedPool.h"
+#include "testing/gui/GuiCapture.h"
+#include "testing/gui/TestWindow.h"
+
+namespace kttest {
+
+namespace {
+
+const double kFirstClickSettle = 0.3;
+const int kWarmUpWindowSize = 20;
+const double kLongestWait = 5.0;
+// Clear of the application icon that GNUstep shows at the screen's bottom-left.
+const int kWarmUpWindowOrigin = 300;
+
+}  // namespace
+
+NSPoint rootPoint(NSView* view, NSPoint inView) {
+  NSWindow* window = [view window];
+  NSPoint inWindow = [view convertPoint:inView toView:nil];
+  NSPoint onScreen = [window convertBaseToScreen:inWindow];
+  // GNUstep's screen has its origin bottom-left, the root window top-left.
+  NSScreen* screen = [window screen] ? [window screen] : [NSScreen mainScreen];
+  double height = [screen frame].size.height;
+  return NSMakePoint(std::floor(onScreen.x), std::floor(height - onScreen.y));
+}
+
+xwindow::XInput& realInput() {
+  static xwindow::XInput input(nullptr);
+  return input;
+}
+
+void takeRealInput(double seconds) {
+  realInput().sync();
+  // Until nothing has come for a while: under load the events reach us late.
+  ScopedPool pool;
+  NSDate* limit = [NSDate dateWithTimeIntervalSinceNow:kLongestWait];
+  while ([limit timeIntervalSinceNow] > 0) {
+    NSEvent* event = [NSApp nextEventMatchingMask:NSAnyEventMask
+                                        untilDate:[NSDate dateWithTimeIntervalSinceNow:seconds]
+                                           inMode:NSDefaultRunLoopMode
+                                          dequeue:YES];
+    if (!event) break;
+    [NSApp sendEvent:event];
+  }
+}
+
+void warmUpPointer() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // GNUstep's back end reads its mouse settings at the first press, in a nested run
+  // loop that takes the release first: the press then starts tracking after its own
+  // release and waits for another. The first press goes where it does no harm.
+  NSWindow* window = makeWindow(
+      NSMakeRect(kWarmUpWindowOrigin, kWarmUpWindowOrigin, kWarmUpWindowSize, kWarmUpWindowSize));
+  [window orderFront:nil];
+  processEvents(0.05);
+  NSPoint at =
+      rootPoint([window contentView], NSMakePoint(kWarmUpWindowSize / 2, kWarmUpWindowSize / 2));
+  realInput().clickAt(int(at.x), int(at.y));
+  takeRealInput(kFirstClickSettle);
+  closeWindow(window);
+  processEvents(0.05);
+}
+
+namespace {
+
+// GNUstep's application starts following its key and main windows when it finishes
+// launching, which the test harness never runs; key events go to that key window.
+void followKeyWindows() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  struct {
+    NSString* name;
+    const char* selector;
+  } const notes[] = {
+      {NSWindowDidBecomeKeyNotification, "_windowDidBecomeKey:"},
+      {NSWindowDidBecomeMainNotification, "_windowDidBecomeMain:"},
+      {NSWindowDidResignKeyNotification, "_windowDidResignKey:"},
+      {NSWindowDidResignMainNotification, "_windowDidResignMain:"},
+  };
+  for (const auto& n : notes) {
+    SEL selector = sel_registerName(n.selector);
+    if ([NSApp respondsToSelector:selector])
+      [[NSNotificationCenter defaultCenter] addObserver:NSApp
+                                               selector:selector
+                                                   name:n.name
+                                                 object:nil];
+  }
+}
+
+}  // namespace
+
+void focusWindow(NSWindow* window) {
+  static Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  followKeyWindows();
+  [window resignKeyWindow];
+  [window makeKeyWindow];
+  NSRect frame = [window frame];
+  NSPoint centre =
+      rootPoint([window contentView], NSMakePoint(frame.size.width / 2, frame.size.height / 2));
+  realInput().moveTo(int(centre.x), int(centre.y));
+  Window root, child;
+  int rootX, rootY, x, y;
+  unsigned mask;
+  XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask);
+  if (child != None) XSetInputFocus(display, child, RevertToPointerRoot, CurrentTime);
+  XSync(display, False);
+  takeRealInput(0.1);
+}
+
+void realClick(NSView* view, NSPoint inView, unsigned modifiers) {
+  warmUpPointer();
+  NSPoint at = rootPoint(view, inView);
+  realInput().clickAt(int(at.x), int(at.y), 1, modifiers);
+  takeRealInput();
+}
+
+}  // namespace kttest
