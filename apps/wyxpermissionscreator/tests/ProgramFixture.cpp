@@ -208,39 +208,55 @@ Result ProgramFixture::runOnTerminal(const std::vector<std::string>& args, const
   return launch(args, env, Terminal, untilWindow, nullptr);
 }
 
-pid_t ProgramFixture::spawn(const std::vector<std::string>& args, const Env& env, int* outFd,
-                            int* errFd) {
-  std::vector<std::string> argStrings(1, KT_TEST_BUILD_PATH);
+pid_t ProgramFixture::forkChild(const char* program, const std::vector<std::string>& args,
+                                const std::vector<std::string>& envStrings, Output output,
+                                int* outFd, int* errFd, int* masterFd) {
+  std::vector<std::string> argStrings(1, program);
   argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<std::string> envStrings = environment(env);
-  envStrings.push_back(std::string(kSystemDirEnv) + "=" + systemDir_);
+  // Made before the fork: the child only switches user and executes.
   std::vector<char*> argv = pointers(argStrings), envp = pointers(envStrings);
   bool asNobody = geteuid() == 0;
   int out[2] = {-1, -1}, err[2] = {-1, -1};
-  if (pipe(out) != 0 || pipe(err) != 0) return -1;
-  pid_t pid = fork();
+  pid_t pid;
+  if (output == Terminal) {
+    pid = forkpty(masterFd, nullptr, nullptr, nullptr);
+  } else {
+    if (pipe(out) != 0 || pipe(err) != 0) return -1;
+    pid = fork();
+  }
   if (pid == 0) {
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    close(out[0]);
-    close(err[0]);
-    close(out[1]);
-    close(err[1]);
+    if (output == Pipes) {
+      dup2(out[1], 1);
+      dup2(err[1], 2);
+      close(out[0]);
+      close(err[0]);
+      close(out[1]);
+      close(err[1]);
+    }
     if (asNobody && (setgroups(0, nullptr) != 0 || setgid(gid_) != 0 || setuid(uid_) != 0))
       _exit(126);
-    execve(KT_TEST_BUILD_PATH, argv.data(), envp.data());
+    execve(program, argv.data(), envp.data());
     _exit(127);
   }
-  close(out[1]);
-  close(err[1]);
-  if (pid < 0) {
-    close(out[0]);
-    close(err[0]);
-    return -1;
+  if (output == Pipes) {
+    close(out[1]);
+    close(err[1]);
+    if (pid < 0) {
+      close(out[0]);
+      close(err[0]);
+    } else {
+      *outFd = out[0];
+      *errFd = err[0];
+    }
   }
-  *outFd = out[0];
-  *errFd = err[0];
   return pid;
+}
+
+pid_t ProgramFixture::spawn(const std::vector<std::string>& args, const Env& env, int* outFd,
+                            int* errFd) {
+  std::vector<std::string> envStrings = environment(env);
+  envStrings.push_back(std::string(kSystemDirEnv) + "=" + systemDir_);
+  return forkChild(KT_TEST_BUILD_PATH, args, envStrings, Pipes, outFd, errFd, nullptr);
 }
 
 std::unique_ptr<LiveProgram> ProgramFixture::startLive(const std::vector<std::string>& args,
@@ -272,42 +288,11 @@ Result ProgramFixture::launch(const std::vector<std::string>& args, const Env& e
     return r;
   }
   const char* program = testBuild_ ? KT_TEST_BUILD_PATH : KT_PROGRAM_PATH;
-  std::vector<std::string> argStrings(1, program);
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<std::string> envStrings = environment(env);
-  // Made before the fork: the child only switches user and executes.
-  std::vector<char*> argv = pointers(argStrings), envp = pointers(envStrings);
-  bool asNobody = geteuid() == 0;
-
-  int out[2] = {-1, -1}, err[2] = {-1, -1};
-  int master = -1;
-  pid_t pid;
-  if (output == Terminal) {
-    pid = forkpty(&master, nullptr, nullptr, nullptr);
-  } else {
-    if (pipe(out) != 0 || pipe(err) != 0) {
-      ADD_FAILURE() << "pipe failed";
-      return r;
-    }
-    pid = fork();
-  }
+  int out = -1, err = -1, master = -1;
+  pid_t pid = forkChild(program, args, environment(env), output, &out, &err, &master);
   if (pid < 0) {
-    ADD_FAILURE() << "fork failed";
+    ADD_FAILURE() << "could not start " << program;
     return r;
-  }
-  if (pid == 0) {
-    if (output == Pipes) {
-      dup2(out[1], 1);
-      dup2(err[1], 2);
-      close(out[0]);
-      close(err[0]);
-      close(out[1]);
-      close(err[1]);
-    }
-    if (asNobody && (setgroups(0, nullptr) != 0 || setgid(gid_) != 0 || setuid(uid_) != 0))
-      _exit(126);
-    execve(program, argv.data(), envp.data());
-    _exit(127);
   }
 
   // Read while waiting for the window: a child blocked on a full pipe would
@@ -316,9 +301,7 @@ Result ProgramFixture::launch(const std::vector<std::string>& args, const Env& e
   if (output == Terminal) {
     reader = std::thread(drainTerminal, master, &r.out);
   } else {
-    close(out[1]);
-    close(err[1]);
-    reader = std::thread(drainPipes, out[0], &r.out, err[0], &r.err);
+    reader = std::thread(drainPipes, out, &r.out, err, &r.err);
   }
   int status = 0;
   bool exited = false;

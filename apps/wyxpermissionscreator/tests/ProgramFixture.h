@@ -88,6 +88,12 @@ private:
   Result launch(const std::vector<std::string>& args, const Env& env, Output output,
                 bool untilWindow, const char* shot);
   std::vector<std::string> environment(const Env& extra) const;
+  // Forks and executes program as the child's user, its output on pipes (whose
+  // read ends come back in outFd and errFd) or on a terminal (masterFd); -1 on
+  // failure.
+  pid_t forkChild(const char* program, const std::vector<std::string>& args,
+                  const std::vector<std::string>& envStrings, Output output, int* outFd, int* errFd,
+                  int* masterFd);
   void giveToChild(const std::string& path) const;
 
   std::string root_, home_, systemDir_;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "plat/LogSrc.h"
+#include "rfb/keysym.h"
 
 namespace ktutil {
 
@@ -21,9 +22,7 @@ namespace {
 
 plat::LogSrc vlog("KeyMapping");
 
-// Keysyms of the Unicode characters outside Latin-1 (as X defines them).
-const unsigned long kUnicodeKeysymBase = 0x01000000;
-
+// The keys a control character stands for; the rest are the character's keysym.
 unsigned long keysymForUnit(unsigned short character) {
   switch (character) {
     case '\r':
@@ -36,9 +35,7 @@ unsigned long keysymForUnit(unsigned short character) {
     case 0x1b:
       return XK_Escape;
   }
-  if ((character >= 0x20 && character <= 0x7e) || (character >= 0xa0 && character <= 0xff))
-    return character;
-  return kUnicodeKeysymBase | character;
+  return rfb::unicodeToKeysym(character);
 }
 
 class KeyPoster {
@@ -53,6 +50,7 @@ public:
     std::lock_guard<std::mutex> lock(mutex_);
     if (!display_) return false;
     KeySym sym = keysymForUnit(character);
+    if (sym == NoSymbol) return false;
     KeyCode code = 0;
     bool shifted = false;
     if (!findKey(sym, code, shifted)) return false;

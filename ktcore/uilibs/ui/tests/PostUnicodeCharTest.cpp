@@ -78,7 +78,8 @@ TEST(PostUnicodeChar, CharactersArriveAsKeyPresses) {
                {0xe9, 0xe9},
                {'\r', XK_Return},
                {0x5f20, kUnicodeKeysymBase | 0x5f20},
-               {0x20ac, kUnicodeKeysymBase | 0x20ac},
+               {0x20ac, XK_EuroSign},
+               {0x3a9, XK_Greek_OMEGA},
                {0x5f20, kUnicodeKeysymBase | 0x5f20}};
   std::vector<unsigned long> expected;
   for (const auto& c : cases) {
