@@ -14,8 +14,6 @@ namespace ktauth {
 
 namespace {
 
-const int kCanonicalCapacity = 32;
-
 struct Preset {
   const char* letters;
   const char* key;
@@ -73,7 +71,7 @@ Permissions& Permissions::operator=(const Permissions& other) {
 
 Permissions::~Permissions() {}
 
-bool Permissions::readLetters(const char* t, uint32_t* out) {
+bool Permissions::readLetters(const char* t, uint8_t* out) {
   enum Mode { Allow, Clear, Deny } mode = Allow;
   bool plusSeen = false;
   for (const char* p = t; *p; p++) {
@@ -90,7 +88,7 @@ bool Permissions::readLetters(const char* t, uint32_t* out) {
     } else if (c == '0') {
       continue;
     } else if (isLetter(c)) {
-      uint32_t s = mode == Allow ? Allowed : mode == Deny ? Denied : Unset;
+      uint8_t s = mode == Allow ? Allowed : mode == Deny ? Denied : Unset;
       // Every set has registered the built-in letters (constructor), so the
       // table is filled: no registry call per byte.
       if (const PermissionGroupDefn* g = letterGroups[index(c)]) {
@@ -111,7 +109,7 @@ void Permissions::parse(const char* t) {
     clear();
     return;
   }
-  uint32_t read[nCodes] = {};
+  uint8_t read[nCodes] = {};
   if (!readLetters(t, read)) throw ParseException(t);
   memcpy(states, read, sizeof(states));
   text.assign(t);
@@ -125,19 +123,19 @@ void Permissions::clear() {
 }
 
 void Permissions::buildCanonical() {
-  plat::DString out;
-  out.reserve(kCanonicalCapacity);
+  char out[kTextInline];
+  size_t n = 0;
   bool anyDenied = false;
   for (int i = 0; i < nCodes; i++) {
-    if (states[i] == Allowed) out.appendCodePoint(minCode + i, 1);
+    if (states[i] == Allowed) out[n++] = char(minCode + i);
     anyDenied = anyDenied || states[i] == Denied;
   }
   if (anyDenied) {
-    out.append("!");
+    out[n++] = '!';
     for (int i = 0; i < nCodes; i++)
-      if (states[i] == Denied) out.appendCodePoint(minCode + i, 1);
+      if (states[i] == Denied) out[n++] = char(minCode + i);
   }
-  text.adopt(out.takeBuf());
+  text.assign(out, n);
 }
 
 const char* Permissions::toString() {
@@ -240,7 +238,7 @@ void Permissions::afterCombine(bool changed, const Permissions& other, bool othe
 void Permissions::merge(const Permissions& other) {
   bool changed = false;
   for (int i = 0; i < nCodes; i++) {
-    uint32_t s = states[i];
+    uint8_t s = states[i];
     if (other.states[i] == Denied)
       s = Denied;
     else if (other.states[i] == Allowed && s == Unset)
@@ -254,7 +252,7 @@ void Permissions::merge(const Permissions& other) {
 void Permissions::restrict(const Permissions& other) {
   bool changed = false;
   for (int i = 0; i < nCodes; i++) {
-    uint32_t s = states[i];
+    uint8_t s = states[i];
     if (other.states[i] == Denied)
       s = Denied;
     else if (other.states[i] == Unset && s == Allowed)

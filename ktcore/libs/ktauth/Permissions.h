@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plat/Exception.h"
+#include "plat/InlineString.h"
 #include "plat/String.h"
 
 namespace ktauth {
@@ -107,7 +108,7 @@ private:
   static bool isLetter(char c) { return c >= minCode && c < minCode + nCodes; }
   static int index(char letter) { return letter - minCode; }
   // Reads text into states; false at the first byte the grammar refuses.
-  static bool readLetters(const char* text, uint32_t* states);
+  static bool readLetters(const char* text, uint8_t* states);
   void setState(char letter, State s);
   void buildCanonical();
   void afterCombine(bool changed, const Permissions& other, bool otherOffersText);
@@ -116,8 +117,13 @@ private:
   // The group records of the letters a to z, for the parser's per-byte lookup.
   static const PermissionGroupDefn* letterGroups[nCodes];
 
-  uint32_t states[nCodes];
-  plat::String text;
+  // Every canonical text fits inside the set: each letter once, one "!" and the
+  // terminator; so do most texts read.
+  static const size_t kTextInline = nCodes + 2;
+
+  // One byte each: entries are many, and the set is most of an entry's size.
+  uint8_t states[nCodes];
+  plat::InlineString<kTextInline> text;
   bool valid;
 };
 

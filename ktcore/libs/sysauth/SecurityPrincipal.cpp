@@ -65,7 +65,10 @@ void SecurityPrincipal::parse(const char* text) {
   // entry, untouched.
   permissions.parse(colon ? colon + 1 : nullptr);
   group = isGroup;
-  id = colon ? plat::String(name, int(colon - name)) : plat::String(name);
+  if (colon)
+    id.assign(name, size_t(colon - name));
+  else
+    id.assign(name);
   displayName.adopt(nullptr);
   applyAllUsersRule();
 }

@@ -5,6 +5,7 @@
 #include "ktauth/Permissions.h"
 #include "plat/DString.h"
 #include "plat/Exception.h"
+#include "plat/InlineString.h"
 #include "plat/String.h"
 #include "rdr/TextWriter.h"
 
@@ -73,7 +74,11 @@ private:
   // The name that stands in the string; throws UnwritableName.
   const char* checkedName(bool leadsString) const;
 
-  plat::String id;
+  // Most account and group names fit inside the entry, which then reads with no
+  // allocation besides itself.
+  static const size_t kIdInline = 24;
+
+  plat::InlineString<kIdInline> id;
   plat::String altName;
   plat::String displayName;
   ktauth::Permissions permissions;
