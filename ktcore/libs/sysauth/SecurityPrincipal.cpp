@@ -123,6 +123,19 @@ void SecurityPrincipal::write(rdr::TextWriter& out, bool leadsString) {
   out.writeText(permissions.toString());
 }
 
+char* SecurityPrincipal::write(char* room, bool leadsString) {
+  const char* name = checkedName(leadsString);
+  if (group) *room++ = kGroupMark;
+  size_t n = strlen(name);
+  memcpy(room, name, n);
+  room += n;
+  *room++ = kNameEnd;
+  const char* letters = permissions.toString();
+  n = strlen(letters);
+  memcpy(room, letters, n);
+  return room + n;
+}
+
 const char* SecurityPrincipal::displayText() {
   if (displayName.isNull() && resolver) {
     try {

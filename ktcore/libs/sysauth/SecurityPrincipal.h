@@ -46,6 +46,9 @@ public:
   // string, where a leading blank of its name would be trimmed away.
   void write(plat::DString& out, bool leadsString = true);
   void write(rdr::TextWriter& out, bool leadsString = true);
+  // Writes the same into room of at least writtenLength() bytes and returns the
+  // end of the written bytes (no terminator); throws as write does.
+  char* write(char* room, bool leadsString = true);
   // At most the bytes that write appends, with one separator. Changes nothing:
   // a set without kept text is counted at its longest canonical letters.
   size_t writtenLength();

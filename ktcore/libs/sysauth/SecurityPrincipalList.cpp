@@ -3,13 +3,11 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <memory>
 #include <utility>
 
 #include "plat/Assert.h"
-#include "rdr/MemOutStream.h"
 
 namespace sysauth {
 
@@ -95,27 +93,26 @@ int SecurityPrincipalList::insertSorted(SecurityPrincipal* entry) {
 }
 
 plat::String SecurityPrincipalList::write(bool trimmedAtStart) {
-  // Sized to the whole string up front: a stream grown by doubling copies
-  // the text again at every step.
+  // Sized to the whole string up front (writtenLength bounds every entry) and
+  // written in place: one block, no copying as it grows.
   size_t length = 1;
   for (const std::unique_ptr<SecurityPrincipal>& p : principals) length += p->writtenLength();
-  rdr::MemOutStream stream(length > size_t(INT_MAX) ? -1 : int(length));
-  rdr::TextWriter out(&stream);
-  out.writeText("");
+  plat::String text;
+  text.adopt(new char[length]);
+  char* end = text.buf;
   // A name beginning with a blank sorts before most others, but at the start of
   // the string the blank would be trimmed away. The first entry that can stand
   // there goes first; reading sorts the entries again, so the list is the same.
   size_t lead = 0;
   while (lead < principals.size() && !principals[lead]->canLeadString()) lead++;
   if (lead == principals.size()) lead = 0;
-  if (!principals.empty()) principals[lead]->write(out, trimmedAtStart);
+  if (!principals.empty()) end = principals[lead]->write(end, trimmedAtStart);
   for (size_t i = 0; i < principals.size(); i++) {
     if (i == lead) continue;
-    out.writeChar(kEntrySeparator);
-    principals[i]->write(out, false);
+    *end++ = kEntrySeparator;
+    end = principals[i]->write(end, false);
   }
-  plat::String text;
-  text.adopt(stream.takeTerminated().data);
+  *end = '\0';
   return text;
 }
 
