@@ -76,18 +76,8 @@ bool Permissions::readLetters(const char* t, uint8_t* out) {
   bool plusSeen = false;
   for (const char* p = t; *p; p++) {
     char c = *p;
-    if (c == '!') {
-      if (mode == Deny) return false;
-      mode = Deny;
-    } else if (c == '-') {
-      if (mode != Allow) return false;
-      mode = Clear;
-    } else if (c == '+') {
-      if (mode != Allow || plusSeen) return false;
-      plusSeen = true;
-    } else if (c == '0') {
-      continue;
-    } else if (isLetter(c)) {
+    // Letters first: they are most of every text.
+    if (isLetter(c)) {
       uint8_t s = mode == Allow ? Allowed : mode == Deny ? Denied : Unset;
       // Every set has registered the built-in letters (constructor), so the
       // table is filled: no registry call per byte.
@@ -97,7 +87,16 @@ bool Permissions::readLetters(const char* t, uint8_t* out) {
       } else {
         out[index(c)] = s;
       }
-    } else {
+    } else if (c == '!') {
+      if (mode == Deny) return false;
+      mode = Deny;
+    } else if (c == '-') {
+      if (mode != Allow) return false;
+      mode = Clear;
+    } else if (c == '+') {
+      if (mode != Allow || plusSeen) return false;
+      plusSeen = true;
+    } else if (c != '0') {
       return false;
     }
   }

@@ -121,9 +121,10 @@ private:
   // terminator; so do most texts read.
   static const size_t kTextInline = nCodes + 2;
 
+  // The text first, the bytes after it: no padding between them.
+  plat::InlineString<kTextInline> text;
   // One byte each: entries are many, and the set is most of an entry's size.
   uint8_t states[nCodes];
-  plat::InlineString<kTextInline> text;
   bool valid;
 };
 

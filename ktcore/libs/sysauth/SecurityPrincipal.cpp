@@ -75,7 +75,8 @@ void SecurityPrincipal::parse(const char* text) {
 
 bool SecurityPrincipal::isWritableName(const char* name, bool isGroup, bool leadsString) {
   if (!name) return false;
-  if (strchr(name, kEntrySeparator) || strchr(name, kNameEnd)) return false;
+  for (const char* p = name; *p; p++)
+    if (*p == kEntrySeparator || *p == kNameEnd) return false;
   if (isGroup) return true;  // only the first '%' marks the kind, so the name may begin with one
   // A user name beginning with '%' would read back as a group. One beginning
   // with white space at the start of the string would lose it where the string
