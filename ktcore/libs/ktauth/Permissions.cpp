@@ -71,10 +71,11 @@ Permissions& Permissions::operator=(const Permissions& other) {
 
 Permissions::~Permissions() {}
 
-bool Permissions::readLetters(const char* t, uint8_t* out) {
+bool Permissions::readLetters(const char* t, uint8_t* out, size_t* length) {
   enum Mode { Allow, Clear, Deny } mode = Allow;
   bool plusSeen = false;
-  for (const char* p = t; *p; p++) {
+  const char* p = t;
+  for (; *p; p++) {
     char c = *p;
     // Letters first: they are most of every text.
     if (isLetter(c)) {
@@ -100,6 +101,7 @@ bool Permissions::readLetters(const char* t, uint8_t* out) {
       return false;
     }
   }
+  *length = size_t(p - t);
   return true;
 }
 
@@ -109,9 +111,10 @@ void Permissions::parse(const char* t) {
     return;
   }
   uint8_t read[nCodes] = {};
-  if (!readLetters(t, read)) throw ParseException(t);
+  size_t length;
+  if (!readLetters(t, read, &length)) throw ParseException(t);
   memcpy(states, read, sizeof(states));
-  text.assign(t);
+  text.assign(t, length);
   valid = true;
 }
 

@@ -107,8 +107,9 @@ public:
 private:
   static bool isLetter(char c) { return c >= minCode && c < minCode + nCodes; }
   static int index(char letter) { return letter - minCode; }
-  // Reads text into states; false at the first byte the grammar refuses.
-  static bool readLetters(const char* text, uint8_t* states);
+  // Reads text into states and gives its length; false at the first byte the
+  // grammar refuses.
+  static bool readLetters(const char* text, uint8_t* states, size_t* length);
   void setState(char letter, State s);
   void buildCanonical();
   void afterCombine(bool changed, const Permissions& other, bool otherOffersText);

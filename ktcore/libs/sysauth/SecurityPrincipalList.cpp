@@ -8,12 +8,15 @@
 #include <utility>
 
 #include "plat/Assert.h"
+#include "plat/InlineString.h"
 
 namespace sysauth {
 
 namespace {
 const char kEntrySeparator = ',';
 const char* const kPresetTexts[] = {"f", "d", "v"};
+const size_t kShortList = 64;
+const size_t kPieceInline = 256;
 }  // namespace
 
 SecurityPrincipalList::SecurityPrincipalList() {}
@@ -43,20 +46,29 @@ bool keyedBefore(const Keyed& a, const Keyed& b) {
 }  // namespace
 
 void SecurityPrincipalList::parse(const char* text) {
-  plat::String copy(text ? text : "");
+  const char* from = text ? text : "";
   // One slot per comma, so the vectors never grow while reading.
   size_t pieces = 1;
-  for (const char* p = copy.buf; (p = strchr(p, kEntrySeparator)); p++) pieces++;
+  for (const char* p = from; (p = strchr(p, kEntrySeparator)); p++) pieces++;
   std::vector<std::unique_ptr<SecurityPrincipal>> read;
-  std::vector<const char*> names;
   read.reserve(pieces);
-  names.reserve(pieces);
-  char* pos = copy.buf;
-  while (char* piece = plat::strTok(&pos, kEntrySeparator, false)) {
-    if (!*piece) continue;
-    read.push_back(std::make_unique<SecurityPrincipal>());
-    read.back()->parse(piece);
-    names.push_back(read.back()->displayText());
+  // The display texts, on the stack for short lists.
+  const char* shortNames[kShortList];
+  std::vector<const char*> longNames(pieces > kShortList ? pieces : 0);
+  const char** names = pieces > kShortList ? longNames.data() : shortNames;
+  // Each piece is read from a copy of its own, which for most fits on the stack.
+  plat::InlineString<kPieceInline> piece;
+  for (const char* start = from;; start++) {
+    const char* end = strchr(start, kEntrySeparator);
+    if (!end) end = start + strlen(start);
+    if (end > start) {
+      piece.assign(start, size_t(end - start));
+      read.push_back(std::make_unique<SecurityPrincipal>());
+      read.back()->parse(piece.c_str());
+      names[read.size() - 1] = read.back()->displayText();
+    }
+    if (!*end) break;
+    start = end;
   }
   // A stable sort gives each entry the place that inserting the entries one by
   // one at their sorted place would give; texts written by us are sorted already.
