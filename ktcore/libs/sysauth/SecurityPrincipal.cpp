@@ -74,25 +74,32 @@ void SecurityPrincipal::parse(const char* text) {
 }
 
 bool SecurityPrincipal::isWritableName(const char* name, bool isGroup, bool leadsString) {
-  if (!name) return false;
-  for (const char* p = name; *p; p++)
-    if (*p == kEntrySeparator || *p == kNameEnd) return false;
-  if (isGroup) return true;  // only the first '%' marks the kind, so the name may begin with one
-  // A user name beginning with '%' would read back as a group. One beginning
+  return writableLength(name, isGroup, leadsString) >= 0;
+}
+
+ptrdiff_t SecurityPrincipal::writableLength(const char* name, bool isGroup, bool leadsString) {
+  if (!name) return -1;
+  static const char kBreaks[] = {kEntrySeparator, kNameEnd, '\0'};
+  size_t length = strcspn(name, kBreaks);
+  if (name[length]) return -1;
+  // Only the first '%' marks the kind, so a group's name may begin with one. A
+  // user name beginning with '%' would read back as a group. One beginning
   // with white space at the start of the string would lose it where the string
   // is trimmed: in the window's edit field and in configuration files. After a
   // comma the blank survives (pieces are not trimmed).
-  if (name[0] == kGroupMark) return false;
-  return !leadsString || !isLeadingSpace(name[0]);
+  if (!isGroup && (name[0] == kGroupMark || (leadsString && isLeadingSpace(name[0])))) return -1;
+  return ptrdiff_t(length);
 }
 
 void SecurityPrincipal::checkWritableName(const char* name, bool isGroup, bool leadsString) {
   if (!isWritableName(name, isGroup, leadsString)) throw UnwritableName(name, isGroup);
 }
 
-const char* SecurityPrincipal::checkedName(bool leadsString) const {
+const char* SecurityPrincipal::checkedName(bool leadsString, size_t* length) const {
   const char* name = altName.isNull() ? id.c_str() : altName.c_str();
-  checkWritableName(name, group, leadsString);
+  ptrdiff_t n = writableLength(name, group, leadsString);
+  if (n < 0) throw UnwritableName(name, group);
+  *length = size_t(n);
   return name;
 }
 
@@ -109,25 +116,27 @@ bool SecurityPrincipal::canLeadString() const {
 }
 
 void SecurityPrincipal::write(plat::DString& out, bool leadsString) {
-  const char* name = checkedName(leadsString);
+  size_t length;
+  const char* name = checkedName(leadsString, &length);
   if (group) out.appendCodePoint(kGroupMark, 1);
-  out.append(name);
+  out.append(name, int(length));
   out.appendCodePoint(kNameEnd, 1);
   out.append(permissions.toString());
 }
 
 void SecurityPrincipal::write(rdr::TextWriter& out, bool leadsString) {
-  const char* name = checkedName(leadsString);
+  size_t length;
+  const char* name = checkedName(leadsString, &length);
   if (group) out.writeChar(kGroupMark);
-  out.writeText(name);
+  out.writeText(name, int(length));
   out.writeChar(kNameEnd);
   out.writeText(permissions.toString());
 }
 
 char* SecurityPrincipal::write(char* room, bool leadsString) {
-  const char* name = checkedName(leadsString);
+  size_t n;
+  const char* name = checkedName(leadsString, &n);
   if (group) *room++ = kGroupMark;
-  size_t n = strlen(name);
   memcpy(room, name, n);
   room += n;
   *room++ = kNameEnd;

@@ -2,6 +2,8 @@
 #ifndef SYSAUTH_SECURITYPRINCIPAL_H
 #define SYSAUTH_SECURITYPRINCIPAL_H
 
+#include <cstddef>
+
 #include "ktauth/Permissions.h"
 #include "plat/DString.h"
 #include "plat/Exception.h"
@@ -74,8 +76,10 @@ public:
 
 private:
   void applyAllUsersRule();
-  // The name that stands in the string; throws UnwritableName.
-  const char* checkedName(bool leadsString) const;
+  // The name that stands in the string, and its length; throws UnwritableName.
+  const char* checkedName(bool leadsString, size_t* length) const;
+  // The length of name when isWritableName, else -1.
+  static ptrdiff_t writableLength(const char* name, bool isGroup, bool leadsString);
 
   // Most account and group names fit inside the entry, which then reads with no
   // allocation besides itself.
