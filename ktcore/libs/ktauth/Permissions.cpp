@@ -71,11 +71,10 @@ Permissions& Permissions::operator=(const Permissions& other) {
 
 Permissions::~Permissions() {}
 
-bool Permissions::readLetters(const char* t, uint8_t* out, size_t* length) {
+bool Permissions::readLetters(const char* t, const char* end, uint8_t* out) {
   enum Mode { Allow, Clear, Deny } mode = Allow;
   bool plusSeen = false;
-  const char* p = t;
-  for (; *p; p++) {
+  for (const char* p = t; p < end; p++) {
     char c = *p;
     // Letters first: they are most of every text.
     if (isLetter(c)) {
@@ -101,7 +100,6 @@ bool Permissions::readLetters(const char* t, uint8_t* out, size_t* length) {
       return false;
     }
   }
-  *length = size_t(p - t);
   return true;
 }
 
@@ -110,9 +108,12 @@ void Permissions::parse(const char* t) {
     clear();
     return;
   }
+  parse(t, strlen(t));
+}
+
+void Permissions::parse(const char* t, size_t length) {
   uint8_t read[nCodes] = {};
-  size_t length;
-  if (!readLetters(t, read, &length)) throw ParseException(t);
+  if (!readLetters(t, t + length, read)) throw ParseException(plat::String(t, int(length)).c_str());
   memcpy(states, read, sizeof(states));
   text.assign(t, length);
   valid = true;

@@ -3,6 +3,7 @@
 #ifndef KTAUTH_PERMISSIONS_H
 #define KTAUTH_PERMISSIONS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -60,6 +61,8 @@ public:
   // Reads a letters text. On a bad byte throws ParseException and leaves the
   // set exactly as it was, so a faulty text can never be written back.
   void parse(const char* text);
+  // The same for length bytes of text, which need no terminator.
+  void parse(const char* text, size_t length);
   void clear();
   // The text last read or written while no state has changed since, else the
   // canonical letters (allowed, then "!" and the denied ones). Never null.
@@ -107,9 +110,9 @@ public:
 private:
   static bool isLetter(char c) { return c >= minCode && c < minCode + nCodes; }
   static int index(char letter) { return letter - minCode; }
-  // Reads text into states and gives its length; false at the first byte the
+  // Reads the bytes from text to end into states; false at the first byte the
   // grammar refuses.
-  static bool readLetters(const char* text, uint8_t* states, size_t* length);
+  static bool readLetters(const char* text, const char* end, uint8_t* states);
   void setState(char letter, State s);
   void buildCanonical();
   void afterCombine(bool changed, const Permissions& other, bool otherOffersText);

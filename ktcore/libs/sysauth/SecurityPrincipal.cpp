@@ -58,18 +58,23 @@ void SecurityPrincipal::applyAllUsersRule() {
 
 void SecurityPrincipal::parse(const char* text) {
   if (!text) text = "";
-  bool isGroup = text[0] == kGroupMark;
+  parse(text, strlen(text));
+}
+
+void SecurityPrincipal::parse(const char* text, size_t length) {
+  bool isGroup = length > 0 && text[0] == kGroupMark;
   const char* name = isGroup ? text + 1 : text;
-  const char* colon = strchr(name, kNameEnd);
+  const char* end = text + length;
+  const char* colon = static_cast<const char*>(memchr(name, kNameEnd, size_t(end - name)));
   // Letters first: a bad letter throws and leaves the set, and so the whole
   // entry, untouched.
-  permissions.parse(colon ? colon + 1 : nullptr);
-  group = isGroup;
   if (colon)
-    id.assign(name, size_t(colon - name));
+    permissions.parse(colon + 1, size_t(end - colon - 1));
   else
-    id.assign(name);
-  displayName.adopt(nullptr);
+    permissions.clear();
+  group = isGroup;
+  id.assign(name, size_t((colon ? colon : end) - name));
+  if (!displayName.isNull()) displayName.adopt(nullptr);
   applyAllUsersRule();
 }
 

@@ -43,6 +43,8 @@ public:
 
   // Reads one entry text. On ParseException the entry is left as it was.
   void parse(const char* text);
+  // The same for length bytes of text, which need no terminator.
+  void parse(const char* text, size_t length);
   // Appends the entry's written form; throws UnwritableName for a name that the
   // string cannot hold faithfully. leadsString: the entry comes first in the
   // string, where a leading blank of its name would be trimmed away.

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "plat/Assert.h"
-#include "plat/InlineString.h"
 
 namespace sysauth {
 
@@ -16,7 +15,6 @@ namespace {
 const char kEntrySeparator = ',';
 const char* const kPresetTexts[] = {"f", "d", "v"};
 const size_t kShortList = 64;
-const size_t kPieceInline = 256;
 }  // namespace
 
 SecurityPrincipalList::SecurityPrincipalList() {}
@@ -56,15 +54,12 @@ void SecurityPrincipalList::parse(const char* text) {
   const char* shortNames[kShortList];
   std::vector<const char*> longNames(pieces > kShortList ? pieces : 0);
   const char** names = pieces > kShortList ? longNames.data() : shortNames;
-  // Each piece is read from a copy of its own, which for most fits on the stack.
-  plat::InlineString<kPieceInline> piece;
   for (const char* start = from;; start++) {
     const char* end = strchr(start, kEntrySeparator);
     if (!end) end = start + strlen(start);
     if (end > start) {
-      piece.assign(start, size_t(end - start));
       read.push_back(std::make_unique<SecurityPrincipal>());
-      read.back()->parse(piece.c_str());
+      read.back()->parse(start, size_t(end - start));
       names[read.size() - 1] = read.back()->displayText();
     }
     if (!*end) break;
