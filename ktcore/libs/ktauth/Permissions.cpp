@@ -81,9 +81,8 @@ bool Permissions::readLetters(const char* t, const char* end, uint8_t* out) {
       uint8_t s = mode == Allow ? Allowed : mode == Deny ? Denied : Unset;
       // Every set has registered the built-in letters (constructor), so the
       // table is filled: no registry call per byte.
-      if (const PermissionGroupDefn* g = letterGroups[index(c)]) {
-        for (int i = 0; i < nCodes; i++)
-          if (g->members[i]) out[i] = s;
+      if (letterGroups[index(c)]) {
+        for (uint32_t m = letterGroupMembers[index(c)]; m; m &= m - 1) out[__builtin_ctz(m)] = s;
       } else {
         out[index(c)] = s;
       }

@@ -120,6 +120,9 @@ private:
   static GroupMap& groups();
   // The group records of the letters a to z, for the parser's per-byte lookup.
   static const PermissionGroupDefn* letterGroups[nCodes];
+  // The same members as bits (bit i: letter a + i), which the parser visits in
+  // place of all 26 flags.
+  static uint32_t letterGroupMembers[nCodes];
 
   // Every canonical text fits inside the set: each letter once, one "!" and the
   // terminator; so do most texts read.
