@@ -125,7 +125,8 @@ void Permissions::clear() {
 }
 
 void Permissions::buildCanonical() {
-  char out[kTextInline];
+  // Each letter once and one "!".
+  char out[nCodes + 1];
   size_t n = 0;
   bool anyDenied = false;
   for (int i = 0; i < nCodes; i++) {

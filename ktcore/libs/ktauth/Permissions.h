@@ -67,6 +67,11 @@ public:
   // The text last read or written while no state has changed since, else the
   // canonical letters (allowed, then "!" and the denied ones). Never null.
   const char* toString();
+  // strlen(toString()), without the scan.
+  size_t toStringLength() {
+    toString();
+    return text.length();
+  }
   void normalize();
   // A group letter sets every member of its group, as it does in a text.
   void setAllowed(char letter);
@@ -124,9 +129,8 @@ private:
   // place of all 26 flags.
   static uint32_t letterGroupMembers[nCodes];
 
-  // Every canonical text fits inside the set: each letter once, one "!" and the
-  // terminator; so do most texts read.
-  static const size_t kTextInline = nCodes + 2;
+  // Most texts read, and canonical ones of up to 23 letters, fit inside the set.
+  static const size_t kTextInline = 24;
 
   // The text first, the bytes after it: no padding between them.
   plat::InlineString<kTextInline> text;

@@ -109,11 +109,11 @@ const char* SecurityPrincipal::checkedName(bool leadsString, size_t* length) con
 }
 
 size_t SecurityPrincipal::writtenLength() {
-  const char* name = altName.isNull() ? id.c_str() : altName.c_str();
+  size_t name = altName.isNull() ? id.length() : strlen(altName.c_str());
   // Every letter allowed or denied, and the "!" between them.
   const size_t kLongestCanonical = ktauth::Permissions::nCodes + 1;
-  size_t letters = permissions.hasText() ? strlen(permissions.toString()) : kLongestCanonical;
-  return (group ? 1 : 0) + strlen(name) + 1 + letters + 1;
+  size_t letters = permissions.hasText() ? permissions.toStringLength() : kLongestCanonical;
+  return (group ? 1 : 0) + name + 1 + letters + 1;
 }
 
 bool SecurityPrincipal::canLeadString() const {
@@ -145,9 +145,8 @@ char* SecurityPrincipal::write(char* room, bool leadsString) {
   memcpy(room, name, n);
   room += n;
   *room++ = kNameEnd;
-  const char* letters = permissions.toString();
-  n = strlen(letters);
-  memcpy(room, letters, n);
+  n = permissions.toStringLength();
+  memcpy(room, permissions.toString(), n);
   return room + n;
 }
 

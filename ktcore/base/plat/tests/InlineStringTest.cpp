@@ -74,16 +74,22 @@ TEST(InlineString, AssignsFromItsOwnText) {
   }
 }
 
-TEST(InlineString, AdoptsAndPreparesRoom) {
+TEST(InlineString, AdoptsAndKeepsLengths) {
   Small s("x");
   char* heap = new char[4];
   strcpy(heap, "abc");
   s.adopt(heap);
   EXPECT_EQ(heap, s.c_str());
-  for (size_t len : {size_t(0), size_t(7), size_t(8), size_t(30)}) {
-    char* room = s.prepare(len);
-    memset(room, 'q', len);
-    room[len] = '\0';
-    EXPECT_EQ(std::string(len, 'q'), s.c_str());
+  EXPECT_EQ(3u, s.length());
+  for (const char* t : kTexts) {
+    s.assign(t);
+    EXPECT_EQ(strlen(t), s.length());
+    Small copy(s);
+    EXPECT_EQ(strlen(t), copy.length());
+    Small moved(std::move(copy));
+    EXPECT_EQ(strlen(t), moved.length());
+    EXPECT_EQ(0u, copy.length());
   }
+  s.reset();
+  EXPECT_EQ(0u, s.length());
 }
