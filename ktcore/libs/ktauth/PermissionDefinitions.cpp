@@ -70,6 +70,7 @@ std::vector<plat::String> splitNames(const char* names) {
 }  // namespace
 
 const Permissions::PermissionGroupDefn* Permissions::letterGroups[Permissions::nCodes] = {};
+uint32_t Permissions::letterGroupMembers[Permissions::nCodes] = {};
 
 Permissions::DefnList& Permissions::defns() { return store().list; }
 
@@ -118,6 +119,7 @@ void Permissions::registerPermission(char letter, const char* description, const
       if (isLetter(*g)) letterGroups[index(*g)] = &it->second;
     }
     it->second.members[index(code)] = true;
+    if (isLetter(*g)) letterGroupMembers[index(*g)] |= uint32_t(1) << index(code);
   }
 }
 
@@ -141,6 +143,7 @@ void Permissions::unregisterPermission(char letter) {
   }
   if (!isLetter(letter)) return;
   for (GroupMap::value_type& g : groups()) g.second.members[index(letter)] = false;
+  for (uint32_t& m : letterGroupMembers) m &= ~(uint32_t(1) << index(letter));
 }
 
 const Permissions::DefnList& Permissions::getPermissionDefns() {

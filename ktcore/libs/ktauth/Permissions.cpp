@@ -14,8 +14,6 @@ namespace ktauth {
 
 namespace {
 
-const int kCanonicalCapacity = 32;
-
 struct Preset {
   const char* letters;
   const char* key;
@@ -73,12 +71,22 @@ Permissions& Permissions::operator=(const Permissions& other) {
 
 Permissions::~Permissions() {}
 
-bool Permissions::readLetters(const char* t, uint32_t* out) {
+bool Permissions::readLetters(const char* t, const char* end, uint8_t* out) {
   enum Mode { Allow, Clear, Deny } mode = Allow;
   bool plusSeen = false;
-  for (const char* p = t; *p; p++) {
+  for (const char* p = t; p < end; p++) {
     char c = *p;
-    if (c == '!') {
+    // Letters first: they are most of every text.
+    if (isLetter(c)) {
+      uint8_t s = mode == Allow ? Allowed : mode == Deny ? Denied : Unset;
+      // Every set has registered the built-in letters (constructor), so the
+      // table is filled: no registry call per byte.
+      if (letterGroups[index(c)]) {
+        for (uint32_t m = letterGroupMembers[index(c)]; m; m &= m - 1) out[__builtin_ctz(m)] = s;
+      } else {
+        out[index(c)] = s;
+      }
+    } else if (c == '!') {
       if (mode == Deny) return false;
       mode = Deny;
     } else if (c == '-') {
@@ -87,19 +95,7 @@ bool Permissions::readLetters(const char* t, uint32_t* out) {
     } else if (c == '+') {
       if (mode != Allow || plusSeen) return false;
       plusSeen = true;
-    } else if (c == '0') {
-      continue;
-    } else if (isLetter(c)) {
-      uint32_t s = mode == Allow ? Allowed : mode == Deny ? Denied : Unset;
-      // Every set has registered the built-in letters (constructor), so the
-      // table is filled: no registry call per byte.
-      if (const PermissionGroupDefn* g = letterGroups[index(c)]) {
-        for (int i = 0; i < nCodes; i++)
-          if (g->members[i]) out[i] = s;
-      } else {
-        out[index(c)] = s;
-      }
-    } else {
+    } else if (c != '0') {
       return false;
     }
   }
@@ -111,10 +107,14 @@ void Permissions::parse(const char* t) {
     clear();
     return;
   }
-  uint32_t read[nCodes] = {};
-  if (!readLetters(t, read)) throw ParseException(t);
+  parse(t, strlen(t));
+}
+
+void Permissions::parse(const char* t, size_t length) {
+  uint8_t read[nCodes] = {};
+  if (!readLetters(t, t + length, read)) throw ParseException(plat::String(t, int(length)).c_str());
   memcpy(states, read, sizeof(states));
-  text.assign(t);
+  text.assign(t, length);
   valid = true;
 }
 
@@ -125,19 +125,20 @@ void Permissions::clear() {
 }
 
 void Permissions::buildCanonical() {
-  plat::DString out;
-  out.reserve(kCanonicalCapacity);
+  // Each letter once and one "!".
+  char out[nCodes + 1];
+  size_t n = 0;
   bool anyDenied = false;
   for (int i = 0; i < nCodes; i++) {
-    if (states[i] == Allowed) out.appendCodePoint(minCode + i, 1);
+    if (states[i] == Allowed) out[n++] = char(minCode + i);
     anyDenied = anyDenied || states[i] == Denied;
   }
   if (anyDenied) {
-    out.append("!");
+    out[n++] = '!';
     for (int i = 0; i < nCodes; i++)
-      if (states[i] == Denied) out.appendCodePoint(minCode + i, 1);
+      if (states[i] == Denied) out[n++] = char(minCode + i);
   }
-  text.adopt(out.takeBuf());
+  text.assign(out, n);
 }
 
 const char* Permissions::toString() {
@@ -240,7 +241,7 @@ void Permissions::afterCombine(bool changed, const Permissions& other, bool othe
 void Permissions::merge(const Permissions& other) {
   bool changed = false;
   for (int i = 0; i < nCodes; i++) {
-    uint32_t s = states[i];
+    uint8_t s = states[i];
     if (other.states[i] == Denied)
       s = Denied;
     else if (other.states[i] == Allowed && s == Unset)
@@ -254,7 +255,7 @@ void Permissions::merge(const Permissions& other) {
 void Permissions::restrict(const Permissions& other) {
   bool changed = false;
   for (int i = 0; i < nCodes; i++) {
-    uint32_t s = states[i];
+    uint8_t s = states[i];
     if (other.states[i] == Denied)
       s = Denied;
     else if (other.states[i] == Unset && s == Allowed)

@@ -3,11 +3,13 @@
 #ifndef KTAUTH_PERMISSIONS_H
 #define KTAUTH_PERMISSIONS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
 
 #include "plat/Exception.h"
+#include "plat/InlineString.h"
 #include "plat/String.h"
 
 namespace ktauth {
@@ -59,10 +61,17 @@ public:
   // Reads a letters text. On a bad byte throws ParseException and leaves the
   // set exactly as it was, so a faulty text can never be written back.
   void parse(const char* text);
+  // The same for length bytes of text, which need no terminator.
+  void parse(const char* text, size_t length);
   void clear();
   // The text last read or written while no state has changed since, else the
   // canonical letters (allowed, then "!" and the denied ones). Never null.
   const char* toString();
+  // strlen(toString()), without the scan.
+  size_t toStringLength() {
+    toString();
+    return text.length();
+  }
   void normalize();
   // A group letter sets every member of its group, as it does in a text.
   void setAllowed(char letter);
@@ -106,8 +115,9 @@ public:
 private:
   static bool isLetter(char c) { return c >= minCode && c < minCode + nCodes; }
   static int index(char letter) { return letter - minCode; }
-  // Reads text into states; false at the first byte the grammar refuses.
-  static bool readLetters(const char* text, uint32_t* states);
+  // Reads the bytes from text to end into states; false at the first byte the
+  // grammar refuses.
+  static bool readLetters(const char* text, const char* end, uint8_t* states);
   void setState(char letter, State s);
   void buildCanonical();
   void afterCombine(bool changed, const Permissions& other, bool otherOffersText);
@@ -115,9 +125,17 @@ private:
   static GroupMap& groups();
   // The group records of the letters a to z, for the parser's per-byte lookup.
   static const PermissionGroupDefn* letterGroups[nCodes];
+  // The same members as bits (bit i: letter a + i), which the parser visits in
+  // place of all 26 flags.
+  static uint32_t letterGroupMembers[nCodes];
 
-  uint32_t states[nCodes];
-  plat::String text;
+  // Most texts read, and canonical ones of up to 23 letters, fit inside the set.
+  static const size_t kTextInline = 24;
+
+  // The text first, the bytes after it: no padding between them.
+  plat::InlineString<kTextInline> text;
+  // One byte each: entries are many, and the set is most of an entry's size.
+  uint8_t states[nCodes];
   bool valid;
 };
 

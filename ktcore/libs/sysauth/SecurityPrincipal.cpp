@@ -58,46 +58,62 @@ void SecurityPrincipal::applyAllUsersRule() {
 
 void SecurityPrincipal::parse(const char* text) {
   if (!text) text = "";
-  bool isGroup = text[0] == kGroupMark;
+  parse(text, strlen(text));
+}
+
+void SecurityPrincipal::parse(const char* text, size_t length) {
+  bool isGroup = length > 0 && text[0] == kGroupMark;
   const char* name = isGroup ? text + 1 : text;
-  const char* colon = strchr(name, kNameEnd);
+  const char* end = text + length;
+  const char* colon = static_cast<const char*>(memchr(name, kNameEnd, size_t(end - name)));
   // Letters first: a bad letter throws and leaves the set, and so the whole
   // entry, untouched.
-  permissions.parse(colon ? colon + 1 : nullptr);
+  if (colon)
+    permissions.parse(colon + 1, size_t(end - colon - 1));
+  else
+    permissions.clear();
   group = isGroup;
-  id = colon ? plat::String(name, int(colon - name)) : plat::String(name);
-  displayName.adopt(nullptr);
+  id.assign(name, size_t((colon ? colon : end) - name));
+  if (!displayName.isNull()) displayName.adopt(nullptr);
   applyAllUsersRule();
 }
 
 bool SecurityPrincipal::isWritableName(const char* name, bool isGroup, bool leadsString) {
-  if (!name) return false;
-  if (strchr(name, kEntrySeparator) || strchr(name, kNameEnd)) return false;
-  if (isGroup) return true;  // only the first '%' marks the kind, so the name may begin with one
-  // A user name beginning with '%' would read back as a group. One beginning
+  return writableLength(name, isGroup, leadsString) >= 0;
+}
+
+ptrdiff_t SecurityPrincipal::writableLength(const char* name, bool isGroup, bool leadsString) {
+  if (!name) return -1;
+  static const char kBreaks[] = {kEntrySeparator, kNameEnd, '\0'};
+  size_t length = strcspn(name, kBreaks);
+  if (name[length]) return -1;
+  // Only the first '%' marks the kind, so a group's name may begin with one. A
+  // user name beginning with '%' would read back as a group. One beginning
   // with white space at the start of the string would lose it where the string
   // is trimmed: in the window's edit field and in configuration files. After a
   // comma the blank survives (pieces are not trimmed).
-  if (name[0] == kGroupMark) return false;
-  return !leadsString || !isLeadingSpace(name[0]);
+  if (!isGroup && (name[0] == kGroupMark || (leadsString && isLeadingSpace(name[0])))) return -1;
+  return ptrdiff_t(length);
 }
 
 void SecurityPrincipal::checkWritableName(const char* name, bool isGroup, bool leadsString) {
   if (!isWritableName(name, isGroup, leadsString)) throw UnwritableName(name, isGroup);
 }
 
-const char* SecurityPrincipal::checkedName(bool leadsString) const {
+const char* SecurityPrincipal::checkedName(bool leadsString, size_t* length) const {
   const char* name = altName.isNull() ? id.c_str() : altName.c_str();
-  checkWritableName(name, group, leadsString);
+  ptrdiff_t n = writableLength(name, group, leadsString);
+  if (n < 0) throw UnwritableName(name, group);
+  *length = size_t(n);
   return name;
 }
 
 size_t SecurityPrincipal::writtenLength() {
-  const char* name = altName.isNull() ? id.c_str() : altName.c_str();
+  size_t name = altName.isNull() ? id.length() : strlen(altName.c_str());
   // Every letter allowed or denied, and the "!" between them.
   const size_t kLongestCanonical = ktauth::Permissions::nCodes + 1;
-  size_t letters = permissions.hasText() ? strlen(permissions.toString()) : kLongestCanonical;
-  return (group ? 1 : 0) + strlen(name) + 1 + letters + 1;
+  size_t letters = permissions.hasText() ? permissions.toStringLength() : kLongestCanonical;
+  return (group ? 1 : 0) + name + 1 + letters + 1;
 }
 
 bool SecurityPrincipal::canLeadString() const {
@@ -105,19 +121,33 @@ bool SecurityPrincipal::canLeadString() const {
 }
 
 void SecurityPrincipal::write(plat::DString& out, bool leadsString) {
-  const char* name = checkedName(leadsString);
+  size_t length;
+  const char* name = checkedName(leadsString, &length);
   if (group) out.appendCodePoint(kGroupMark, 1);
-  out.append(name);
+  out.append(name, int(length));
   out.appendCodePoint(kNameEnd, 1);
   out.append(permissions.toString());
 }
 
 void SecurityPrincipal::write(rdr::TextWriter& out, bool leadsString) {
-  const char* name = checkedName(leadsString);
+  size_t length;
+  const char* name = checkedName(leadsString, &length);
   if (group) out.writeChar(kGroupMark);
-  out.writeText(name);
+  out.writeText(name, int(length));
   out.writeChar(kNameEnd);
   out.writeText(permissions.toString());
+}
+
+char* SecurityPrincipal::write(char* room, bool leadsString) {
+  size_t n;
+  const char* name = checkedName(leadsString, &n);
+  if (group) *room++ = kGroupMark;
+  memcpy(room, name, n);
+  room += n;
+  *room++ = kNameEnd;
+  n = permissions.toStringLength();
+  memcpy(room, permissions.toString(), n);
+  return room + n;
 }
 
 const char* SecurityPrincipal::displayText() {

@@ -2,9 +2,12 @@
 #ifndef SYSAUTH_SECURITYPRINCIPAL_H
 #define SYSAUTH_SECURITYPRINCIPAL_H
 
+#include <cstddef>
+
 #include "ktauth/Permissions.h"
 #include "plat/DString.h"
 #include "plat/Exception.h"
+#include "plat/InlineString.h"
 #include "plat/String.h"
 #include "rdr/TextWriter.h"
 
@@ -40,11 +43,16 @@ public:
 
   // Reads one entry text. On ParseException the entry is left as it was.
   void parse(const char* text);
+  // The same for length bytes of text, which need no terminator.
+  void parse(const char* text, size_t length);
   // Appends the entry's written form; throws UnwritableName for a name that the
   // string cannot hold faithfully. leadsString: the entry comes first in the
   // string, where a leading blank of its name would be trimmed away.
   void write(plat::DString& out, bool leadsString = true);
   void write(rdr::TextWriter& out, bool leadsString = true);
+  // Writes the same into room of at least writtenLength() bytes and returns the
+  // end of the written bytes (no terminator); throws as write does.
+  char* write(char* room, bool leadsString = true);
   // At most the bytes that write appends, with one separator. Changes nothing:
   // a set without kept text is counted at its longest canonical letters.
   size_t writtenLength();
@@ -70,10 +78,16 @@ public:
 
 private:
   void applyAllUsersRule();
-  // The name that stands in the string; throws UnwritableName.
-  const char* checkedName(bool leadsString) const;
+  // The name that stands in the string, and its length; throws UnwritableName.
+  const char* checkedName(bool leadsString, size_t* length) const;
+  // The length of name when isWritableName, else -1.
+  static ptrdiff_t writableLength(const char* name, bool isGroup, bool leadsString);
 
-  plat::String id;
+  // Most account and group names fit inside the entry, which then reads with no
+  // allocation besides itself.
+  static const size_t kIdInline = 24;
+
+  plat::InlineString<kIdInline> id;
   plat::String altName;
   plat::String displayName;
   ktauth::Permissions permissions;

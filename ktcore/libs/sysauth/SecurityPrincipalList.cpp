@@ -3,19 +3,18 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <memory>
 #include <utility>
 
 #include "plat/Assert.h"
-#include "rdr/MemOutStream.h"
 
 namespace sysauth {
 
 namespace {
 const char kEntrySeparator = ',';
 const char* const kPresetTexts[] = {"f", "d", "v"};
+const size_t kShortList = 64;
 }  // namespace
 
 SecurityPrincipalList::SecurityPrincipalList() {}
@@ -45,20 +44,26 @@ bool keyedBefore(const Keyed& a, const Keyed& b) {
 }  // namespace
 
 void SecurityPrincipalList::parse(const char* text) {
-  plat::String copy(text ? text : "");
+  const char* from = text ? text : "";
   // One slot per comma, so the vectors never grow while reading.
   size_t pieces = 1;
-  for (const char* p = copy.buf; (p = strchr(p, kEntrySeparator)); p++) pieces++;
+  for (const char* p = from; (p = strchr(p, kEntrySeparator)); p++) pieces++;
   std::vector<std::unique_ptr<SecurityPrincipal>> read;
-  std::vector<const char*> names;
   read.reserve(pieces);
-  names.reserve(pieces);
-  char* pos = copy.buf;
-  while (char* piece = plat::strTok(&pos, kEntrySeparator, false)) {
-    if (!*piece) continue;
-    read.push_back(std::make_unique<SecurityPrincipal>());
-    read.back()->parse(piece);
-    names.push_back(read.back()->displayText());
+  // The display texts, on the stack for short lists.
+  const char* shortNames[kShortList];
+  std::vector<const char*> longNames(pieces > kShortList ? pieces : 0);
+  const char** names = pieces > kShortList ? longNames.data() : shortNames;
+  for (const char* start = from;; start++) {
+    const char* end = strchr(start, kEntrySeparator);
+    if (!end) end = start + strlen(start);
+    if (end > start) {
+      read.push_back(std::make_unique<SecurityPrincipal>());
+      read.back()->parse(start, size_t(end - start));
+      names[read.size() - 1] = read.back()->displayText();
+    }
+    if (!*end) break;
+    start = end;
   }
   // A stable sort gives each entry the place that inserting the entries one by
   // one at their sorted place would give; texts written by us are sorted already.
@@ -95,27 +100,26 @@ int SecurityPrincipalList::insertSorted(SecurityPrincipal* entry) {
 }
 
 plat::String SecurityPrincipalList::write(bool trimmedAtStart) {
-  // Sized to the whole string up front: a stream grown by doubling copies
-  // the text again at every step.
+  // Sized to the whole string up front (writtenLength bounds every entry) and
+  // written in place: one block, no copying as it grows.
   size_t length = 1;
   for (const std::unique_ptr<SecurityPrincipal>& p : principals) length += p->writtenLength();
-  rdr::MemOutStream stream(length > size_t(INT_MAX) ? -1 : int(length));
-  rdr::TextWriter out(&stream);
-  out.writeText("");
+  plat::String text;
+  text.adopt(new char[length]);
+  char* end = text.buf;
   // A name beginning with a blank sorts before most others, but at the start of
   // the string the blank would be trimmed away. The first entry that can stand
   // there goes first; reading sorts the entries again, so the list is the same.
   size_t lead = 0;
   while (lead < principals.size() && !principals[lead]->canLeadString()) lead++;
   if (lead == principals.size()) lead = 0;
-  if (!principals.empty()) principals[lead]->write(out, trimmedAtStart);
+  if (!principals.empty()) end = principals[lead]->write(end, trimmedAtStart);
   for (size_t i = 0; i < principals.size(); i++) {
     if (i == lead) continue;
-    out.writeChar(kEntrySeparator);
-    principals[i]->write(out, false);
+    *end++ = kEntrySeparator;
+    end = principals[i]->write(end, false);
   }
-  plat::String text;
-  text.adopt(stream.takeTerminated().data);
+  *end = '\0';
   return text;
 }
 
