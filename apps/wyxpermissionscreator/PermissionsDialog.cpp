@@ -116,8 +116,6 @@ PermissionsDialog::PermissionsDialog()
       loading_(false),
       checksPending_(false) {
   try {
-    if (ui::MenuBar* bar = dialog_->getMenuBar(this)) bar->aboutItem(0);
-
     scroll_ = mui::MuScroll::create(dialog_.get(), "s1", kScrollStyle);
     mui::MuFrame* f1 = mui::MuFrame::create(scroll_, "f1", nullptr, kPlainFrame);
     int margin = dialog_->getMargin();
@@ -197,6 +195,9 @@ void PermissionsDialog::start() {
   loadScheme(systemScheme_);
   showEditorPanels();
   disablePermissionChecks(false);
+  // After the window is up: the menu bar's items and GNUstep's menu window cost the
+  // start-up time and memory, and nothing can choose from it before the loop runs.
+  if (ui::MenuBar* bar = dialog_->getMenuBar(this)) bar->aboutItem(0);
 }
 
 mui::MuElement* PermissionsDialog::getParentElement() { return dialog_.get(); }

@@ -53,6 +53,9 @@ private:
   // Layout passes ask for the same width many times: what AppKit fitted. (The
   // title's height is remembered by the text measuring itself.)
   double fittedWidth_;
+  // The last preferred height and the width it was asked for (kUnfitted: none).
+  int heightWidth_;
+  int height_;
 };
 
 }  // namespace mui

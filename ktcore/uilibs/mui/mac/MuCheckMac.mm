@@ -80,7 +80,9 @@ MuCheckMac::MuCheckMac(MuContainer* parent, const char* name, const char* label,
                        MuCheck* groupWith, const char* imageName)
     : MuCheck(parent, name, label, style, groupWith, imageName),
       view_([[MuCheckMacOC alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]),
-      fittedWidth_(kUnfitted) {
+      fittedWidth_(kUnfitted),
+      heightWidth_(kUnfitted),
+      height_(0) {
   // GNUstep clips every view's drawing to its visible rectangle: nothing to switch on.
   actionTarget_.reset(new ui::ActionCxx(this, view_));
   [view_ setButtonType:style == Radio ? NSRadioButton : NSSwitchButton];
@@ -120,7 +122,10 @@ void MuCheckMac::showStateImage() {
   forgetMeasures();
 }
 
-void MuCheckMac::forgetMeasures() { fittedWidth_ = kUnfitted; }
+void MuCheckMac::forgetMeasures() {
+  fittedWidth_ = kUnfitted;
+  heightWidth_ = kUnfitted;
+}
 
 char* MuCheckMac::plainTitle() const {
   char* title = plat::strDup(getLabel());
@@ -186,6 +191,7 @@ int MuCheckMac::getPreferredWidth(int) {
 }
 
 int MuCheckMac::getPreferredHeight(int width) {
+  if (heightWidth_ != kUnfitted && width == heightWidth_) return height_;
   MuCommonMac* peer = static_cast<MuCommonMac*>(getPeer());
   int available = width - peer->leadingInset().x;
   bool withImage = hasPicture(offImage_);
@@ -202,6 +208,8 @@ int MuCheckMac::getPreferredHeight(int width) {
   if (height < metrics[Mui::SectionGap]) height = metrics[Mui::SectionGap];
   if (withImage && height < int(std::ceil(glyph.height)) + kImageExtraHeight)
     height = int(std::ceil(glyph.height)) + kImageExtraHeight;
+  heightWidth_ = width;
+  height_ = height;
   return height;
 }
 

@@ -46,6 +46,9 @@ public:
   rfb::Point leadingInset() const { return leading_; }
   rfb::Point trailingInset() const { return trailing_; }
   void setInsets(rfb::Point leading, rfb::Point trailing);
+  // True while setSize resizes the view: a container whose setSize lays out afterwards
+  // need not also lay out on the frame change this causes.
+  bool isSizing() const { return sizing_; }
 
 private:
   MuElement* element_;
@@ -53,6 +56,7 @@ private:
   ui::TextMetrics metrics_;
   rfb::Point leading_;
   rfb::Point trailing_;
+  bool sizing_;
 };
 
 }  // namespace mui

@@ -29,7 +29,8 @@ MuCommonMac::MuCommonMac(MuElement* element, NSView* view, rfb::Point leadingIns
       view_(view),
       metrics_(1),
       leading_(leadingInset),
-      trailing_(trailingInset) {}
+      trailing_(trailingInset),
+      sizing_(false) {}
 
 MuCommonMac::~MuCommonMac() {}
 
@@ -79,6 +80,12 @@ void MuCommonMac::setTooltip(const char* text) {
 }
 
 void MuCommonMac::setSize(const rfb::Point& size) {
+  struct Sizing {
+    bool& flag;
+    bool outer;
+    ~Sizing() { flag = outer; }
+  } sizing{sizing_, sizing_};
+  sizing_ = true;
   [view_ setFrameSize:NSMakeSize(leading_.x + size.x + trailing_.x,
                                  leading_.y + size.y + trailing_.y)];
 }

@@ -157,6 +157,10 @@ void MuFrameMac::layout() {
                             std::max(0, int(b.size.height) - 2 * m.y)));
 }
 
-void MuFrameMac::viewFrameChanged(NSView*) { layout(); }
+// setSize lays out once the view has its new size.
+void MuFrameMac::viewFrameChanged(NSView*) {
+  MuCommonMac* peer = static_cast<MuCommonMac*>(getPeer());
+  if (!peer || !peer->isSizing()) layout();
+}
 
 }  // namespace mui

@@ -79,6 +79,10 @@ void MuLayoutMac::relayout() {
   [view_ setNeedsDisplay:YES];
 }
 
-void MuLayoutMac::viewFrameChanged(NSView*) { layout(); }
+// setSize lays out once the view has its new size.
+void MuLayoutMac::viewFrameChanged(NSView*) {
+  MuCommonMac* peer = static_cast<MuCommonMac*>(getPeer());
+  if (!peer || !peer->isSizing()) layout();
+}
 
 }  // namespace mui

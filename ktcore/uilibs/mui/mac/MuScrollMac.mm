@@ -103,6 +103,10 @@ int MuScrollMac::getVerticalScrollerWidth() {
   return int(with.width - without.width);
 }
 
-void MuScrollMac::viewFrameChanged(NSView*) { layout(); }
+// setSize lays out once the view has its new size.
+void MuScrollMac::viewFrameChanged(NSView*) {
+  MuCommonMac* peer = static_cast<MuCommonMac*>(getPeer());
+  if (!peer || !peer->isSizing()) layout();
+}
 
 }  // namespace mui
