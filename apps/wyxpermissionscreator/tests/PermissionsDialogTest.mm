@@ -1,5 +1,5 @@
 // The application window on the real toolkit and its Cocoa widgets, driven
-// through the toolkit's introspection; Permissions is read back through the
+// through the elements' own descriptions and actions; Permissions is read back through the
 // configuration.
 #include "wyxpermissionscreator/PermissionsDialog.h"
 

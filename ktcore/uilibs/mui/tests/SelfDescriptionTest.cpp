@@ -15,13 +15,13 @@ using namespace mui;
 
 namespace {
 
-class Introspection : public ::testing::Test {
+class SelfDescription : public ::testing::Test {
 protected:
   fake::FakeToolkit toolkit;
   std::unique_ptr<MuDialog> dialog = fake::FakeToolkit::dialog("dlg", 400, 300);
 };
 
-TEST_F(Introspection, LayoutsSpacersAndLeavesDescribeTheirState) {
+TEST_F(SelfDescription, LayoutsSpacersAndLeavesDescribeTheirState) {
   MuLayout* frame = MuLayout::create(dialog.get(), "frame", MuLayout::Vertical);
   MuElement* shownInHidden = fake::leaf(frame, "b", 0, 0, "OK");
   MuElement* twoLines = fake::leaf(dialog.get(), "t", 0, 0, "Fir&&st\nSecond\\x\r");
@@ -56,7 +56,7 @@ TEST_F(Introspection, LayoutsSpacersAndLeavesDescribeTheirState) {
   }
 }
 
-TEST_F(Introspection, DialogsLayoutsAndPlainElementsRefuseEveryVerb) {
+TEST_F(SelfDescription, DialogsLayoutsAndPlainElementsRefuseEveryVerb) {
   MuLayout* layout = MuLayout::create(dialog.get(), "l", MuLayout::Vertical);
   MuElement* e = fake::leaf(layout, "e");
   fake::EventLog log;
@@ -67,7 +67,7 @@ TEST_F(Introspection, DialogsLayoutsAndPlainElementsRefuseEveryVerb) {
   EXPECT_TRUE(log.entries().empty());
 }
 
-TEST_F(Introspection, OverflowIsReportedForShownElementsOnly) {
+TEST_F(SelfDescription, OverflowIsReportedForShownElementsOnly) {
   struct Reporter : MuElement::OverflowReporter {
     std::vector<std::string> reports;
     void report(MuElement* e, const char* message) override {
@@ -85,7 +85,7 @@ TEST_F(Introspection, OverflowIsReportedForShownElementsOnly) {
   EXPECT_EQ(80, fake::peerOf(text)->widthQueries().back());  // measured at its own width
 }
 
-TEST_F(Introspection, EveryNamedPathIsFoundAgainFromTheDialog) {
+TEST_F(SelfDescription, EveryNamedPathIsFoundAgainFromTheDialog) {
   MuLayout* main = MuLayout::create(dialog.get(), "main", MuLayout::Vertical);
   MuLayout* anonymous = MuLayout::create(main, nullptr, MuLayout::Horizontal);
   MuLayout* buttons = MuLayout::create(anonymous, "buttons", MuLayout::Horizontal);
