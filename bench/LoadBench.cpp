@@ -37,7 +37,13 @@
 #include <string>
 #include <vector>
 
+#include "ProcessStats.h"
 #include "XWindowWatch.h"
+
+using bench::cpuMs;
+using bench::median;
+using bench::nowMs;
+using bench::statusKb;
 
 namespace {
 const int kDefaultRuns = 3;
@@ -58,41 +64,6 @@ const int kRefreshX = 420, kRefreshFromBottom = 130;
 const int kListX = 300, kListY = 100;
 const int kLeftButton = 1;
 const int kClickPauseMs = 20;
-
-double nowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-
-// One field of /proc/<pid>/status in KiB.
-long statusKb(pid_t pid, const char* field) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  size_t n = strlen(field);
-  while (std::getline(status, line))
-    if (line.compare(0, n, field) == 0) return atol(line.c_str() + n);
-  return -1;
-}
-
-// User and system CPU time of the process, in ms.
-double cpuMs(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  size_t close = text.rfind(')');
-  if (close == std::string::npos) return 0;
-  // After the command: state is field 3; utime and stime are fields 14 and 15.
-  const char* p = text.c_str() + close + 2;
-  long long utime = 0, stime = 0;
-  for (int field = 3; field <= 15 && *p; field++) {
-    if (field == 14) utime = atoll(p);
-    if (field == 15) stime = atoll(p);
-    p = strchr(p, ' ');
-    if (!p) break;
-    p++;
-  }
-  return double(utime + stime) * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
 
 // N entries as an administrator's long list holds them: users and groups,
 // preset and custom letters, names the account database does not know. Short
@@ -354,11 +325,6 @@ bool runOnce(const std::string& value, const char* tmp, bool clickAtMap, Sample&
     return false;
   }
   return true;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // The exponent b of t = a * N^b fitted by least squares on the logarithms.

@@ -34,7 +34,13 @@
 #include <string>
 #include <vector>
 
+#include "ProcessStats.h"
 #include "XWindowWatch.h"
+
+using bench::cpuMs;
+using bench::median;
+using bench::nowMs;
+using bench::statusKb;
 
 namespace {
 const int kDefaultRuns = 7;
@@ -72,32 +78,9 @@ struct Sample {
   long peakKb;
 };
 
-double nowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
-
 void sleepMs(int ms) {
   timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
   nanosleep(&ts, nullptr);
-}
-
-long peakRssKb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.compare(0, 6, "VmHWM:") == 0) return atol(line.c_str() + 6);
-  return -1;
-}
-
-// The time the process has spent on a CPU (its threads included), from the
-// scheduler's statistics; -1 when unknown.
-double cpuMs(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
-  double ns = -1;
-  stat >> ns;
-  return stat ? ns / 1e6 : -1;
 }
 
 // The processes whose environment holds exactly that entry.
@@ -230,16 +213,11 @@ bool runOnce(const Program& program, const PrivateGnustep& gnustep, Sample& out)
   bool shown = watch.waitForMap(kTimeoutMs, kMinWindowSize, w, program.title);
   out.ms = nowMs() - start;
   out.cpuMs = cpuMs(pid);
-  out.peakKb = peakRssKb(pid);
+  out.peakKb = bench::statusKb(pid, "VmHWM:");
   if (!endProgram(pid)) fprintf(stderr, "startup_bench: %s did not end on SIGTERM\n", program.name);
   return shown && out.peakKb > 0;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 }  // namespace
 
 int main(int argc, char** argv) {

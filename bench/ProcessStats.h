@@ -1,0 +1,52 @@
+// What the whole-program benchmarks read of a process they started: the
+// monotonic clock, fields of /proc/<pid>/status, time on a CPU, and medians.
+#ifndef BENCH_PROCESSSTATS_H
+#define BENCH_PROCESSSTATS_H
+
+#include <sys/types.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+inline double nowMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+// One field of /proc/<pid>/status ("VmHWM:", "VmRSS:") in KiB; -1 when unknown.
+inline long statusKb(pid_t pid, const char* field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  size_t n = strlen(field);
+  while (std::getline(status, line))
+    if (line.compare(0, n, field) == 0) return atol(line.c_str() + n);
+  return -1;
+}
+
+// The time the process has spent on a CPU (its threads included), from the
+// scheduler's statistics; -1 when unknown.
+inline double cpuMs(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+  double ns = -1;
+  stat >> ns;
+  return stat ? ns / 1e6 : -1;
+}
+
+inline double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+}  // namespace bench
+
+#endif
