@@ -22,6 +22,7 @@
 #include "mui/MuSpacer.h"
 #include "mui/MuStatic.h"
 #include "os/AppInfo.h"
+#include "plat/ScopedFlag.h"
 #include "os/AppLoop.h"
 #include "plat/Configuration.h"
 #include "plat/DString.h"
@@ -88,17 +89,6 @@ mui::MuSpacer* addRowGap(mui::MuLayout* parent) {
   return mui::MuSpacer::create(parent, 0, mui::Mui::toPixels(kRowGap));
 }
 
-// Sets a flag for its lifetime.
-class Raised {
-public:
-  explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
-  ~Raised() { flag_ = false; }
-  Raised(const Raised&) = delete;
-  Raised& operator=(const Raised&) = delete;
-
-private:
-  bool& flag_;
-};
 }  // namespace
 
 PermissionsDialog::PermissionsDialog()
@@ -247,7 +237,7 @@ void PermissionsDialog::valueChanged(mui::MuElement* source) {
 
 void PermissionsDialog::loadScheme(sui::PermissionsScheme* scheme) {
   {
-    Raised loading(loading_);
+    plat::ScopedFlag loading(loading_);
     smisc::NameResolverSystemAuth::Batch names(resolver_);
     setScheme(scheme);
   }

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "plat/ScopedFlag.h"
+
 namespace plat {
 
 namespace {
@@ -48,12 +50,7 @@ void LogDestMem::write(int level, const char* source, const char* text) {
 void LogDestMem::replay(LogDest* dest, int maxLevel) {
   MutexLocker lock(mutex_);
   // Whatever the destination logs meanwhile is not stored again.
-  struct Replaying {
-    bool& flag;
-    bool saved;
-    explicit Replaying(bool& f) : flag(f), saved(f) { flag = true; }
-    ~Replaying() { flag = saved; }
-  } replaying(replaying_);
+  ScopedFlag replaying(replaying_);
   bool started = false;
   for (const Record& r : records_) {
     if (r.level > maxLevel) continue;

@@ -10,6 +10,7 @@
 #include "mui/mac/MuCommonMac.h"
 #include "os/nsUtil.h"
 #include "plat/Exception.h"
+#include "plat/ScopedFlag.h"
 #include "rfb/keysym.h"
 #include "ui/AppLoop.h"
 #include "ui/AppMenuBar.h"
@@ -28,16 +29,6 @@ namespace {
 NSString* const kThemeChanged = @"AppleInterfaceThemeChangedNotification";
 // The bottom-right square of a resizable window that resizes rather than moves it.
 const int kResizeCorner = 10;
-
-// Runs while the modal loop runs; also clears the flag when an exception passes.
-class ModalFlag {
-public:
-  explicit ModalFlag(bool& flag) : flag_(flag) { flag_ = true; }
-  ~ModalFlag() { flag_ = false; }
-
-private:
-  bool& flag_;
-};
 
 bool isMouseDown(NSEventType type) {
   return type == NSLeftMouseDown || type == NSRightMouseDown || type == NSOtherMouseDown;
@@ -210,7 +201,7 @@ void MuDialogMac::runModal() {
     plat::AssertionFail fail("!runningCodeModal", __FILE__, __LINE__);
     plat::failAssertion(fail);
   }
-  ModalFlag running(runningModal_);
+  plat::ScopedFlag running(runningModal_);  // also when an exception passes
   [NSApp runModalForWindow:window()];
 }
 

@@ -11,6 +11,7 @@
 #include "mui/mac/ListViews.h"
 #include "mui/mac/MuCommonMac.h"
 #include "os/nsUtil.h"
+#include "plat/ScopedFlag.h"
 #include "ui/AttrString.h"
 #include "ui/NamedImageMac.h"
 #include "ui/SysColorsMac.h"
@@ -53,17 +54,6 @@ const int kTypesetterControls = 1;
 const double kUnmeasured = -1;
 
 int iconWidth() { return metrics[Mui::IconColumnWidth]; }
-
-// Restores a flag on every way out.
-class FlagScope {
-public:
-  FlagScope(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-  ~FlagScope() { flag_ = old_; }
-
-private:
-  bool& flag_;
-  bool old_;
-};
 
 }  // namespace
 
@@ -205,7 +195,7 @@ void MuListMac::select(int row) {
     if (selectable) pendingScroll_ = row;
     return;
   }
-  FlagScope scope(selecting_);
+  plat::ScopedFlag scope(selecting_);
   // GNUstep's deselectAll: obeys the empty-selection flag, which selecting lifts.
   tableBridge_->applyTableRules();
   Callback* cb = getCallback();
@@ -339,7 +329,7 @@ void MuListMac::beginUpdate() {
 // rows, then where it scrolled and what it selected.
 void MuListMac::endUpdate() {
   if (updates_ == 0 || --updates_ > 0) return;
-  FlagScope scope(selecting_);
+  plat::ScopedFlag scope(selecting_);
   // Lets the table take no selection while it reloads, as select does.
   tableBridge_->applyTableRules();
   if (reloadPending_)
@@ -379,7 +369,7 @@ int MuListMac::getPreferredWidth(int) {
 
 void MuListMac::sizeColumns() {
   if (sizingColumns_ || [[table_ tableColumns] count] == 0) return;
-  FlagScope scope(sizingColumns_);
+  plat::ScopedFlag scope(sizingColumns_);
   // New widths can bring a scroller in or out, which changes the width to share.
   for (int pass = 0; pass < kColumnSizingPasses; pass++) {
     double available = availableWidth();
