@@ -98,6 +98,9 @@ private:
   plat::String sheetTitle_;
   plat::String savedParentTitle_;
   bool dragging_;
+  // Where the pointer and the window's origin were on the screen at the press.
+  NSPoint dragPointerStart_;
+  NSPoint dragOriginStart_;
   NSCursor* dragCursor_;
   std::unique_ptr<ui::MenuBar> menuBar_;
   std::unique_ptr<os::NotificationRegister> themeRegistration_;

@@ -83,6 +83,8 @@ MuDialogMac::MuDialogMac(const char* name, const char* title, const rfb::Point* 
       runningModal_(false),
       attached_(false),
       dragging_(false),
+      dragPointerStart_(NSZeroPoint),
+      dragOriginStart_(NSZeroPoint),
       dragCursor_(nil),
       filterForPopup_(false) {
   hasActiveControls = (flags & ChildWindow) != 0;
@@ -408,12 +410,11 @@ bool MuDialogMac::handleWindowEvent(NSWindow* window, NSEvent* event) {
       return true;
     case NSLeftMouseDragged: {
       if (!dragging_) return false;
-      // GNUstep measures the deltas in window coordinates, y growing upwards: where AppKit
-      // subtracts its downward deltaY, GNUstep's is added.
-      NSPoint origin = [window frame].origin;
-      origin.x += [event deltaX];
-      origin.y += [event deltaY];
-      [window setFrameOrigin:origin];
+      // From the pointer's screen position, not the event's deltas: GNUstep measures
+      // those in window coordinates, so each one misses what the window itself moved.
+      NSPoint pointer = [NSEvent mouseLocation];
+      [window setFrameOrigin:NSMakePoint(dragOriginStart_.x + pointer.x - dragPointerStart_.x,
+                                         dragOriginStart_.y + pointer.y - dragPointerStart_.y)];
       return true;
     }
     case NSKeyDown: {
@@ -458,6 +459,9 @@ bool MuDialogMac::mouseDown(NSEvent* event) {
       location.y < kResizeCorner)
     return false;
   [dragCursor_ push];
+  // The press's own position: the pointer may have moved on since.
+  dragPointerStart_ = [win convertBaseToScreen:location];
+  dragOriginStart_ = [win frame].origin;
   dragging_ = true;
   return true;
 }

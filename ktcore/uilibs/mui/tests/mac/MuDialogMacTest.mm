@@ -1,9 +1,11 @@
 // The Cocoa dialog on a real display: window styles of the flags, window-modal dialogs over
 // a parent, application-modal loops, Return and Escape from key events.
 #import <AppKit/AppKit.h>
+#import <GNUstepGUI/GSDisplayServer.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +24,11 @@
 #include "os/nsUtil.h"
 #include "loc/LocaleSetter.h"
 #include "testing/gui/GuiCapture.h"
+#include "testing/gui/RealInput.h"
 #include "ui/AppEventFilter.h"
+
+// Last: its macros (None, Bool) would clash with the headers above.
+#include <X11/Xlib.h>
 
 using namespace mui;
 using muitest::Later;
@@ -273,6 +279,58 @@ public:
   bool mayMove(MuDialog*, MuElement*, const rfb::Point&) override { return true; }
 };
 
+// GNUstep turns an XdndStatus client message into an AppKit-defined event that only
+// a drag in progress looks at; queued behind the input sent before it, it shows that
+// the application has taken that input.
+const long kMarkerTag = 0x40000000;  // above every X resource id
+const NSInteger kMarkerSubtype = GSAppKitDraggingStatus;
+const double kInputDeadline = 10.0;
+const double kSlice = 0.1;
+
+// Sends the marker on the application's own connection once the server has handled the
+// real input (the input's events come first on that connection), then dispatches events
+// until the marker arrives. False at the deadline.
+bool takeInputUpToMarker(NSWindow* window) {
+  static long sequence = 0;
+  kttest::realInput().sync();
+  Display* display = (Display*)[GSCurrentServer() serverDevice];
+  XEvent marker;
+  memset(&marker, 0, sizeof marker);
+  marker.xclient.type = ClientMessage;
+  marker.xclient.window = (Window)[GSCurrentServer() windowDevice:[window windowNumber]];
+  marker.xclient.message_type = XInternAtom(display, "XdndStatus", False);
+  marker.xclient.format = 32;
+  long tag = kMarkerTag | ++sequence;
+  marker.xclient.data.l[0] = tag;
+  XSendEvent(display, marker.xclient.window, False, NoEventMask, &marker);
+  XFlush(display);
+  NSDate* deadline = [NSDate dateWithTimeIntervalSinceNow:kInputDeadline];
+  while ([deadline timeIntervalSinceNow] > 0) {
+    // In slices: each call first takes what the X connection has queued, which a
+    // round trip made while waiting may have read without waking the wait.
+    NSEvent* event = [NSApp nextEventMatchingMask:NSAnyEventMask
+                                        untilDate:[NSDate dateWithTimeIntervalSinceNow:kSlice]
+                                           inMode:NSDefaultRunLoopMode
+                                          dequeue:YES];
+    if (!event) continue;
+    if ([event type] == NSAppKitDefined && [event subtype] == kMarkerSubtype &&
+        [event data1] == tag)
+      return true;
+    [NSApp sendEvent:event];
+  }
+  return false;
+}
+
+// The window's top-left corner on the X screen, as the server has it.
+NSPoint xTopLeft(NSWindow* window) {
+  Display* display = (Display*)[GSCurrentServer() serverDevice];
+  Window child;
+  int x = 0, y = 0;
+  XTranslateCoordinates(display, (Window)[GSCurrentServer() windowDevice:[window windowNumber]],
+                        DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  return NSMakePoint(x, y);
+}
+
 TEST_F(DialogMac, DraggingTheBackgroundMovesTheWindowExceptFromTheResizeCorner) {
   std::unique_ptr<MuDialog> d = make("Move", 0, nullptr, 300, 200);
   MuFrame::create(d.get(), "background", nullptr, MuFrame::Plain);
@@ -288,29 +346,55 @@ TEST_F(DialogMac, DraggingTheBackgroundMovesTheWindowExceptFromTheResizeCorner) 
   NSSize size = [w frame].size;
   NSPoint corner = NSMakePoint(size.width - 4, 4);
   EXPECT_FALSE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseDown, w, corner)));
-
-  NSPoint before = [w frame].origin;
   ASSERT_TRUE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseDown, w, inside)));
-  // GNUstep's drag deltas are in window coordinates, y upwards: right 7 and up 5.
-  NSEvent* drag = [NSEvent mouseEventWithType:NSLeftMouseDragged
-                                     location:NSMakePoint(inside.x + 7, inside.y + 5)
-                                modifierFlags:0
-                                    timestamp:0
-                                 windowNumber:[w windowNumber]
-                                      context:nil
-                                  eventNumber:0
-                                   clickCount:1
-                                     pressure:1
-                                 buttonNumber:0
-                                       deltaX:7
-                                       deltaY:5
-                                       deltaZ:0];
-  EXPECT_TRUE(m->handleWindowEvent(w, drag));
-  EXPECT_EQ(before.x + 7, [w frame].origin.x);
-  EXPECT_EQ(before.y + 5, [w frame].origin.y);
   EXPECT_TRUE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseUp, w, inside)));
   EXPECT_FALSE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseUp, w, inside)));
-  EXPECT_FALSE(m->handleWindowEvent(w, drag));
+  EXPECT_FALSE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseDragged, w, inside)));
+}
+
+// A person's drags, slow (the window moves between the pointer's steps) and fast (all
+// steps queued at once), in every direction: the window follows the pointer exactly.
+TEST_F(DialogMac, TheWindowFollowsThePointerThroughRealDrags) {
+  ASSERT_TRUE(kttest::realInput().ok());
+  std::unique_ptr<MuDialog> d = make("Drag", 0, nullptr, 300, 200);
+  MuFrame::create(d.get(), "background", nullptr, MuFrame::Plain);
+  MoveAnywhere move;
+  d->setMoveCallback(&move);
+  d->setShown(true);
+  kttest::processEvents(0.1);
+  NSWindow* w = (NSWindow*)d->getNativeWindow();
+  ASSERT_TRUE(takeInputUpToMarker(w));
+  const struct {
+    int dx, dy, steps;
+    bool slow;
+  } drags[] = {{40, 30, 4, true},   {-25, -35, 5, true}, {60, -20, 3, false},
+               {-75, 25, 6, false}, {0, 45, 9, true},    {-30, 0, 2, false}};
+  for (const auto& drag : drags) {
+    SCOPED_TRACE(std::to_string(drag.dx) + "," + std::to_string(drag.dy) +
+                 (drag.slow ? " slow" : " fast"));
+    NSPoint before = xTopLeft(w);
+    NSPoint start = kttest::rootPoint([w contentView], NSMakePoint(150, 100));
+    xwindow::XInput& input = kttest::realInput();
+    input.moveTo(int(start.x), int(start.y));
+    input.press(1);
+    if (drag.slow) {
+      ASSERT_TRUE(takeInputUpToMarker(w));
+    }
+    for (int i = 1; i <= drag.steps; i++) {
+      input.moveTo(int(start.x) + drag.dx * i / drag.steps,
+                   int(start.y) + drag.dy * i / drag.steps);
+      if (drag.slow) {
+        ASSERT_TRUE(takeInputUpToMarker(w));
+      }
+    }
+    input.release(1);
+    ASSERT_TRUE(takeInputUpToMarker(w));
+    NSPoint after = xTopLeft(w);
+    EXPECT_NEAR(before.x + drag.dx, after.x, 1);
+    EXPECT_NEAR(before.y + drag.dy, after.y, 1);
+    EXPECT_EQ(after.x, kttest::rootPoint([w contentView], NSMakePoint(0, 0)).x)
+        << "the window's frame agrees with the server";
+  }
 }
 
 TEST_F(DialogMac, SizeKeepsTheTopEdgeAndPositionsAreTopDown) {
