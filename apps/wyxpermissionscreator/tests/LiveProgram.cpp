@@ -2,27 +2,29 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
+#include <sys/inotify.h>
 #include <unistd.h>
+
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "XWindowWatch.h"
+#include "testbuild/LayoutSeam.h"
 
 namespace wyxtest {
 
 namespace {
-const int kPollMs = 20;
-// The published trees are looked at every 40 ms: unchanged over this long,
-// the program has taken what it was sent.
-const int kSettleMs = 250;
-const int kSettleLimitMs = 5000;
-const int kMinPopupSize = 8;
 const int kPopupHoldMs = 80;
+// Rounds of markers in sync: the second one comes after a turn of the loop.
+const int kSyncRounds = 2;
+// How long an unanswered marker waits before another follows it.
+const int kNudgeMs = 250;
 
 long long nowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -34,6 +36,11 @@ bool endsWithPath(const std::string& path, const std::string& suffix) {
   if (suffix.size() > path.size()) return false;
   if (path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
   return path.size() == suffix.size() || path[path.size() - suffix.size() - 1] == '/';
+}
+
+std::string directoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 }  // namespace
 
@@ -63,28 +70,39 @@ Layout parseLayout(const std::string& text) {
     size_t space = line.find(' ');
     std::string key = line.substr(0, space);
     std::string value = space == std::string::npos ? "" : line.substr(space + 1);
-    if (key == "end") {
+    if (key == key::kEnd) {
       layout.valid = true;
-    } else if (key == "permissions" && !current) {
+    } else if (key == key::kPermissions && !current) {
       layout.permissions = value;
-    } else if (key == "dialog") {
+    } else if (key == key::kHandled && !current) {
+      layout.handled = atol(value.c_str());
+    } else if (key == key::kXWindow && !current) {
+      layout.xwindow = strtoul(value.c_str(), nullptr, 10);
+    } else if (key == key::kActive && !current) {
+      layout.active = value == "1";
+    } else if (key == key::kMenu && !current) {
+      Menu m;
+      sscanf(value.c_str(), "%d %d %d,%d,%d,%d", &m.highlighted, &m.items, &m.x, &m.y, &m.width,
+             &m.height);
+      layout.menus.push_back(m);
+    } else if (key == key::kDialog) {
       layout.dialogs.push_back(value);
-    } else if (key == "path") {
+    } else if (key == key::kPath) {
       layout.elements.emplace_back();
       current = &layout.elements.back();
       current->path = value;
-    } else if (current && key == "row") {
+    } else if (current && key == key::kRow) {
       Row r;
       int selected = 0;
       sscanf(value.c_str(), "%d %d,%d,%d,%d %d", &r.index, &r.x, &r.y, &r.width, &r.height,
              &selected);
       r.selected = selected != 0;
       current->rows.push_back(r);
-    } else if (current && key == "type" && current->type.empty()) {
+    } else if (current && key == key::kType && current->type.empty()) {
       current->type = value;
-    } else if (current && key == "abs") {
+    } else if (current && key == key::kAbs) {
       sscanf(value.c_str(), "%d,%d", &current->x, &current->y);
-    } else if (current && key == "size") {
+    } else if (current && key == key::kSize) {
       sscanf(value.c_str(), "%d,%d", &current->width, &current->height);
       current->lines[key] = value;
     } else if (current && !current->lines.count(key)) {
@@ -95,47 +113,97 @@ Layout parseLayout(const std::string& text) {
 }
 
 LiveProgram::LiveProgram(pid_t pid, int outFd, int errFd, std::string layoutFile)
-    : pid_(pid), outFd_(outFd), errFd_(errFd), layoutFile_(std::move(layoutFile)), input_(nullptr) {
-  if (pid_ > 0) reader_ = std::thread(&LiveProgram::drain, this);
+    : child_(pid, outFd, errFd),
+      layoutFile_(std::move(layoutFile)),
+      input_(nullptr),
+      display_(XOpenDisplay(nullptr)),
+      watchFd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+  if (watchFd_ >= 0)
+    inotify_add_watch(watchFd_, directoryOf(layoutFile_).c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
 }
 
 LiveProgram::~LiveProgram() {
-  if (pid_ > 0 && !exited_) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, &status_, 0);
-  }
-  if (reader_.joinable()) reader_.join();
+  child_.kill();
+  if (display_) XCloseDisplay(display_);
+  if (watchFd_ >= 0) close(watchFd_);
 }
 
-void LiveProgram::drain() {
-  pollfd fds[2] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}};
-  int open = 2;
-  while (open > 0 && poll(fds, 2, -1) > 0) {
-    for (int i = 0; i < 2; i++) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      char buf[4096];
-      ssize_t n = read(fds[i].fd, buf, sizeof(buf));
-      if (n > 0) {
-        std::lock_guard<std::mutex> lock(outputMutex_);
-        (i == 0 ? out_ : err_).append(buf, size_t(n));
-      } else {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        open--;
+Layout LiveProgram::layout() const { return parseLayout(readFile(layoutFile_)); }
+
+bool LiveProgram::waitForPublished(const std::function<bool(const Layout&)>& pred,
+                                   long long deadline) {
+  for (;;) {
+    Layout l = layout();
+    if (l.valid && pred(l)) return true;
+    long long left = deadline - nowMs();
+    if (left <= 0 || !running()) return false;
+    // A new file in the directory, or the program's end.
+    pollfd fds[2] = {{watchFd_, POLLIN, 0}, {child_.exitFd(), POLLIN, 0}};
+    if (poll(fds, 2, int(std::min<long long>(left, INT_MAX))) > 0 && (fds[0].revents & POLLIN)) {
+      char events[4096];
+      while (read(watchFd_, events, sizeof events) > 0) {
       }
     }
   }
 }
 
-Layout LiveProgram::layout() const { return parseLayout(readFile(layoutFile_)); }
+void LiveProgram::sendMarker(unsigned long window) {
+  XEvent marker;
+  memset(&marker, 0, sizeof marker);
+  marker.xclient.type = ClientMessage;
+  marker.xclient.window = window;
+  marker.xclient.message_type = XInternAtom(display_, kMarkerMessage, False);
+  marker.xclient.format = 32;
+  marker.xclient.data.l[0] = kMarkerTag | ++asked_;
+  XSendEvent(display_, window, False, NoEventMask, &marker);
+  XSync(display_, False);
+}
+
+bool LiveProgram::ask(long long deadline) {
+  Layout l;
+  if (!display_ ||
+      !waitForPublished([&](const Layout& now) { return (l = now).xwindow != 0; }, deadline))
+    return false;
+  // Once the server has handled the input, the marker comes after it.
+  input_.sync();
+  sendMarker(l.xwindow);
+  long n = asked_;
+  auto answered = [n](const Layout& now) { return now.handled >= n; };
+  // GNUstep may read an X event during a round trip it makes in a timer and then
+  // wait on the connection without looking at it: the next marker's arrival
+  // wakes it, and it answers both in order.
+  for (long long nudge = nowMs() + kNudgeMs; !waitForPublished(answered, std::min(nudge, deadline));
+       nudge = nowMs() + kNudgeMs) {
+    if (nowMs() >= deadline || !running()) return false;
+    sendMarker(l.xwindow);
+  }
+  return true;
+}
+
+::testing::AssertionResult LiveProgram::waitForWindow(int timeoutMs) {
+  if (!started()) return ::testing::AssertionFailure() << "the program did not start";
+  if (waitForPublished([](const Layout& l) { return l.xwindow != 0; }, nowMs() + timeoutMs))
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "no window published in " << timeoutMs << " ms" << err();
+}
+
+::testing::AssertionResult LiveProgram::sync(int timeoutMs) {
+  long long deadline = nowMs() + timeoutMs;
+  for (int i = 0; i < kSyncRounds; i++)
+    if (!ask(deadline))
+      return ::testing::AssertionFailure()
+             << "the program did not answer marker " << asked_ << " in " << timeoutMs << " ms"
+             << (running() ? "" : " (it has ended)") << "\n"
+             << err();
+  return ::testing::AssertionSuccess();
+}
 
 bool LiveProgram::waitFor(const std::function<bool(const Layout&)>& pred, int timeoutMs) {
-  long long end = nowMs() + timeoutMs;
+  long long deadline = nowMs() + timeoutMs;
   for (;;) {
-    Layout l = layout();
-    if (l.valid && pred(l)) return true;
-    if (nowMs() >= end || !running()) return false;
-    usleep(kPollMs * 1000);
+    if (!ask(deadline)) return false;
+    if (pred(layout())) return true;
+    if (nowMs() >= deadline) return false;
   }
 }
 
@@ -164,25 +232,53 @@ bool LiveProgram::choose(const std::string& choice, int index, int count) {
   Element e;
   if (!waitFor([&](const Layout& l) { return (e = l.find(choice)).found() && e.enabled(); }))
     return false;
-  xwindow::XWindowWatch watch(nullptr);
-  std::vector<unsigned long> before;
-  for (const xwindow::MappedWindow& w : watch.viewable(kMinPopupSize)) before.push_back(w.id);
   input_.moveTo(e.centerX(), e.centerY());
   // Held a moment: a press and release at once may close the pop-up again.
   input_.click(1, kPopupHoldMs);
-  long long end = nowMs() + kWaitMs;
-  while (nowMs() < end) {
-    for (const xwindow::MappedWindow& w : watch.viewable(kMinPopupSize)) {
-      if (std::find(before.begin(), before.end(), w.id) != before.end()) continue;
-      // The items fill the pop-up in equal rows, with a line at the end.
-      int itemHeight = (w.height - 1) / count;
-      input_.moveTo(w.x + w.width / 2, w.y + itemHeight * index + itemHeight / 2);
-      input_.click(1, kPopupHoldMs);
-      return true;
-    }
-    usleep(kPollMs * 1000);
-  }
-  return false;
+  // The pop-up opens over the choice.
+  Menu popUp;
+  if (!waitFor([&](const Layout& l) {
+        for (const Menu& m : l.menus)
+          if (m.items == count && e.centerX() >= m.x && e.centerX() < m.x + m.width &&
+              e.centerY() >= m.y && e.centerY() < m.y + m.height)
+            popUp = m;
+        return popUp.items > 0;
+      }))
+    return false;
+  // The items fill the pop-up in equal rows, with a line at the end.
+  int itemHeight = (popUp.height - 1) / count;
+  return clickMenuItem(popUp.x + popUp.width / 2, popUp.y + itemHeight * index + itemHeight / 2,
+                       index);
+}
+
+bool LiveProgram::clickMenuItem(int x, int y, int index) {
+  input_.moveTo(x, y);
+  // An open menu takes the item under the pointer from a timer of its own, and a
+  // click chooses the item it has taken.
+  auto pointedAt = [&](const Layout& l) {
+    for (const Menu& m : l.menus)
+      if (x >= m.x && x < m.x + m.width && y >= m.y && y < m.y + m.height)
+        return m.highlighted == index;
+    return false;
+  };
+  if (!waitFor(pointedAt)) return false;
+  input_.click(1, kPopupHoldMs);
+  return true;
+}
+
+::testing::AssertionResult LiveProgram::waitForKeyFocus(const std::string& dialog, int timeoutMs) {
+  Element e;
+  auto focused = [&](const Layout& l) {
+    e = l.find(dialog);
+    Window focus = 0, child = 0;
+    int revert = 0, x = 0, y = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    if (!e.found() || focus == None || focus == PointerRoot) return false;
+    XTranslateCoordinates(display_, focus, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return x == e.x && y == e.y;
+  };
+  if (waitFor(focused, timeoutMs)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << dialog << " never took the keyboard";
 }
 
 bool LiveProgram::clickRow(const std::string& list, int index, unsigned modifiers) {
@@ -199,22 +295,6 @@ bool LiveProgram::clickRow(const std::string& list, int index, unsigned modifier
   return true;
 }
 
-void LiveProgram::settle() {
-  long long end = nowMs() + kSettleLimitMs;
-  std::string last = readFile(layoutFile_);
-  long long since = nowMs();
-  while (nowMs() < end && running()) {
-    usleep(kPollMs * 1000);
-    std::string now = readFile(layoutFile_);
-    if (now != last) {
-      last = now;
-      since = nowMs();
-    } else if (nowMs() - since >= kSettleMs) {
-      return;
-    }
-  }
-}
-
 bool LiveProgram::screenshot(const std::string& dialog, const std::string& path) {
   Layout l = layout();
   Element d = l.find(dialog);
@@ -228,36 +308,28 @@ bool LiveProgram::screenshot(const std::string& dialog, const std::string& path)
   return watch.ok() && watch.savePng(area, path);
 }
 
-bool LiveProgram::running() {
-  if (exited_ || pid_ <= 0) return false;
-  if (waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
-  return !exited_;
+::testing::AssertionResult LiveProgram::stop() {
+  signal(SIGTERM);
+  int status = waitForExit();
+  if (status == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "SIGTERM ended the program with "
+         << (status == INT_MIN ? "no exit" : std::to_string(status)) << "\n"
+         << err();
 }
+
+bool LiveProgram::running() { return child_.running(); }
 
 int LiveProgram::waitForExit(int timeoutMs) {
-  long long end = nowMs() + timeoutMs;
-  while (running() && nowMs() < end) usleep(kPollMs * 1000);
-  if (running()) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, &status_, 0);
-    exited_ = true;
-    return INT_MIN;
-  }
-  return WIFEXITED(status_) ? WEXITSTATUS(status_) : -WTERMSIG(status_);
+  if (child_.waitForExit(timeoutMs)) return child_.status();
+  child_.kill();
+  return INT_MIN;
 }
 
-void LiveProgram::signal(int sig) {
-  if (running()) kill(pid_, sig);
-}
+void LiveProgram::signal(int sig) { child_.signal(sig); }
 
-std::string LiveProgram::err() const {
-  std::lock_guard<std::mutex> lock(outputMutex_);
-  return err_;
-}
+std::string LiveProgram::err() const { return child_.err(); }
 
-std::string LiveProgram::out() const {
-  std::lock_guard<std::mutex> lock(outputMutex_);
-  return out_;
-}
+std::string LiveProgram::out() const { return child_.out(); }
 
 }  // namespace wyxtest

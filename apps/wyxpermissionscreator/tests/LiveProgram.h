@@ -1,6 +1,7 @@
 // The program's test build running under a test's hands: it is started, its
 // open dialogs' element trees are read from what the build publishes, and it is
-// driven only through the X server with real pointer and key input.
+// driven only through the X server with real pointer and key input. Every wait
+// ends on something the program did, or fails at its deadline.
 #ifndef WYXPERMISSIONSCREATOR_TESTS_LIVEPROGRAM_H
 #define WYXPERMISSIONSCREATOR_TESTS_LIVEPROGRAM_H
 
@@ -9,13 +10,16 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "ChildProcess.h"
 #include "ProgramFixture.h"
 #include "XInput.h"
+
+struct _XDisplay;
 
 namespace wyxtest {
 
@@ -44,12 +48,23 @@ struct Element {
   int centerY() const { return y + height / 2; }
 };
 
+// An open menu: a pop-up's, or one of the main menu's.
+struct Menu {
+  int highlighted = -1;  // the item under the pointer as the menu has seen it
+  int items = 0;
+  int x = 0, y = 0, width = 0, height = 0;  // its window on the screen
+};
+
 // What the test build published last.
 struct Layout {
   bool valid = false;
-  std::string permissions;  // the value in force, escaped as in a configuration file
+  long handled = 0;           // the last marker handled
+  unsigned long xwindow = 0;  // where markers go
+  bool active = false;        // the application is active
+  std::string permissions;    // the value in force, escaped as in a configuration file
   std::vector<std::string> dialogs;
   std::vector<Element> elements;
+  std::vector<Menu> menus;
 
   bool hasDialog(const std::string& name) const;
   // The first element whose path ends with suffix (at a name boundary);
@@ -67,11 +82,19 @@ public:
   LiveProgram(const LiveProgram&) = delete;
   LiveProgram& operator=(const LiveProgram&) = delete;
 
-  bool started() const { return pid_ > 0 && input_.ok(); }
+  bool started() const { return child_.pid() > 0 && input_.ok() && display_; }
   xwindow::XInput& input() { return input_; }
 
+  // What the program published last.
   Layout layout() const;
-  // Polls the published trees until pred holds; false after timeoutMs.
+  // Until the window is shown and its first tree published.
+  ::testing::AssertionResult waitForWindow(int timeoutMs = kWaitMs);
+  // Until the program has handled all input sent so far (a marker sent behind it
+  // has come back), and gone once more round its loop, so that what it put off
+  // to a zero-delay timer is done too. Only then does a check that nothing
+  // happened mean anything.
+  ::testing::AssertionResult sync(int timeoutMs = kWaitMs);
+  // Asks until pred holds on what the program publishes; false at the deadline.
   bool waitFor(const std::function<bool(const Layout&)>& pred, int timeoutMs = kWaitMs);
   bool waitForDialog(const std::string& name, int timeoutMs = kWaitMs);
   bool waitForPermissions(const std::string& value, int timeoutMs = kWaitMs);
@@ -81,15 +104,20 @@ public:
   // Opens a choice's pop-up with a click and clicks its item index (of
   // count), as a person picks from it. False when no pop-up opened.
   bool choose(const std::string& choice, int index, int count);
+  // Points at item index of the open menu whose window holds the point, waits
+  // until the menu has seen the pointer there, and clicks. False when it never did.
+  bool clickMenuItem(int x, int y, int index);
+  // Until the X server gives the keyboard to the dialog's window: keys sent before
+  // go to the window that had it.
+  ::testing::AssertionResult waitForKeyFocus(const std::string& dialog, int timeoutMs = kWaitMs);
   // Clicks row index of a list, once it is shown.
   bool clickRow(const std::string& list, int index, unsigned modifiers = 0);
-  // Lets the program take what was sent: waits until the published trees have
-  // not changed for a moment.
-  void settle();
 
   // Saves the screen area of an open dialog as a PNG.
   bool screenshot(const std::string& dialog, const std::string& path);
 
+  // Sends SIGTERM and expects the program to end with status 0.
+  ::testing::AssertionResult stop();
   // The exit status (minus the signal), or INT_MIN when it did not end in
   // timeoutMs (it is then killed).
   int waitForExit(int timeoutMs = kExitWaitMs);
@@ -102,17 +130,19 @@ public:
   static const int kExitWaitMs = 10000;
 
 private:
-  void drain();
+  void sendMarker(unsigned long window);
+  // One marker, answered; false at the deadline (long long: steady-clock milliseconds).
+  bool ask(long long deadline);
+  // Until pred holds on the published file; false at the deadline or when the program ended.
+  bool waitForPublished(const std::function<bool(const Layout&)>& pred, long long deadline);
 
-  pid_t pid_;
-  int status_ = 0;
-  bool exited_ = false;
-  int outFd_, errFd_;
+  ChildProcess child_;
   std::string layoutFile_;
   xwindow::XInput input_;
-  mutable std::mutex outputMutex_;
-  std::string out_, err_;
-  std::thread reader_;
+  // The test's own connection, on which markers go out.
+  _XDisplay* display_;
+  int watchFd_;  // inotify on the layout file's directory
+  long asked_ = 0;
 };
 
 }  // namespace wyxtest

@@ -1,7 +1,8 @@
 #include "ProgramFixture.h"
 
+#include <dirent.h>
 #include <grp.h>
-#include <poll.h>
+#include <png.h>
 #include <pty.h>
 #include <pwd.h>
 #include <regex.h>
@@ -10,11 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
+#include "ChildProcess.h"
 #include "LiveProgram.h"
 #include "testbuild/LayoutSeam.h"
 #include "testbuild/SystemDirSeam.h"
@@ -23,15 +26,24 @@ namespace wyxtest {
 
 namespace {
 
+long long nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 const int kWindowTimeoutMs = 60000;
-// A child silent this long has hung: its output is taken as it stands.
-const int kQuietTimeoutMs = 30000;
+// A run that ends by itself (help, bad arguments) is done well before this.
+const int kRunTimeoutMs = 60000;
 const int kExitTimeoutMs = 10000;
-const int kExitPollMs = 10;
+// Output left behind by something the child started is taken as it stands.
+const int kOutputTimeoutMs = 5000;
 const int kMinWindowSize = 300;
 // Where a user id without an account is looked for.
 const uid_t kFirstSpareUid = 50000, kLastSpareUid = 60000;
-const useconds_t kFirstFrameUs = 1500 * 1000;
+const int kDaemonGoneMs = 5000;
+// A window with fewer colours than this shows nothing yet.
+const int kDrawnColours = 8;
 // The window's title in English: other test programs share the display.
 const char kTitle[] = "Wyx Ruzudevuvad Uzederu";
 // The window's name in the element trees the test build publishes.
@@ -41,47 +53,24 @@ const char kWindowDialog[] = "wyxpermissionscreator";
 const char* const kPassedOn[] = {"DISPLAY", "KT_SCRATCH", "ASAN_OPTIONS", "LSAN_OPTIONS",
                                  "UBSAN_OPTIONS"};
 
-void drainPipes(int out, std::string* intoOut, int err, std::string* intoErr) {
-  pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
-  int open = 2;
-  while (open > 0 && poll(fds, 2, kQuietTimeoutMs) > 0) {
-    for (int i = 0; i < 2; i++) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      char buf[4096];
-      ssize_t n = read(fds[i].fd, buf, sizeof(buf));
-      if (n > 0) {
-        (i == 0 ? intoOut : intoErr)->append(buf, size_t(n));
-      } else {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        open--;
-      }
+// GNUstep's daemons (the pasteboard's gpbs, gdnc) outlive the program that
+// started them: those started with this test's temporary directory are ended
+// with the test, and awaited.
+void endDaemonsOf(const std::string& tempDir) {
+  std::string mark = "TEMP=" + tempDir;
+  std::vector<pid_t> left;
+  if (DIR* proc = opendir("/proc")) {
+    while (dirent* d = readdir(proc)) {
+      pid_t pid = atoi(d->d_name);
+      if (pid <= 0 || pid == getpid()) continue;
+      std::string env = readFile(std::string("/proc/") + d->d_name + "/environ");
+      if (("\0" + env).find("\0" + mark + '\0') != std::string::npos && kill(pid, SIGTERM) == 0)
+        left.push_back(pid);
     }
+    closedir(proc);
   }
-  for (const pollfd& f : fds) {
-    if (f.fd >= 0) close(f.fd);
-  }
-}
-
-// Read fails with EIO once no process holds the terminal any more.
-void drainTerminal(int master, std::string* into) {
-  pollfd fd = {master, POLLIN, 0};
-  while (poll(&fd, 1, kQuietTimeoutMs) > 0) {
-    char buf[4096];
-    ssize_t n = read(master, buf, sizeof(buf));
-    if (n <= 0) break;
-    into->append(buf, size_t(n));
-  }
-  close(master);
-}
-
-// A child that is ending is gone in a moment, unless it hangs.
-bool waitForExit(pid_t pid, int* status) {
-  for (int waited = 0; waited < kExitTimeoutMs; waited += kExitPollMs) {
-    if (waitpid(pid, status, WNOHANG) == pid) return true;
-    usleep(kExitPollMs * 1000);
-  }
-  return false;
+  for (pid_t pid : left)
+    if (!waitForGone(pid, kDaemonGoneMs)) ADD_FAILURE() << "daemon " << pid << " did not end";
 }
 
 std::vector<char*> pointers(const std::vector<std::string>& strings) {
@@ -99,6 +88,26 @@ bool matches(const std::string& text, const char* pattern) {
   bool found = regexec(&re, text.c_str(), 0, nullptr, 0) == 0;
   regfree(&re);
   return found;
+}
+
+int countColours(const std::string& path) {
+  png_image image;
+  memset(&image, 0, sizeof(image));
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return -1;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return -1;
+  std::vector<bool> seen(1 << 15);
+  int n = 0;
+  for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
+    int key = (pixels[i] >> 3) << 10 | (pixels[i + 1] >> 3) << 5 | pixels[i + 2] >> 3;
+    if (!seen[key]) {
+      seen[key] = true;
+      n++;
+    }
+  }
+  return n;
 }
 
 std::string readFile(const std::string& path) {
@@ -131,6 +140,7 @@ void ProgramFixture::SetUp() {
 }
 
 void ProgramFixture::TearDown() {
+  if (!root_.empty()) endDaemonsOf(root_ + "/tmp");
   if (!root_.empty() && system(("rm -rf '" + root_ + "'").c_str()) != 0)
     ADD_FAILURE() << "could not remove " << root_;
 }
@@ -272,9 +282,9 @@ std::unique_ptr<LiveProgram> ProgramFixture::startLive(const std::vector<std::st
 std::unique_ptr<LiveProgram> ProgramFixture::startWindow(const std::vector<std::string>& args,
                                                          const Env& env) {
   std::unique_ptr<LiveProgram> p = startLive(args, env);
-  EXPECT_TRUE(p->started());
-  EXPECT_TRUE(p->waitForDialog(kWindowDialog)) << p->err();
-  p->settle();
+  EXPECT_TRUE(p->waitForWindow());
+  EXPECT_TRUE(p->sync());
+  EXPECT_TRUE(p->layout().hasDialog(kWindowDialog)) << p->err();
   return p;
 }
 
@@ -294,35 +304,31 @@ Result ProgramFixture::launch(const std::vector<std::string>& args, const Env& e
     ADD_FAILURE() << "could not start " << program;
     return r;
   }
-
-  // Read while waiting for the window: a child blocked on a full pipe would
-  // never show it.
-  std::thread reader;
-  if (output == Terminal) {
-    reader = std::thread(drainTerminal, master, &r.out);
-  } else {
-    reader = std::thread(drainPipes, out, &r.out, err, &r.err);
-  }
-  int status = 0;
+  ChildProcess child(pid, output == Terminal ? master : out, output == Terminal ? -1 : err);
   bool exited = false;
   if (untilWindow) {
     r.mapped = watch.waitForMap(kWindowTimeoutMs, kMinWindowSize, r.window, kTitle);
+    // Until the window shows something: it is mapped before its first frame.
     if (r.mapped && shot) {
-      usleep(kFirstFrameUs);
-      watch.savePng(r.window, shot);
+      long long end = nowMs() + kWindowTimeoutMs;
+      while (watch.savePng(r.window, shot) && countColours(shot) <= kDrawnColours &&
+             nowMs() < end) {
+      }
     }
     // Closed as its user closes it; SIGTERM only for a program that shows no
     // window or does not end.
-    if (r.mapped && watch.requestClose(r.window)) exited = r.closed = waitForExit(pid, &status);
-    if (!exited) kill(pid, SIGTERM);
+    if (r.mapped && watch.requestClose(r.window))
+      exited = r.closed = child.waitForExit(kExitTimeoutMs);
+    if (!exited) child.signal(SIGTERM);
   }
-  reader.join();
-  if (!exited && !waitForExit(pid, &status)) {
+  if (!exited && !child.waitForExit(untilWindow ? kExitTimeoutMs : kRunTimeoutMs)) {
     ADD_FAILURE() << "the program did not end";
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
+    child.kill();
   }
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  child.finishOutput(kOutputTimeoutMs);
+  r.out = child.out();
+  r.err = child.err();
+  r.status = child.status();
   if (!untilWindow) r.mapped = watch.waitForMap(0, kMinWindowSize, r.window, kTitle);
   return r;
 }

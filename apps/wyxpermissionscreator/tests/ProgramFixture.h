@@ -33,10 +33,13 @@ struct Result {
 // Extended POSIX expression.
 bool matches(const std::string& text, const char* pattern);
 std::string readFile(const std::string& path);
+// Distinct colours in a PNG (to 5 bits a channel); -1 when it cannot be read.
+int countColours(const std::string& path);
 
 // The tree: <root>/home is HOME, <root>/etc the test build's system
 // configuration directory. Run as root, start-up would take HOME from the
-// account database: the child then runs as nobody, and owns the tree.
+// account database: the child then runs as nobody, and owns the tree. The
+// daemons a test's programs started end with the test.
 class ProgramFixture : public ::testing::Test {
 protected:
   void SetUp() override;
@@ -46,7 +49,7 @@ protected:
   Result run(const std::vector<std::string>& args, const Env& env = Env());
   // Once the window is mapped, asked to close it (as its close button does);
   // ended with SIGTERM when it shows none or does not end. shot names a PNG to
-  // save of the window.
+  // save of the window once it shows something.
   Result runUntilWindow(const std::vector<std::string>& args, const Env& env = Env(),
                         const char* shot = nullptr);
   // Standard output and error on one pseudo-terminal.
@@ -69,8 +72,8 @@ protected:
   // with real input; check started().
   std::unique_ptr<LiveProgram> startLive(const std::vector<std::string>& args,
                                          const Env& env = Env());
-  // startLive, then waits until the window is shown and has settled (failing
-  // the test when it is not).
+  // startLive, then waits until the window is shown and the program has handled
+  // what came with it (failing the test when it does not).
   std::unique_ptr<LiveProgram> startWindow(const std::vector<std::string>& args,
                                            const Env& env = Env());
 

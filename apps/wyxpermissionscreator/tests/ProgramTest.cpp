@@ -1,10 +1,7 @@
 // The program as a person starts it: a child process on the test display with
 // a scratch HOME; its exit status, its output and the window it maps.
-#include <cstring>
 #include <string>
 #include <vector>
-
-#include <png.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +10,7 @@
 
 namespace {
 
+using wyxtest::countColours;
 using wyxtest::readFile;
 using wyxtest::Result;
 
@@ -27,27 +25,6 @@ protected:
     writeFile(userConfigDir() + "/wyxpermissionscreator", text);
   }
 };
-
-// Distinct colours in the picture: a blank window has one or two.
-int countColours(const std::string& path) {
-  png_image image;
-  memset(&image, 0, sizeof(image));
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return -1;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return -1;
-  std::vector<bool> seen(1 << 15);
-  int n = 0;
-  for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
-    int key = (pixels[i] >> 3) << 10 | (pixels[i + 1] >> 3) << 5 | pixels[i + 2] >> 3;
-    if (!seen[key]) {
-      seen[key] = true;
-      n++;
-    }
-  }
-  return n;
-}
 
 }  // namespace
 

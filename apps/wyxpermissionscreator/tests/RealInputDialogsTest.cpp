@@ -5,7 +5,6 @@
 
 #include <signal.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -30,13 +29,13 @@ const char kAbout[] = "aboutdlg";
 const char kTitle[] = "Wyx Ruzudevuvad Uzederu";
 // GNUstep maps small helper windows too.
 const int kMinWindowSize = 200;
-const int kMinMenuSize = 40;
 // GNUstep's horizontal main menu stands at the top-left corner of the screen,
 // the application menu's title first.
 const int kAppMenuTitleX = 30, kAppMenuTitleY = 10;
 // From a menu window's bottom edge to the middle of its last item.
 const int kLastItemFromBottom = 8;
 const int kItemTextX = 40;
+const int kTitleHoldMs = 80;
 
 enum class Open { Nothing, SystemAdd, CloudAdd, About };
 enum class Quit { Sigterm, CloseWindow, MenuQuit, ControlQ };
@@ -67,16 +66,6 @@ const char* name(Quit q) {
       return "Control+Q";
   }
   return "";
-}
-
-// Menus find the item under the pointer from a timer: the pointer rests on
-// the item a moment before the click, as a person's does.
-const int kMenuRestUs = 150 * 1000;
-
-void chooseItem(LiveProgram& p, const xwindow::MappedWindow& menu) {
-  p.input().moveTo(menu.x + kItemTextX, menu.y + menu.height - kLastItemFromBottom);
-  usleep(kMenuRestUs);
-  p.input().click();
 }
 
 // Screenshots for looking at, in the build tree.
@@ -150,17 +139,35 @@ const int kUsableFieldWidth = 200;
 
 std::string path(const char* dialog, const char* rest) { return std::string(dialog) + "/" + rest; }
 
+// Opens the application menu with a click on its title; the menu that opened below
+// it, as the program publishes it (no items when none did).
+Menu openApplicationMenu(LiveProgram& p) {
+  auto at = [](const Layout& l, bool bar) {
+    for (const Menu& m : l.menus)
+      if (kAppMenuTitleX >= m.x && kAppMenuTitleX < m.x + m.width &&
+          (bar ? kAppMenuTitleY >= m.y && kAppMenuTitleY < m.y + m.height : m.y > kAppMenuTitleY))
+        return m;
+    return Menu();
+  };
+  Menu menu;
+  // The main menu shows a moment after the window.
+  if (!p.waitFor([&](const Layout& l) { return at(l, true).items > 0; })) return menu;
+  // The pointer is on the title before the press, as a hand's is.
+  p.input().moveTo(kAppMenuTitleX, kAppMenuTitleY);
+  if (!p.sync()) return menu;
+  p.input().click(1, kTitleHoldMs);
+  p.waitFor([&](const Layout& l) { return (menu = at(l, false)).items > 0; });
+  return menu;
+}
+
 class RealInputDialogs : public ProgramFixture {
 protected:
   // The window's X window is found by its title as it is mapped: the watch
   // listens from before the start.
   std::unique_ptr<LiveProgram> start(const std::vector<std::string>& args) {
     xwindow::XWindowWatch watch(nullptr);
-    std::unique_ptr<LiveProgram> p = startLive(args);
-    EXPECT_TRUE(p->started());
+    std::unique_ptr<LiveProgram> p = startWindow(args);
     EXPECT_TRUE(watch.waitForMap(LiveProgram::kWaitMs, kMinWindowSize, window_, kTitle));
-    EXPECT_TRUE(p->waitForDialog(kWindow)) << p->err();
-    p->settle();
     return p;
   }
 
@@ -169,7 +176,7 @@ protected:
               const std::string& id) {
     ASSERT_TRUE(p.choose(choice, index, count));
     ASSERT_TRUE(p.waitFor([&](const Layout& l) { return l.find(choice)["value"] == id; }));
-    p.settle();
+    ASSERT_TRUE(p.sync());
   }
 
   // The scheme choice's second item of two.
@@ -191,18 +198,19 @@ protected:
         break;
     }
     ASSERT_TRUE(p.waitForDialog(name(what))) << name(what);
-    p.settle();
+    ASSERT_TRUE(p.sync());
   }
 
   void chooseMenuQuit(LiveProgram& p) {
-    xwindow::XWindowWatch watch(nullptr);
-    p.input().clickAt(kAppMenuTitleX, kAppMenuTitleY);
-    xwindow::MappedWindow menu;
-    ASSERT_TRUE(watch.waitForMap(LiveProgram::kWaitMs, kMinMenuSize, menu));
-    chooseItem(p, menu);  // Quit is the application menu's last item
+    Menu menu = openApplicationMenu(p);
+    ASSERT_GT(menu.items, 0);
+    // Quit is its last item.
+    ASSERT_TRUE(p.clickMenuItem(menu.x + kItemTextX, menu.y + menu.height - kLastItemFromBottom,
+                                menu.items - 1));
   }
 
-  void quit(LiveProgram& p, Quit how) {
+  // top: the dialog in front, which takes the keys.
+  void quit(LiveProgram& p, Quit how, const std::string& top) {
     switch (how) {
       case Quit::Sigterm:
         p.signal(SIGTERM);
@@ -216,6 +224,7 @@ protected:
         chooseMenuQuit(p);
         break;
       case Quit::ControlQ:
+        ASSERT_TRUE(p.waitForKeyFocus(top));
         ASSERT_TRUE(p.input().key("q", xwindow::XInput::Control));
         break;
     }
@@ -225,7 +234,7 @@ protected:
   void erase(LiveProgram& p, const std::string& text, const std::string& field) {
     for (size_t i = 0; i < text.size(); i++) p.input().key("BackSpace");
     ASSERT_TRUE(p.waitFor([&](const Layout& l) { return l.find(field)["value"].empty(); }));
-    p.settle();
+    ASSERT_TRUE(p.sync());
   }
 
   // Types text into the focused field and presses Return: the dialog stays
@@ -240,7 +249,7 @@ protected:
     p.input().key("Return");
     ASSERT_TRUE(
         p.waitFor([&](const Layout& l) { return l.find(path(dialog, "#0/info")).shown(); }));
-    p.settle();
+    ASSERT_TRUE(p.sync());
     Layout l = p.layout();
     EXPECT_TRUE(l.hasDialog(dialog));
     EXPECT_EQ(before, l.permissions);
@@ -263,7 +272,7 @@ TEST_F(RealInputDialogs, EveryWayOfQuittingExitsZeroWhateverDialogIsOpen) {
       // A value both schemes read, so that either one's Add is enabled.
       auto p = start({"-Permissions="});
       open(*p, what);
-      quit(*p, how);
+      quit(*p, how, what == Open::Nothing ? kWindow : name(what));
       EXPECT_EQ(0, p->waitForExit()) << p->err();
       EXPECT_EQ(std::string::npos, p->err().find("terminate called")) << p->err();
     }
@@ -274,12 +283,8 @@ TEST_F(RealInputDialogs, EveryWayOfQuittingExitsZeroWhateverDialogIsOpen) {
 // at once all the same.
 TEST_F(RealInputDialogs, SigtermWithAMenuOpenIsTakenAtOnce) {
   auto p = start({"-Permissions=root:f"});
-  xwindow::XWindowWatch watch(nullptr);
-  p->input().clickAt(kAppMenuTitleX, kAppMenuTitleY);
-  xwindow::MappedWindow menu;
-  ASSERT_TRUE(watch.waitForMap(LiveProgram::kWaitMs, kMinMenuSize, menu));
-  p->signal(SIGTERM);
-  EXPECT_EQ(0, p->waitForExit(2000)) << p->err();
+  ASSERT_GT(openApplicationMenu(*p).items, 0);
+  EXPECT_TRUE(p->stop());
 }
 
 // The first input after start-up is a press and release at the same instant:
@@ -297,8 +302,7 @@ TEST_F(RealInputDialogs, AQuickFirstClickSelectsTheRowAndItsControls) {
     return l.find("split/list")["value"] == "0" && l.find("choice")["value"] == "2" &&
            l.find("choice").enabled();
   })) << p->layout().find("choice")["value"];
-  p->signal(SIGTERM);
-  EXPECT_EQ(0, p->waitForExit(5000)) << p->err();
+  EXPECT_TRUE(p->stop());
 }
 
 // The system scheme's add dialog under the keyboard: the name field takes the
@@ -309,7 +313,7 @@ TEST_F(RealInputDialogs, SystemAddDialogTakesNamesByKeyboard) {
   const std::string name = path(kSystemAdd, "#0/name");
   ASSERT_TRUE(p->click("split/buttons/add"));
   ASSERT_TRUE(p->waitForDialog(kSystemAdd));
-  p->settle();
+  ASSERT_TRUE(p->sync());
   EXPECT_TRUE(p->layout().find(name).focused());
   EXPECT_TRUE(p->screenshot(kSystemAdd, shotPath("systemauthadd-empty")));
   Element field = p->layout().find(name);
@@ -318,7 +322,7 @@ TEST_F(RealInputDialogs, SystemAddDialogTakesNamesByKeyboard) {
   const std::string longName = "administrators-of-the-night-shift";
   ASSERT_TRUE(p->input().type(longName));
   ASSERT_TRUE(p->waitFor([&](const Layout& l) { return l.find(name)["value"] == longName; }));
-  p->settle();
+  ASSERT_TRUE(p->sync());
   EXPECT_TRUE(textEndsInside(p->layout().find(name)));
   EXPECT_TRUE(p->screenshot(kSystemAdd, shotPath("systemauthadd-typed")));
   erase(*p, longName, name);
@@ -359,13 +363,12 @@ TEST_F(RealInputDialogs, SystemAddDialogTakesNamesByKeyboard) {
   ASSERT_TRUE(p->input().type("root"));
   p->input().key("Return");
   ASSERT_TRUE(p->waitFor([](const Layout& l) { return !l.hasDialog(kSystemAdd); }));
-  p->settle();
+  ASSERT_TRUE(p->sync());
   Layout l = p->layout();
   EXPECT_EQ(stored, l.permissions);
   EXPECT_EQ("3", l.find("choice")["value"]);  // root's "f": administrative
 
-  p->signal(SIGTERM);
-  EXPECT_EQ(0, p->waitForExit()) << p->err();
+  EXPECT_TRUE(p->stop());
 }
 
 // The cloud scheme's add dialog: Tab goes from the UUID to the display name,
@@ -377,7 +380,7 @@ TEST_F(RealInputDialogs, CloudAddDialogTakesGroupsByKeyboard) {
   const std::string display = path(kCloudAdd, "#0/displayname");
   ASSERT_TRUE(p->click("split/buttons/add"));
   ASSERT_TRUE(p->waitForDialog(kCloudAdd));
-  p->settle();
+  ASSERT_TRUE(p->sync());
   EXPECT_TRUE(p->screenshot(kCloudAdd, shotPath("cloudssoadd-empty")));
   Layout l = p->layout();
   EXPECT_TRUE(l.find(uuid).focused());
@@ -391,7 +394,7 @@ TEST_F(RealInputDialogs, CloudAddDialogTakesGroupsByKeyboard) {
   const std::string group = "550e8400-e29b-41d4-a716-446655440000";
   ASSERT_TRUE(p->input().type(group));
   ASSERT_TRUE(p->waitFor([&](const Layout& l) { return l.find(uuid)["value"] == group; }));
-  p->settle();
+  ASSERT_TRUE(p->sync());
   EXPECT_TRUE(textEndsInside(p->layout().find(uuid)));
   p->input().key("Tab");
   ASSERT_TRUE(p->waitFor([&](const Layout& l) { return l.find(display).focused(); }));
@@ -400,14 +403,13 @@ TEST_F(RealInputDialogs, CloudAddDialogTakesGroupsByKeyboard) {
   ASSERT_TRUE(p->input().type("Sales and Marketing EMEA"));
   ASSERT_TRUE(p->waitFor(
       [&](const Layout& l) { return l.find(display)["value"] == "Sales and Marketing EMEA"; }));
-  p->settle();
+  ASSERT_TRUE(p->sync());
   EXPECT_TRUE(p->screenshot(kCloudAdd, shotPath("cloudssoadd-typed")));
   p->input().key("Return");
   EXPECT_TRUE(p->waitForPermissions(group + ":Sales and Marketing EMEA:d"))
       << p->layout().permissions;
 
-  p->signal(SIGTERM);
-  EXPECT_EQ(0, p->waitForExit()) << p->err();
+  EXPECT_TRUE(p->stop());
 }
 
 // Disabled controls look disabled; with nothing selected the choice shows
@@ -450,7 +452,7 @@ TEST_F(RealInputDialogs, ControlsShowWhatTheyDo) {
   int offInk = darkest(removeOff, kFrame);
   p->input().clickAt(list.centerX(), list.y + kBorder + kIconArea / 2);
   ASSERT_TRUE(p->waitFor([](const Layout& l) { return l.find("split/buttons/remove").enabled(); }));
-  p->settle();
+  ASSERT_TRUE(p->sync());
   Element removeOn = p->layout().find("split/buttons/remove");
   EXPECT_FALSE(off == grab(removeOn));
   EXPECT_GT(offInk, darkest(removeOn, kFrame));
@@ -473,8 +475,7 @@ TEST_F(RealInputDialogs, ControlsShowWhatTheyDo) {
   EXPECT_EQ(listHeight, l.find("split/list").height);
   EXPECT_TRUE(p->screenshot(kWindow, shotPath("window-custom")));
 
-  p->signal(SIGTERM);
-  EXPECT_EQ(0, p->waitForExit()) << p->err();
+  EXPECT_TRUE(p->stop());
 }
 
 }  // namespace

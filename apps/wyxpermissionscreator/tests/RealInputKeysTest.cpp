@@ -2,13 +2,8 @@
 // Alt with a button's mnemonic presses it, the Control shortcuts edit the
 // field, Tab reaches every control, and Return and Escape do what the
 // focused control or the dialog means by them.
-#include <dirent.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,32 +22,8 @@ const char kEdit[] = "permissionstring";
 // A few pixels into a text field from its top-left corner.
 const int kInsideField = 8;
 
-const int kDaemonGoneMs = 5000;
-const int kPollMs = 20;
-
 class RealInputKeys : public ProgramFixture {
 protected:
-  // The pasteboard starts GNUstep's gpbs, which outlives the program: the
-  // daemons started with this test's temporary directory end with the test.
-  void TearDown() override {
-    std::string mark = "TEMP=" + root() + "/tmp";
-    std::vector<pid_t> left;
-    if (DIR* proc = opendir("/proc")) {
-      while (dirent* d = readdir(proc)) {
-        pid_t pid = atoi(d->d_name);
-        if (pid <= 0 || pid == getpid()) continue;
-        std::string env = readFile(std::string("/proc/") + d->d_name + "/environ");
-        if (("\0" + env).find("\0" + mark + '\0') != std::string::npos && kill(pid, SIGTERM) == 0)
-          left.push_back(pid);
-      }
-      closedir(proc);
-    }
-    for (pid_t pid : left)
-      for (int waited = 0; waited < kDaemonGoneMs && kill(pid, 0) == 0; waited += kPollMs)
-        usleep(kPollMs * 1000);
-    ProgramFixture::TearDown();
-  }
-
   // A click held for a moment, as a hand clicks: a press and release at the
   // same instant is taken differently (the first one after start-up only
   // half), which is not what these tests are about.
@@ -67,8 +38,6 @@ protected:
   static const int kHoldMs = 60;
   // From the right end of a choice: inside its pop-up button and its menu.
   static const int kInsideMenu = 100;
-  // Time for one key to move the focus.
-  static const int kFocusMoveMs = 2000;
 
   // The path of the focused control below the window, "" when none has the focus.
   static std::string focused(const Layout& l) {
@@ -83,16 +52,16 @@ protected:
   // the focus is back where it started (or count presses).
   static std::vector<std::string> visit(LiveProgram& p, const char* key, unsigned modifiers,
                                         size_t count) {
-    p.settle();
+    EXPECT_TRUE(p.sync());
     std::string first = focused(p.layout());
     std::vector<std::string> seen;
-    std::string last = first;
     while (seen.size() < count) {
       p.input().key(key, modifiers);
-      p.waitFor([&](const Layout& l) { return focused(l) != last; }, kFocusMoveMs);
-      last = focused(p.layout());
-      seen.push_back(last);
-      if (last == first) break;
+      ::testing::AssertionResult handled = p.sync();
+      EXPECT_TRUE(handled);
+      if (!handled) break;
+      seen.push_back(focused(p.layout()));
+      if (seen.back() == first) break;
     }
     return seen;
   }
@@ -103,7 +72,7 @@ protected:
 TEST_F(RealInputKeys, LettersTypedIntoTheFieldStayText) {
   auto p = startWindow({"-Permissions=root:f,daemon:d"});
   ASSERT_TRUE(clickHeld(*p, "split/list", 40, 30));
-  p->settle();
+  ASSERT_TRUE(p->sync());
   Element edit = p->layout().find("permissionstring");
   ASSERT_TRUE(clickHeld(*p, "permissionstring", edit.width - 10, 8));
   p->input().key("End");
@@ -112,13 +81,12 @@ TEST_F(RealInputKeys, LettersTypedIntoTheFieldStayText) {
   EXPECT_TRUE(p->waitFor([](const Layout& l) {
     return l.find(kEdit)["value"] == "root:f,daemon:d,rob:v";
   })) << p->layout().find(kEdit)["value"];
-  p->settle();
+  ASSERT_TRUE(p->sync());
   Layout l = p->layout();
   EXPECT_EQ("root:f,daemon:d", l.permissions);
   EXPECT_FALSE(l.hasDialog("systemauthadd")) << "no dialog opened by a letter";
   EXPECT_EQ("root:f,daemon:d,rob:v", l.find(kEdit)["value"]);
-  p->signal(SIGTERM);
-  EXPECT_EQ(0, p->waitForExit());
+  EXPECT_TRUE(p->stop());
 }
 
 // With the list focused a bare letter presses nothing either; Alt with the
@@ -126,15 +94,15 @@ TEST_F(RealInputKeys, LettersTypedIntoTheFieldStayText) {
 TEST_F(RealInputKeys, AltWithTheMnemonicPressesTheButton) {
   auto p = startWindow({"-Permissions=root:f,daemon:d"});
   ASSERT_TRUE(clickHeld(*p, "split/list", 40, 30));
-  p->settle();
+  ASSERT_TRUE(p->sync());
   p->input().type("ra");
-  p->settle();
+  ASSERT_TRUE(p->sync());
   EXPECT_EQ("root:f,daemon:d", p->layout().permissions);
   EXPECT_FALSE(p->layout().hasDialog("systemauthadd"));
 
   p->input().key("a", XInput::Alt);
   ASSERT_TRUE(p->waitForDialog("systemauthadd"));
-  p->settle();
+  ASSERT_TRUE(p->sync());
   p->input().key("Escape");
   EXPECT_TRUE(p->waitFor([](const Layout& l) { return !l.hasDialog("systemauthadd"); }));
   EXPECT_EQ("root:f,daemon:d", p->layout().permissions);
@@ -146,8 +114,7 @@ TEST_F(RealInputKeys, AltWithTheMnemonicPressesTheButton) {
   EXPECT_TRUE(p->waitFor([](const Layout& l) {
     return l.find("permissionstring")["value"] == "daemon:d";
   })) << "Alt+P is Refresh Parameter";
-  p->signal(SIGTERM);
-  EXPECT_EQ(0, p->waitForExit());
+  EXPECT_TRUE(p->stop());
 }
 
 // The Control shortcuts edit the field as on any Linux desktop (through the
@@ -182,7 +149,7 @@ TEST_F(RealInputKeys, ControlShortcutsEditTheField) {
   p->input().key("v", XInput::Control);
   EXPECT_TRUE(shows("alice:v,alice:v"));
   p->input().key("r", XInput::Control);
-  p->settle();
+  ASSERT_TRUE(p->sync());
   Layout l = p->layout();
   EXPECT_EQ("root:f", l.permissions) << "the field's text is stored only when asked to";
   EXPECT_FALSE(l.hasDialog("systemauthadd"));
@@ -201,11 +168,10 @@ TEST_F(RealInputKeys, TabWithNothingSelected) {
       "permissionstring", "layout/aboutLink",  "schemeChoice"};
   EXPECT_EQ(unselected, visit(*p, "Tab", 0, 20));
   p->input().key("Tab", XInput::Shift);
-  p->settle();
+  ASSERT_TRUE(p->sync());
   EXPECT_EQ("layout/aboutLink", focused(p->layout())) << "Shift+Tab wraps round to the last";
   EXPECT_TRUE(p->screenshot(kWindow, kttest::screenshotPath("keys-link-focused")));
-  p->signal(SIGTERM);
-  EXPECT_EQ(0, p->waitForExit());
+  EXPECT_TRUE(p->stop());
 }
 
 // With a custom entry selected its permission boxes are in the loop too, row
@@ -213,7 +179,7 @@ TEST_F(RealInputKeys, TabWithNothingSelected) {
 TEST_F(RealInputKeys, TabAndShiftTabThroughACustomEntry) {
   auto p = startWindow({"-Permissions=root:s,daemon:d"});
   ASSERT_TRUE(clickHeld(*p, "split/list", 40, 30));
-  p->settle();
+  ASSERT_TRUE(p->sync());
   ASSERT_EQ("split/list", focused(p->layout()));
   std::vector<std::string> expected = {"split/buttons/add", "split/buttons/remove",
                                        "settings/l/permset/choice"};
@@ -234,8 +200,7 @@ TEST_F(RealInputKeys, TabAndShiftTabThroughACustomEntry) {
   reversed.push_back("split/list");
   EXPECT_EQ(reversed, backward);
   EXPECT_EQ("root:s,daemon:d", p->layout().permissions) << "moving the focus changes nothing";
-  p->signal(SIGTERM);
-  EXPECT_EQ(0, p->waitForExit());
+  EXPECT_TRUE(p->stop());
 }
 
 // Return in an open pop-up chooses the highlighted item and Escape closes it;
@@ -245,7 +210,7 @@ TEST_F(RealInputKeys, ReturnInAnOpenPopUpChooses) {
   auto p = startWindow({"-Permissions=root:f,daemon:d"});
   ASSERT_EQ("schemeChoice", focused(p->layout()));
   auto scheme = [&]() {
-    p->settle();
+    EXPECT_TRUE(p->sync());
     return p->layout().find("schemeChoice")["value"];
   };
   p->input().key("space");
@@ -266,14 +231,14 @@ TEST_F(RealInputKeys, ReturnInAnOpenPopUpChooses) {
   Element choice = p->layout().find("schemeChoice");
   ASSERT_TRUE(clickHeld(*p, "schemeChoice", choice.width - kInsideMenu, choice.height / 2));
   p->input().key("Return");
-  ASSERT_TRUE(
-      clickHeld(*p, "schemeChoice", choice.width - kInsideMenu, choice.height / 2 + choice.height));
+  // The second item, below the first, which opens over the choice.
+  ASSERT_TRUE(p->clickMenuItem(choice.x + choice.width - kInsideMenu,
+                               choice.y + choice.height / 2 + choice.height, 1));
   EXPECT_EQ("1", scheme()) << "the item clicked";
   Layout l = p->layout();
   EXPECT_EQ("root:f,daemon:d", l.find("permissionstring")["value"]);
   EXPECT_EQ("root:f,daemon:d", l.permissions);
-  p->signal(SIGTERM);
-  EXPECT_EQ(0, p->waitForExit());
+  EXPECT_TRUE(p->stop());
 }
 
 // In the add dialog letters go into the name, Return adds and closes, Escape
@@ -282,34 +247,30 @@ TEST_F(RealInputKeys, ReturnAndEscapeInTheAddDialog) {
   auto p = startWindow({"-Permissions=daemon:d"});
   auto open = [&]() {
     p->input().key("a", XInput::Alt);
-    bool up = p->waitForDialog(kAddDialog);
-    p->settle();
+    bool up = p->waitForDialog(kAddDialog) && p->sync();
     return up && clickHeld(*p, std::string(kAddDialog) + "/#0/name", kInsideField, kInsideField);
   };
   ASSERT_TRUE(open());
   p->input().type("bin");
-  p->settle();
+  ASSERT_TRUE(p->sync());
   EXPECT_EQ("bin", p->layout().find(std::string(kAddDialog) + "/#0/name")["value"]);
   p->input().key("Tab", XInput::Shift);
-  p->settle();
+  ASSERT_TRUE(p->sync());
   EXPECT_EQ("1", p->layout().find(std::string(kAddDialog) + "/#0/type")["focused"]);
   EXPECT_TRUE(p->screenshot(kAddDialog, kttest::screenshotPath("keys-add-type-focused")));
   p->input().key("Return");
   EXPECT_TRUE(p->waitFor([](const Layout& l) { return !l.hasDialog(kAddDialog); }));
-  EXPECT_TRUE(p->waitFor([](const Layout& l) {
-    return l.permissions.find("bin:") != std::string::npos &&
-           l.permissions.find("daemon:d") != std::string::npos;
-  })) << p->layout().permissions;
-  std::string added = p->layout().permissions;
+  // Sorted in among the entries there, with the preset a new entry takes.
+  const std::string added = "bin:d,daemon:d";
+  EXPECT_TRUE(p->waitForPermissions(added)) << p->layout().permissions;
 
   ASSERT_TRUE(open());
   p->input().type("sys");
   p->input().key("Escape");
   EXPECT_TRUE(p->waitFor([](const Layout& l) { return !l.hasDialog(kAddDialog); }));
-  p->settle();
+  ASSERT_TRUE(p->sync());
   EXPECT_EQ(added, p->layout().permissions);
-  p->signal(SIGTERM);
-  EXPECT_EQ(0, p->waitForExit());
+  EXPECT_TRUE(p->stop());
 }
 
 // Space presses the focused button or link and ticks the focused box.
@@ -317,30 +278,29 @@ TEST_F(RealInputKeys, SpacePressesTheFocusedControl) {
   auto p = startWindow({"-Permissions=root:s"});
   ASSERT_TRUE(clickHeld(*p, "split/list", 40, 12));
   p->input().key("Tab");
-  p->settle();
+  ASSERT_TRUE(p->sync());
   ASSERT_EQ("split/buttons/add", focused(p->layout()));
   p->input().key("space");
   EXPECT_TRUE(p->waitForDialog(kAddDialog));
-  p->settle();
+  ASSERT_TRUE(p->sync());
   p->input().key("Escape");
   EXPECT_TRUE(p->waitFor([](const Layout& l) { return !l.hasDialog(kAddDialog); }));
-  p->settle();
+  ASSERT_TRUE(p->sync());
   ASSERT_EQ("split/buttons/add", focused(p->layout())) << "the focus comes back";
 
   for (int i = 0; i < 4; i++) p->input().key("Tab");
-  p->settle();
+  ASSERT_TRUE(p->sync());
   ASSERT_EQ("settings/l/permcustom/s/deny/check", focused(p->layout()));
   p->input().key("space");
   EXPECT_TRUE(p->waitForPermissions("root:!s")) << p->layout().permissions;
 
   // Back past the list and the scheme choice, round to the last control.
   for (int i = 0; i < 7; i++) p->input().key("Tab", XInput::Shift);
-  p->settle();
+  ASSERT_TRUE(p->sync());
   ASSERT_EQ("layout/aboutLink", focused(p->layout()));
   p->input().key("space");
   EXPECT_TRUE(p->waitForDialog("aboutdlg"));
-  p->signal(SIGTERM);
-  EXPECT_EQ(0, p->waitForExit());
+  EXPECT_TRUE(p->stop());
 }
 
 }  // namespace

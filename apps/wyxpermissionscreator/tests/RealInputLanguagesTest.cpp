@@ -48,10 +48,7 @@ TEST_P(RealInputLanguages, TheWindowShowsItsLabelsInTheUsersLanguage) {
     ASSERT_EQ(0, system(build.c_str())) << build;
     env.push_back({"LOCPATH", dir});
   }
-  std::unique_ptr<LiveProgram> p = startLive({"-Permissions=张三:d,root:f"}, env);
-  ASSERT_TRUE(p->started());
-  ASSERT_TRUE(p->waitForDialog(kWindow)) << p->err();
-  p->settle();
+  std::unique_ptr<LiveProgram> p = startWindow({"-Permissions=张三:d,root:f"}, env);
   Layout l = p->layout();
   std::string escaped = plat::escapeConfigValue(label->text).c_str();
   bool shown = false;
@@ -61,8 +58,7 @@ TEST_P(RealInputLanguages, TheWindowShowsItsLabelsInTheUsersLanguage) {
   std::string shot = kttest::screenshotPath(std::string("wyxpermissionscreator_") + c.lang +
                                             (c.installed ? "_installed" : ""));
   EXPECT_TRUE(p->screenshot(kWindow, shot));
-  p->signal(SIGTERM);
-  EXPECT_EQ(0, p->waitForExit());
+  EXPECT_TRUE(p->stop());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <signal.h>
 
 #include <string>
 
@@ -45,10 +44,7 @@ bool resizeWindow(const Element& window, int width, int height) {
 // Every shown row spans the list, whatever width the window had before.
 TEST_F(RealInputList, RowsFollowTheListWidthWhenTheWindowIsResized) {
   std::unique_ptr<LiveProgram> p =
-      startLive({"-Permissions=root:f,daemon:d,bin:v,sys:d,adm:f,mail:v"}, Env());
-  ASSERT_TRUE(p->started());
-  ASSERT_TRUE(p->waitForDialog(kWindow)) << p->err();
-  p->settle();
+      startWindow({"-Permissions=root:f,daemon:d,bin:v,sys:d,adm:f,mail:v"});
   Element window = p->layout().find(kWindow);
   const int sizes[][2] = {{kSmallWidth, kSmallHeight}, {window.width, window.height}};
   for (const auto& size : sizes) {
@@ -58,7 +54,7 @@ TEST_F(RealInputList, RowsFollowTheListWidthWhenTheWindowIsResized) {
       Element w = l.find(kWindow);
       return w.width == size[0] && w.height == size[1];
     })) << p->err();
-    p->settle();
+    ASSERT_TRUE(p->sync());
     Element list = p->layout().find(kList);
     ASSERT_FALSE(list.rows.empty());
     for (const Row& r : list.rows) {
@@ -68,8 +64,7 @@ TEST_F(RealInputList, RowsFollowTheListWidthWhenTheWindowIsResized) {
     }
   }
   EXPECT_TRUE(p->screenshot(kWindow, kttest::screenshotPath("realinput_list_restored")));
-  p->signal(SIGTERM);
-  EXPECT_EQ(0, p->waitForExit());
+  EXPECT_TRUE(p->stop());
 }
 
 }  // namespace

@@ -18,16 +18,7 @@ namespace {
 const char kWindow[] = "wyxpermissionscreator";
 const int kMinWindowSide = 300;
 
-class RealInput : public ProgramFixture {
-protected:
-  std::unique_ptr<LiveProgram> start(const std::vector<std::string>& args, const Env& env = Env()) {
-    std::unique_ptr<LiveProgram> p = startLive(args, env);
-    EXPECT_TRUE(p->started());
-    EXPECT_TRUE(p->waitForDialog(kWindow)) << p->err();
-    p->settle();
-    return p;
-  }
-};
+class RealInput : public ProgramFixture {};
 
 const char kList[] = "split/list";
 const char kPreset[] = "permset/choice";
@@ -46,7 +37,7 @@ bool selectedRow(const Layout& l, int index) {
 }
 
 TEST_F(RealInput, StartsWithTheStoredStringAndNothingSelected) {
-  auto p = start({kTwoEntries});
+  auto p = startWindow({kTwoEntries});
   Layout l = p->layout();
   EXPECT_EQ("root:f,daemon:d", l.permissions);
   EXPECT_EQ("root:f,daemon:d", l.find("permissionstring")["value"]) << "shown as stored";
@@ -57,12 +48,11 @@ TEST_F(RealInput, StartsWithTheStoredStringAndNothingSelected) {
   EXPECT_TRUE(l.find("buttons/add").enabled());
   EXPECT_FALSE(l.find(kPreset).enabled());
   EXPECT_TRUE(p->screenshot(kWindow, kttest::screenshotPath("realinput_start")));
-  p->signal(SIGTERM);
-  EXPECT_EQ(0, p->waitForExit());
+  EXPECT_TRUE(p->stop());
 }
 
 TEST_F(RealInput, AClickedRowShowsItsPresetAndAPickedPresetIsStoredAtOnce) {
-  auto p = start({kTwoEntries});
+  auto p = startWindow({kTwoEntries});
   ASSERT_TRUE(p->clickRow(kList, kRootRow));
   ASSERT_TRUE(p->waitFor([](const Layout& l) {
     return selectedRow(l, kRootRow) && l.find(kPreset)["valuestr"] == "Administrative permissions";
@@ -77,32 +67,35 @@ TEST_F(RealInput, AClickedRowShowsItsPresetAndAPickedPresetIsStoredAtOnce) {
     ASSERT_TRUE(p->choose(kPreset, pick.item, kPresetCount));
     EXPECT_TRUE(p->waitForPermissions(pick.stored)) << p->layout().permissions;
   }
-  p->signal(SIGTERM);
-  EXPECT_EQ(0, p->waitForExit());
+  EXPECT_TRUE(p->stop());
 }
 
 TEST_F(RealInput, CustomBoxesAllowAndDenyLetterByLetter) {
-  auto p = start({"-Permissions=root:v"});
+  auto p = startWindow({"-Permissions=root:v"});
   ASSERT_TRUE(p->clickRow(kList, 0));
   ASSERT_TRUE(p->choose(kPreset, kCustomItem, kPresetCount));
   ASSERT_TRUE(p->waitFor([](const Layout& l) { return l.find("k/allow/check").enabled(); }))
       << "custom mode enables the boxes";
-  ASSERT_TRUE(p->click("k/allow/check"));
-  EXPECT_TRUE(p->waitFor([](const Layout& l) { return l.find("k/allow/check")["value"] == "1"; }));
-  std::string allowed = p->layout().permissions;
-  EXPECT_NE("root:v", allowed) << "allowing k is stored at once";
-  ASSERT_TRUE(p->click("t/deny/check"));
-  EXPECT_TRUE(p->waitFor([&](const Layout& l) {
-    return l.find("t/deny/check")["value"] == "1" && l.permissions != allowed;
-  }));
-  ASSERT_TRUE(p->click("k/allow/check"));
-  EXPECT_TRUE(p->waitFor([](const Layout& l) { return l.find("k/allow/check")["value"] == "0"; }));
-  p->signal(SIGTERM);
-  EXPECT_EQ(0, p->waitForExit());
+  // Each click is stored at once, as the canonical letters of the boxes then ticked.
+  const struct {
+    const char* box;
+    const char* value;
+    const char* stored;
+  } kClicks[] = {{"k/allow/check", "1", "root:kls"},
+                 {"t/deny/check", "1", "root:kls!t"},
+                 {"k/allow/check", "0", "root:ls!t"}};
+  for (const auto& c : kClicks) {
+    SCOPED_TRACE(c.box);
+    ASSERT_TRUE(p->click(c.box));
+    EXPECT_TRUE(p->waitFor([&](const Layout& l) { return l.find(c.box)["value"] == c.value; }));
+    EXPECT_TRUE(p->sync());
+    EXPECT_EQ(c.stored, p->layout().permissions);
+  }
+  EXPECT_TRUE(p->stop());
 }
 
 TEST_F(RealInput, RefreshUsersAndGroupsLoadsWhatWasTypedIntoTheField) {
-  auto p = start({kTwoEntries});
+  auto p = startWindow({kTwoEntries});
   Element edit = p->layout().find("permissionstring");
   p->input().clickAt(edit.x + edit.width - 10, edit.centerY());
   p->input().key("End");
@@ -111,12 +104,11 @@ TEST_F(RealInput, RefreshUsersAndGroupsLoadsWhatWasTypedIntoTheField) {
   ASSERT_TRUE(p->click("tl/refreshui"));
   EXPECT_TRUE(p->waitForPermissions("root:f,daemon:d,bin:f"));
   EXPECT_TRUE(p->waitFor([](const Layout& l) { return l.find(kList)["rows"] == "3"; }));
-  p->signal(SIGTERM);
-  EXPECT_EQ(0, p->waitForExit());
+  EXPECT_TRUE(p->stop());
 }
 
 TEST_F(RealInput, RefreshParameterShowsTheStoredString) {
-  auto p = start({kTwoEntries});
+  auto p = startWindow({kTwoEntries});
   ASSERT_TRUE(p->clickRow(kList, kRootRow));
   ASSERT_TRUE(p->choose(kPreset, 0, kPresetCount));
   ASSERT_TRUE(p->waitForPermissions("daemon:d,root:v"));
@@ -125,24 +117,22 @@ TEST_F(RealInput, RefreshParameterShowsTheStoredString) {
   ASSERT_TRUE(p->click("tl/refreshtext"));
   EXPECT_TRUE(p->waitFor(
       [](const Layout& l) { return l.find("permissionstring")["value"] == "daemon:d,root:v"; }));
-  p->signal(SIGTERM);
-  EXPECT_EQ(0, p->waitForExit());
+  EXPECT_TRUE(p->stop());
 }
 
 TEST_F(RealInput, RemoveTakesTheSelectedEntryAndSelectsTheFirst) {
-  auto p = start({"-Permissions=root:f,daemon:d,bin:v"});
+  auto p = startWindow({"-Permissions=root:f,daemon:d,bin:v"});
   ASSERT_TRUE(p->clickRow(kList, 1));  // daemon, between bin and root
   ASSERT_TRUE(p->waitFor([](const Layout& l) { return l.find("buttons/remove").enabled(); }));
   ASSERT_TRUE(p->click("buttons/remove"));
   EXPECT_TRUE(p->waitForPermissions("bin:v,root:f"));
   EXPECT_TRUE(p->waitFor(
       [](const Layout& l) { return l.find(kList)["rows"] == "2" && selectedRow(l, 0); }));
-  p->signal(SIGTERM);
-  EXPECT_EQ(0, p->waitForExit());
+  EXPECT_TRUE(p->stop());
 }
 
 TEST_F(RealInput, SwitchingTheSchemeAndBackKeepsTheString) {
-  auto p = start({kTwoEntries});
+  auto p = startWindow({kTwoEntries});
   ASSERT_TRUE(p->choose("schemeChoice", 1, 2));
   EXPECT_TRUE(p->waitFor([](const Layout& l) {
     return l.find("schemeChoice")["value"] == "1" && l.find(kList)["rows"] == "0";
@@ -153,24 +143,22 @@ TEST_F(RealInput, SwitchingTheSchemeAndBackKeepsTheString) {
     return l.find("schemeChoice")["value"] == "0" && l.find(kList)["rows"] == "2";
   }));
   EXPECT_EQ("root:f,daemon:d", p->layout().permissions);
-  p->signal(SIGTERM);
-  EXPECT_EQ(0, p->waitForExit());
+  EXPECT_TRUE(p->stop());
 }
 
 TEST_F(RealInput, AboutOpensItsDialogAndOkClosesIt) {
-  auto p = start({kTwoEntries});
+  auto p = startWindow({kTwoEntries});
   ASSERT_TRUE(p->click("layout/aboutLink"));
   ASSERT_TRUE(p->waitFor([](const Layout& l) { return l.find("aboutdlg").shown(); }));
   EXPECT_TRUE(p->screenshot("aboutdlg", kttest::screenshotPath("realinput_about")));
   p->input().key("Return");
   EXPECT_TRUE(p->waitFor([](const Layout& l) { return !l.find("aboutdlg").shown(); }));
   EXPECT_EQ("root:f,daemon:d", p->layout().permissions);
-  p->signal(SIGTERM);
-  EXPECT_EQ(0, p->waitForExit());
+  EXPECT_TRUE(p->stop());
 }
 
 TEST_F(RealInput, ClosingTheWindowEndsTheProgramWithStatusZero) {
-  auto p = start({kTwoEntries});
+  auto p = startWindow({kTwoEntries});
   xwindow::XWindowWatch watch(nullptr);
   Element window = p->layout().find(kWindow);
   bool asked = false;

@@ -1,8 +1,11 @@
-// Linked only into the program's test build: once the window is shown, every
-// open dialog's element tree (paths, types, screen positions, the toolkit's own
-// descriptions, focus) and the value of Permissions are written to the file
-// named by the environment, so that a test can find the controls it clicks and
-// read what the program stores. It only reads; input comes from the X server.
+// Linked only into the program's test build: once the window is shown, and again
+// each time a test's marker has been handled, every open dialog's element tree
+// (paths, types, screen positions, the toolkit's own descriptions, focus), the
+// value of Permissions and the marker's number are written to the file named by
+// the environment, so that a test can find the controls it clicks, read what the
+// program stores and know that the program has handled the input it sent. It
+// only reads and takes its markers; input comes from the X server. No timer: the
+// program idles as the shipped one does.
 #include "LayoutSeam.h"
 
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include <string>
 
 #import <AppKit/AppKit.h>
+#import <GNUstepGUI/GSDisplayServer.h>
 
 #include "mui/MuContainer.h"
 #include "mui/MuElement.h"
@@ -19,11 +23,16 @@
 #include "plat/configFile.h"
 #include "plat/Configuration.h"
 #include "plat/StringParameter.h"
-#include "plat/Timer.h"
 #include "wyxpermissionscreator/Application.h"
 #include "wyxpermissionscreator/PermissionsDialog.h"
 
 namespace {
+
+using namespace wyxtest;
+
+std::string line(const char* key, const std::string& value) {
+  return std::string(key) + " " + value + "\n";
+}
 
 // The rows a list shows, where they are on the screen (X's top-left origin)
 // and whether each is selected: a list's description does not say.
@@ -36,24 +45,51 @@ void describeRows(mui::MuElement* e, std::string& out) {
   NSWindow* window = [table window];
   CGFloat screenHeight = [[window screen] frame].size.height;
   NSRange visible = [table rowsInRect:[table visibleRect]];
-  out += "rows " + std::to_string([table numberOfRows]) + "\n";
+  out += line(key::kRows, std::to_string([table numberOfRows]));
   for (NSUInteger r = visible.location; r < NSMaxRange(visible); r++) {
     NSRect inWindow = [table convertRect:[table rectOfRow:r] toView:nil];
     NSPoint topLeft = [window convertBaseToScreen:NSMakePoint(NSMinX(inWindow), NSMaxY(inWindow))];
-    char line[128];
-    snprintf(line, sizeof line, "row %lu %d,%d,%d,%d %d\n", (unsigned long)r, int(topLeft.x),
+    char value[128];
+    snprintf(value, sizeof value, "%lu %d,%d,%d,%d %d", (unsigned long)r, int(topLeft.x),
              int(screenHeight - topLeft.y), int(NSWidth(inWindow)), int(NSHeight(inWindow)),
              [table isRowSelected:r] ? 1 : 0);
-    out += line;
+    out += line(key::kRow, value);
+  }
+}
+
+NSMenuView* findMenuView(NSView* view) {
+  if ([view isKindOfClass:[NSMenuView class]]) return (NSMenuView*)view;
+  NSArray* subviews = [view subviews];
+  for (NSUInteger i = 0; i < [subviews count]; i++)
+    if (NSMenuView* found = findMenuView([subviews objectAtIndex:i])) return found;
+  return nil;
+}
+
+// Every open menu: the item it takes as the one under the pointer, which only its
+// own timer updates, so that a test clicks once the menu has seen the pointer.
+void describeMenus(std::string& out) {
+  NSArray* windows = [NSApp windows];
+  for (NSUInteger i = 0; i < [windows count]; i++) {
+    NSWindow* w = [windows objectAtIndex:i];
+    if (![w isVisible]) continue;
+    NSMenuView* view = findMenuView([w contentView]);
+    if (!view) continue;
+    NSRect frame = [w frame];
+    CGFloat screenHeight = [[w screen] ? [w screen] : [NSScreen mainScreen] frame].size.height;
+    char value[128];
+    snprintf(value, sizeof value, "%d %d %d,%d,%d,%d", int([view highlightedItemIndex]),
+             int([[view menu] numberOfItems]), int(NSMinX(frame)),
+             int(screenHeight - NSMaxY(frame)), int(NSWidth(frame)), int(NSHeight(frame)));
+    out += line(key::kMenu, value);
   }
 }
 
 void describeTree(mui::MuElement* e, const std::string& path, std::string& out) {
   rfb::Point abs = e->getAbsolutePosition();
-  out += "path " + path + "\n";
-  out += std::string("type ") + e->typeName() + "\n";
-  out += "abs " + std::to_string(abs.x) + "," + std::to_string(abs.y) + "\n";
-  out += std::string("focused ") + (e->hasFocus() ? "1" : "0") + "\n";
+  out += line(key::kPath, path);
+  out += line(key::kType, e->typeName());
+  out += line(key::kAbs, std::to_string(abs.x) + "," + std::to_string(abs.y));
+  out += line(key::kFocused, e->hasFocus() ? "1" : "0");
   out += e->describe().c_str();
   if (!out.empty() && out.back() != '\n') out += "\n";
   if (strcmp(e->typeName(), "list") == 0) describeRows(e, out);
@@ -65,16 +101,46 @@ void describeTree(mui::MuElement* e, const std::string& path, std::string& out) 
   }
 }
 
-class LayoutPublisher : public wyxpermissionscreator::StartObserver, public plat::Timer::Callback {
+}  // namespace
+
+namespace wyxtest {
+
+class LayoutPublisher;
+
+}  // namespace wyxtest
+
+// Never shown: the X window to which tests send their markers. Menu tracking hands
+// AppKit-defined events to their window directly, so only the window sees them all.
+@interface LayoutMarkerWindowOC : NSWindow {
+@public
+  wyxtest::LayoutPublisher* cxx;
+}
+@end
+
+namespace wyxtest {
+
+class LayoutPublisher : public wyxpermissionscreator::StartObserver {
 public:
-  explicit LayoutPublisher(const char* file) : file_(file), timer_(this) {}
+  explicit LayoutPublisher(const char* file) : file_(file) {}
 
   void windowShown(PermissionsDialog&) override {
+    markerWindow_ = [[LayoutMarkerWindowOC alloc] initWithContentRect:NSMakeRect(0, 0, 1, 1)
+                                                            styleMask:NSBorderlessWindowMask
+                                                              backing:NSBackingStoreBuffered
+                                                                defer:NO];
+    [markerWindow_ setReleasedWhenClosed:NO];
+    [markerWindow_ setExcludedFromWindowsMenu:YES];
+    markerWindow_->cxx = this;
+    xwindow_ = (unsigned long)[GSCurrentServer() windowDevice:[markerWindow_ windowNumber]];
     publish();
-    timer_.start(wyxtest::kLayoutPollMs);
   }
 
-  bool timerFired(plat::Timer*) override {
+  // True for a marker, which is then answered.
+  bool takeMarker(NSEvent* event) {
+    if ([event type] != NSAppKitDefined || [event subtype] != GSAppKitDraggingStatus) return false;
+    long data = long([event data1]);
+    if ((data & ~kMarkerNumberMask) != kMarkerTag) return false;
+    handled_ = data & kMarkerNumberMask;
     publish();
     return true;
   }
@@ -83,32 +149,47 @@ private:
   void publish() {
     std::string out;
     plat::StringParameter* p = plat::Configuration::global()->getStringParam("Permissions");
-    if (p)
-      out += "permissions " + std::string(plat::escapeConfigValue(p->getValue()).c_str()) + "\n";
+    if (p) out += line(key::kPermissions, plat::escapeConfigValue(p->getValue()).c_str());
+    out += line(key::kHandled, std::to_string(handled_));
+    out += line(key::kXWindow, std::to_string(xwindow_));
+    out += line(key::kActive, [NSApp isActive] ? "1" : "0");
+    describeMenus(out);
     for (mui::MuElement* e : mui::Mui::instance()->registeredElements()) {
-      out += "dialog " + std::string(e->getName() ? e->getName() : "") + "\n";
+      out += line(key::kDialog, e->getName() ? e->getName() : "");
       describeTree(e, e->getName() ? e->getName() : "", out);
     }
-    out += "end\n";
-    if (out == last_) return;
+    out += line(key::kEnd, "");
     std::string tmp = file_ + ".tmp";
     FILE* f = fopen(tmp.c_str(), "w");
     if (!f) return;
     bool written = fwrite(out.data(), 1, out.size(), f) == out.size();
-    if (fclose(f) == 0 && written && rename(tmp.c_str(), file_.c_str()) == 0) last_ = out;
+    if (fclose(f) == 0 && written) rename(tmp.c_str(), file_.c_str());
   }
 
   std::string file_;
-  std::string last_;
-  plat::Timer timer_;
+  long handled_ = 0;
+  unsigned long xwindow_ = 0;
+  // Kept for the whole process, as the publisher is.
+  LayoutMarkerWindowOC* markerWindow_ = nil;
 };
+
+}  // namespace wyxtest
+
+@implementation LayoutMarkerWindowOC
+- (void)sendEvent:(NSEvent*)event {
+  if (cxx && cxx->takeMarker(event)) return;
+  [super sendEvent:event];
+}
+@end
+
+namespace {
 
 struct LayoutSeam {
   LayoutSeam() {
-    // Kept until the process ends: its timer must never outlive the loop's
-    // timer manager in static destruction.
+    // Kept until the process ends, with its window: events may reach that
+    // window until the application is gone.
     if (const char* file = getenv(wyxtest::kLayoutFileEnv))
-      wyxpermissionscreator::setStartObserver(new LayoutPublisher(file));
+      wyxpermissionscreator::setStartObserver(new wyxtest::LayoutPublisher(file));
   }
 };
 

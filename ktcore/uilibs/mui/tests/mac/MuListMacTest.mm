@@ -199,6 +199,24 @@ TEST_F(ListMac, ScreenshotOfAFixedColumn) {
   l->select(1);
   show(0.2);
   screenshot("mui_list_fixed_column");
+  // What the picture shows: the fixed column at its width, a blue icon in the image
+  // column, and the selected row in a colour of its own.
+  MuListMac* m = static_cast<MuListMac*>(l);
+  EXPECT_EQ(100, int(columnWidth(m, 2)));
+  kttest::Image table = kttest::captureView(m->tableView());
+  ASSERT_FALSE(table.empty());
+  NSRect icon = [m->tableView() frameOfCellAtColumn:0 row:0];
+  const unsigned char* blue = table.at(int(NSMidX(icon)), int(NSMidY(icon)));
+  EXPECT_GT(blue[2], 200);
+  EXPECT_LT(blue[0], 60);
+  // Right of the short names: the rows' own background.
+  auto background = [&](int row) {
+    NSRect cell = [m->tableView() frameOfCellAtColumn:1 row:row];
+    const unsigned char* p = table.at(int(NSMaxX(cell)) - 10, int(NSMidY(cell)));
+    return (p[0] << 16) | (p[1] << 8) | p[2];
+  };
+  EXPECT_NE(background(0), background(1));
+  EXPECT_EQ(background(0), background(2));
 }
 
 // A real Down or Up goes past a row that may not be selected, and a click below the
