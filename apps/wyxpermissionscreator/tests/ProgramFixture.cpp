@@ -54,17 +54,18 @@ const char* const kPassedOn[] = {"DISPLAY", "KT_SCRATCH", "ASAN_OPTIONS", "LSAN_
                                  "UBSAN_OPTIONS"};
 
 // GNUstep's daemons (the pasteboard's gpbs, gdnc) outlive the program that
-// started them: those started with this test's temporary directory are ended
-// with the test, and awaited.
-void endDaemonsOf(const std::string& tempDir) {
-  std::string mark = "TEMP=" + tempDir;
+// started them: those started with a temporary directory inside the test's
+// tree are ended with the test, and awaited.
+void endDaemonsBelow(const std::string& root) {
+  std::string mark = "TEMP=" + root + "/";
   std::vector<pid_t> left;
   if (DIR* proc = opendir("/proc")) {
     while (dirent* d = readdir(proc)) {
       pid_t pid = atoi(d->d_name);
       if (pid <= 0 || pid == getpid()) continue;
       std::string env = readFile(std::string("/proc/") + d->d_name + "/environ");
-      if (("\0" + env).find("\0" + mark + '\0') != std::string::npos && kill(pid, SIGTERM) == 0)
+      std::string entries = std::string(1, '\0') + env;
+      if (entries.find(std::string(1, '\0') + mark) != std::string::npos && kill(pid, SIGTERM) == 0)
         left.push_back(pid);
     }
     closedir(proc);
@@ -140,7 +141,7 @@ void ProgramFixture::SetUp() {
 }
 
 void ProgramFixture::TearDown() {
-  if (!root_.empty()) endDaemonsOf(root_ + "/tmp");
+  if (!root_.empty()) endDaemonsBelow(root_);
   if (!root_.empty() && system(("rm -rf '" + root_ + "'").c_str()) != 0)
     ADD_FAILURE() << "could not remove " << root_;
 }
