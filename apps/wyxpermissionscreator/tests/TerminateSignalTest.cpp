@@ -35,7 +35,8 @@ struct Signal {
 
 // Once the window is up SIGINT and SIGTERM are the system's terminate request,
 // which ends the loop with status 0; SIGHUP keeps its default action.
-const Signal kSignals[] = {{SIGINT, "SIGINT", 0}, {SIGTERM, "SIGTERM", 0}, {SIGHUP, "SIGHUP", -SIGHUP}};
+const Signal kSignals[] = {
+    {SIGINT, "SIGINT", 0}, {SIGTERM, "SIGTERM", 0}, {SIGHUP, "SIGHUP", -SIGHUP}};
 // Moments per signal, from the program's first instructions to this many
 // times its time to the window.
 const int kMoments = 20;
