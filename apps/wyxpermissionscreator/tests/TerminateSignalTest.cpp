@@ -215,11 +215,14 @@ TEST_F(TerminateSignal, AtAnyMomentOfStartUpEndsTheProgramAsOnceTheWindowIsUp) {
   }
   ASSERT_GT(toWindowMs, 0);
 
-  // Every signal at every moment, the signals taking turns.
+  // Each signal at kMoments moments, the signals apart by equal parts of a
+  // step, so that together they meet the phases more finely.
   plan.clear();
+  const double stepMs = kSpan * double(toWindowMs) / (kMoments - 1);
+  const int kinds = int(sizeof kSignals / sizeof kSignals[0]);
   for (int i = 0; i < kMoments; i++) {
-    for (const Signal& s : kSignals)
-      plan.emplace_back(&s, int(i * kSpan * double(toWindowMs) / (kMoments - 1)));
+    for (int k = 0; k < kinds; k++)
+      plan.emplace_back(&kSignals[k], int((i + double(k) / kinds) * stepMs));
   }
   std::vector<std::unique_ptr<Child>> early;
   runAll(early, plan);

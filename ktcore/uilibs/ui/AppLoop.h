@@ -55,8 +55,8 @@ public:
   static void quitTaken();
 };
 
-// Holds SIGTERM and SIGINT on the calling thread while it lasts: they are taken
-// once it ends, by the handlers in place then.
+// Holds SIGTERM and SIGINT on the calling thread while it lasts (those not held
+// already): they are taken once it ends, by the handlers in place then.
 class TerminateSignalsHeld {
 public:
   TerminateSignalsHeld();
@@ -65,7 +65,7 @@ public:
   TerminateSignalsHeld& operator=(const TerminateSignalsHeld&) = delete;
 
 private:
-  sigset_t saved_;
+  sigset_t held_;
 };
 
 class AppLoop : public os::AppLoop {

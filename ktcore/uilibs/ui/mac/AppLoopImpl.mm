@@ -125,13 +125,16 @@ void AppLoopImpl::catchTerminateSignals() {
 void AppLoopImpl::deferTerminate() { terminateDeferred_ = true; }
 
 TerminateSignalsHeld::TerminateSignalsHeld() {
-  sigset_t held;
-  sigemptyset(&held);
-  for (int sig : kTerminateSignals) sigaddset(&held, sig);
-  pthread_sigmask(SIG_BLOCK, &held, &saved_);
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, nullptr, &before);
+  sigemptyset(&held_);
+  for (int sig : kTerminateSignals)
+    if (!sigismember(&before, sig)) sigaddset(&held_, sig);
+  pthread_sigmask(SIG_BLOCK, &held_, nullptr);
 }
 
-TerminateSignalsHeld::~TerminateSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+// Only what it held: the rest of the mask may have changed meanwhile.
+TerminateSignalsHeld::~TerminateSignalsHeld() { pthread_sigmask(SIG_UNBLOCK, &held_, nullptr); }
 
 void AppLoopImpl::wakeUp() {
   if (wakeFd_ < 0) return;
