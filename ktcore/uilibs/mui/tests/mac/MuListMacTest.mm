@@ -389,23 +389,26 @@ TEST_F(ListMac, AnUpdateEndsAsTheChangesOneByOneWould) {
   }
 }
 
-// What a list ended in: its rows, selection, scroll position and the events it sent.
+// What a list ended in: its rows, selection, scroll position, column widths and the
+// events it sent.
 struct ListState {
   std::string rows;
   int selected;
   int tableSelected;
   double scrolledTo;
+  std::vector<double> widths;
   std::vector<int> events;
   bool operator==(const ListState& o) const {
     return rows == o.rows && selected == o.selected && tableSelected == o.tableSelected &&
-           scrolledTo == o.scrolledTo && events == o.events;
+           scrolledTo == o.scrolledTo && widths == o.widths && events == o.events;
   }
 };
 
 std::ostream& operator<<(std::ostream& out, const ListState& s) {
   out << "selected " << s.selected << " (table " << s.tableSelected << "), scrolled to "
-      << s.scrolledTo << ", " << s.events.size() << " events, rows:\n"
-      << s.rows;
+      << s.scrolledTo << ", columns";
+  for (double w : s.widths) out << " " << w;
+  out << ", " << s.events.size() << " events, rows:\n" << s.rows;
   return out;
 }
 
@@ -475,6 +478,9 @@ ListState runSteps(MuLayout* main, const std::string& steps, int flags, MuList::
   state.selected = l->getSelected();
   state.tableSelected = int([m->tableView() selectedRow]);
   state.scrolledTo = [[m->scrollView() contentView] bounds].origin.y;
+  NSArray* columns = [m->tableView() tableColumns];
+  for (NSUInteger p = 0; p < [columns count]; p++)
+    state.widths.push_back([[columns objectAtIndex:p] width]);
   for (const fake::EventLog::Entry& e : events.entries()) state.events.push_back(e.event);
   l->addObserver(&events, false);
   return state;
@@ -509,12 +515,15 @@ TEST_F(ListMac, AnUpdateEndsWhereTheSameCallsOneByOneEnd) {
       "s0 | c i0 s0",
       "w20 | r0*10 w25 s30",
       "| s30 s2 w39 s2",
+      "s39 | c",
+      "| t5 s5 w39 t39 r39 i0",
+      "w39 | r39*10 i-1*10 w49",
   };
-  const int flagSets[] = {0, MuList::KeepSelection};
+  const int flagSets[] = {0, MuList::KeepSelection, MuList::KeepSelection | MuList::FitContent};
   show(0);
   for (int flags : flagSets) {
     for (const char* steps : sequences) {
-      SCOPED_TRACE(std::string(steps) + (flags ? " keeping the selection" : ""));
+      SCOPED_TRACE(std::string(steps) + " with flags " + std::to_string(flags));
       ListState direct = runSteps(main_, steps, flags, &refuseRowOne, false);
       ListState updated = runSteps(main_, steps, flags, &refuseRowOne, true);
       EXPECT_EQ(direct, updated);
