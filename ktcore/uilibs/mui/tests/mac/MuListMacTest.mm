@@ -518,6 +518,7 @@ TEST_F(ListMac, AnUpdateEndsWhereTheSameCallsOneByOneEnd) {
       "s39 | c",
       "| t5 s5 w39 t39 r39 i0",
       "w39 | r39*10 i-1*10 w49",
+      "s20 | r2*38",
   };
   const int flagSets[] = {0, MuList::KeepSelection, MuList::KeepSelection | MuList::FitContent};
   show(0);
