@@ -533,6 +533,8 @@ TEST_F(ListMac, AnUpdateEndsWhereTheSameCallsOneByOneEnd) {
   // The case seen: the view follows the removed bottom row.
   ListState bottom = runSteps(main_, "| s39 r39", 0, &refuseRowOne, true);
   EXPECT_GT(bottom.scrolledTo, 0);
+  show();
+  screenshot("mui_list_update_removed_bottom_row");
 }
 
 // Widths are kept per cell: a changed or removed widest text narrows the fit.
