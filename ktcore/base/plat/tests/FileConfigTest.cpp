@@ -21,6 +21,7 @@
 #include "plat/IntParameter.h"
 #include "plat/ParameterAlias.h"
 #include "plat/StringParameter.h"
+#include "plat/TransactedFile.h"
 #include "plat/configFile.h"
 #include "rdr/MemInStream.h"
 #include "rdr/MemOutStream.h"
@@ -287,6 +288,19 @@ int rewritesKeepTheGoodFile(const std::string& path) {
     if (readFile(path) != kGood) fault |= 2;
     if (pathExists((path + ".tmp").c_str())) fault |= 4;
   }
+  // Written straight into a transacted file whose writer does not look at what
+  // its writes return.
+  {
+    TransactedFile file(path.c_str(), 0);
+    if (fputs(valuesThatDoNotFit().back().c_str(), file.get()) >= 0) fault |= 8;
+    try {
+      file.commit();
+      fault |= 1;
+    } catch (const Exception&) {
+    }
+  }
+  if (readFile(path) != kGood) fault |= 2;
+  if (pathExists((path + ".tmp").c_str())) fault |= 4;
   return fault;
 }
 
@@ -321,7 +335,7 @@ TEST(FileConfigWithoutRoom, FileSizeLimitKeepsTheGoodFile) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a rewrite succeeded, 2: the file changed, 4: the "
-                                       "temporary file stayed";
+                                       "temporary file stayed, 8: a write found room";
 }
 
 }  // namespace
