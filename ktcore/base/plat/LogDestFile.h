@@ -1,6 +1,9 @@
 // Log destinations over a C stdio stream: "stderr" (standard error, with
 // colours on a colour terminal) and "file" (the log file named by LogDir and
-// LogFile, rotated aside when it is opened and expired after LogKeepDays).
+// LogFile, owner-only and never opened through a link, rotated aside when it
+// is opened and expired after LogKeepDays). A destination whose write fails
+// says so once on standard error and writes nothing more until its file
+// changes.
 #ifndef PLAT_LOGDESTFILE_H
 #define PLAT_LOGDESTFILE_H
 
