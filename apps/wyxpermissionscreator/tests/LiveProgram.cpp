@@ -78,8 +78,6 @@ Layout parseLayout(const std::string& text) {
       layout.handled = atol(value.c_str());
     } else if (key == key::kXWindow && !current) {
       layout.xwindow = strtoul(value.c_str(), nullptr, 10);
-    } else if (key == key::kActive && !current) {
-      layout.active = value == "1";
     } else if (key == key::kMenu && !current) {
       Menu m;
       sscanf(value.c_str(), "%d %d %d,%d,%d,%d", &m.highlighted, &m.items, &m.x, &m.y, &m.width,

@@ -60,7 +60,6 @@ struct Layout {
   bool valid = false;
   long handled = 0;           // the last marker handled
   unsigned long xwindow = 0;  // where markers go
-  bool active = false;        // the application is active
   std::string permissions;    // the value in force, escaped as in a configuration file
   std::vector<std::string> dialogs;
   std::vector<Element> elements;

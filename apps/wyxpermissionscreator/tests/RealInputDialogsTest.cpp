@@ -35,7 +35,6 @@ const int kAppMenuTitleX = 30, kAppMenuTitleY = 10;
 // From a menu window's bottom edge to the middle of its last item.
 const int kLastItemFromBottom = 8;
 const int kItemTextX = 40;
-const int kTitleHoldMs = 80;
 
 enum class Open { Nothing, SystemAdd, CloudAdd, About };
 enum class Quit { Sigterm, CloseWindow, MenuQuit, ControlQ };
@@ -152,11 +151,14 @@ Menu openApplicationMenu(LiveProgram& p) {
   Menu menu;
   // The main menu shows a moment after the window.
   if (!p.waitFor([&](const Layout& l) { return at(l, true).items > 0; })) return menu;
-  // The pointer is on the title before the press, as a hand's is.
+  // The pointer is on the title before the press, and the button goes up once the
+  // menu has opened, as a hand does it: a release taken before its press would
+  // leave nothing open.
   p.input().moveTo(kAppMenuTitleX, kAppMenuTitleY);
   if (!p.sync()) return menu;
-  p.input().click(1, kTitleHoldMs);
+  p.input().press(1);
   p.waitFor([&](const Layout& l) { return (menu = at(l, false)).items > 0; });
+  p.input().release(1);
   return menu;
 }
 

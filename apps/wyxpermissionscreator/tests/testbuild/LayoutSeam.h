@@ -15,7 +15,6 @@ namespace key {
 const char kPermissions[] = "permissions";  // the value in force, escaped as in a file
 const char kHandled[] = "handled";          // the number of the last marker handled
 const char kXWindow[] = "xwindow";          // the window's X id, where markers go
-const char kActive[] = "active";            // "1" while the application is active
 const char kDialog[] = "dialog";            // the name of each open dialog
 // Each open menu: "highlighted items x,y,width,height", the item the menu has taken
 // as the one under the pointer (-1 none), its item count and its window on the screen.

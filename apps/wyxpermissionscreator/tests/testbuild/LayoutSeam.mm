@@ -152,7 +152,6 @@ private:
     if (p) out += line(key::kPermissions, plat::escapeConfigValue(p->getValue()).c_str());
     out += line(key::kHandled, std::to_string(handled_));
     out += line(key::kXWindow, std::to_string(xwindow_));
-    out += line(key::kActive, [NSApp isActive] ? "1" : "0");
     describeMenus(out);
     for (mui::MuElement* e : mui::Mui::instance()->registeredElements()) {
       out += line(key::kDialog, e->getName() ? e->getName() : "");
