@@ -19,7 +19,6 @@
 //   load_bench [runs] [N...]     needs DISPLAY (e.g. under xvfb-run -a)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <dirent.h>
 #include <ftw.h>
 #include <poll.h>
@@ -38,6 +37,7 @@
 #include <vector>
 
 #include "ProcessStats.h"
+#include "XInput.h"
 #include "XWindowWatch.h"
 
 using bench::cpuMs;
@@ -63,7 +63,8 @@ const char kTitle[] = "Wyx Ruzudevuvad Uzederu";
 const int kRefreshX = 420, kRefreshFromBottom = 130;
 const int kListX = 300, kListY = 100;
 const int kLeftButton = 1;
-const int kClickPauseMs = 20;
+// A press and release at one instant is lost on GNUstep's button: held as a hand holds it.
+const int kClickHoldMs = 20;
 
 // N entries as an administrator's long list holds them: users and groups,
 // preset and custom letters, names the account database does not know. Short
@@ -127,7 +128,7 @@ private:
   std::string path_;
 };
 
-// Pings a window the way a window manager does and clicks into it.
+// Pings a window the way a window manager does.
 class Prober {
 public:
   Prober() : display_(XOpenDisplay(nullptr)) {
@@ -137,8 +138,6 @@ public:
     ping_ = XInternAtom(display_, "_NET_WM_PING", False);
     // The answer is sent to the root window for its substructure.
     XSelectInput(display_, root_, SubstructureNotifyMask);
-    int event, error, major, minor;
-    xtest_ = XTestQueryExtension(display_, &event, &error, &major, &minor);
   }
   ~Prober() {
     if (display_) XCloseDisplay(display_);
@@ -146,7 +145,7 @@ public:
   Prober(const Prober&) = delete;
   Prober& operator=(const Prober&) = delete;
 
-  bool ok() const { return display_ && xtest_; }
+  bool ok() const { return display_ != nullptr; }
 
   void ping(unsigned long window) {
     XEvent e;
@@ -202,38 +201,10 @@ public:
     return -1;
   }
 
-  // A press and release at one instant is lost on GNUstep's button: as a
-  // hand clicks, with a pause before and after the press. Returns once the
-  // server has taken the release.
-  void click(int x, int y) {
-    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
-    XSync(display_, False);
-    usleep(kClickPauseMs * 1000);
-    XTestFakeButtonEvent(display_, kLeftButton, True, CurrentTime);
-    XSync(display_, False);
-    usleep(kClickPauseMs * 1000);
-    XTestFakeButtonEvent(display_, kLeftButton, False, CurrentTime);
-    XSync(display_, False);
-  }
-
-  // What the screen shows in that rectangle, pixel by pixel.
-  std::vector<unsigned long> pixels(int x, int y, int width, int height) {
-    std::vector<unsigned long> out;
-    XSync(display_, False);
-    XImage* image =
-        XGetImage(display_, root_, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-    if (!image) return out;
-    for (int j = 0; j < height; j++)
-      for (int i = 0; i < width; i++) out.push_back(XGetPixel(image, i, j));
-    XDestroyImage(image);
-    return out;
-  }
-
 private:
   Display* display_;
   Window root_ = 0;
   Atom protocols_ = 0, ping_ = 0;
-  bool xtest_ = false;
   long sent_ = 0;
 };
 
@@ -288,7 +259,12 @@ private:
 bool runOnce(const std::string& value, const char* tmp, bool clickAtMap, Sample& out) {
   xwindow::XWindowWatch watch(nullptr);
   Prober prober;
-  if (!watch.ok() || !prober.ok()) return false;
+  xwindow::XInput input(nullptr);
+  if (!watch.ok() || !prober.ok() || !input.ok()) return false;
+  auto click = [&input](int x, int y) {
+    input.moveTo(x, y);
+    input.click(kLeftButton, kClickHoldMs);
+  };
   double started = nowMs();
   Program program(value, tmp);
   if (program.pid() < 0) return false;
@@ -297,7 +273,7 @@ bool runOnce(const std::string& value, const char* tmp, bool clickAtMap, Sample&
   double mapped = nowMs();
   out.mapMs = mapped - started;
   if (clickAtMap) {
-    prober.click(w.x + kListX, w.y + kListY);
+    click(w.x + kListX, w.y + kListY);
     double clicked = nowMs();
     double answered = prober.quietAt(w.id, kQuietTimeoutMs);
     if (answered < 0) return false;
@@ -312,14 +288,14 @@ bool runOnce(const std::string& value, const char* tmp, bool clickAtMap, Sample&
   out.peakKb = statusKb(program.pid(), "VmHWM:");
   double cpu = cpuMs(program.pid());
   // The refresh selects the last row, whose controls then show (an empty string selects none).
-  std::vector<unsigned long> before = prober.pixels(w.x, w.y, w.width, w.height);
-  prober.click(w.x + kRefreshX, w.y + w.height - kRefreshFromBottom);
+  xwindow::Pixels before = watch.pixels(w);
+  click(w.x + kRefreshX, w.y + w.height - kRefreshFromBottom);
   double clicked = nowMs();
   quiet = prober.quietAt(w.id, kQuietTimeoutMs);
   if (quiet < 0) return false;
   out.refreshMs = quiet - clicked;
   out.refreshCpu = cpuMs(program.pid()) - cpu;
-  if (!value.empty() && prober.pixels(w.x, w.y, w.width, w.height) == before) {
+  if (!value.empty() && watch.pixels(w).rgba == before.rgba) {
     fprintf(stderr, "load_bench: the refresh with %d bytes of entries showed no change\n",
             int(value.size()));
     return false;

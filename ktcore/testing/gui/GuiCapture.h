@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ScreenPixels.h"
+
 #ifdef __OBJC__
 @class NSView;
 @class NSWindow;
@@ -14,20 +16,12 @@
 namespace kttest {
 
 // 8-bit RGBA, not premultiplied, top row first; empty when nothing was captured.
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgba;
-
-  bool empty() const { return rgba.empty(); }
-  // The four bytes of (x, y), y counted from the top.
-  const unsigned char* at(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
-};
+using Image = xwindow::Pixels;
 
 // The image as PNG file contents; empty for an empty image. Also makes test images.
-std::vector<unsigned char> encodePng(const Image& image);
+using xwindow::encodePng;
 // Writes image as PNG; false (with a message on standard error) on failure.
-bool writePng(const Image& image, const std::string& path);
+using xwindow::writePng;
 // <build tree>/screenshots/<name>.png; the directory is made.
 std::string screenshotPath(const std::string& name);
 

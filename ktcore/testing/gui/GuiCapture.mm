@@ -2,8 +2,6 @@
 
 #import <AppKit/AppKit.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <png.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -18,69 +16,7 @@ namespace {
 
 constexpr int kChannels = 4;
 
-int shiftOf(unsigned long mask) {
-  int shift = 0;
-  while (mask && !(mask & 1)) {
-    mask >>= 1;
-    ++shift;
-  }
-  return shift;
-}
-
-unsigned char channel(unsigned long pixel, unsigned long mask) {
-  if (!mask) return 0;
-  unsigned long max = mask >> shiftOf(mask);
-  return (unsigned char)(((pixel & mask) >> shiftOf(mask)) * 255 / max);
-}
-
-void appendBytes(png_structp pp, png_bytep bytes, size_t length) {
-  auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(pp));
-  out->insert(out->end(), bytes, bytes + length);
-}
-
-void flushNothing(png_structp) {}
-
 }  // namespace
-
-std::vector<unsigned char> encodePng(const Image& image) {
-  std::vector<unsigned char> out;
-  if (image.empty()) return out;
-  png_structp pp = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = pp ? png_create_info_struct(pp) : nullptr;
-  // Rows are built before setjmp: nothing with a destructor is made across the longjmp.
-  std::vector<png_bytep> rows(image.height);
-  for (int y = 0; y < image.height; ++y) rows[y] = const_cast<png_bytep>(image.at(0, y));
-  volatile bool ok = false;  // read after a longjmp
-  if (info && !setjmp(png_jmpbuf(pp))) {
-    png_set_write_fn(pp, &out, appendBytes, flushNothing);
-    png_set_IHDR(pp, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(pp, info);
-    png_write_image(pp, rows.data());
-    png_write_end(pp, nullptr);
-    ok = true;
-  }
-  png_destroy_write_struct(&pp, &info);
-  if (!ok) out.clear();
-  return out;
-}
-
-bool writePng(const Image& image, const std::string& path) {
-  std::vector<unsigned char> png = encodePng(image);
-  if (png.empty()) {
-    fprintf(stderr, "writePng %s: nothing to write\n", path.c_str());
-    return false;
-  }
-  FILE* file = fopen(path.c_str(), "wb");
-  if (!file) {
-    fprintf(stderr, "writePng %s: %s\n", path.c_str(), strerror(errno));
-    return false;
-  }
-  bool ok = fwrite(png.data(), 1, png.size(), file) == png.size();
-  if (fclose(file) != 0) ok = false;
-  if (!ok) fprintf(stderr, "writePng %s: writing failed\n", path.c_str());
-  return ok;
-}
 
 std::string screenshotPath(const std::string& name) {
   std::string dir = std::string(KT_BINARY_DIR) + "/screenshots";
@@ -89,31 +25,9 @@ std::string screenshotPath(const std::string& name) {
 }
 
 Image captureDisplay() {
-  Image image;
   Display* display = XOpenDisplay(nullptr);
-  if (!display) return image;
-  Window root = DefaultRootWindow(display);
-  XWindowAttributes attributes;
-  XGetWindowAttributes(display, root, &attributes);
-  XImage* shot =
-      XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-  if (shot) {
-    image.width = shot->width;
-    image.height = shot->height;
-    image.rgba.resize(size_t(image.width) * image.height * kChannels);
-    for (int y = 0; y < image.height; ++y) {
-      for (int x = 0; x < image.width; ++x) {
-        unsigned long pixel = XGetPixel(shot, x, y);
-        unsigned char* out = &image.rgba[(size_t(y) * image.width + x) * kChannels];
-        out[0] = channel(pixel, shot->red_mask);
-        out[1] = channel(pixel, shot->green_mask);
-        out[2] = channel(pixel, shot->blue_mask);
-        out[3] = 255;
-      }
-    }
-    XDestroyImage(shot);
-  }
-  XCloseDisplay(display);
+  Image image = xwindow::readScreen(display);
+  if (display) XCloseDisplay(display);
   return image;
 }
 

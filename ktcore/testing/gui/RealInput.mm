@@ -31,8 +31,29 @@ NSPoint rootPoint(NSView* view, NSPoint inView) {
   return NSMakePoint(std::floor(onScreen.x), std::floor(height - onScreen.y));
 }
 
-xwindow::XInput& realInput() {
+namespace {
+
+// The keyboard waits for the application that received keys to answer for them:
+// that is this process, which reads its events only while its loop runs.
+void takeWaitingEvents() {
+  ScopedPool pool;
+  while (NSEvent* event = [NSApp nextEventMatchingMask:NSAnyEventMask
+                                             untilDate:[NSDate distantPast]
+                                                inMode:NSDefaultRunLoopMode
+                                               dequeue:YES])
+    [NSApp sendEvent:event];
+}
+
+xwindow::XInput& openInput() {
   static xwindow::XInput input(nullptr);
+  input.setWhileWaiting(&takeWaitingEvents);
+  return input;
+}
+
+}  // namespace
+
+xwindow::XInput& realInput() {
+  static xwindow::XInput& input = openInput();
   return input;
 }
 
