@@ -21,7 +21,6 @@
 #include <X11/Xutil.h>
 #include <dirent.h>
 #include <ftw.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -33,12 +32,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ProcessStats.h"
 #include "XInput.h"
 #include "XWindowWatch.h"
+#include "platform/XPing.h"
 
 using bench::cpuMs;
 using bench::median;
@@ -132,52 +133,16 @@ private:
 class Prober {
 public:
   Prober() : display_(XOpenDisplay(nullptr)) {
-    if (!display_) return;
-    root_ = DefaultRootWindow(display_);
-    protocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
-    ping_ = XInternAtom(display_, "_NET_WM_PING", False);
-    // The answer is sent to the root window for its substructure.
-    XSelectInput(display_, root_, SubstructureNotifyMask);
+    if (display_) ping_.reset(new platform::XPing(display_));
   }
   ~Prober() {
+    ping_.reset();
     if (display_) XCloseDisplay(display_);
   }
   Prober(const Prober&) = delete;
   Prober& operator=(const Prober&) = delete;
 
   bool ok() const { return display_ != nullptr; }
-
-  void ping(unsigned long window) {
-    XEvent e;
-    memset(&e, 0, sizeof e);
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = protocols_;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = long(ping_);
-    e.xclient.data.l[1] = ++sent_;
-    e.xclient.data.l[2] = long(window);
-    XSendEvent(display_, window, False, NoEventMask, &e);
-    XFlush(display_);
-  }
-
-  // Waits up to ms for the answer to the latest ping; older answers are read and dropped.
-  bool answered(int ms) {
-    double end = nowMs() + ms;
-    for (;;) {
-      while (XPending(display_)) {
-        XEvent e;
-        XNextEvent(display_, &e);
-        if (e.type == ClientMessage && e.xclient.message_type == protocols_ &&
-            Atom(e.xclient.data.l[0]) == ping_ && e.xclient.data.l[1] == sent_)
-          return true;
-      }
-      double left = end - nowMs();
-      if (left <= 0) return false;
-      pollfd p = {ConnectionNumber(display_), POLLIN, 0};
-      poll(&p, 1, std::max(1, int(left)));
-    }
-  }
 
   // The time at which the window became quiet, or a negative value after
   // timeoutMs: the answer of the first of kQuietPings pings in a row, kPingGapMs
@@ -189,8 +154,8 @@ public:
     int quick = 0;
     double first = -1;
     while (nowMs() < end) {
-      ping(window);
-      if (!answered(kQuietMs)) {
+      ping_->send(window);
+      if (!ping_->answered(kQuietMs)) {
         quick = 0;
         continue;
       }
@@ -203,9 +168,7 @@ public:
 
 private:
   Display* display_;
-  Window root_ = 0;
-  Atom protocols_ = 0, ping_ = 0;
-  long sent_ = 0;
+  std::unique_ptr<platform::XPing> ping_;
 };
 
 struct Sample {

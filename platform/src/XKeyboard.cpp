@@ -4,16 +4,15 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <poll.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "platform/XPing.h"
 
 namespace platform {
 
@@ -22,15 +21,8 @@ namespace {
 // How long a program that received keys may take to answer a ping: it answers
 // once it has handled what came before, which on a busy machine takes a while.
 const long long kAnswerMs = 30000;
-const int kPollMs = 10;
 // Levels a plain key and its shifted form give.
 const int kTypedLevels = 2;
-
-long long nowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
 
 // A spare key this process has bound: the keysym it gives, and the last key
 // press made on it, with the window whose program received that press.
@@ -46,11 +38,8 @@ struct Binding {
 
 class XKeyboard::Impl {
 public:
-  explicit Impl(Display* display) : display_(display) {
-    root_ = DefaultRootWindow(display_);
-    protocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
-    ping_ = XInternAtom(display_, "_NET_WM_PING", False);
-  }
+  explicit Impl(Display* display)
+      : display_(display), root_(DefaultRootWindow(display)), ping_(display) {}
   ~Impl() { XCloseDisplay(display_); }
 
   bool type(KeySym sym, unsigned modifiers) {
@@ -230,46 +219,13 @@ private:
     if (b.receiver == None || answered_[b.receiver] >= b.lastPress) return true;
     if (!isTopLevel(b.topLevel)) return true;
     unsigned long upTo = presses_;
-    XSelectInput(display_, root_, SubstructureNotifyMask);  // where the answer goes
-    XEvent e;
-    memset(&e, 0, sizeof e);
-    e.xclient.type = ClientMessage;
-    e.xclient.window = b.receiver;
-    e.xclient.message_type = protocols_;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = long(ping_);
-    e.xclient.data.l[1] = long(++pings_);
-    e.xclient.data.l[2] = long(b.receiver);
-    XSendEvent(display_, b.receiver, False, NoEventMask, &e);
-    XFlush(display_);
-    bool answer = waitForAnswer(long(pings_));
-    XSelectInput(display_, root_, NoEventMask);
-    XSync(display_, False);
-    while (XPending(display_)) XNextEvent(display_, &e);
-    if (!answer) {
+    ping_.send(b.receiver);
+    if (!ping_.answered(kAnswerMs, whileWaiting_)) {
       fail("the program receiving the keys did not answer a ping");
       return false;
     }
     answered_[b.receiver] = upTo;
     return true;
-  }
-
-  bool waitForAnswer(long ping) {
-    long long end = nowMs() + kAnswerMs;
-    for (;;) {
-      while (XPending(display_)) {
-        XEvent e;
-        XNextEvent(display_, &e);
-        if (e.type == ClientMessage && e.xclient.message_type == protocols_ &&
-            Atom(e.xclient.data.l[0]) == ping_ && e.xclient.data.l[1] == ping)
-          return true;
-      }
-      long long left = end - nowMs();
-      if (left <= 0) return false;
-      if (whileWaiting_) whileWaiting_();
-      pollfd p = {ConnectionNumber(display_), POLLIN, 0};
-      poll(&p, 1, int(std::min<long long>(left, kPollMs)));
-    }
   }
 
 public:
@@ -295,10 +251,9 @@ private:
   std::mutex mutex_;
   Display* display_;
   Window root_;
-  Atom protocols_, ping_;
+  XPing ping_;
   std::vector<Binding> bound_;
   unsigned long presses_ = 0;                 // presses made on bound keys
-  long pings_ = 0;                            // pings sent
   std::map<Window, unsigned long> answered_;  // the presses each receiver answered for
   WhileWaiting whileWaiting_ = nullptr;
   std::string failure_;

@@ -1,6 +1,7 @@
 #include "testing/gui/GuiCapture.h"
 
 #import <AppKit/AppKit.h>
+#import <GNUstepGUI/GSDisplayServer.h>
 #include <X11/Xlib.h>
 #include <sys/stat.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include <platform/ScopedPool.h>
+#include <platform/XPing.h>
 
 namespace kttest {
 
@@ -43,6 +45,91 @@ void processEvents(double seconds) {
                                           dequeue:YES];
     if (event) [NSApp sendEvent:event];
   }
+}
+
+namespace {
+
+// Dispatches the events that come until stop(event) holds (null: none came within
+// the step) and done() holds, or the deadline passes.
+bool dispatchUntil(const std::function<bool()>& done, const std::function<bool(NSEvent*)>& stop,
+                   double seconds) {
+  const double kStepSeconds = 0.01;
+  ScopedPool pool;
+  NSDate* limit = [NSDate dateWithTimeIntervalSinceNow:seconds];
+  for (;;) {
+    if (done()) return true;
+    if ([limit timeIntervalSinceNow] <= 0) return false;
+    NSEvent* event = [NSApp nextEventMatchingMask:NSAnyEventMask
+                                        untilDate:[NSDate dateWithTimeIntervalSinceNow:kStepSeconds]
+                                           inMode:NSDefaultRunLoopMode
+                                          dequeue:YES];
+    if (event) [NSApp sendEvent:event];
+    if (event && stop(event)) return true;
+  }
+}
+
+}  // namespace
+
+bool runUntil(const std::function<bool()>& done, double seconds) {
+  return dispatchUntil(
+      done, [](NSEvent*) { return false; }, seconds);
+}
+
+bool runUntilDispatched(const std::function<bool(NSEvent*)>& seen, double seconds) {
+  return dispatchUntil([] { return false; }, seen, seconds);
+}
+
+void dispatchPendingEvents() {
+  ScopedPool pool;
+  while (NSEvent* event = [NSApp nextEventMatchingMask:NSAnyEventMask
+                                             untilDate:[NSDate distantPast]
+                                                inMode:NSDefaultRunLoopMode
+                                               dequeue:YES])
+    [NSApp sendEvent:event];
+}
+
+namespace {
+
+const double kMsPerSecond = 1000.0;
+
+Display* ownDisplay() {
+  static Display* display = XOpenDisplay(nullptr);
+  return display;
+}
+
+// The X window of an application window (GNUstep's device of its window number).
+Window xWindowOf(NSWindow* window) {
+  return Window(uintptr_t([GSCurrentServer() windowDevice:[window windowNumber]]));
+}
+
+bool viewable(Window window) {
+  XWindowAttributes attributes;
+  return window && XGetWindowAttributes(ownDisplay(), window, &attributes) &&
+         attributes.map_state == IsViewable;
+}
+
+}  // namespace
+
+bool settle(NSWindow* window, double seconds) {
+  Window target = window ? xWindowOf(window) : 0;
+  NSArray* windows = [NSApp windows];
+  for (NSUInteger i = 0; !target && i < [windows count]; i++) {
+    NSWindow* w = [windows objectAtIndex:i];
+    if ([w isVisible] && viewable(xWindowOf(w))) target = xWindowOf(w);
+  }
+  if (!ownDisplay() || !target) return false;
+  platform::XPing ping(ownDisplay());
+  ping.send(target);
+  bool answered = ping.answered((long long)(seconds * kMsPerSecond), &dispatchPendingEvents);
+  dispatchPendingEvents();
+  return answered;
+}
+
+bool waitUntilShown(NSWindow* window, double seconds) {
+  NSDate* limit = [NSDate dateWithTimeIntervalSinceNow:seconds];
+  if (!ownDisplay() || !runUntil([&] { return viewable(xWindowOf(window)); }, seconds))
+    return false;
+  return settle(window, [limit timeIntervalSinceNow]);
 }
 
 Image captureView(NSView* view) {

@@ -1,5 +1,7 @@
 #include "CocoaFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 
 #include "platform/ScopedPool.h"
@@ -28,7 +30,7 @@ NSWindow* makeWindow(int width, int height) {
   NSRect frame = NSMakeRect(kWindowOrigin.x, kWindowOrigin.y, width, height);
   NSWindow* window = kttest::makeWindow(frame, nil, [KtKeyWindow class]);
   [window makeKeyAndOrderFront:nil];
-  kttest::processEvents(0.05);
+  EXPECT_TRUE(kttest::waitUntilShown(window));
   return window;
 }
 

@@ -20,6 +20,7 @@
 #include "mui/mac/MuSuperboxMac.h"
 #include "MacTestSupport.h"
 #include "testing/gui/GuiCapture.h"
+#include "testing/gui/RealInput.h"
 #include "testing/gui/TestWindow.h"
 #include "ui/FlippedViews.h"
 #include "XInput.h"
@@ -325,19 +326,21 @@ TEST_F(WidgetViews, SuperboxPopupClosesWhenTheUserSwitchesToAnotherApplication) 
   std::unique_ptr<MuDialog> d = findDialog(&owner, &box);
   d->setPosition(rfb::Point(200, 150));
   d->setShown(true);
+  NSWindow* dialogWindow = (NSWindow*)d->getNativeWindow();
   [NSApp activateIgnoringOtherApps:YES];
-  [(NSWindow*)d->getNativeWindow() makeKeyAndOrderFront:nil];
+  [dialogWindow makeKeyAndOrderFront:nil];
+  ASSERT_TRUE(kttest::waitUntilShown(dialogWindow));
+  // The X input focus, which the other application takes from it.
+  kttest::focusWindow(dialogWindow);
   box->setFocus();
-  kttest::processEvents(0.3);
   ASSERT_TRUE(box->hasFocus());
   ASSERT_TRUE([NSApp isActive]);
 
   MuDialog* popup = box->getPopup();
   box->showPopup(true);
-  kttest::processEvents(0.2);
+  ASSERT_TRUE(kttest::waitUntilShown((NSWindow*)popup->getNativeWindow()));
   ASSERT_TRUE(popup->isShown());
   // On GNUstep the AppKit-defined subtype 2 is a window resize: it is no deactivation.
-  NSWindow* dialogWindow = (NSWindow*)d->getNativeWindow();
   NSEvent* resized = [NSEvent otherEventWithType:NSAppKitDefined
                                         location:NSZeroPoint
                                    modifierFlags:0
@@ -352,14 +355,14 @@ TEST_F(WidgetViews, SuperboxPopupClosesWhenTheUserSwitchesToAnotherApplication) 
 
   OtherApplication other;
   ASSERT_TRUE(other.takeFocus());
-  kttest::processEvents(0.3);
+  EXPECT_TRUE(kttest::runUntil([&] { return ![NSApp isActive] && !popup->isShown(); }));
   EXPECT_FALSE([NSApp isActive]);
   EXPECT_FALSE(popup->isShown());
 
   d->setShown(false);
   [NSApp activateIgnoringOtherApps:YES];
   [window_ makeKeyAndOrderFront:nil];
-  kttest::processEvents(0.1);
+  EXPECT_TRUE(kttest::settle(window_));
 }
 
 TEST_F(WidgetViews, EscapeInTheFocusedFieldClosesAnOpenPopupOnly) {
