@@ -57,23 +57,10 @@ void warpTo(int x, int y) {
   Display* d = pointerDisplay();
   if (!d) return;
   XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
-  // Once the server has done the warp, the crossing and motion events exist;
-  // under load they reach the application later, so events are taken until none
-  // has come for a moment (a few seconds at most).
+  // Once the server has done the warp, the crossing and motion events exist; a
+  // ping behind them is answered once the application has read them.
   XSync(d, False);
-  kttest::processEvents(0.1);
-  const double kQuietSeconds = 0.05;
-  const int kMaxEvents = 100;
-  for (int i = 0; i < kMaxEvents; i++) {
-    ScopedPool pool;
-    NSEvent* event =
-        [NSApp nextEventMatchingMask:NSAnyEventMask
-                           untilDate:[NSDate dateWithTimeIntervalSinceNow:kQuietSeconds]
-                              inMode:NSDefaultRunLoopMode
-                             dequeue:YES];
-    if (!event) break;
-    [NSApp sendEvent:event];
-  }
+  EXPECT_TRUE(kttest::settle());
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(StaticMac, TruncatedTextPrefersItsWholeWidthOnOneLine) {
   EXPECT_EQ(NSLineBreakByTruncatingTail, [p lineBreakMode]);
   main_->setChildLayout(s, MuLayout::Fixed | MuLayout::Start, 20);
   width_ = 120;
-  show(0.2);
+  show();
   screenshot("mui_static_truncated");
 }
 
@@ -99,7 +99,7 @@ TEST_F(StaticMac, TruncatedTextShowsItsBeginningAndAnEllipsisThatFit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
     width_ = c.width;
-    show(0.1);
+    show();
     std::string shown = [[storage(s) string] UTF8String];
     if (!c.cut) {
       EXPECT_EQ(text, shown);
@@ -119,7 +119,7 @@ TEST_F(StaticMac, TruncatedTextShowsItsBeginningAndAnEllipsisThatFit) {
   EXPECT_STREQ(text, s->getLabel()) << "the label keeps the whole text";
   EXPECT_EQ(whole, s->getPreferredWidth(20));
   width_ = 120;
-  show(0.2);
+  show();
   screenshot("mui_static_truncated_ellipsis");
 }
 

@@ -61,12 +61,12 @@ Widgets::~Widgets() {
   kttest::closeWindow(window_);
 }
 
-void Widgets::show(double seconds) {
+void Widgets::show() {
   dialog_->setSize(rfb::Point(width_, height_));
   main_->setSize(rfb::Point(width_, height_));
   main_->layout();
   [[window_ contentView] setNeedsDisplay:YES];
-  kttest::processEvents(seconds);
+  EXPECT_TRUE(kttest::waitUntilShown(window_));
 }
 
 void Widgets::screenshot(const std::string& name) {

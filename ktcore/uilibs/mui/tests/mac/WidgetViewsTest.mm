@@ -53,7 +53,7 @@ protected:
   void show() {
     dialog_->setSize(rfb::Point(420, 260));
     [window_ orderFront:nil];
-    kttest::processEvents(0.2);
+    EXPECT_TRUE(kttest::waitUntilShown(window_));
   }
 
   fake::FakeToolkit toolkit_;
@@ -176,7 +176,7 @@ TEST_F(WidgetViews, SplitterDropsAHiddenPanesViewAndJoinsTheOthers) {
   EXPECT_EQ(MuCommonMac::viewOf(panes[1], true), [subviews objectAtIndex:1]);
 
   s->setPaneShown(false, 1);
-  kttest::processEvents(0.1);
+  EXPECT_TRUE(kttest::settle(window_));
   std::string shot = kttest::screenshotPath("mui_splitter");
   EXPECT_TRUE(kttest::saveWindowPng(window_, shot));
 }
@@ -257,13 +257,13 @@ TEST_F(WidgetViews, PopupWindowOpensUnderTheFieldOfARealDialog) {
   MuSlider::create(MuLayout::create(box->getPopup(), "list", MuLayout::Vertical), "s", 0);
   d->setPosition(rfb::Point(200, 150));
   d->setShown(true);
-  kttest::processEvents(0.2);
+  ASSERT_TRUE(kttest::waitUntilShown((NSWindow*)d->getNativeWindow()));
   NSTextField* field = static_cast<MuSuperboxMac*>(box)->field();
   [field setStringValue:@"w"];
   [[NSNotificationCenter defaultCenter] postNotificationName:NSControlTextDidChangeNotification
                                                       object:field];
-  kttest::processEvents(0.2);
   MuDialog* popup = box->getPopup();
+  ASSERT_TRUE(kttest::waitUntilShown((NSWindow*)popup->getNativeWindow()));
   ASSERT_TRUE(popup->isShown());
   EXPECT_STREQ("main_top_find_popup", popup->getName());
   NSWindow* popupWindow = (NSWindow*)popup->getNativeWindow();
@@ -371,7 +371,7 @@ TEST_F(WidgetViews, EscapeInTheFocusedFieldClosesAnOpenPopupOnly) {
   show();
   [window_ makeKeyAndOrderFront:nil];
   box->setFocus();
-  kttest::processEvents(0.1);
+  ASSERT_TRUE(kttest::settle(window_));
   ASSERT_TRUE(box->hasFocus());
   box->showPopup(true);
   // GNUstep's events carry X keycodes: Escape is 9, Tab 23.
