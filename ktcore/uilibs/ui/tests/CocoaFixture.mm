@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-
-#include "platform/ScopedPool.h"
 #include "testing/gui/GuiCapture.h"
+#include "testing/gui/RealInput.h"
 #include "testing/gui/SyntheticEvents.h"
 #include "testing/gui/TestWindow.h"
 
@@ -47,19 +45,10 @@ void sendMouse(NSEventType type, NSView* view, NSPoint inView) {
 
 namespace {
 
-// The test's own connection, kept for the process.
-Display* pointerDisplay() {
-  static Display* display = XOpenDisplay(nullptr);
-  return display;
-}
-
 void warpTo(int x, int y) {
-  Display* d = pointerDisplay();
-  if (!d) return;
-  XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
-  // Once the server has done the warp, the crossing and motion events exist; a
-  // ping behind them is answered once the application has read them.
-  XSync(d, False);
+  kttest::realInput().moveTo(x, y);
+  // Once the server has the move, the crossing and motion events exist; a ping
+  // behind them is answered once the application has read them.
   EXPECT_TRUE(kttest::settle());
 }
 

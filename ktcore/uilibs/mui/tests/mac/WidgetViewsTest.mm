@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-
 #include <memory>
 #include <thread>
 
@@ -23,7 +21,7 @@
 #include "testing/gui/RealInput.h"
 #include "testing/gui/TestWindow.h"
 #include "ui/FlippedViews.h"
-#include "XInput.h"
+#include "BareWindow.h"
 
 using namespace mui;
 
@@ -287,38 +285,8 @@ TEST_F(WidgetViews, PopupWindowOpensUnderTheFieldOfARealDialog) {
 
 // Another X client that takes the keyboard focus to a window of its own, as the window
 // manager does when the user switches to another application.
-const int kHoldMs = 60;
-
-class OtherApplication {
-public:
-  OtherApplication() : display_(XOpenDisplay(nullptr)), window_(0) {}
-  ~OtherApplication() {
-    if (!display_) return;
-    if (window_) XDestroyWindow(display_, window_);
-    XCloseDisplay(display_);
-  }
-  bool takeFocus() {
-    if (!display_) return false;
-    XSetWindowAttributes attributes;
-    attributes.override_redirect = True;
-    window_ =
-        XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, kSize, kSize, 0, CopyFromParent,
-                      InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
-    XSelectInput(display_, window_, StructureNotifyMask);
-    XMapWindow(display_, window_);
-    XEvent event;
-    do XWindowEvent(display_, window_, StructureNotifyMask, &event);
-    while (event.type != MapNotify);
-    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
-    XSync(display_, False);
-    return true;
-  }
-
-private:
-  static const int kSize = 8;
-  Display* display_;
-  Window window_;
-};
+const int kOtherSize = 8;
+const int kMapTimeoutMs = 30000;
 
 TEST_F(WidgetViews, SuperboxPopupClosesWhenTheUserSwitchesToAnotherApplication) {
   Owner owner;
@@ -353,8 +321,10 @@ TEST_F(WidgetViews, SuperboxPopupClosesWhenTheUserSwitchesToAnotherApplication) 
   EXPECT_FALSE(ui::AppEventFilter::dispatch(resized));
   EXPECT_TRUE(popup->isShown());
 
-  OtherApplication other;
-  ASSERT_TRUE(other.takeFocus());
+  // Another program's window, not framed, small: it takes the focus.
+  xwindow::BareWindow other(nullptr, 0, 0, kOtherSize, kOtherSize, true);
+  ASSERT_TRUE(other.map(kMapTimeoutMs));
+  other.takeFocus();
   EXPECT_TRUE(kttest::runUntil([&] { return ![NSApp isActive] && !popup->isShown(); }));
   EXPECT_FALSE([NSApp isActive]);
   EXPECT_FALSE(popup->isShown());
