@@ -14,7 +14,8 @@
 namespace xwindow {
 
 namespace {
-// Between pointer events, a little time for the program to take them in order.
+// Between events, a little time for the program to take them in order (as a
+// person's input comes: GNUstep follows focus changes a while after a key).
 const int kEventGapMs = 2;
 const int kPersonsClickMs = 60;
 
@@ -100,7 +101,10 @@ bool XInput::keySym(unsigned long keysym, unsigned mods) {
                     unsigned(Alt) == platform::XKeyboard::Alt,
                 "modifier bits");
   if (!keyboard_) return false;
-  if (keyboard_->type(keysym, mods)) return true;
+  if (keyboard_->type(keysym, mods)) {
+    sleepMs(kEventGapMs);
+    return true;
+  }
   fprintf(stderr, "XInput: cannot type keysym 0x%lx: %s\n", keysym, keyboard_->failure());
   return false;
 }

@@ -147,6 +147,10 @@ TEST_F(AppMenuBarTest, EditMenuIsValidatedOnceTheLoopRuns) {
                              bool([ui::MenuMac::nsItem(b.quitItem()) isEnabled])};
   };
   uitest::Later check(20, [&] {
+    // The enabling comes from a zero-delay timer of the loop's, which on a busy
+    // machine can come after this one.
+    EXPECT_TRUE(
+        kttest::runUntil([&] { return bool([submenu(bar->editMenu()) autoenablesItems]); }));
     before = state(*bar);
     bar.reset();
     ui::AppMenuBar made(nullptr, false, false, true);
