@@ -95,13 +95,16 @@ void endTrackingForQuit() {
 }
 
 - (id)init {
-  if ((self = [super init])) {
+  {
+    // The back end installs its own handlers while [super init] sets it up: a
+    // signal then waits for ours.
+    ui::TerminateSignalsHeld held;
+    if (!(self = [super init])) return nil;
     ui::AppLoopImpl::prepareWakeUp();
-    // [super init] set up the back end, which installs its own handlers.
     ui::AppLoopImpl::catchTerminateSignals();
-    ui::addFallbackFonts();
-    ui::readMouseSettings();
   }
+  ui::addFallbackFonts();
+  ui::readMouseSettings();
   return self;
 }
 
@@ -157,6 +160,12 @@ void endTrackingForQuit() {
 }
 
 - (void)terminate:(id)sender {
+  // Start-up runs nested run loops before the loop exists (the back end asks
+  // its daemons), which may take a signal's request: the loop takes it.
+  if (!os::AppLoop::current()) {
+    ui::AppLoopImpl::deferTerminate();
+    return;
+  }
   ui::AppDelegate* delegate = ui::AppLoopImpl::appDelegate();
   if (!delegate || delegate->shouldTerminate()) os::AppLoop::quit(0);
 }

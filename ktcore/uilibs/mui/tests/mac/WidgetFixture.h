@@ -22,8 +22,10 @@ protected:
   Widgets();
   ~Widgets() override;
 
-  // Lays the dialog out at the window's size and runs the loop until the window is on
-  // the X screen and has taken its events (a failure when it does not, in time).
+  // Lays the dialog out at the window's size.
+  void layOut();
+  // Lays it out and runs the loop until the window is on the X screen and has taken
+  // its events (a failure when it does not, in time).
   void show();
   // Writes the window into build/screenshots/<name>.png.
   void screenshot(const std::string& name);
@@ -40,6 +42,8 @@ protected:
 void addImage(const std::string& name, int width, int height, const unsigned char rgba[4]);
 
 using kttest::click;
+// A key event of one character for the window.
+NSEvent* keyEvent(NSWindow* window, NSEventType type, unichar character, unsigned modifiers);
 // A key-down and key-up of one character to the window's first responder.
 void typeKey(NSWindow* window, unichar character, unsigned modifiers);
 

@@ -61,11 +61,15 @@ Widgets::~Widgets() {
   kttest::closeWindow(window_);
 }
 
-void Widgets::show() {
+void Widgets::layOut() {
   dialog_->setSize(rfb::Point(width_, height_));
   main_->setSize(rfb::Point(width_, height_));
   main_->layout();
   [[window_ contentView] setNeedsDisplay:YES];
+}
+
+void Widgets::show() {
+  layOut();
   EXPECT_TRUE(kttest::waitUntilShown(window_));
 }
 
@@ -85,22 +89,23 @@ void addImage(const std::string& name, int width, int height, const unsigned cha
   plat::addResource(names.back().c_str(), int(files.back().size()), files.back().data());
 }
 
-void typeKey(NSWindow* window, unichar character, unsigned modifiers) {
+NSEvent* keyEvent(NSWindow* window, NSEventType type, unichar character, unsigned modifiers) {
   NSString* s = [NSString stringWithCharacters:&character length:1];
-  NSEventType types[2] = {NSKeyDown, NSKeyUp};
-  for (NSEventType type : types) {
-    NSEvent* e = [NSEvent keyEventWithType:type
-                                  location:NSZeroPoint
-                             modifierFlags:modifiers
-                                 timestamp:[[NSProcessInfo processInfo] systemUptime]
-                              windowNumber:[window windowNumber]
-                                   context:nil
-                                characters:s
-               charactersIgnoringModifiers:s
-                                 isARepeat:NO
-                                   keyCode:0];
-    [NSApp sendEvent:e];
-  }
+  return [NSEvent keyEventWithType:type
+                          location:NSZeroPoint
+                     modifierFlags:modifiers
+                         timestamp:[[NSProcessInfo processInfo] systemUptime]
+                      windowNumber:[window windowNumber]
+                           context:nil
+                        characters:s
+       charactersIgnoringModifiers:s
+                         isARepeat:NO
+                           keyCode:0];
+}
+
+void typeKey(NSWindow* window, unichar character, unsigned modifiers) {
+  [NSApp sendEvent:keyEvent(window, NSKeyDown, character, modifiers)];
+  [NSApp sendEvent:keyEvent(window, NSKeyUp, character, modifiers)];
 }
 
 }  // namespace muitest
