@@ -279,48 +279,6 @@ public:
   bool mayMove(MuDialog*, MuElement*, const rfb::Point&) override { return true; }
 };
 
-// GNUstep turns an XdndStatus client message into an AppKit-defined event that only
-// a drag in progress looks at; queued behind the input sent before it, it shows that
-// the application has taken that input.
-const long kMarkerTag = 0x40000000;  // above every X resource id
-const NSInteger kMarkerSubtype = GSAppKitDraggingStatus;
-const double kInputDeadline = 10.0;
-const double kSlice = 0.1;
-
-// Sends the marker on the application's own connection once the server has handled the
-// real input (the input's events come first on that connection), then dispatches events
-// until the marker arrives. False at the deadline.
-bool takeInputUpToMarker(NSWindow* window) {
-  static long sequence = 0;
-  kttest::realInput().sync();
-  Display* display = (Display*)[GSCurrentServer() serverDevice];
-  XEvent marker;
-  memset(&marker, 0, sizeof marker);
-  marker.xclient.type = ClientMessage;
-  marker.xclient.window = (Window)[GSCurrentServer() windowDevice:[window windowNumber]];
-  marker.xclient.message_type = XInternAtom(display, "XdndStatus", False);
-  marker.xclient.format = 32;
-  long tag = kMarkerTag | ++sequence;
-  marker.xclient.data.l[0] = tag;
-  XSendEvent(display, marker.xclient.window, False, NoEventMask, &marker);
-  XFlush(display);
-  NSDate* deadline = [NSDate dateWithTimeIntervalSinceNow:kInputDeadline];
-  while ([deadline timeIntervalSinceNow] > 0) {
-    // In slices: each call first takes what the X connection has queued, which a
-    // round trip made while waiting may have read without waking the wait.
-    NSEvent* event = [NSApp nextEventMatchingMask:NSAnyEventMask
-                                        untilDate:[NSDate dateWithTimeIntervalSinceNow:kSlice]
-                                           inMode:NSDefaultRunLoopMode
-                                          dequeue:YES];
-    if (!event) continue;
-    if ([event type] == NSAppKitDefined && [event subtype] == kMarkerSubtype &&
-        [event data1] == tag)
-      return true;
-    [NSApp sendEvent:event];
-  }
-  return false;
-}
-
 // The window's top-left corner on the X screen, as the server has it.
 NSPoint xTopLeft(NSWindow* window) {
   Display* display = (Display*)[GSCurrentServer() serverDevice];
@@ -363,7 +321,7 @@ TEST_F(DialogMac, TheWindowFollowsThePointerThroughRealDrags) {
   d->setShown(true);
   kttest::processEvents(0.1);
   NSWindow* w = (NSWindow*)d->getNativeWindow();
-  ASSERT_TRUE(takeInputUpToMarker(w));
+  kttest::takeRealInput();
   const struct {
     int dx, dy, steps;
     bool slow;
@@ -377,18 +335,14 @@ TEST_F(DialogMac, TheWindowFollowsThePointerThroughRealDrags) {
     xwindow::XInput& input = kttest::realInput();
     input.moveTo(int(start.x), int(start.y));
     input.press(1);
-    if (drag.slow) {
-      ASSERT_TRUE(takeInputUpToMarker(w));
-    }
+    if (drag.slow) kttest::takeRealInput();
     for (int i = 1; i <= drag.steps; i++) {
       input.moveTo(int(start.x) + drag.dx * i / drag.steps,
                    int(start.y) + drag.dy * i / drag.steps);
-      if (drag.slow) {
-        ASSERT_TRUE(takeInputUpToMarker(w));
-      }
+      if (drag.slow) kttest::takeRealInput();
     }
     input.release(1);
-    ASSERT_TRUE(takeInputUpToMarker(w));
+    kttest::takeRealInput();
     NSPoint after = xTopLeft(w);
     EXPECT_NEAR(before.x + drag.dx, after.x, 1);
     EXPECT_NEAR(before.y + drag.dy, after.y, 1);
