@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   g++ gobjc++
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev zlib1g-dev libexpat1-dev libpixman-1-dev
+  libpng-dev zlib1g-dev libexpat1-dev libpixman-1-dev libicu-dev
   libgnustep-base-dev libgnustep-gui-dev gnustep-back0.29-cairo
   xvfb xauth locales python3 clang-format
   libx11-dev libxtst-dev x11proto-dev

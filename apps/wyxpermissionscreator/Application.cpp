@@ -58,6 +58,8 @@ StartObserver* startObserver() { return installedObserver; }
 
 int runWindow(StartObserver* observer) {
   ui::AppLoop loop;
+  // Start-up ends here when asked to terminate meanwhile.
+  if (loop.isQuitRequested()) return loop.run();
   // Made now: its metrics take the configured ppmm.
   static mui::MuiMac toolkit;
   mui::Mui::setInstance(&toolkit);

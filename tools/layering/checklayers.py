@@ -12,7 +12,11 @@ usage: checklayers.py SOURCE_DIR
 - Tests and the test support (ktcore/testing) may use Objective-C anywhere.
 - A module includes only itself and the modules its DEPS reach (its tests also
   those of TEST_DEPS), and neither it nor its DEPS lie in a layer above it.
-- Only tests include the shared test support ("testing/...").
+- Only tests include the shared test support ("testing/..."). Its helpers for
+  one module lie in ktcore/testing/<module>/: they include only what that
+  module reaches, and only code that reaches the module includes them.
+- No code includes a header from another module's tests/ folder: helpers shared
+  between modules live in the test support.
 
 Each fault is printed as "path:line: message"; the exit status is 1 if any.
 """
@@ -139,6 +143,21 @@ def owner(parts, dir_module):
     return None, "tests" in parts
 
 
+def tests_owner(root, rel, header, modules, dir_module):
+    """The module whose tests/ folder the included header lies in, or None: named
+    from the module ("sui/tests/X.h") or reached by a relative path."""
+    segments = header.split("/")
+    if len(segments) > 2 and segments[0] in modules and "tests" in segments[1:-1]:
+        return segments[0]
+    if "/" not in header:
+        return None
+    target = os.path.normpath(os.path.join(os.path.dirname(rel), header))
+    if target.startswith(".."):
+        return None
+    name, in_tests = owner(target.split(os.sep)[:-1], dir_module)
+    return name if in_tests and os.path.exists(os.path.join(root, target)) else None
+
+
 def check_file(root, rel, parts, modules, dir_module):
     faults = []
     in_platform = parts[0] == "platform"
@@ -146,6 +165,9 @@ def check_file(root, rel, parts, modules, dir_module):
     objc_file = rel.endswith((".mm", ".m"))
     module, in_tests = owner(parts, dir_module)
     in_testing = parts[:2] == ["ktcore", TESTING_ROOT]
+    if in_testing and len(parts) > 2 and parts[2] in modules:
+        # A helper for one module's users is held to that module's tests' rules.
+        module, in_tests = parts[2], True
     allowed = None
     if module:
         declared = modules[module][1] + (modules[module][2] if in_tests else [])
@@ -169,6 +191,15 @@ def check_file(root, rel, parts, modules, dir_module):
             faults.append(where + "AppKit header %s outside the shell, toolkit and application" % header)
         if first == TESTING_ROOT and "/" in header and not (in_tests or in_testing or parts[0] == "tools"):
             faults.append(where + "only tests include the test support (%s)" % header)
+        segments = header.split("/")
+        if first == TESTING_ROOT and len(segments) > 2 and segments[1] in modules:
+            if allowed is not None and segments[1] not in allowed:
+                faults.append(where + "%s includes %s, the test support of %s, which it does not reach"
+                              % (module, header, segments[1]))
+        helper_of = tests_owner(root, rel, header, modules, dir_module)
+        if helper_of and helper_of != module:
+            faults.append(where + "includes %s from the tests of %s; helpers shared between "
+                          "modules live in ktcore/%s/" % (header, helper_of, TESTING_ROOT))
         if allowed is not None and first in modules and first not in allowed:
             if LAYER.get(first, -1) > LAYER.get(module, -1):
                 faults.append(where + "%s includes %s of a higher layer" % (module, header))

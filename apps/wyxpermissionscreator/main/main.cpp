@@ -14,6 +14,7 @@
 #include "os/initProcess.h"
 #include "plat/Exception.h"
 #include "plat/LogSrc.h"
+#include "ui/AppLoop.h"
 
 static plat::TranslationsInit platTranslations;
 static wyxpermissionscreator::TranslationsInit appTranslations;
@@ -26,8 +27,16 @@ static screenrecorder::TranslationsInit screenrecorderTranslations;
 
 static plat::LogSrc vlog("wyxpermissionscreator");
 
+// A terminate signal from here on waits for the loop, which quits as it is
+// made. Run by the loader before any library's initialisers, which take some
+// 40 ms before main; only the mapping of the libraries comes earlier.
+static void catchTerminateSignals() { ui::AppLoopImpl::catchTerminateSignals(); }
+__attribute__((section(".preinit_array"),
+               used)) static void (*const kCatchEarly)() = catchTerminateSignals;
+
 int main(int argc, char** argv) {
-  // First: Foundation must never meet the raw argument and environment bytes.
+  // Before Foundation is used: it must never meet the raw argument and
+  // environment bytes.
   os::initProcess(argc, argv);
   try {
     wyxpermissionscreator::prepareProcess(argv);

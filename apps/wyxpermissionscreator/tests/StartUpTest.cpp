@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ProgramFixture.h"
+#include "testing/FullFileSystem.h"
 
 namespace {
 
@@ -270,6 +271,64 @@ TEST_F(StartUp, FileLogGetsBannerAndLinesAndIsRotatedOnTheNextStart) {
     pclose(ls);
   }
   EXPECT_TRUE(matches(listing, "wyxpermissionscreator\\.log\\.[0-9]{14}\n")) << listing;
+}
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+const std::vector<std::string> kHelpWithFileLog = {"-Log=*:file:100", "-help"};
+const char kLogUnderHome[] = "/Library/Logs/wyx/wyxpermissionscreator.log";
+
+// A link at the log's path could put the log anywhere the user may write: it
+// is refused once and start-up goes on; a log made afresh is the user's alone.
+TEST_F(StartUp, LinkAtTheLogPathIsRefusedAndANewLogIsOwnerOnly) {
+  const std::string logFile = home() + kLogUnderHome;
+  const std::string outside = root() + "/outside/elsewhere.log";
+  makeDirs(logFile.substr(0, logFile.rfind('/')));
+  makeDirs(root() + "/outside");
+  ASSERT_EQ(symlink(outside.c_str(), logFile.c_str()), 0);
+  Result r = run(kHelpWithFileLog);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(
+      count(r.err, "\"" + logFile + "\" is a symbolic link; the log is not written through it"), 1u)
+      << r.err;
+  EXPECT_NE(r.out.find(kUsageStart), std::string::npos) << r.out;
+  struct stat st;
+  EXPECT_NE(lstat(outside.c_str(), &st), 0) << "the log went through the link";
+  ASSERT_EQ(lstat(logFile.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+  ASSERT_EQ(unlink(logFile.c_str()), 0);
+  r = run(kHelpWithFileLog);
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(lstat(logFile.c_str(), &st), 0) << r.err;
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_NE(readFile(logFile).find(kProductLineStart), std::string::npos);
+}
+
+// Log lines that find no room are not lost without a word: said once, and
+// the program goes on.
+TEST_F(StartUp, FullDiskUnderTheLogIsToldOnce) {
+  const std::string fullHome = root() + "/fullhome";
+  makeDirs(fullHome);
+  struct stat owner;
+  ASSERT_EQ(stat(home().c_str(), &owner), 0);
+  kttest::FullFileSystem disk(fullHome, owner.st_uid, owner.st_gid);
+  if (!disk.available()) GTEST_SKIP() << disk.why();
+  disk.fill();
+  ASSERT_TRUE(disk.available()) << disk.why();
+  Result r = run(kHelpWithFileLog, {{"HOME", fullHome}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(kUsageStart), std::string::npos) << r.out;
+  EXPECT_EQ(count(r.err, "Error writing log file " + fullHome + kLogUnderHome +
+                             " (fflush): No space left on device; logging there stops\n"),
+            1u)
+      << r.err;
+  EXPECT_EQ(count(r.err, "Error writing"), 1u) << r.err;
 }
 
 // The line is the error a bad value in the preference file gives; start-up

@@ -1,7 +1,9 @@
 #include "ktutil/help.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "ktutil/VersionInfo.h"
 #include "plat/Configuration.h"
@@ -28,6 +30,11 @@ void printUsageAndExit(int mode, plat::Configuration* conf) {
   } else {
     printBanner();
     orGlobal(conf).printUsage(mode == HelpAll, true);
+  }
+  // Help sent to a file must not end short with a status that says it is whole.
+  if (fflush(stdout) != 0 || ferror(stdout)) {
+    fprintf(stderr, "Error writing the help to standard output: %s\n", std::strerror(errno));
+    std::exit(EXIT_FAILURE);
   }
   std::exit(EXIT_SUCCESS);
 }

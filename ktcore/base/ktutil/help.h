@@ -11,7 +11,8 @@ namespace ktutil {
 
 enum HelpMode { HelpPlain = 0, HelpAll = 1, HelpXml = 2 };
 
-// conf null: "Global". Exits with status 0.
+// conf null: "Global". Exits with status 0, or 1 when the help could not be
+// written whole.
 [[noreturn]] void printUsageAndExit(int mode, plat::Configuration* conf);
 void printBanner();
 void printXmlConfig(plat::Configuration* conf);

@@ -1,9 +1,11 @@
 #include "plat/LogDestFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
@@ -32,6 +34,8 @@ const int kMaxUniqueTries = 99;
 const int kStampDigits = 14;  // YYYYMMDDhhmmss
 const char kOpenErrorSource[] = "LogDestFile: Error opening log file";
 const char kResetColour[] = "0";
+// Owner-only, like the private directories the log lives in.
+const int kLogPerm = 0600;
 
 struct LevelStyle {
   int minLevel;  // the style holds from this level up
@@ -80,11 +84,31 @@ bool isRotatedName(const char* entry, const char* base) {
   return *p == '\0';
 }
 
-// Only regular files are logs: a folder or a device (LogFile=/dev/null) at
-// the log path, or named like a rotated log, is never moved or removed.
+// Only regular files are logs: a folder, a device (LogFile=/dev/null) or a
+// link at the log path, or named like a rotated log, is never moved or
+// removed.
 bool isRegularFile(const char* path) {
   struct stat st;
-  return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+  return lstat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isLink(const char* path) {
+  struct stat st;
+  return lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Never through a link at the path, which could put the log anywhere the
+// user can write: a new file is made exclusively, and an existing one (a log
+// that could not be moved aside, a pipe, a device) is appended to.
+FILE* openLog(const char* path) {
+  const int oflags = O_WRONLY | O_NOFOLLOW | O_NOCTTY;
+  FILE* fp = fopenCloexec(path, oflags | O_CREAT | O_EXCL, "w", kLogPerm);
+  if (!fp && errno == EEXIST) fp = fopenCloexec(path, oflags | O_APPEND, "a", kLogPerm);
+  if (fp) return fp;
+  int err = errno;
+  if (isLink(path))
+    throw Exception(0, "\"%s\" is a symbolic link; the log is not written through it", path);
+  throw SystemExceptionFmt("Error opening \"%s\"", err, path);
 }
 
 // LogKeepDays days before now; a span beyond 64 bits keeps everything.
@@ -140,6 +164,7 @@ LogDestFile::LogDestFile(const char* name, const char* programName, FILE* stream
       hostName_(os::getLocalHostName()),
       stream_(stream, false),
       stopped_(false),
+      givenUp_(false),
       sizeLimit_(0),
       limitCallback_(nullptr),
       bannerWritten_(false),
@@ -149,11 +174,7 @@ LogDestFile::LogDestFile(const char* name, const char* programName, FILE* stream
 
 LogDestFile::~LogDestFile() {
   MutexLocker lock(mutex_);
-  try {
-    stream_.reset(nullptr, false);
-  } catch (...) {
-    // A log destination has nowhere left to report its own close failure.
-  }
+  closeStream("Error closing log file: %s\n");
 }
 
 int LogDestFile::priorityOf(int level) { return styleOf(level).priority; }
@@ -167,41 +188,60 @@ bool LogDestFile::isReady() {
 
 void LogDestFile::write(int level, const char* source, const char* text) {
   MutexLocker lock(mutex_);
-  if (stopped_) return;
+  if (stopped_ || givenUp_) return;
   if (!stream_.isOpen() && !open()) return;
   writeLine(level, source, text);
 }
 
-void LogDestFile::writeBanner() {
+// The first failure of a line's writes, with its errno as it was then.
+struct LogDestFile::WriteCheck {
+  const char* failed = nullptr;
+  int err = 0;
+  void operator()(bool ok, const char* operation) {
+    if (ok || failed) return;
+    failed = operation;
+    err = errno;
+  }
+};
+
+void LogDestFile::writeBanner(WriteCheck& check) {
   const String& banner = bannerText();
   if (banner.isNull() || bannerWritten_) return;
   DString copy;
   copy.append(banner.c_str());
   copy.wrap(kBannerWidth, 0);
-  fputs(copy.c_str(), stream_.get());
-  fputs("\n", stream_.get());
+  check(fputs(copy.c_str(), stream_.get()) >= 0, "fputs");
+  check(fputs("\n", stream_.get()) >= 0, "fputs");
   bannerWritten_ = true;
 }
 
 void LogDestFile::writeLine(int level, const char* source, const char* text) {
   FILE* fp = stream_.get();
-  writeBanner();
+  WriteCheck check;
+  writeBanner(check);
   if (colour_) setTerminalColour(fp, colourOf(level), false);
   Ticks t = now();
   if (compactLog.getValue()) {
     struct tm local;
     toLocalTm(local, t);
     int ms = int((t / kTicksPerMs) % 1000);
-    fprintf(fp, "%02d:%02d:%02d.%03d %s: %s\n", local.tm_hour, local.tm_min, local.tm_sec, ms,
-            source, text);
+    check(fprintf(fp, "%02d:%02d:%02d.%03d %s: %s\n", local.tm_hour, local.tm_min, local.tm_sec, ms,
+                  source, text) >= 0,
+          "fprintf");
   } else {
     formatIsoTime(timestamp_, t, true);
-    fprintf(fp, "<%d> %s %s %s[%lld]: %s: %s\n", priorityOf(level), timestamp_.c_str(),
-            hostName_.isNull() ? "" : hostName_.c_str(), programName_.c_str(), (long long)getpid(),
-            source, text);
+    check(fprintf(fp, "<%d> %s %s %s[%lld]: %s: %s\n", priorityOf(level), timestamp_.c_str(),
+                  hostName_.isNull() ? "" : hostName_.c_str(), programName_.c_str(),
+                  (long long)getpid(), source, text) >= 0,
+          "fprintf");
   }
   if (colour_) setTerminalColour(fp, kResetColour, false);
-  fflush(fp);
+  check(fflush(fp) == 0, "fflush");
+  check(!ferror(fp), "fflush");
+  if (check.failed) {
+    giveUpWriting(check.failed, check.err);
+    return;
+  }
   if (sizeLimit_ <= 0) return;
   int64_t size = 0;
   try {
@@ -215,6 +255,23 @@ void LogDestFile::writeLine(int level, const char* source, const char* text) {
   if (limitCallback_) limitCallback_->limitReached();
 }
 
+// Said once: the lines that follow would fail alike, and the other
+// destinations go on. The stream's pending bytes cannot be delivered, so its
+// close fails too and is not reported again.
+void LogDestFile::giveUpWriting(const char* operation, int err) {
+  char why[Exception::kTextSize];
+  if (!getErrorText(err, why, sizeof(why))) snprintf(why, sizeof(why), "error %d", err);
+  const char* what = fileName_.isNull() ? getName() : fileName_.c_str();
+  fprintf(stderr, "Error writing log file %s (%s): %s; logging there stops\n", what, operation,
+          why);
+  fflush(stderr);
+  givenUp_ = true;
+  try {
+    stream_.reset(nullptr, false);
+  } catch (const Exception&) {
+  }
+}
+
 void LogDestFile::closeStream(const char* what) {
   try {
     stream_.reset(nullptr, false);
@@ -226,6 +283,7 @@ void LogDestFile::closeStream(const char* what) {
 
 bool LogDestFile::open() {
   if (fileName_.isNull() || fileName_.empty()) return false;
+  bool linkAtPath = false;
   try {
     openFile(fileName_.c_str());
   } catch (const Exception& first) {
@@ -233,6 +291,8 @@ bool LogDestFile::open() {
     formatExceptionText(buf, first);
     fprintf(stderr, "Error opening log file: %s\n", buf);
     fflush(stderr);
+    // Retrying would refuse the link again with every line.
+    linkAtPath = isLink(fileName_.c_str());
     if (logFile.getPriority() > 0 || logDir.getPriority() > 0) {
       DString fallback = logPath(logDir.getValueStrAt(0).c_str(), logFile.getValueStrAt(0).c_str());
       fprintf(stderr, "Reverting to default log file %s\n", fallback.c_str());
@@ -247,21 +307,20 @@ bool LogDestFile::open() {
       }
     }
   }
+  if (!stream_.isOpen() && linkAtPath) givenUp_ = true;
   if (stream_.isOpen() && redirectStderr) dup2(fileno(stream_.get()), STDERR_FILENO);
   return stream_.isOpen();
 }
 
 void LogDestFile::openFile(const char* path) {
   mkDirRecursive(dirName(path).c_str(), true, false);
-  bool moved = rotateLogs(path);
+  rotateLogs(path);
   stopped_ = false;
-  // A log that could not be moved aside is kept and appended to.
-  int flags = FilePtr::FlagCreate | (moved ? FilePtr::FlagTruncate : FilePtr::FlagAppend);
-  stream_.open(path, FilePtr::ModeWrite, flags);
+  stream_.reset(openLog(path), true);
   bannerWritten_ = false;
 }
 
-bool LogDestFile::rotateLogs(const char* path) {
+void LogDestFile::rotateLogs(const char* path) {
   String dir = dirName(path);
   String base = baseName(path);
   try {
@@ -276,20 +335,18 @@ bool LogDestFile::rotateLogs(const char* path) {
   }
   String target;
   try {
-    if (!fileExists(path) || !isRegularFile(path)) return true;
+    if (!isRegularFile(path)) return;
     struct tm local;
     toLocalTm(local, fileGetTime(path));
     DString name("%s.%04d%02d%02d%02d%02d%02d", base.c_str(), local.tm_year + 1900,
                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     target = uniqueFileName(dir.c_str(), name.c_str(), "(", ")", kMaxUniqueTries);
     fileRename(path, target.c_str());
-    return true;
   } catch (const Exception& e) {
     char buf[Exception::kTextSize];
     fprintf(stderr, "Could not move log file %s aside, appending to it: %s\n", path,
             formatExceptionText(buf, e));
     fflush(stderr);
-    return false;
   }
 }
 
@@ -300,6 +357,7 @@ void LogDestFile::setFileName(const char* path) {
   if (same) return;
   closeStream("Error closing log file: %s\n");
   fileName_ = String(path);
+  givenUp_ = false;
   bannerWritten_ = false;
   colour_ = false;
 }

@@ -1,6 +1,9 @@
 // Log destinations over a C stdio stream: "stderr" (standard error, with
 // colours on a colour terminal) and "file" (the log file named by LogDir and
-// LogFile, rotated aside when it is opened and expired after LogKeepDays).
+// LogFile, owner-only and never opened through a link, rotated aside when it
+// is opened and expired after LogKeepDays). A destination whose write fails
+// says so once on standard error and writes nothing more until its file
+// changes.
 #ifndef PLAT_LOGDESTFILE_H
 #define PLAT_LOGDESTFILE_H
 
@@ -55,12 +58,14 @@ public:
   static const char* colourOf(int level);
 
 private:
+  struct WriteCheck;
+
   bool open();
   void openFile(const char* path);
-  // True when the old file is out of the way (moved aside or never there).
-  bool rotateLogs(const char* path);
+  void rotateLogs(const char* path);
   void writeLine(int level, const char* source, const char* text);
-  void writeBanner();
+  void writeBanner(WriteCheck& check);
+  void giveUpWriting(const char* operation, int err);
   void closeStream(const char* what);
 
   String programName_;
@@ -70,6 +75,9 @@ private:
   DString timestamp_;
   FilePtr stream_;
   bool stopped_;
+  // A failed write or a link at the path: nothing is written until the name
+  // changes.
+  bool givenUp_;
   int64_t sizeLimit_;
   LimitCallback* limitCallback_;
   bool bannerWritten_;

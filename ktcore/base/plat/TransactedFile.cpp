@@ -41,10 +41,13 @@ TransactedFile::~TransactedFile() {
 }
 
 // The stream is let go before fclose, so a failing close cannot leave it to
-// be closed a second time by the destructor.
+// be closed a second time by the destructor. A write that failed earlier has
+// dropped its bytes, and a later flush succeeds: only the error flag still
+// tells that the file is short.
 void TransactedFile::commit() {
   if (!fp) return;
   flush();
+  if (ferror(fp)) throw Exception(0, "Error writing \"%s\": a write to it failed", tmpPath.c_str());
   FILE* f = fp;
   fp = nullptr;
   if (fclose(f) != 0) throw StdlibException("fclose");

@@ -50,6 +50,10 @@ const char* entityFor(char c) {
   return nullptr;
 }
 
+// A reader normalises a raw tab, line feed or carriage return in an attribute
+// to a space, so every control character is written as a reference.
+bool needsReference(char c) { return (unsigned char)c < 0x20; }
+
 int decimal(const char* text) { return int(std::strtol(text, nullptr, 10)); }
 
 int decimalOr(const char* text, int def) { return text ? decimal(text) : def; }
@@ -125,9 +129,12 @@ void XmlConfig::Writer::writeEscaped(const char* text) {
   const char* run = valid.c_str();
   for (const char* p = run; *p; ++p) {
     const char* entity = entityFor(*p);
-    if (!entity) continue;
+    if (!entity && !needsReference(*p)) continue;
     out.writeText(run, int(p - run));
-    out.writeText(entity);
+    if (entity)
+      out.writeText(entity);
+    else
+      out.printf("&#%d;", int(*p));
     run = p + 1;
   }
   out.writeText(run);

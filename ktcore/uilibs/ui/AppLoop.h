@@ -6,6 +6,8 @@
 #include "os/AppLoop.h"
 #include "os/AppLoopImpl.h"
 
+#include <signal.h>
+
 namespace ui {
 
 class AppDelegate;
@@ -38,18 +40,38 @@ public:
   // it is made, on the main thread.
   static void prepareWakeUp();
   // Makes SIGTERM and SIGINT a terminate request that the loop's thread takes
-  // from the wake-up pipe. GNUstep's X11 back end sends terminate: from the
-  // signal handler itself, which can break the heap of whatever it interrupts.
-  // The application object calls it once the back end is set up.
+  // from the wake-up pipe; one taken before the loop exists waits for it, which
+  // then quits as soon as it is made. GNUstep's X11 back end sends terminate:
+  // from the signal handler itself, which can break the heap of whatever it
+  // interrupts. main calls it first, so that start-up is never ended half-way;
+  // the application object again, once the back end has installed its own.
   static void catchTerminateSignals();
+  // Set by the application object for a terminate request made before the
+  // loop exists.
+  static void deferTerminate();
   // True from stop until the application object has taken the quit request.
   static bool quitPending();
   // Called by the application object when it takes the quit request.
   static void quitTaken();
 };
 
+// Holds SIGTERM and SIGINT on the calling thread while it lasts (those not held
+// already): they are taken once it ends, by the handlers in place then.
+class TerminateSignalsHeld {
+public:
+  TerminateSignalsHeld();
+  ~TerminateSignalsHeld();
+  TerminateSignalsHeld(const TerminateSignalsHeld&) = delete;
+  TerminateSignalsHeld& operator=(const TerminateSignalsHeld&) = delete;
+
+private:
+  sigset_t held_;
+};
+
 class AppLoop : public os::AppLoop {
 public:
+  // Quits at once when a terminate request came before it (run then returns
+  // without entering the loop).
   AppLoop();
   ~AppLoop() override;
 

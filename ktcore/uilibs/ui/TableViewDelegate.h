@@ -4,9 +4,11 @@
 #define UI_TABLEVIEWDELEGATE_H
 
 #ifdef __OBJC__
+#import <AppKit/NSTableView.h>
 #import <Foundation/NSObject.h>
 
 @class NSArray;
+@class NSEvent;
 @class NSIndexSet;
 @class NSString;
 @class NSTableColumn;
@@ -65,13 +67,24 @@ private:
   // The last selection the rule let stand, where a refused change goes back to.
   NSIndexSet* accepted_;
   BOOL settling_;
+  // The key the table is handling, told by the table itself.
+  NSEvent* key_;
 }
 // The selection rule: the proposal as a whole, or the table's current selection.
 - (NSIndexSet*)tableView:(NSTableView*)table
     selectionIndexesForProposedSelection:(NSIndexSet*)proposed;
+// The key event the table is handling (nil when none); answers the one it replaces.
+- (NSEvent*)exchangeKey:(NSEvent*)key;
 @end
 
 @interface TableViewDelegateHorOC : TableViewDelegateOC
+@end
+
+// A table that tells its delegate bridge which key it handles, however the key was
+// delivered (the application's current event is another one when a key is handed to
+// the window or the table directly): the selection rule passes over refused rows in
+// the key's direction. Tables judged by the bridge are of this class.
+@interface TableViewOC : NSTableView
 @end
 #endif
 

@@ -10,8 +10,8 @@
 #include "plat/ConfigParameter.h"
 #include "plat/Configuration.h"
 #include "smisc/PermissionsControl.h"
-#include "sui/tests/AddDialogSupport.h"
-#include "sui/tests/FakeSchemeEditor.h"
+#include "testing/sui/AddDialogSupport.h"
+#include "testing/sui/FakeSchemeEditor.h"
 #include "testing/useEnglish.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "plat/Configuration.h"
 #include "smisc/PermissionsControl.h"
 #include "smisc/PermissionsSchemeSystemAuth.h"
-#include "sui/tests/FakeSchemeEditor.h"
-#include "sysauth/tests/TableResolver.h"
+#include "testing/sui/FakeSchemeEditor.h"
+#include "testing/sysauth/TableResolver.h"
 
 namespace {
 

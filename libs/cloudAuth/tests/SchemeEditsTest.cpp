@@ -17,8 +17,8 @@
 #include "smisc/PermissionsControl.h"
 #include "smisc/PermissionsSchemeSystemAuth.h"
 #include "sui/PermissionPresets.h"
-#include "sui/tests/EditorPanel.h"
-#include "sysauth/tests/TableResolver.h"
+#include "testing/sui/EditorPanel.h"
+#include "testing/sysauth/TableResolver.h"
 #include "testing/PermissionLetters.h"
 
 using mui::fake::FakeCheck;

@@ -10,8 +10,8 @@
 #include "plat/Configuration.h"
 #include "smisc/NameResolverSystemAuth.h"
 #include "smisc/PermissionsControl.h"
-#include "sui/tests/FakeSchemeEditor.h"
-#include "sysauth/tests/TableResolver.h"
+#include "testing/sui/FakeSchemeEditor.h"
+#include "testing/sysauth/TableResolver.h"
 
 using sysauth::SecurityPrincipal;
 

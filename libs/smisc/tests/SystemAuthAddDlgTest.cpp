@@ -12,9 +12,9 @@
 #include "plat/Configuration.h"
 #include "smisc/PermissionsControl.h"
 #include "smisc/PermissionsSchemeSystemAuth.h"
-#include "sui/tests/AddDialogSupport.h"
-#include "sui/tests/FakeSchemeEditor.h"
-#include "sysauth/tests/TableResolver.h"
+#include "testing/sui/AddDialogSupport.h"
+#include "testing/sui/FakeSchemeEditor.h"
+#include "testing/sysauth/TableResolver.h"
 #include "testing/useEnglish.h"
 
 using mui::fake::FakeChoice;

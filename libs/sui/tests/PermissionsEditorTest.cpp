@@ -16,7 +16,7 @@
 #include "mui/MuStatic.h"
 #include "plat/Exception.h"
 #include "sui/PermissionPresets.h"
-#include "sui/tests/EditorPanel.h"
+#include "testing/sui/EditorPanel.h"
 #include "testing/PermissionLetters.h"
 
 using mui::fake::FakeCheck;

@@ -1,10 +1,18 @@
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
 #include <string>
+#include <vector>
 
 #include "plat/fileOps.h"
+#include "testing/FullFileSystem.h"
 #include "testing/files.h"
 #include "plat/BoolParameter.h"
 #include "plat/Configuration.h"
@@ -13,6 +21,7 @@
 #include "plat/IntParameter.h"
 #include "plat/ParameterAlias.h"
 #include "plat/StringParameter.h"
+#include "plat/TransactedFile.h"
 #include "plat/configFile.h"
 #include "rdr/MemInStream.h"
 #include "rdr/MemOutStream.h"
@@ -257,6 +266,76 @@ TEST_F(FileConfigTest, AFailedRewriteLeavesTheOldFile) {
   EXPECT_THROW(FileConfig::setValue(path.c_str(), "bad=name", "x", 0), Exception);
   EXPECT_EQ("keep=1\n", readFile(path));
   EXPECT_FALSE(pathExists((path + ".tmp").c_str()));
+}
+
+// A rewrite that runs out of room, in the stream's buffer or when it is
+// committed, must never put a short file in place of the good one.
+const std::string kGood = "Permissions=alice:f\n";
+
+std::vector<std::string> valuesThatDoNotFit() {
+  return {"bob:dv,carol:f,dave:v", std::string(256 * 1024, 'v')};
+}
+
+// 0 when every rewrite failed and left the good file; else what went wrong.
+int rewritesKeepTheGoodFile(const std::string& path) {
+  int fault = 0;
+  for (const std::string& value : valuesThatDoNotFit()) {
+    try {
+      FileConfig::setValue(path.c_str(), "Permissions", value.c_str(), 0);
+      fault |= 1;
+    } catch (const Exception&) {
+    }
+    if (readFile(path) != kGood) fault |= 2;
+    if (pathExists((path + ".tmp").c_str())) fault |= 4;
+  }
+  // Written straight into a transacted file whose writer does not look at what
+  // its writes return.
+  {
+    TransactedFile file(path.c_str(), 0);
+    if (fputs(valuesThatDoNotFit().back().c_str(), file.get()) >= 0) fault |= 8;
+    try {
+      file.commit();
+      fault |= 1;
+    } catch (const Exception&) {
+    }
+  }
+  if (readFile(path) != kGood) fault |= 2;
+  if (pathExists((path + ".tmp").c_str())) fault |= 4;
+  return fault;
+}
+
+TEST(FileConfigWithoutRoom, FullFileSystemKeepsTheGoodFile) {
+  TempDir tmp;
+  std::string dir = tmp / "small";
+  ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+  kttest::FullFileSystem small(dir, geteuid(), getegid());
+  if (!small.available()) GTEST_SKIP() << small.why();
+  std::string path = dir + "/conf";
+  FileConfig::setValue(path.c_str(), "Permissions", "alice:f", 0);
+  ASSERT_EQ(readFile(path), kGood);
+  small.fill();
+  ASSERT_TRUE(small.available()) << small.why();
+  EXPECT_EQ(rewritesKeepTheGoodFile(path), 0);
+}
+
+// Where no file system can be mounted: the size limit fails writes alike.
+TEST(FileConfigWithoutRoom, FileSizeLimitKeepsTheGoodFile) {
+  TempDir tmp;
+  std::string path = tmp / "conf";
+  writeFile(path, kGood);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {rlim_t(kGood.size()), rlim_t(kGood.size())};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(100);
+    _exit(rewritesKeepTheGoodFile(path));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a rewrite succeeded, 2: the file changed, 4: the "
+                                       "temporary file stayed, 8: a write found room";
 }
 
 }  // namespace

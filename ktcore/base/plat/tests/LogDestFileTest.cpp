@@ -338,6 +338,124 @@ TEST_F(LogFiles, PipeAtTheLogPathIsWrittenInPlace) {
   EXPECT_EQ(entries(tmp.path()), std::set<std::string>{"pipe.log"});
 }
 
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+std::string linkTarget(const std::string& path) {
+  char buf[4096];
+  ssize_t n = readlink(path.c_str(), buf, sizeof(buf));
+  return n < 0 ? std::string() : std::string(buf, size_t(n));
+}
+
+// The descriptor of this process open on path, or -1.
+int descriptorOn(const std::string& path) {
+  os::DirEnum fds("/proc/self/fd");
+  while (const char* name = fds.next()) {
+    if (linkTarget(std::string("/proc/self/fd/") + name) == path) return atoi(name);
+  }
+  return -1;
+}
+
+// A link where the log should be could put it anywhere the user may write:
+// it is neither written through nor moved aside, and the refusal is said once.
+TEST_F(LogFiles, LinkAtTheLogPathIsNeverWrittenThroughOrMoved) {
+  std::string outside = tmp / "outside";
+  ASSERT_EQ(mkdir(outside.c_str(), 0700), 0);
+  writeFile(outside + "/mine.txt", "mine\n");
+  plat::fileSetTime((outside + "/mine.txt").c_str(), at(2024, 1, 2, 3, 4, 5));
+  struct Case {
+    const char* name;
+    std::string target;
+  } cases[] = {
+      {"dangling", outside + "/new.log"},
+      {"to a file of the user's", outside + "/mine.txt"},
+      {"to a directory", outside},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dir = tmp / "logs";
+    ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    std::string path = dir + "/app.log";
+    ASSERT_EQ(symlink(c.target.c_str(), path.c_str()), 0);
+    StderrCapture err(tmp / "stderr");
+    {
+      LogDestFile dest("link", "prog", nullptr);
+      dest.setFileName(path.c_str());
+      for (int i = 0; i < 3; ++i) dest.write(0, "S", "must not land outside");
+      EXPECT_TRUE(dest.isReady());
+    }
+    std::string said = err.text();
+    EXPECT_EQ(count(said, "\"" + path + "\" is a symbolic link; the log is not written through it"),
+              1u)
+        << said;
+    EXPECT_EQ(linkTarget(path), c.target);
+    EXPECT_EQ(entries(dir), std::set<std::string>{"app.log"});
+    EXPECT_EQ(entries(outside), (std::set<std::string>{"mine.txt"}));
+    EXPECT_EQ(readFile(outside + "/mine.txt"), "mine\n");
+  }
+}
+
+TEST_F(LogFiles, NewLogIsOwnerOnly) {
+  mode_t saved = umask(0);
+  {
+    LogDestFile dest("private", "prog", nullptr);
+    dest.setFileName((tmp / "private.log").c_str());
+    dest.write(0, "S", "for the owner");
+  }
+  umask(saved);
+  EXPECT_EQ(kttest::modeOf(tmp / "private.log"), mode_t(0600));
+}
+
+// The lines after a failed write would fail alike: said once, with the
+// operation, the path and the system's reason, and the destination stops
+// until it is given another file.
+TEST_F(LogFiles, FailedWriteIsToldOnceAndStopsTheDestination) {
+  const std::string full = "/dev/full";
+  if (access(full.c_str(), W_OK) != 0) GTEST_SKIP() << "no writable /dev/full";
+  StderrCapture err(tmp / "stderr");
+  LogDestFile dest("full", "prog", nullptr);
+  dest.setFileName(full.c_str());
+  for (int i = 0; i < 3; ++i) dest.write(0, "S", "lost for want of room");
+  FILE* stream = fopen(full.c_str(), "w");
+  ASSERT_NE(stream, nullptr);
+  {
+    LogDestFile onStream("fullstream", "prog", stream);
+    for (int i = 0; i < 3; ++i) onStream.write(0, "S", "lost too");
+  }
+  fclose(stream);
+  std::string path = tmp / "room.log";
+  dest.setFileName(path.c_str());
+  dest.write(0, "S", "room again");
+  std::string said = err.text();
+  const std::string why = "(fflush): No space left on device; logging there stops\n";
+  EXPECT_EQ(count(said, "Error writing log file /dev/full " + why), 1u) << said;
+  EXPECT_EQ(count(said, "Error writing log file fullstream " + why), 1u) << said;
+  EXPECT_EQ(count(said, "Error writing"), 2u) << said;
+  EXPECT_NE(readFile(path).find("S: room again\n"), std::string::npos);
+}
+
+// At exit a log has nowhere to go but standard error, which still hears of a
+// failed close.
+TEST_F(LogFiles, CloseFailureIsToldOnStandardError) {
+  std::string path = tmp / "closing.log";
+  StderrCapture err(tmp / "stderr");
+  {
+    LogDestFile dest("closing", "prog", nullptr);
+    dest.setFileName(path.c_str());
+    dest.write(0, "S", "open");
+    // The descriptor closed behind the stream's back makes its close fail.
+    int fd = descriptorOn(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+  }
+  std::string said = err.text();
+  EXPECT_NE(said.find("Error closing log file: "), std::string::npos) << said;
+}
+
 TEST_F(LogFiles, RedirectedStandardErrorLandsInTheLog) {
   std::string path = tmp / "redirect.log";
   pid_t pid = fork();

@@ -1,6 +1,9 @@
+#include <expat.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "loc/LocaleSetter.h"
 #include "plat/BinaryParameter.h"
@@ -110,6 +113,65 @@ TEST(XmlConfigWriter, FilterLeavesParametersOut) {
   std::string doc = write(conf, false, false, &filter);
   EXPECT_NE(doc.find("name=\"i\""), std::string::npos);
   EXPECT_EQ(doc.find("name=\"b\""), std::string::npos);
+}
+
+// The data attributes of the value elements as an XML reader of its own
+// sees them, after its attribute normalisation.
+std::vector<std::string> valuesAsExpatReads(const std::string& doc, std::string* error) {
+  std::vector<std::string> values;
+  XML_Parser parser = XML_ParserCreate("UTF-8");
+  XML_SetUserData(parser, &values);
+  XML_SetStartElementHandler(parser, [](void* data, const XML_Char* name, const XML_Char** atts) {
+    if (std::strcmp(name, "value") != 0) return;
+    for (const XML_Char** a = atts; *a; a += 2) {
+      if (std::strcmp(a[0], "data") == 0)
+        static_cast<std::vector<std::string>*>(data)->push_back(a[1]);
+    }
+  });
+  if (XML_Parse(parser, doc.data(), int(doc.size()), XML_TRUE) != XML_STATUS_OK)
+    *error = XML_ErrorString(XML_GetErrorCode(parser));
+  XML_ParserFree(parser);
+  return values;
+}
+
+TEST(XmlConfigWriter, EveryValueReadsBackExactlyInAnotherReader) {
+  const std::vector<std::string> stored = {
+      "line\nfeed",
+      "\n",
+      "cr\r\nlf",
+      "tab\tbetween",
+      "  two  spaces  ",
+      "q\"uote's",
+      "a&b<c>d&amp;",
+      "Gr\u00fc\u00dfe \u65e5\u672c \U0001f511",
+      "",
+      "]]> and \x7f",
+  };
+  Configuration conf("Values");
+  plat::StringParameter param("Text", "a text", "", false, &conf);
+  for (size_t i = 0; i < stored.size(); ++i) param.setParam(stored[i].c_str(), int(i));
+  std::string doc = write(conf);
+  std::string error;
+  EXPECT_EQ(valuesAsExpatReads(doc, &error), stored) << doc;
+  EXPECT_EQ(error, "");
+  EXPECT_NE(doc.find("<value data=\"line&#10;feed\" priority=\"0\"/>"), std::string::npos) << doc;
+
+  Configuration back("Back");
+  XmlConfig::read(back, doc.c_str(), nullptr);
+  EXPECT_EQ(write(back), doc);
+}
+
+// XML 1.0 has no form for the other control characters, not even a reference:
+// a reader refuses the document rather than see a changed value.
+TEST(XmlConfigWriter, OtherControlCharactersAreReferencesThatNoReaderChanges) {
+  Configuration conf("Controls");
+  plat::StringParameter param("Text", "a text", "", false, &conf);
+  param.setParam("bell\a", 1);
+  std::string doc = write(conf);
+  EXPECT_NE(doc.find("data=\"bell&#7;\""), std::string::npos) << doc;
+  std::string error;
+  valuesAsExpatReads(doc, &error);
+  EXPECT_NE(error, "");
 }
 
 TEST(XmlConfigReader, RoundTripRecreatesEveryType) {

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TableResolver.h"
+#include "testing/sysauth/TableResolver.h"
 
 using sysauth::SecurityPrincipal;
 using sysauth::SecurityPrincipalList;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TableResolver.h"
+#include "testing/sysauth/TableResolver.h"
 
 #include "testing/useEnglish.h"
 

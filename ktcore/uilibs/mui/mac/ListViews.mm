@@ -49,3 +49,20 @@ const CGFloat kRingWidth = 2;
   return resigned;
 }
 @end
+
+@implementation TextFieldCellOC
+- (NSRect)titleRectForBounds:(NSRect)bounds {
+  NSRect r = [super titleRectForBounds:bounds];
+  r.origin.y =
+      bounds.origin.y - 0.5 + (bounds.size.height - [[self attributedStringValue] size].height) / 2;
+  return r;
+}
+
+- (void)drawInteriorWithFrame:(NSRect)frame inView:(NSView*)view {
+  if ([self drawsBackground]) {
+    [[self backgroundColor] set];
+    NSRectFill(frame);
+  }
+  [[self attributedStringValue] drawInRect:NSInsetRect([self titleRectForBounds:frame], 2, 0)];
+}
+@end

@@ -1,12 +1,14 @@
-// The Cocoa list: a table view in a scroll view, its data source, delegate and action
-// target. Objective-C++ only.
+// The Cocoa list: the bridge between the list and its table view in a scroll view, as
+// the table's data source, delegate and action target. Objective-C++ only.
 #ifndef MUI_MAC_MULISTMAC_H
 #define MUI_MAC_MULISTMAC_H
 
 #ifdef __OBJC__
 #include <memory>
-#include <vector>
 
+#include "mui/ListCellWidths.h"
+#include "mui/ListColumnSizing.h"
+#include "mui/ListUpdate.h"
 #include "mui/MuList.h"
 #include "ui/ActionCxx.h"
 #include "ui/TableViewDelegate.h"
@@ -17,7 +19,11 @@
 
 namespace mui {
 
-class MuListMac : public MuList, public ui::TableViewDelegate, public ui::ActionCallback {
+class MuListMac : public MuList,
+                  public ui::TableViewDelegate,
+                  public ui::ActionCallback,
+                  private ListColumnSizing::Table,
+                  private ListCellWidths::Measure {
 public:
   // The muListFactory hook.
   static MuList* factory(MuContainer* parent, const char* name, int flags, Callback* callback);
@@ -58,58 +64,38 @@ public:
   void action(id sender) override;
   void doubleAction(id sender) override;
 
-  // Sizes the columns for the list's width: automatic ones share what the others leave
-  // (unless they follow their content), a last column of width 0 takes the rest.
-  void sizeColumns();
-  void distributeColumnWidths();
+  // Sizes the columns for the list's width (see ListColumnSizing).
+  void sizeColumns() { columnSizing_.sizeColumns(); }
+  void distributeColumnWidths() { columnSizing_.distribute(); }
   // Fits the automatic columns to their widest texts, then sizes the columns.
-  void fitColumnsToContent();
+  void fitColumnsToContent() { columnSizing_.fitToContent(); }
 
   NSTableView* tableView() const { return table_; }
   NSScrollView* scrollView() const { return scroll_; }
 
 private:
-  bool automatic(int position) const;
-  // The last column, a text column of requested width 0, which the table sizes.
-  bool fillsTheRest(int position) const;
-  double availableWidth() const;
-  static void fixWidth(NSTableColumn* column, double width);
-  void fillRemainingWidth();
-  // Widest single-line width of the column's texts.
-  double contentWidth(int position);
-  double measureCell(int row, int position);
-  // Forgets the measured widths when what they were measured with has changed.
-  void checkMeasuredWith();
-  void cellChanged(int row, int position);
+  // The table as the column sizing measures and sizes it.
+  double availableWidth() override;
+  double columnWidth(int position) override;
+  double minColumnWidth(int position) override;
+  void setColumnWidth(int position, double width) override;
+  void fixColumnWidth(int position, double width) override;
+  double contentWidth(int position) override;
+
+  double measureCell(int row, int position) override;
+  void measureWith();
+  ListUpdate::Geometry geometry() const;
   void reload();
-  void followReload();
-  bool updating() const { return updates_ > 0; }
 
   NSScrollView* scroll_;
   NSTableView* table_;
   std::unique_ptr<ui::TableViewDelegateCxx> tableBridge_;
   std::unique_ptr<ui::ActionCxx> actionBridge_;
   float rowHeight_;
-  std::vector<int> requestedWidths_;
   bool selecting_;
-  bool sizingColumns_;
-
-  // The measured width of every cell, by column and row (kUnmeasured when not
-  // measured), and each column's widest when known: a changed cell is measured
-  // once instead of every cell on every fit and preferred width.
-  std::vector<std::vector<double>> cellWidths_;
-  std::vector<double> widest_;
-  std::vector<bool> widestKnown_;
-  float measuredHeight_;
-  float measuredPadding_;
-
-  // An update in progress: its depth, what the table is to be told at its end,
-  // and the selection and scroll target that select and showRow asked for.
-  int updates_;
-  bool reloadPending_;
-  bool redrawPending_;
-  int pendingSelection_;
-  int pendingScroll_;
+  ListColumnSizing columnSizing_;
+  ListCellWidths cellWidths_;
+  ListUpdate update_;
 };
 
 }  // namespace mui

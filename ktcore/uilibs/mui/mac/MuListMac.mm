@@ -19,41 +19,25 @@
 #include "ui/controlText.h"
 #include "ui/viewUtil.h"
 
-// The data cell of text columns: the text centred vertically, 2 pixels from each side.
-@interface TextFieldCellOC : NSTextFieldCell
-@end
-
-@implementation TextFieldCellOC
-- (NSRect)titleRectForBounds:(NSRect)bounds {
-  NSRect r = [super titleRectForBounds:bounds];
-  r.origin.y =
-      bounds.origin.y - 0.5 + (bounds.size.height - [[self attributedStringValue] size].height) / 2;
-  return r;
-}
-
-- (void)drawInteriorWithFrame:(NSRect)frame inView:(NSView*)view {
-  if ([self drawsBackground]) {
-    [[self backgroundColor] set];
-    NSRectFill(frame);
-  }
-  [[self attributedStringValue] drawInRect:NSInsetRect([self titleRectForBounds:frame], 2, 0)];
-}
-@end
-
 namespace mui {
 
 namespace {
 
 const int kPreferredWidthBase = 8;
-// Enough for the scrollers to settle after the columns change the table's width.
-const int kColumnSizingPasses = 3;
-const double kFitSlack = 4.0;
 const int kIconRowExtra = 4;
 const int kPaddingUnchanged = -1;
 const int kTypesetterControls = 1;
-const double kUnmeasured = -1;
+// GNUstep's table is one pixel taller than its rows, for the last grid line.
+const double kLastGridLine = 1;
 
 int iconWidth() { return metrics[Mui::IconColumnWidth]; }
+
+// GNUstep's column keeps resizing whatever its resizing mask says: only this stops it.
+void fixWidth(NSTableColumn* column, double width) {
+  [column setWidth:width];
+  [column setResizingMask:0];
+  [column setResizable:NO];
+}
 
 }  // namespace
 
@@ -67,14 +51,8 @@ MuListMac::MuListMac(MuContainer* parent, const char* name, int flags, Callback*
       table_([[ListTableViewOC alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]),
       rowHeight_(0),
       selecting_(false),
-      sizingColumns_(false),
-      measuredHeight_(0),
-      measuredPadding_(0),
-      updates_(0),
-      reloadPending_(false),
-      redrawPending_(false),
-      pendingSelection_(-1),
-      pendingScroll_(-1) {
+      columnSizing_(this, (flags & FitContent) != 0),
+      cellWidths_(this) {
   // GNUstep clips every view's drawing to its visible rectangle: nothing to switch on.
   tableBridge_.reset(new ui::TableViewDelegateCxx(this, table_, true));
   actionBridge_.reset(new ui::ActionCxx(this, table_));
@@ -94,7 +72,6 @@ MuListMac::MuListMac(MuContainer* parent, const char* name, int flags, Callback*
 
 MuListMac::~MuListMac() {
   ((ListTableViewOC*)table_)->cxx = nullptr;
-  requestedWidths_.clear();
   actionBridge_.reset();
   // GNUstep's table without columns raises when its data source goes; one column, never
   // shown, keeps a list that got none from ending the process.
@@ -109,25 +86,30 @@ MuListMac::~MuListMac() {
   [table_ release];
 }
 
-bool MuListMac::automatic(int position) const {
-  return columns()[position].type == TextColumn && requestedWidths_[position] < 0;
-}
-
-bool MuListMac::fillsTheRest(int position) const {
-  return position == int(columns().size()) - 1 && columns()[position].type == TextColumn &&
-         requestedWidths_[position] == 0;
-}
-
-double MuListMac::availableWidth() const {
+double MuListMac::availableWidth() {
   NSClipView* content = [scroll_ contentView];
   return content ? [content bounds].size.width : 0;
 }
 
-// GNUstep's column keeps resizing whatever its resizing mask says: only this stops it.
-void MuListMac::fixWidth(NSTableColumn* column, double width) {
-  [column setWidth:width];
-  [column setResizingMask:0];
-  [column setResizable:NO];
+double MuListMac::columnWidth(int position) {
+  return [[[table_ tableColumns] objectAtIndex:position] width];
+}
+
+double MuListMac::minColumnWidth(int position) {
+  return [[[table_ tableColumns] objectAtIndex:position] minWidth];
+}
+
+void MuListMac::setColumnWidth(int position, double width) {
+  [[[table_ tableColumns] objectAtIndex:position] setWidth:width];
+}
+
+void MuListMac::fixColumnWidth(int position, double width) {
+  fixWidth([[table_ tableColumns] objectAtIndex:position], width);
+}
+
+double MuListMac::contentWidth(int position) {
+  measureWith();
+  return cellWidths_.widest(position);
 }
 
 double MuListMac::measureCell(int row, int position) {
@@ -137,50 +119,25 @@ double MuListMac::measureCell(int row, int position) {
   return metrics.sizeForHeight(text.get(), rowHeight_, kPaddingUnchanged).width;
 }
 
-void MuListMac::checkMeasuredWith() {
-  float padding = ui::TextMetrics(kTypesetterControls).effectivePadding(kPaddingUnchanged);
-  if (padding == measuredPadding_ && rowHeight_ == measuredHeight_) return;
-  measuredPadding_ = padding;
-  measuredHeight_ = rowHeight_;
-  for (size_t p = 0; p < cellWidths_.size(); p++) {
-    std::fill(cellWidths_[p].begin(), cellWidths_[p].end(), kUnmeasured);
-    widestKnown_[p] = false;
-  }
+void MuListMac::measureWith() {
+  cellWidths_.measureWith(rowHeight_,
+                          ui::TextMetrics(kTypesetterControls).effectivePadding(kPaddingUnchanged));
 }
 
-double MuListMac::contentWidth(int position) {
-  checkMeasuredWith();
-  if (widestKnown_[position]) return widest_[position];
-  std::vector<double>& widths = cellWidths_[position];
-  double widest = 0;
-  for (int r = 0; r < getRowCount(); r++) {
-    if (widths[r] == kUnmeasured) widths[r] = measureCell(r, position);
-    if (widths[r] > widest) widest = widths[r];
-  }
-  widest_[position] = widest;
-  widestKnown_[position] = true;
-  return widest;
-}
-
-// Measured at once while the widest is known, so that it stays known.
-void MuListMac::cellChanged(int row, int position) {
-  if (columns()[position].type == ImageColumn) return;
-  checkMeasuredWith();
-  double& width = cellWidths_[position][row];
-  double old = width;
-  width = kUnmeasured;
-  if (!widestKnown_[position]) return;
-  width = measureCell(row, position);
-  if (width >= widest_[position])
-    widest_[position] = width;
-  else if (old == widest_[position] || old == kUnmeasured)
-    widestKnown_[position] = false;
+ListUpdate::Geometry MuListMac::geometry() const {
+  NSClipView* clip = [scroll_ contentView];
+  NSRect bounds = [clip bounds], seen = [clip visibleRect];
+  return ListUpdate::Geometry{[table_ rowHeight],
+                              kLastGridLine,
+                              bounds.size.height,
+                              seen.origin.y - bounds.origin.y,
+                              seen.size.height};
 }
 
 void MuListMac::reload() {
-  if (updating()) {
-    reloadPending_ = true;
-    followReload();
+  if (update_.active()) {
+    bool changed = update_.reload(getRowCount(), allowEmptySelection(table_), geometry());
+    if (changed && !selecting_ && getRowCount() > 0) notifyObservers(this, ValueChanged);
     return;
   }
   tableBridge_->applyTableRules();
@@ -188,11 +145,10 @@ void MuListMac::reload() {
 }
 
 void MuListMac::select(int row) {
-  if (updating()) {
+  if (update_.active()) {
     Callback* cb = getCallback();
     bool selectable = row >= 0 && row < getRowCount() && (!cb || cb->canSelectRow(this, row));
-    pendingSelection_ = selectable ? row : -1;
-    if (selectable) pendingScroll_ = row;
+    update_.select(selectable ? row : -1, getRowCount(), geometry());
     return;
   }
   plat::ScopedFlag scope(selecting_);
@@ -209,7 +165,9 @@ void MuListMac::select(int row) {
   tableBridge_->applyTableRules();
 }
 
-int MuListMac::getSelected() { return updating() ? pendingSelection_ : int([table_ selectedRow]); }
+int MuListMac::getSelected() {
+  return update_.active() ? update_.selection() : int([table_ selectedRow]);
+}
 
 void MuListMac::addColumn(int id, int type, const char* title, int width) {
   int position = int(columns().size());
@@ -238,47 +196,37 @@ void MuListMac::addColumn(int id, int type, const char* title, int width) {
   }
   [table_ addTableColumn:column];
   [column release];
-  requestedWidths_.push_back(width);
-  // Rows inserted before the column have no cell in it.
-  cellWidths_.push_back(std::vector<double>(size_t(getRowCount()), 0));
-  widest_.push_back(0);
-  widestKnown_.push_back(true);
+  columnSizing_.addColumn(type == TextColumn, width);
+  cellWidths_.addColumn(getRowCount());
 }
 
 void MuListMac::insertRow(int row) {
   if (row < 0 || row > getRowCount()) row = getRowCount();
   MuList::insertRow(row);
-  // New cells are empty texts, which measure 0.
-  for (std::vector<double>& widths : cellWidths_) widths.insert(widths.begin() + row, 0);
+  cellWidths_.insertRow(row);
   reload();
 }
 
 void MuListMac::removeRow(int row) {
-  if (row >= 0 && row < getRowCount()) {
-    for (size_t p = 0; p < cellWidths_.size(); p++) {
-      std::vector<double>& widths = cellWidths_[p];
-      if (widths[row] == kUnmeasured || widths[row] >= widest_[p]) widestKnown_[p] = false;
-      widths.erase(widths.begin() + row);
-    }
-  }
+  if (row >= 0 && row < getRowCount()) cellWidths_.removeRow(row);
   MuList::removeRow(row);
   reload();
 }
 
 void MuListMac::clear() {
   MuList::clear();
-  for (size_t p = 0; p < cellWidths_.size(); p++) {
-    cellWidths_[p].clear();
-    widest_[p] = 0;
-    widestKnown_[p] = true;
-  }
+  cellWidths_.clear();
   reload();
 }
 
 bool MuListMac::setCell(int row, int columnId, const char* text) {
   CellChange change = storeCell(row, columnId, text);
   if (change == NoCell) return false;
-  if (change == Changed) cellChanged(row, columnIndex(columnId));
+  int position = columnIndex(columnId);
+  if (change == Changed && columns()[position].type != ImageColumn) {
+    measureWith();
+    cellWidths_.cellChanged(row, position);
+  }
   redrawRow(row);
   // Cheap with the widths kept: the changed cell alone was measured.
   if (getFlags() & FitContent) fitColumnsToContent();
@@ -286,60 +234,41 @@ bool MuListMac::setCell(int row, int columnId, const char* text) {
 }
 
 void MuListMac::showRow(int row) {
-  if (updating())
-    pendingScroll_ = row;
+  if (update_.active())
+    update_.showRow(row, getRowCount(), geometry());
   else
     [table_ scrollRowToVisible:row];
 }
 
 void MuListMac::redrawRow(int row) {
-  if (updating())
-    redrawPending_ = true;
-  else if (row < 0)
+  if (row < 0)
     reload();
+  else if (update_.active())
+    update_.redraw();
   else
     [table_ setNeedsDisplayInRect:[table_ rectOfRow:row]];
 }
 
-// What the table's reload does to its selection, which an update keeps for
-// its end: a selected row past the end is dropped, and a table that may not
-// be without a selection takes its last row; either change is reported.
-void MuListMac::followReload() {
-  int rows = getRowCount();
-  bool changed = false;
-  if (pendingSelection_ >= rows) {
-    pendingSelection_ = -1;
-    changed = true;
-  }
-  if (pendingSelection_ < 0 && rows > 0 && !allowEmptySelection(table_)) {
-    pendingSelection_ = rows - 1;
-    changed = true;
-  }
-  if (changed && !selecting_ && rows > 0) notifyObservers(this, ValueChanged);
-}
-
 void MuListMac::beginUpdate() {
-  if (updates_++ > 0) return;
-  pendingSelection_ = int([table_ selectedRow]);
-  pendingScroll_ = -1;
-  reloadPending_ = redrawPending_ = false;
+  update_.begin(int([table_ selectedRow]), [[scroll_ contentView] bounds].origin.y);
 }
 
-// The table hears of the update's changes in the order they would have come:
-// rows, then where it scrolled and what it selected.
+// The table hears of the update's changes in the order they would have come: rows,
+// then where it scrolled and what it selected.
 void MuListMac::endUpdate() {
-  if (updates_ == 0 || --updates_ > 0) return;
+  if (!update_.end()) return;
   plat::ScopedFlag scope(selecting_);
   // Lets the table take no selection while it reloads, as select does.
   tableBridge_->applyTableRules();
-  if (reloadPending_)
+  if (update_.reloadPending())
     [table_ reloadData];
-  else if (redrawPending_)
+  else if (update_.redrawPending())
     [table_ setNeedsDisplay:YES];
-  if (pendingScroll_ >= 0 && pendingScroll_ < getRowCount())
-    [table_ scrollRowToVisible:pendingScroll_];
-  if (pendingSelection_ >= 0)
-    [table_ selectRowIndexes:[NSIndexSet indexSetWithIndex:pendingSelection_]
+  NSClipView* clip = [scroll_ contentView];
+  [clip scrollToPoint:NSMakePoint([clip bounds].origin.x, update_.scrolledTo())];
+  [scroll_ reflectScrolledClipView:clip];
+  if (update_.selection() >= 0)
+    [table_ selectRowIndexes:[NSIndexSet indexSetWithIndex:update_.selection()]
         byExtendingSelection:NO];
   else
     [table_ deselectAll:nil];
@@ -365,64 +294,6 @@ int MuListMac::getPreferredWidth(int) {
   for (size_t p = 0; p < columns().size(); p++)
     width += columns()[p].type == ImageColumn ? iconWidth() : int(contentWidth(int(p)));
   return width;
-}
-
-void MuListMac::sizeColumns() {
-  if (sizingColumns_ || [[table_ tableColumns] count] == 0) return;
-  plat::ScopedFlag scope(sizingColumns_);
-  // New widths can bring a scroller in or out, which changes the width to share.
-  for (int pass = 0; pass < kColumnSizingPasses; pass++) {
-    double available = availableWidth();
-    if (!(getFlags() & FitContent)) distributeColumnWidths();
-    fillRemainingWidth();
-    if (availableWidth() == available) break;
-  }
-}
-
-void MuListMac::distributeColumnWidths() {
-  NSArray* tableColumns = [table_ tableColumns];
-  if ([tableColumns count] == 0) return;
-  double available = availableWidth();
-  int n = 0, last = -1;
-  for (size_t p = 0; p < columns().size(); p++) {
-    NSTableColumn* column = [tableColumns objectAtIndex:p];
-    if (automatic(int(p))) {
-      n++;
-      last = int(p);
-    } else {
-      available -= fillsTheRest(int(p)) ? [column minWidth] : [column width];
-    }
-  }
-  if (n == 0) return;
-  // Whole pixels, the last automatic column taking the rest, so that the columns fill
-  // the width exactly and no horizontal scroller shows while they fit.
-  double share = std::floor(available / n);
-  for (int p = 0; p < last; p++) {
-    if (!automatic(p)) continue;
-    [[tableColumns objectAtIndex:p] setWidth:share];
-    available -= share;
-  }
-  [[tableColumns objectAtIndex:last] setWidth:available];
-}
-
-void MuListMac::fillRemainingWidth() {
-  int last = int(columns().size()) - 1;
-  if (last < 0 || !fillsTheRest(last)) return;
-  NSArray* tableColumns = [table_ tableColumns];
-  double rest = availableWidth();
-  for (int p = 0; p < last; p++) rest -= [[tableColumns objectAtIndex:p] width];
-  [[tableColumns objectAtIndex:last] setWidth:rest];
-}
-
-void MuListMac::fitColumnsToContent() {
-  NSArray* tableColumns = [table_ tableColumns];
-  for (size_t p = 0; p < columns().size(); p++) {
-    if (!automatic(int(p))) continue;
-    int w = int(contentWidth(int(p)) + kFitSlack);
-    NSTableColumn* column = [tableColumns objectAtIndex:p];
-    if ([column width] != w) fixWidth(column, w);
-  }
-  sizeColumns();
 }
 
 double MuListMac::rowHeight(NSTableView*, int) { return rowHeight_; }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "mui/GraphemeClusters.h"
 #include "mui/mac/MuCommonMac.h"
 #include "ui/AttrString.h"
 #include "ui/SysColorsMac.h"
@@ -109,11 +110,11 @@ void MuStaticMac::cutToFit(ui::AttrString& text, int width) const {
   if (metrics.widthForHeight(s, kRoomyHeight, 0) <= width) return;
   NSString* chars = [s string];
   NSUInteger length = [chars length];
-  // Ends of the whole characters, so that no cut splits one.
-  std::vector<NSUInteger> ends;
-  for (NSUInteger i = 0; i < length; i = NSMaxRange([chars
-                                         rangeOfComposedCharacterSequenceAtIndex:i]))
-    ends.push_back(NSMaxRange([chars rangeOfComposedCharacterSequenceAtIndex:i]));
+  // GNUstep's composed character sequences keep only combining marks with their base;
+  // a cut inside a flag, an emoji sequence or a jamo syllable would split a character.
+  std::vector<unichar> units(length);
+  [chars getCharacters:units.data() range:NSMakeRange(0, length)];
+  std::vector<size_t> ends = graphemeClusterEnds(std::u16string(units.begin(), units.end()));
   NSCharacterSet* blanks = [NSCharacterSet whitespaceAndNewlineCharacterSet];
   NSString* ellipsis = [NSString stringWithUTF8String:kEllipsis];
   // The longest beginning that fits with the ellipsis; blanks before it are dropped.
@@ -121,7 +122,7 @@ void MuStaticMac::cutToFit(ui::AttrString& text, int width) const {
   size_t low = 0, high = ends.size();
   while (low < high) {
     size_t mid = (low + high) / 2;
-    NSUInteger end = ends[mid];
+    NSUInteger end = NSUInteger(ends[mid]);
     while (end > 0 && [blanks characterIsMember:[chars characterAtIndex:end - 1]]) end--;
     NSMutableAttributedString* candidate = [[s mutableCopy] autorelease];
     [candidate replaceCharactersInRange:NSMakeRange(end, length - end) withString:ellipsis];
@@ -132,9 +133,13 @@ void MuStaticMac::cutToFit(ui::AttrString& text, int width) const {
       high = mid;
     }
   }
+  // No character fits with the ellipsis: the ellipsis alone, or nothing where even that
+  // would stick out of the box.
   if (!best) {
     best = [[s mutableCopy] autorelease];
     [best replaceCharactersInRange:NSMakeRange(0, length) withString:ellipsis];
+    if (metrics.widthForHeight(best, kRoomyHeight, 0) > width)
+      [best replaceCharactersInRange:NSMakeRange(0, [best length]) withString:@""];
   }
   [s setAttributedString:best];
 }
@@ -155,12 +160,15 @@ void MuStaticMac::styleChanged() {
   enabledStateChanged();
 }
 
-int MuStaticMac::getPreferredWidth(int height) {
-  if (!getTruncate()) return textView_->widthForHeight(height);
+// The text on its own lines, whatever the height: it is never wrapped to a width, and
+// GNUstep lays out no line at all in a box shorter than a line and its spacing, which is
+// what a label's width (height 1) and a width for any height (-1) ask about.
+int MuStaticMac::getPreferredWidth(int) {
+  if (!getTruncate()) return textView_->widthForHeight(kRoomyHeight);
   ui::AttrString text;
   buildText(text);
   ui::TextMetrics metrics(kTypesetterLatest);
-  return metrics.widthForHeight(text.get(), height, 0);
+  return metrics.widthForHeight(text.get(), kRoomyHeight, 0);
 }
 
 int MuStaticMac::getPreferredHeight(int width) { return textView_->heightForWidth(width); }

@@ -1,13 +1,14 @@
 #import "ui/mac/AppLoopAppOC.h"
 
 #import <Foundation/NSAppleEventDescriptor.h>
-#import <GNUstepGUI/GSDisplayServer.h>
 
 #include "os/AppLoop.h"
 #include "ui/AppDelegate.h"
 #include "ui/AppEventFilter.h"
 #include "ui/AppLoop.h"
 #include "ui/msgBox.h"
+#include "ui/mac/FallbackFonts.h"
+#include "ui/mac/StartUpWorkarounds.h"
 
 // What macOS's Apple event descriptors answer; GNUstep's answer nothing.
 @protocol AppLoopAppleEventParams
@@ -45,45 +46,6 @@ bool quitRequested() {
 // A modal loop must not outlive a quit request: it would drop the request.
 bool quitWaiting() { return quitRequested() && ui::AppLoopImpl::quitPending(); }
 
-// Faces of a family member, in the order availableMembersOfFontFamily: gives them.
-enum { kMemberName = 0, kMemberTraits = 3, kMemberFields = 4 };
-// Faces tried first for a character the text's own font lacks: regular upright
-// proportional ones, then regular fixed-pitch ones, then the rest.
-enum { kRegular, kFixedPitch, kOther, kTiers };
-
-// Characters that the font of a text lacks are drawn in a font that has them
-// (Chinese labels and names in a Latin system font). GNUstep substitutes when it
-// fixes a text's attributes, but its own search through font descriptors asks for
-// the substitute by family name where a face name is needed, gets the original
-// font back and draws "?": it does find a face in its preferred font names, so
-// every installed face goes there, after the names the user may have set.
-void addFallbackFonts() {
-  NSFontManager* manager = [NSFontManager sharedFontManager];
-  NSArray* families =
-      [[manager availableFontFamilies] sortedArrayUsingSelector:@selector(compare:)];
-  NSMutableArray* tiers[kTiers];
-  for (int i = 0; i < kTiers; i++) tiers[i] = [NSMutableArray array];
-  for (NSUInteger f = 0; f < [families count]; f++) {
-    NSArray* members = [manager availableMembersOfFontFamily:[families objectAtIndex:f]];
-    for (NSUInteger m = 0; m < [members count]; m++) {
-      NSArray* member = [members objectAtIndex:m];
-      if ([member count] < kMemberFields) continue;
-      unsigned traits = [[member objectAtIndex:kMemberTraits] unsignedIntValue];
-      int tier = (traits & (NSBoldFontMask | NSItalicFontMask | NSCondensedFontMask |
-                            NSNarrowFontMask | NSCompressedFontMask))
-                     ? kOther
-                 : (traits & NSFixedPitchFontMask) ? kFixedPitch
-                                                   : kRegular;
-      [tiers[tier] addObject:[member objectAtIndex:kMemberName]];
-    }
-  }
-  NSMutableArray* names = [NSMutableArray array];
-  NSArray* own = [NSFont preferredFontNames];
-  if (own) [names addObjectsFromArray:own];
-  for (int i = 0; i < kTiers; i++) [names addObjectsFromArray:tiers[i]];
-  [NSFont setPreferredFontNames:names];
-}
-
 // A left-button release outside every window: a tracking loop that takes it
 // ends without choosing anything under the pointer.
 NSEvent* trackingEnd() {
@@ -109,18 +71,6 @@ bool isTracking(NSUInteger mask, NSString* mode) {
   return (mask & NSLeftMouseUpMask) && [mode isEqualToString:NSEventTrackingRunLoopMode];
 }
 
-// GNUstep's X back end reads its mouse settings at the first button press,
-// subscribing to their changes on the distributed notification centre: that
-// starts and waits for its daemon with a nested run loop, which queues the
-// release before the press it is handling. A table then tracks a press whose
-// release has gone by, and waits for another one with the row highlighted and
-// its action not sent. Read now, the settings stay as they are at start-up.
-void readMouseSettings() {
-  id server = GSCurrentServer();
-  SEL read = @selector(mouseOptionsChanged:);
-  if ([server respondsToSelector:read]) [server performSelector:read withObject:nil];
-}
-
 }  // namespace
 
 namespace ui {
@@ -140,24 +90,21 @@ void endTrackingForQuit() {
   NSDictionary* defaults = [NSDictionary dictionaryWithObject:@"NSMacintoshInterfaceStyle"
                                                        forKey:@"NSMenuInterfaceStyle"];
   [[NSUserDefaults standardUserDefaults] registerDefaults:defaults];
-  // The shell decodes its own images, and GNUstep's are TIFF, which the bitmap
-  // representation reads itself. ImageMagick's catch-all representation adds
-  // some 230 file types, each tried in every library directory whenever an
-  // image name is looked up for the first time (about 20 ms a name), and listing
-  // them loads all of ImageMagick's coders (some 11 MB): dropped before the
-  // application object looks up its first image.
-  Class magick = NSClassFromString(@"GSImageMagickImageRep");
-  if (magick) [NSImageRep unregisterImageRepClass:magick];
+  // Before the application object looks up its first image.
+  ui::dropImageMagickRep();
 }
 
 - (id)init {
-  if ((self = [super init])) {
+  {
+    // The back end installs its own handlers while [super init] sets it up: a
+    // signal then waits for ours.
+    ui::TerminateSignalsHeld held;
+    if (!(self = [super init])) return nil;
     ui::AppLoopImpl::prepareWakeUp();
-    // [super init] set up the back end, which installs its own handlers.
     ui::AppLoopImpl::catchTerminateSignals();
-    addFallbackFonts();
-    readMouseSettings();
   }
+  ui::addFallbackFonts();
+  ui::readMouseSettings();
   return self;
 }
 
@@ -213,6 +160,12 @@ void endTrackingForQuit() {
 }
 
 - (void)terminate:(id)sender {
+  // Start-up runs nested run loops before the loop exists (the back end asks
+  // its daemons), which may take a signal's request: the loop takes it.
+  if (!os::AppLoop::current()) {
+    ui::AppLoopImpl::deferTerminate();
+    return;
+  }
   ui::AppDelegate* delegate = ui::AppLoopImpl::appDelegate();
   if (!delegate || delegate->shouldTerminate()) os::AppLoop::quit(0);
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include "plat/Assert.h"
@@ -16,6 +17,7 @@
 namespace {
 // Set by the signal handler, taken on the loop's thread.
 volatile sig_atomic_t terminateSignalled_ = 0;
+const int kTerminateSignals[] = {SIGTERM, SIGINT};
 }  // namespace
 
 // Empties the wake-up pipe whenever the run loop finds it readable, and turns
@@ -53,6 +55,7 @@ namespace {
 AppDelegate* appDelegate_ = nullptr;
 bool accessory_ = false;
 bool quitPending_ = false;
+bool terminateDeferred_ = false;
 // The write end of the wake-up pipe; the pipe lasts as long as the process.
 int wakeFd_ = -1;
 
@@ -116,8 +119,22 @@ void AppLoopImpl::catchTerminateSignals() {
   action.sa_handler = onTerminateSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (int sig : {SIGTERM, SIGINT}) sigaction(sig, &action, nullptr);
+  for (int sig : kTerminateSignals) sigaction(sig, &action, nullptr);
 }
+
+void AppLoopImpl::deferTerminate() { terminateDeferred_ = true; }
+
+TerminateSignalsHeld::TerminateSignalsHeld() {
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, nullptr, &before);
+  sigemptyset(&held_);
+  for (int sig : kTerminateSignals)
+    if (!sigismember(&before, sig)) sigaddset(&held_, sig);
+  pthread_sigmask(SIG_BLOCK, &held_, nullptr);
+}
+
+// Only what it held: the rest of the mask may have changed meanwhile.
+TerminateSignalsHeld::~TerminateSignalsHeld() { pthread_sigmask(SIG_UNBLOCK, &held_, nullptr); }
 
 void AppLoopImpl::wakeUp() {
   if (wakeFd_ < 0) return;
@@ -136,7 +153,13 @@ bool AppLoopImpl::quitPending() { return quitPending_; }
 
 void AppLoopImpl::quitTaken() { quitPending_ = false; }
 
-AppLoop::AppLoop() : os::AppLoop(std::unique_ptr<os::AppLoop::Impl>(new AppLoopImpl)) {}
+AppLoop::AppLoop() : os::AppLoop(std::unique_ptr<os::AppLoop::Impl>(new AppLoopImpl)) {
+  // Taken here also when no run loop has run since the signal came.
+  if (!terminateDeferred_ && !terminateSignalled_) return;
+  terminateDeferred_ = false;
+  terminateSignalled_ = 0;
+  [NSApp terminate:NSApp];
+}
 
 AppLoop::~AppLoop() {}
 

@@ -19,12 +19,10 @@ bool acceptsWhole(ui::TableViewDelegate* d, NSTableView* table, NSIndexSet* prop
   return true;
 }
 
-bool handlingKey() { return [[NSApp currentEvent] type] == NSKeyDown; }
-
 // Where a key that moved the selection onto a refused row goes on looking: the way
 // the key moves, else away from the row it came from.
-int keyDirection(NSUInteger from, NSUInteger to) {
-  NSString* chars = [[NSApp currentEvent] charactersIgnoringModifiers];
+int keyDirection(NSEvent* key, NSUInteger from, NSUInteger to) {
+  NSString* chars = [key charactersIgnoringModifiers];
   unichar c = [chars length] ? [chars characterAtIndex:0] : 0;
   if (c == NSUpArrowFunctionKey || c == NSPageUpFunctionKey || c == NSEndFunctionKey) return -1;
   if (c == NSDownArrowFunctionKey || c == NSPageDownFunctionKey || c == NSHomeFunctionKey) return 1;
@@ -35,6 +33,7 @@ int keyDirection(NSUInteger from, NSUInteger to) {
 
 @interface TableViewDelegateOC ()
 - (NSIndexSet*)settle:(NSIndexSet*)proposed inTable:(NSTableView*)table;
+- (BOOL)handlingKey;
 @end
 
 @implementation TableViewDelegateOC
@@ -56,7 +55,7 @@ int keyDirection(NSUInteger from, NSUInteger to) {
 // change judged whole when the table reports it. A single-selection click asks about
 // the one row it proposes, which is the whole answer.
 - (BOOL)tableView:(NSTableView*)table shouldSelectRow:(NSInteger)row {
-  if (!cxx || [table allowsMultipleSelection] || handlingKey()) return YES;
+  if (!cxx || [table allowsMultipleSelection] || [self handlingKey]) return YES;
   return cxx->shouldSelectRow(table, int(row));
 }
 
@@ -90,8 +89,8 @@ int keyDirection(NSUInteger from, NSUInteger to) {
 - (NSIndexSet*)settle:(NSIndexSet*)proposed inTable:(NSTableView*)table {
   NSInteger rows = [table numberOfRows];
   NSUInteger from = accepted_ ? [accepted_ lastIndex] : NSUInteger(NSNotFound);
-  if (handlingKey() && [proposed count] == 1 && (!accepted_ || [accepted_ count] <= 1)) {
-    int step = keyDirection(from, [proposed firstIndex]);
+  if ([self handlingKey] && [proposed count] == 1 && (!accepted_ || [accepted_ count] <= 1)) {
+    int step = keyDirection(key_, from, [proposed firstIndex]);
     for (NSInteger row = NSInteger([proposed firstIndex]) + step; row >= 0 && row < rows;
          row += step) {
       if (cxx->shouldSelectRow(table, int(row))) return [NSIndexSet indexSetWithIndex:row];
@@ -103,8 +102,19 @@ int keyDirection(NSUInteger from, NSUInteger to) {
   return back;
 }
 
+- (BOOL)handlingKey {
+  return key_ && [key_ type] == NSKeyDown;
+}
+
+- (NSEvent*)exchangeKey:(NSEvent*)key {
+  NSEvent* previous = key_;
+  key_ = [key retain];
+  return [previous autorelease];
+}
+
 - (void)dealloc {
   [accepted_ release];
+  [key_ release];
   [super dealloc];
 }
 
@@ -148,6 +158,39 @@ int keyDirection(NSUInteger from, NSUInteger to) {
 
 - (CGFloat)tableView:(NSTableView*)table heightOfRow:(NSInteger)row {
   return cxx ? cxx->rowHeight(table, int(row)) : [table rowHeight];
+}
+
+@end
+
+namespace {
+
+// Tells the table's bridge of the key for as long as the table handles it, also when
+// an exception passes; keeps the bridge while the key may take its owner away.
+class KeyScope {
+public:
+  KeyScope(id delegate, NSEvent* key)
+      : bridge_([delegate isKindOfClass:[TableViewDelegateOC class]] ? [delegate retain] : nil),
+        previous_([[bridge_ exchangeKey:key] retain]) {}
+  ~KeyScope() {
+    [bridge_ exchangeKey:previous_];
+    [previous_ release];
+    [bridge_ release];
+  }
+  KeyScope(const KeyScope&) = delete;
+  KeyScope& operator=(const KeyScope&) = delete;
+
+private:
+  TableViewDelegateOC* bridge_;
+  NSEvent* previous_;
+};
+
+}  // namespace
+
+@implementation TableViewOC
+
+- (void)keyDown:(NSEvent*)event {
+  KeyScope scope([self delegate], event);
+  [super keyDown:event];
 }
 
 @end

@@ -336,6 +336,46 @@ TEST_F(AppLoopTest, TerminatingSignalsBecomeATerminateRequestOfTheLoop) {
   }
 }
 
+// Start-up runs nested run loops before the loop exists; a request taken by
+// one of them, or still waiting in the wake-up pipe, is the loop's first act.
+TEST_F(AppLoopTest, TerminateRequestBeforeTheLoopExistsQuitsItAsItIsMade) {
+  struct Case {
+    const char* name;
+    std::function<void()> request;
+  };
+  const Case cases[] = {
+      {"terminate request", [] { [NSApp terminate:nil]; }},
+      {"signal", [] { raise(SIGTERM); }},
+      {"signal taken by a nested run loop",
+       [] {
+         raise(SIGINT);
+         [[NSRunLoop currentRunLoop] runMode:NSDefaultRunLoopMode
+                                  beforeDate:[NSDate dateWithTimeIntervalSinceNow:0.2]];
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.request();
+    {
+      ui::AppLoop loop;
+      EXPECT_TRUE(loop.isQuitRequested());
+      EXPECT_EQ(0, loop.run());
+    }
+    // The quit request it posted, which no loop took.
+    while ([NSApp nextEventMatchingMask:NSApplicationDefinedMask
+                              untilDate:[NSDate distantPast]
+                                 inMode:NSDefaultRunLoopMode
+                                dequeue:YES]) {
+    }
+    ui::AppLoopImpl::quitTaken();
+  }
+  // Taken once: the next loop runs.
+  ui::AppLoop loop;
+  EXPECT_FALSE(loop.isQuitRequested());
+  Later quit(20, [] { os::AppLoop::quit(6); });
+  EXPECT_EQ(6, loop.run());
+}
+
 TEST_F(AppLoopTest, UrlWithoutDelegateShowsTheErrorBox) {
   uitest::AlertView seen;
   uitest::answerAlert("OK", &seen);

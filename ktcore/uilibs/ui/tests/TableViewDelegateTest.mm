@@ -65,7 +65,7 @@ class TableViewDelegateTest : public ::testing::Test {
 protected:
   void SetUp() override {
     window_ = uitest::makeWindow(200, 200);
-    table_ = [[NSTableView alloc] initWithFrame:NSMakeRect(0, 0, 200, 200)];
+    table_ = [[TableViewOC alloc] initWithFrame:NSMakeRect(0, 0, 200, 200)];
     NSTableColumn* column = [[NSTableColumn alloc] initWithIdentifier:@"name"];
     [column setWidth:180];
     [table_ addTableColumn:column];

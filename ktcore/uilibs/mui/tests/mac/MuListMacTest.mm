@@ -4,6 +4,10 @@
 #include "WidgetFixture.h"
 
 #include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "mui/Mui.h"
 #include "mui/MuList.h"
@@ -238,6 +242,87 @@ TEST_F(ListMac, RealKeysAndEmptySpaceClicksFollowTheSelectionRules) {
   }
 }
 
+// A key the table handles, made up and delivered as the case says.
+enum class KeyPath { ToTheWindow, ToTheApplication, Queued, Real };
+
+// Posts the events and a marker after them, and dispatches what comes until the marker.
+void sendQueued(NSArray* events) {
+  const short kMarker = 4711;
+  for (NSUInteger i = 0; i < [events count]; i++)
+    [NSApp postEvent:[events objectAtIndex:i] atStart:NO];
+  [NSApp postEvent:[NSEvent otherEventWithType:NSApplicationDefined
+                                      location:NSZeroPoint
+                                 modifierFlags:0
+                                     timestamp:0
+                                  windowNumber:0
+                                       context:nil
+                                       subtype:kMarker
+                                         data1:0
+                                         data2:0]
+           atStart:NO];
+  NSDate* deadline = [NSDate dateWithTimeIntervalSinceNow:30];
+  for (;;) {
+    NSEvent* e = [NSApp nextEventMatchingMask:NSAnyEventMask
+                                    untilDate:deadline
+                                       inMode:NSDefaultRunLoopMode
+                                      dequeue:YES];
+    ASSERT_TRUE(e != nil) << "the posted events never came";
+    if ([e type] == NSApplicationDefined && [e subtype] == kMarker) return;
+    [NSApp sendEvent:e];
+  }
+}
+
+void deliverDown(NSWindow* window, KeyPath path) {
+  NSEvent* down = muitest::keyEvent(window, NSKeyDown, NSDownArrowFunctionKey, 0);
+  NSEvent* up = muitest::keyEvent(window, NSKeyUp, NSDownArrowFunctionKey, 0);
+  switch (path) {
+    case KeyPath::ToTheWindow:
+      [window sendEvent:down];
+      [window sendEvent:up];
+      break;
+    case KeyPath::ToTheApplication:
+      [NSApp sendEvent:down];
+      [NSApp sendEvent:up];
+      break;
+    case KeyPath::Queued:
+      sendQueued([NSArray arrayWithObjects:down, up, nil]);
+      break;
+    case KeyPath::Real:
+      ASSERT_TRUE(kttest::realInput().key("Down"));
+      kttest::takeRealInput();
+      break;
+  }
+}
+
+// The table judged the key by the application's current event, which is another one
+// when the key is handed to the window: the refused row was selected.
+TEST_F(ListMac, AKeyPassesOverARefusedRowWhateverDeliveredIt) {
+  ASSERT_TRUE(kttest::realInput().ok());
+  RefuseBob cb;
+  struct Case {
+    const char* name;
+    KeyPath path;
+  } cases[] = {
+      {"to the window", KeyPath::ToTheWindow},
+      {"to the application", KeyPath::ToTheApplication},
+      {"through the queue", KeyPath::Queued},
+      {"a real key", KeyPath::Real},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    main_->clear();
+    MuListMac* l = list(0, &cb);
+    show();
+    l->select(0);
+    kttest::focusWindow(window_);
+    [window_ makeFirstResponder:l->tableView()];
+    events_.clear();
+    deliverDown(window_, c.path);
+    EXPECT_EQ(2, l->getSelected());
+    EXPECT_EQ(1, events_.count(MuObserver::ValueChanged));
+  }
+}
+
 TEST_F(ListMac, ContentFittedColumnsGrowWithTheirWidestText) {
   MuList* l = MuList::create(main_, "list", MuList::FitContent, nullptr);
   l->addColumn(1, MuList::TextColumn, nullptr, -1);
@@ -302,6 +387,154 @@ TEST_F(ListMac, AnUpdateEndsAsTheChangesOneByOneWould) {
     EXPECT_EQ(direct.events, updated.events)
         << "the first row, taken by the table that may not be without a selection";
   }
+}
+
+// What a list ended in: its rows, selection, scroll position, column widths and the
+// events it sent.
+struct ListState {
+  std::string rows;
+  int selected;
+  int tableSelected;
+  double scrolledTo;
+  std::vector<double> widths;
+  std::vector<int> events;
+  bool operator==(const ListState& o) const {
+    return rows == o.rows && selected == o.selected && tableSelected == o.tableSelected &&
+           scrolledTo == o.scrolledTo && widths == o.widths && events == o.events;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const ListState& s) {
+  out << "selected " << s.selected << " (table " << s.tableSelected << "), scrolled to "
+      << s.scrolledTo << ", columns";
+  for (double w : s.widths) out << " " << w;
+  out << ", " << s.events.size() << " events, rows:\n" << s.rows;
+  return out;
+}
+
+// Runs the steps on a list of 40 rows shown in the window: "i<n>" inserts before row n,
+// "r<n>" removes row n, "s<n>" selects, "w<n>" shows row n, "t<n>" sets a text of row n,
+// "c" clears, "*<k>" after a step repeats it k times in all. Steps before "|" are made
+// one by one in both runs; the rest in an update when asked.
+ListState runSteps(MuLayout* main, const std::string& steps, int flags, MuList::Callback* cb,
+                   bool update) {
+  main->clear();
+  MuList* l = MuList::create(main, "list", flags, cb);
+  main->setChildLayout(l, MuLayout::Stretch, 1);
+  l->addColumn(1, MuList::ImageColumn, nullptr, 0);
+  l->addColumn(2, MuList::TextColumn, "Name", -1);
+  l->addColumn(3, MuList::TextColumn, "Kind", 100);
+  for (int r = 0; r < 40; r++) {
+    std::string name = "row " + std::to_string(r);
+    l->addRow(-1, "listtest_icon", name.c_str(), "user");
+  }
+  main->setSize(rfb::Point(480, 360));
+  main->layout();
+  MuListMac* m = static_cast<MuListMac*>(l);
+  fake::EventLog events;
+  l->addObserver(&events, true);
+  std::unique_ptr<MuList::Update> scope;
+  int texts = 0;
+  std::istringstream in(steps);
+  std::string step;
+  while (in >> step) {
+    if (step == "|") {
+      if (update) scope.reset(new MuList::Update(l));
+      continue;
+    }
+    int times = 1;
+    size_t star = step.find('*');
+    if (star != std::string::npos) times = std::stoi(step.substr(star + 1));
+    int n = step.size() > 1 && step[1] != '*' ? std::stoi(step.substr(1)) : 0;
+    for (int k = 0; k < times; k++) {
+      switch (step[0]) {
+        case 'i':
+          l->addRow(n, "listtest_icon", "new", "user");
+          break;
+        case 'r':
+          l->removeRow(n);
+          break;
+        case 's':
+          l->select(n);
+          break;
+        case 'w':
+          l->showRow(n);
+          break;
+        case 't':
+          l->setCell(n, 2, ("text " + std::to_string(++texts)).c_str());
+          break;
+        case 'c':
+          l->clear();
+          break;
+        default:
+          ADD_FAILURE() << "no such step " << step;
+      }
+    }
+  }
+  scope.reset();
+  ListState state;
+  plat::DString data = l->describeData();
+  state.rows = data.buf ? data.buf : "";
+  state.selected = l->getSelected();
+  state.tableSelected = int([m->tableView() selectedRow]);
+  state.scrolledTo = [[m->scrollView() contentView] bounds].origin.y;
+  NSArray* columns = [m->tableView() tableColumns];
+  for (NSUInteger p = 0; p < [columns count]; p++)
+    state.widths.push_back([[columns objectAtIndex:p] width]);
+  for (const fake::EventLog::Entry& e : events.entries()) state.events.push_back(e.event);
+  l->addObserver(&events, false);
+  return state;
+}
+
+// The update used to forget a scroll target past the rows it left: the row selected
+// at the bottom and removed stayed scrolled where it was before.
+TEST_F(ListMac, AnUpdateEndsWhereTheSameCallsOneByOneEnd) {
+  RefuseBob refuseRowOne;
+  const char* sequences[] = {
+      "| s39 r39",
+      "| w39 r39",
+      "s39 | r39",
+      "w39 | r39",
+      "| s39 r0",
+      "| w39 r39 r38 r37 r36",
+      "| w39 r0*30",
+      "| w39 r0*30 i0*30",
+      "| w39 c i0*5",
+      "w39 | c i-1*40 s20",
+      "| s5 w39 i0*3 s2",
+      "w30 | w50",
+      "w30 | w-1",
+      "w30 | w40 i-1 w40",
+      "s20 | s1",
+      "s20 | s-1 r0",
+      "| i-1*5 w44 r44",
+      "| s39 r39 i-1 w40",
+      "| r39*39",
+      "s10 | t10 s10 t10 r10",
+      "| w39 r39*20 w0 s15 r0*10",
+      "s0 | c i0 s0",
+      "w20 | r0*10 w25 s30",
+      "| s30 s2 w39 s2",
+      "s39 | c",
+      "| t5 s5 w39 t39 r39 i0",
+      "w39 | r39*10 i-1*10 w49",
+      "s20 | r2*38",
+  };
+  const int flagSets[] = {0, MuList::KeepSelection, MuList::KeepSelection | MuList::FitContent};
+  show(0);
+  for (int flags : flagSets) {
+    for (const char* steps : sequences) {
+      SCOPED_TRACE(std::string(steps) + " with flags " + std::to_string(flags));
+      ListState direct = runSteps(main_, steps, flags, &refuseRowOne, false);
+      ListState updated = runSteps(main_, steps, flags, &refuseRowOne, true);
+      EXPECT_EQ(direct, updated);
+    }
+  }
+  // The case seen: the view follows the removed bottom row.
+  ListState bottom = runSteps(main_, "| s39 r39", 0, &refuseRowOne, true);
+  EXPECT_GT(bottom.scrolledTo, 0);
+  show();
+  screenshot("mui_list_update_removed_bottom_row");
 }
 
 // Widths are kept per cell: a changed or removed widest text narrows the fit.

@@ -39,6 +39,8 @@ protected:
 void addImage(const std::string& name, int width, int height, const unsigned char rgba[4]);
 
 using kttest::click;
+// A key event of one character for the window.
+NSEvent* keyEvent(NSWindow* window, NSEventType type, unichar character, unsigned modifiers);
 // A key-down and key-up of one character to the window's first responder.
 void typeKey(NSWindow* window, unichar character, unsigned modifiers);
 

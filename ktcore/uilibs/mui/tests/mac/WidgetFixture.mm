@@ -85,22 +85,23 @@ void addImage(const std::string& name, int width, int height, const unsigned cha
   plat::addResource(names.back().c_str(), int(files.back().size()), files.back().data());
 }
 
-void typeKey(NSWindow* window, unichar character, unsigned modifiers) {
+NSEvent* keyEvent(NSWindow* window, NSEventType type, unichar character, unsigned modifiers) {
   NSString* s = [NSString stringWithCharacters:&character length:1];
-  NSEventType types[2] = {NSKeyDown, NSKeyUp};
-  for (NSEventType type : types) {
-    NSEvent* e = [NSEvent keyEventWithType:type
-                                  location:NSZeroPoint
-                             modifierFlags:modifiers
-                                 timestamp:[[NSProcessInfo processInfo] systemUptime]
-                              windowNumber:[window windowNumber]
-                                   context:nil
-                                characters:s
-               charactersIgnoringModifiers:s
-                                 isARepeat:NO
-                                   keyCode:0];
-    [NSApp sendEvent:e];
-  }
+  return [NSEvent keyEventWithType:type
+                          location:NSZeroPoint
+                     modifierFlags:modifiers
+                         timestamp:[[NSProcessInfo processInfo] systemUptime]
+                      windowNumber:[window windowNumber]
+                           context:nil
+                        characters:s
+       charactersIgnoringModifiers:s
+                         isARepeat:NO
+                           keyCode:0];
+}
+
+void typeKey(NSWindow* window, unichar character, unsigned modifiers) {
+  [NSApp sendEvent:keyEvent(window, NSKeyDown, character, modifiers)];
+  [NSApp sendEvent:keyEvent(window, NSKeyUp, character, modifiers)];
 }
 
 }  // namespace muitest

@@ -1,8 +1,8 @@
 // A scheme editor without a display, for tests of the schemes: it records
 // rows, buttons, selection, help and information messages, and drives the
 // scheme the way the permissions editor does.
-#ifndef SUI_TESTS_FAKESCHEMEEDITOR_H
-#define SUI_TESTS_FAKESCHEMEEDITOR_H
+#ifndef TESTING_SUI_FAKESCHEMEEDITOR_H
+#define TESTING_SUI_FAKESCHEMEEDITOR_H
 
 #include <string>
 #include <vector>

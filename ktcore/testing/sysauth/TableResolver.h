@@ -1,7 +1,7 @@
 // A name resolver for tests: display texts from a table keyed by id ("%" in
 // front for groups), "" for ids it does not know; throws for the id "broken".
-#ifndef SYSAUTH_TESTS_TABLERESOLVER_H
-#define SYSAUTH_TESTS_TABLERESOLVER_H
+#ifndef TESTING_SYSAUTH_TABLERESOLVER_H
+#define TESTING_SYSAUTH_TABLERESOLVER_H
 
 #include <map>
 #include <string>

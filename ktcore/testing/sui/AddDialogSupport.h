@@ -1,8 +1,8 @@
 // What the tests of the schemes' add dialogs share: a display-free edit field
 // (its text in memory, installed as the edit hook for the life of a Hook) and
 // the dialog's buttons and timers.
-#ifndef SUI_TESTS_ADDDIALOGSUPPORT_H
-#define SUI_TESTS_ADDDIALOGSUPPORT_H
+#ifndef TESTING_SUI_ADDDIALOGSUPPORT_H
+#define TESTING_SUI_ADDDIALOGSUPPORT_H
 
 #include <string>
 

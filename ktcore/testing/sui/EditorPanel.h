@@ -1,7 +1,7 @@
 // The permissions editor inside a dialog of the toolkit's fake platform, with
 // the routing its owner does, for tests that drive it as a user would.
-#ifndef SUI_TESTS_EDITORPANEL_H
-#define SUI_TESTS_EDITORPANEL_H
+#ifndef TESTING_SUI_EDITORPANEL_H
+#define TESTING_SUI_EDITORPANEL_H
 
 #include <memory>
 

@@ -1,0 +1,236 @@
+// Terminate signals sent to the whole process at moments spread over its
+// start-up: each run ends as it does for that signal once the window is up,
+// with the same status and never with a failed check or a core.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ProgramFixture.h"
+#include "testbuild/LayoutSeam.h"
+
+namespace {
+
+using wyxtest::Env;
+using wyxtest::matches;
+using wyxtest::readFile;
+
+struct Signal {
+  int number;
+  const char* name;
+  int status;  // as Result gives it: the exit status, or minus the signal
+};
+
+// Once the window is up SIGINT and SIGTERM are the system's terminate request,
+// which ends the loop with status 0; SIGHUP keeps its default action.
+const Signal kSignals[] = {
+    {SIGINT, "SIGINT", 0}, {SIGTERM, "SIGTERM", 0}, {SIGHUP, "SIGHUP", -SIGHUP}};
+// Moments per signal, from the program's first instructions to this many
+// times its time to the window.
+const int kMoments = 20;
+const double kSpan = 1.5;
+// Children started at once.
+const int kParallel = 6;
+const int kStartWaitMs = 30000;
+const int kWindowWaitMs = 60000;
+const int kExitWaitMs = 10000;
+const useconds_t kPollUs = 500;
+
+long long nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The program runs its own code, which catches SIGINT and SIGTERM from its
+// first instructions: what came before is the loader mapping its libraries.
+// Looked at after the execution, when the child no longer runs the test's
+// code with the test's handlers.
+bool catchesTerminateSignals(pid_t pid, const std::string& program) {
+  std::string proc = "/proc/" + std::to_string(pid);
+  char exe[4096];
+  ssize_t n = readlink((proc + "/exe").c_str(), exe, sizeof exe - 1);
+  if (n <= 0 || std::string(exe, size_t(n)) != program) return false;
+  std::istringstream status(readFile(proc + "/status"));
+  const unsigned long long wanted = (1ULL << (SIGINT - 1)) | (1ULL << (SIGTERM - 1));
+  for (std::string line; std::getline(status, line);) {
+    if (line.compare(0, 7, "SigCgt:") == 0)
+      return (std::strtoull(line.c_str() + 7, nullptr, 16) & wanted) == wanted;
+  }
+  return false;
+}
+
+// One child, signalled a given time after it catches the signals or once its
+// window is shown.
+struct Child {
+  const Signal* signal = nullptr;
+  int delayMs = -1;  // -1: once the window is shown
+  std::string dir;
+  pid_t pid = -1;
+  int outFd = -1, errFd = -1;
+  std::string err;
+  long long startedAt = 0, caughtAt = -1, sentAt = -1, endedAt = -1;
+  int status = INT_MIN;
+  std::string failure;
+
+  ~Child() {
+    if (pid > 0 && endedAt < 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    for (int fd : {outFd, errFd})
+      if (fd >= 0) close(fd);
+  }
+  std::string layoutFile() const { return dir + "/layout.txt"; }
+  std::string what() const {
+    return std::string(signal->name) +
+           (delayMs < 0 ? " with the window up" : " " + std::to_string(delayMs) + " ms in");
+  }
+};
+
+class TerminateSignal : public wyxtest::ProgramFixture {
+protected:
+  // Each child has a home and temporary directory of its own: they start
+  // together.
+  std::unique_ptr<Child> start(const Signal& signal, int delayMs) {
+    std::unique_ptr<Child> r(new Child);
+    r->signal = &signal;
+    r->delayMs = delayMs;
+    r->dir = root() + "/run" + std::to_string(runs_++);
+    makeDirs(r->dir + "/home");
+    makeDirs(r->dir + "/tmp");
+    Env env = {{"HOME", r->dir + "/home"},
+               {"GNUSTEP_USER_ROOT", r->dir + "/home/GNUstep"},
+               {"TEMP", r->dir + "/tmp"},
+               {"TMP", r->dir + "/tmp"},
+               {wyxtest::kLayoutFileEnv, r->layoutFile()}};
+    r->startedAt = nowMs();
+    r->pid = spawn({}, env, &r->outFd, &r->errFd);
+    if (r->pid < 0) r->failure = "could not start";
+    for (int fd : {r->outFd, r->errFd})
+      if (fd >= 0) fcntl(fd, F_SETFL, O_NONBLOCK);
+    return r;
+  }
+
+  // Takes the run one step on; true once it has ended (or failed).
+  bool step(Child& r) {
+    if (!r.failure.empty()) return true;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(r.errFd, buf, sizeof buf)) > 0) r.err.append(buf, size_t(n));
+    while (read(r.outFd, buf, sizeof buf) > 0) {
+    }
+    int status = 0;
+    if (waitpid(r.pid, &status, WNOHANG) == r.pid) {
+      r.endedAt = nowMs();
+      r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+      if (r.sentAt < 0) r.failure = "ended before the signal";
+      return true;
+    }
+    long long now = nowMs();
+    if (r.caughtAt < 0 && catchesTerminateSignals(r.pid, program_)) r.caughtAt = now;
+    if (r.sentAt < 0) {
+      bool due = r.delayMs < 0 ? matches(readFile(r.layoutFile()), "(^|\n)dialog ")
+                               : r.caughtAt >= 0 && now >= r.caughtAt + r.delayMs;
+      if (due) {
+        kill(r.pid, r.signal->number);
+        r.sentAt = now;
+      } else if (r.caughtAt < 0 && now > r.startedAt + kStartWaitMs) {
+        r.failure = "never caught SIGINT and SIGTERM";
+      } else if (r.delayMs < 0 && now > r.startedAt + kWindowWaitMs) {
+        r.failure = "never showed its window";
+      }
+    } else if (now > r.sentAt + kExitWaitMs) {
+      r.failure = "did not end";
+    }
+    return !r.failure.empty();
+  }
+
+  // Runs them kParallel at a time.
+  void runAll(std::vector<std::unique_ptr<Child>>& runs,
+              const std::vector<std::pair<const Signal*, int>>& plan) {
+    size_t next = 0;
+    std::vector<Child*> active;
+    while (next < plan.size() || !active.empty()) {
+      while (active.size() < size_t(kParallel) && next < plan.size()) {
+        runs.push_back(start(*plan[next].first, plan[next].second));
+        active.push_back(runs.back().get());
+        next++;
+      }
+      for (size_t i = 0; i < active.size();) {
+        if (step(*active[i])) {
+          active.erase(active.begin() + long(i));
+        } else {
+          i++;
+        }
+      }
+      usleep(kPollUs);
+    }
+  }
+
+  void expectEndedAsWithTheWindowUp(const Child& r) {
+    EXPECT_EQ("", r.failure) << r.what() << "\n" << r.err;
+    if (!r.failure.empty()) return;
+    EXPECT_EQ(r.signal->status, r.status) << r.what() << "\n" << r.err;
+    EXPECT_FALSE(matches(r.err, "Assertion")) << r.what() << "\n" << r.err;
+  }
+
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    char* path = realpath(KT_TEST_BUILD_PATH, nullptr);
+    ASSERT_NE(nullptr, path);
+    program_ = path;
+    free(path);
+  }
+
+private:
+  std::string program_;
+  int runs_ = 0;
+};
+
+}  // namespace
+
+TEST_F(TerminateSignal, AtAnyMomentOfStartUpEndsTheProgramAsOnceTheWindowIsUp) {
+  std::vector<std::unique_ptr<Child>> up;
+  std::vector<std::pair<const Signal*, int>> plan;
+  for (const Signal& s : kSignals) plan.emplace_back(&s, -1);
+  runAll(up, plan);
+  long long toWindowMs = 0;
+  for (const auto& r : up) {
+    expectEndedAsWithTheWindowUp(*r);
+    if (r->caughtAt >= 0 && r->sentAt >= 0)
+      toWindowMs = std::max(toWindowMs, r->sentAt - r->caughtAt);
+  }
+  ASSERT_GT(toWindowMs, 0);
+
+  // Each signal at kMoments moments, the signals apart by equal parts of a
+  // step, so that together they meet the phases more finely.
+  plan.clear();
+  const double stepMs = kSpan * double(toWindowMs) / (kMoments - 1);
+  const int kinds = int(sizeof kSignals / sizeof kSignals[0]);
+  for (int i = 0; i < kMoments; i++) {
+    for (int k = 0; k < kinds; k++)
+      plan.emplace_back(&kSignals[k], int((i + double(k) / kinds) * stepMs));
+  }
+  std::vector<std::unique_ptr<Child>> early;
+  runAll(early, plan);
+  long long slowestMs = 0;
+  for (const auto& r : early) {
+    expectEndedAsWithTheWindowUp(*r);
+    if (r->endedAt >= 0 && r->sentAt >= 0) slowestMs = std::max(slowestMs, r->endedAt - r->sentAt);
+  }
+  std::cout << "window up after " << toWindowMs << " ms; slowest end " << slowestMs
+            << " ms after the signal\n";
+}
