@@ -19,10 +19,8 @@
 //   load_bench [runs] [N...]     needs DISPLAY (e.g. under xvfb-run -a)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <dirent.h>
 #include <ftw.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -34,11 +32,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ProcessStats.h"
+#include "XInput.h"
 #include "XWindowWatch.h"
+#include "platform/XPing.h"
 
 using bench::cpuMs;
 using bench::median;
@@ -63,7 +64,8 @@ const char kTitle[] = "Wyx Ruzudevuvad Uzederu";
 const int kRefreshX = 420, kRefreshFromBottom = 130;
 const int kListX = 300, kListY = 100;
 const int kLeftButton = 1;
-const int kClickPauseMs = 20;
+// A press and release at one instant is lost on GNUstep's button: held as a hand holds it.
+const int kClickHoldMs = 20;
 
 // N entries as an administrator's long list holds them: users and groups,
 // preset and custom letters, names the account database does not know. Short
@@ -127,58 +129,20 @@ private:
   std::string path_;
 };
 
-// Pings a window the way a window manager does and clicks into it.
+// Pings a window the way a window manager does.
 class Prober {
 public:
   Prober() : display_(XOpenDisplay(nullptr)) {
-    if (!display_) return;
-    root_ = DefaultRootWindow(display_);
-    protocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
-    ping_ = XInternAtom(display_, "_NET_WM_PING", False);
-    // The answer is sent to the root window for its substructure.
-    XSelectInput(display_, root_, SubstructureNotifyMask);
-    int event, error, major, minor;
-    xtest_ = XTestQueryExtension(display_, &event, &error, &major, &minor);
+    if (display_) ping_.reset(new platform::XPing(display_));
   }
   ~Prober() {
+    ping_.reset();
     if (display_) XCloseDisplay(display_);
   }
   Prober(const Prober&) = delete;
   Prober& operator=(const Prober&) = delete;
 
-  bool ok() const { return display_ && xtest_; }
-
-  void ping(unsigned long window) {
-    XEvent e;
-    memset(&e, 0, sizeof e);
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = protocols_;
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = long(ping_);
-    e.xclient.data.l[1] = ++sent_;
-    e.xclient.data.l[2] = long(window);
-    XSendEvent(display_, window, False, NoEventMask, &e);
-    XFlush(display_);
-  }
-
-  // Waits up to ms for the answer to the latest ping; older answers are read and dropped.
-  bool answered(int ms) {
-    double end = nowMs() + ms;
-    for (;;) {
-      while (XPending(display_)) {
-        XEvent e;
-        XNextEvent(display_, &e);
-        if (e.type == ClientMessage && e.xclient.message_type == protocols_ &&
-            Atom(e.xclient.data.l[0]) == ping_ && e.xclient.data.l[1] == sent_)
-          return true;
-      }
-      double left = end - nowMs();
-      if (left <= 0) return false;
-      pollfd p = {ConnectionNumber(display_), POLLIN, 0};
-      poll(&p, 1, std::max(1, int(left)));
-    }
-  }
+  bool ok() const { return display_ != nullptr; }
 
   // The time at which the window became quiet, or a negative value after
   // timeoutMs: the answer of the first of kQuietPings pings in a row, kPingGapMs
@@ -190,8 +154,8 @@ public:
     int quick = 0;
     double first = -1;
     while (nowMs() < end) {
-      ping(window);
-      if (!answered(kQuietMs)) {
+      ping_->send(window);
+      if (!ping_->answered(kQuietMs)) {
         quick = 0;
         continue;
       }
@@ -202,39 +166,9 @@ public:
     return -1;
   }
 
-  // A press and release at one instant is lost on GNUstep's button: as a
-  // hand clicks, with a pause before and after the press. Returns once the
-  // server has taken the release.
-  void click(int x, int y) {
-    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
-    XSync(display_, False);
-    usleep(kClickPauseMs * 1000);
-    XTestFakeButtonEvent(display_, kLeftButton, True, CurrentTime);
-    XSync(display_, False);
-    usleep(kClickPauseMs * 1000);
-    XTestFakeButtonEvent(display_, kLeftButton, False, CurrentTime);
-    XSync(display_, False);
-  }
-
-  // What the screen shows in that rectangle, pixel by pixel.
-  std::vector<unsigned long> pixels(int x, int y, int width, int height) {
-    std::vector<unsigned long> out;
-    XSync(display_, False);
-    XImage* image =
-        XGetImage(display_, root_, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-    if (!image) return out;
-    for (int j = 0; j < height; j++)
-      for (int i = 0; i < width; i++) out.push_back(XGetPixel(image, i, j));
-    XDestroyImage(image);
-    return out;
-  }
-
 private:
   Display* display_;
-  Window root_ = 0;
-  Atom protocols_ = 0, ping_ = 0;
-  bool xtest_ = false;
-  long sent_ = 0;
+  std::unique_ptr<platform::XPing> ping_;
 };
 
 struct Sample {
@@ -288,7 +222,12 @@ private:
 bool runOnce(const std::string& value, const char* tmp, bool clickAtMap, Sample& out) {
   xwindow::XWindowWatch watch(nullptr);
   Prober prober;
-  if (!watch.ok() || !prober.ok()) return false;
+  xwindow::XInput input(nullptr);
+  if (!watch.ok() || !prober.ok() || !input.ok()) return false;
+  auto click = [&input](int x, int y) {
+    input.moveTo(x, y);
+    input.click(kLeftButton, kClickHoldMs);
+  };
   double started = nowMs();
   Program program(value, tmp);
   if (program.pid() < 0) return false;
@@ -297,7 +236,7 @@ bool runOnce(const std::string& value, const char* tmp, bool clickAtMap, Sample&
   double mapped = nowMs();
   out.mapMs = mapped - started;
   if (clickAtMap) {
-    prober.click(w.x + kListX, w.y + kListY);
+    click(w.x + kListX, w.y + kListY);
     double clicked = nowMs();
     double answered = prober.quietAt(w.id, kQuietTimeoutMs);
     if (answered < 0) return false;
@@ -312,14 +251,14 @@ bool runOnce(const std::string& value, const char* tmp, bool clickAtMap, Sample&
   out.peakKb = statusKb(program.pid(), "VmHWM:");
   double cpu = cpuMs(program.pid());
   // The refresh selects the last row, whose controls then show (an empty string selects none).
-  std::vector<unsigned long> before = prober.pixels(w.x, w.y, w.width, w.height);
-  prober.click(w.x + kRefreshX, w.y + w.height - kRefreshFromBottom);
+  xwindow::Pixels before = watch.pixels(w);
+  click(w.x + kRefreshX, w.y + w.height - kRefreshFromBottom);
   double clicked = nowMs();
   quiet = prober.quietAt(w.id, kQuietTimeoutMs);
   if (quiet < 0) return false;
   out.refreshMs = quiet - clicked;
   out.refreshCpu = cpuMs(program.pid()) - cpu;
-  if (!value.empty() && prober.pixels(w.x, w.y, w.width, w.height) == before) {
+  if (!value.empty() && watch.pixels(w).rgba == before.rgba) {
     fprintf(stderr, "load_bench: the refresh with %d bytes of entries showed no change\n",
             int(value.size()));
     return false;

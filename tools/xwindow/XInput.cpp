@@ -1,43 +1,27 @@
 #include "XInput.h"
 
+// First: the X headers' macros clash with its names.
+#include "ktutil/keyMapping.h"
+
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #include <time.h>
+
+#include <cstdio>
+
+#include "platform/XKeyboard.h"
 
 namespace xwindow {
 
 namespace {
-// Keysyms of the Unicode characters outside Latin-1 (as X defines them).
-const unsigned long kUnicodeKeysymBase = 0x01000000;
-// A program looks a bound key up when it handles the press, which can be
-// after the next binding: a character bound once keeps its key (the binding
-// stays in the server's map) and the next one takes another spare key.
-// Between events, a little time for the program to take them in order.
+// Between events, a little time for the program to take them in order (as a
+// person's input comes: GNUstep follows focus changes a while after a key).
 const int kEventGapMs = 2;
 const int kPersonsClickMs = 60;
 
 void sleepMs(int ms) {
   timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
   nanosleep(&ts, nullptr);
-}
-
-unsigned long keysymFor(unsigned long codepoint) {
-  switch (codepoint) {
-    case '\n':
-    case '\r':
-      return XK_Return;
-    case '\t':
-      return XK_Tab;
-    case '\b':
-      return XK_BackSpace;
-    case 0x1b:
-      return XK_Escape;
-  }
-  if ((codepoint >= 0x20 && codepoint <= 0x7e) || (codepoint >= 0xa0 && codepoint <= 0xff))
-    return codepoint;
-  return kUnicodeKeysymBase | codepoint;
 }
 
 // Decodes one UTF-8 character at s[i]; advances i. Bad bytes come out as
@@ -52,10 +36,11 @@ unsigned long nextCodepoint(const std::string& s, size_t& i) {
 
 }  // namespace
 
-XInput::XInput(const char* display) : display_(XOpenDisplay(display)) {
+XInput::XInput(const char* display)
+    : display_(XOpenDisplay(display)), keyboard_(platform::XKeyboard::open(display)) {
   if (!display_) return;
   int event, error, major, minor;
-  if (!XTestQueryExtension(display_, &event, &error, &major, &minor)) {
+  if (!keyboard_ || !XTestQueryExtension(display_, &event, &error, &major, &minor)) {
     XCloseDisplay(display_);
     display_ = nullptr;
   }
@@ -67,6 +52,10 @@ XInput::~XInput() {
 
 void XInput::sync() {
   if (display_) XSync(display_, False);
+}
+
+void XInput::setWhileWaiting(void (*run)()) {
+  if (keyboard_) keyboard_->setWhileWaiting(run);
 }
 
 void XInput::moveTo(int x, int y) {
@@ -86,15 +75,17 @@ void XInput::release(int button) {
 }
 
 void XInput::click(int button, int holdMs, unsigned mods) {
-  modifiers(mods, true);
+  // The keyboard's own connection: each side waits until the server has taken
+  // what it sent before the other goes on.
+  if (mods) keyboard_->hold(mods, true);
   XTestFakeButtonEvent(display_, button, True, CurrentTime);
   if (holdMs > 0) {
     sync();
     sleepMs(holdMs);
   }
   XTestFakeButtonEvent(display_, button, False, CurrentTime);
-  modifiers(mods, false);
   sync();
+  if (mods) keyboard_->hold(mods, false);
   sleepMs(kEventGapMs);
 }
 
@@ -103,68 +94,19 @@ void XInput::clickAt(int x, int y, int button, unsigned mods) {
   click(button, kPersonsClickMs, mods);
 }
 
-void XInput::keyEvent(unsigned char keycode, bool down) {
-  XTestFakeKeyEvent(display_, keycode, down ? True : False, CurrentTime);
-}
-
-void XInput::modifiers(unsigned mods, bool down) {
-  const struct {
-    Modifier mod;
-    KeySym sym;
-  } kKeys[] = {{Control, XK_Control_L}, {Alt, XK_Alt_L}, {Shift, XK_Shift_L}};
-  for (const auto& k : kKeys) {
-    if (!(mods & k.mod)) continue;
-    KeyCode code = XKeysymToKeycode(display_, k.sym);
-    if (code) keyEvent(code, down);
-  }
-}
-
-bool XInput::findKey(unsigned long keysym, unsigned char& keycode, bool& shifted) {
-  int minCode, maxCode;
-  XDisplayKeycodes(display_, &minCode, &maxCode);
-  int perCode = 0;
-  KeySym* map = XGetKeyboardMapping(display_, (KeyCode)minCode, maxCode - minCode + 1, &perCode);
-  if (!map) return false;
-  int spare = 0;
-  bool found = false;
-  for (int code = minCode; code <= maxCode && !found; code++) {
-    KeySym* syms = map + (code - minCode) * perCode;
-    bool empty = true;
-    for (int level = 0; level < perCode; level++) {
-      if (syms[level] != NoSymbol) empty = false;
-      if (level < 2 && syms[level] == keysym) {
-        keycode = (unsigned char)code;
-        shifted = level == 1;
-        found = true;
-        break;
-      }
-    }
-    // The highest free code, far from the keys a layout uses.
-    if (empty) spare = code;
-  }
-  XFree(map);
-  if (found) return true;
-  if (!spare) return false;
-  KeySym both[2] = {keysym, keysym};
-  XChangeKeyboardMapping(display_, spare, 2, both, 1);
-  sync();
-  keycode = (unsigned char)spare;
-  shifted = false;
-  return true;
-}
-
 bool XInput::keySym(unsigned long keysym, unsigned mods) {
-  unsigned char code = 0;
-  bool shifted = false;
-  if (!findKey(keysym, code, shifted)) return false;
-  if (shifted) mods |= Shift;
-  modifiers(mods, true);
-  keyEvent(code, true);
-  keyEvent(code, false);
-  modifiers(mods, false);
-  sync();
-  sleepMs(kEventGapMs);
-  return true;
+  // The keyboard's modifiers are the same bits.
+  static_assert(unsigned(Shift) == platform::XKeyboard::Shift &&
+                    unsigned(Control) == platform::XKeyboard::Control &&
+                    unsigned(Alt) == platform::XKeyboard::Alt,
+                "modifier bits");
+  if (!keyboard_) return false;
+  if (keyboard_->type(keysym, mods)) {
+    sleepMs(kEventGapMs);
+    return true;
+  }
+  fprintf(stderr, "XInput: cannot type keysym 0x%lx: %s\n", keysym, keyboard_->failure());
+  return false;
 }
 
 bool XInput::key(const char* keysymName, unsigned mods) {
@@ -176,7 +118,7 @@ bool XInput::key(const char* keysymName, unsigned mods) {
 bool XInput::type(const std::string& utf8) {
   bool all = true;
   for (size_t i = 0; i < utf8.size();) {
-    if (!keySym(keysymFor(nextCodepoint(utf8, i)))) all = false;
+    if (!keySym(ktutil::keysymForTypedCharacter(unsigned(nextCodepoint(utf8, i))))) all = false;
   }
   return all;
 }

@@ -8,6 +8,10 @@
 
 struct _XDisplay;
 
+namespace platform {
+class XKeyboard;
+}
+
 namespace xwindow {
 
 class XInput {
@@ -39,21 +43,20 @@ public:
   bool key(const char* keysymName, unsigned modifiers = 0);
   bool keySym(unsigned long keysym, unsigned modifiers = 0);
   // Types UTF-8 text character by character; a character that no key produces
-  // is bound to a spare key for the moment, as X tools do. False when a
-  // character could not be typed.
+  // is bound to a spare key, as X tools do (platform/XKeyboard.h says when a
+  // binding moves to another character). False when a character could not be typed.
   bool type(const std::string& utf8);
 
   // Waits until the server has handled everything sent so far.
   void sync();
 
-private:
-  // The key and shift level that give keysym; binds a spare key when none
-  // does. False when there is no spare key either.
-  bool findKey(unsigned long keysym, unsigned char& keycode, bool& shifted);
-  void modifiers(unsigned mods, bool down);
-  void keyEvent(unsigned char keycode, bool down);
+  // For a test whose own application receives the keys: run is called while the
+  // keyboard waits for that application to answer for the keys it was sent.
+  void setWhileWaiting(void (*run)());
 
+private:
   _XDisplay* display_;
+  platform::XKeyboard* keyboard_;
 };
 
 }  // namespace xwindow

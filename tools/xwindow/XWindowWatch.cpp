@@ -2,7 +2,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <png.h>
 #include <poll.h>
 #include <time.h>
 
@@ -27,15 +26,6 @@ long long nowMs() {
 // gone fails, and the watcher goes on.
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
-int channel(unsigned long pixel, unsigned long mask) {
-  if (!mask) return 0;
-  int shift = 0;
-  while (!(mask & 1)) {
-    mask >>= 1;
-    shift++;
-  }
-  return int(((pixel >> shift) & mask) * 255 / mask);
-}
 }  // namespace
 
 XWindowWatch::XWindowWatch(const char* display) : display_(XOpenDisplay(display)), root_(0) {
@@ -126,38 +116,12 @@ bool XWindowWatch::waitForMap(int timeoutMs, int minSize, MappedWindow& out, con
   }
 }
 
+Pixels XWindowWatch::pixels(const MappedWindow& window) {
+  return readScreen(display_, window.x, window.y, window.width, window.height);
+}
+
 bool XWindowWatch::savePng(const MappedWindow& window, const std::string& path) {
-  if (!display_) return false;
-  XSync(display_, False);
-  XImage* image = XGetImage(display_, root_, window.x, window.y, unsigned(window.width),
-                            unsigned(window.height), AllPlanes, ZPixmap);
-  if (!image) return false;
-  FILE* f = fopen(path.c_str(), "wb");
-  bool ok = false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (f && png && info && !setjmp(png_jmpbuf(png))) {
-    png_init_io(png, f);
-    png_set_IHDR(png, info, window.width, window.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<unsigned char> row(size_t(window.width) * 3);
-    for (int y = 0; y < window.height; y++) {
-      for (int x = 0; x < window.width; x++) {
-        unsigned long pixel = XGetPixel(image, x, y);
-        row[x * 3] = (unsigned char)channel(pixel, image->red_mask);
-        row[x * 3 + 1] = (unsigned char)channel(pixel, image->green_mask);
-        row[x * 3 + 2] = (unsigned char)channel(pixel, image->blue_mask);
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    ok = true;
-  }
-  if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
-  if (f && fclose(f) != 0) ok = false;
-  XDestroyImage(image);
-  return ok;
+  return writePng(pixels(window), path);
 }
 
 bool XWindowWatch::requestClose(const MappedWindow& window) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "ScreenPixels.h"
+
 struct _XDisplay;
 
 namespace xwindow {
@@ -33,7 +35,9 @@ public:
   bool waitForMap(int timeoutMs, int minSize, MappedWindow& out, const char* title = nullptr);
   // Every top-level window now viewable, at least minSize pixels each way.
   std::vector<MappedWindow> viewable(int minSize);
-  // The window's area of the screen as an RGB PNG; false on failure.
+  // What the window's area of the screen shows.
+  Pixels pixels(const MappedWindow& window);
+  // The same as a PNG; false on failure.
   bool savePng(const MappedWindow& window, const std::string& path);
   // Asks the window's program to close it, as a window manager does when its
   // close button is pressed (WM_DELETE_WINDOW); false if the request failed.

@@ -241,6 +241,21 @@ unsigned keysymForCharacter(int codePoint, int virtualKey) {
   return keysym;
 }
 
+unsigned keysymForTypedCharacter(unsigned codePoint) {
+  switch (codePoint) {
+    case '\r':
+    case '\n':
+      return ks::Return;
+    case '\t':
+      return ks::Tab;
+    case '\b':
+      return ks::BackSpace;
+    case 0x1b:
+      return ks::Escape;
+  }
+  return rfb::unicodeToKeysym(int(codePoint));
+}
+
 unsigned keyEquivalentForKeysym(unsigned keysym) {
   if (int c = rfb::keysymToUnicode(keysym)) return unsigned(c);
   for (size_t i = 0; i < sizeof kFunctionKeys / sizeof kFunctionKeys[0]; ++i)

@@ -60,6 +60,9 @@ unsigned toolkitModifiersFromCocoa(unsigned flags);
 unsigned cocoaModifiersFromToolkit(unsigned bits);
 // Lower case of a character in a UTF-8 locale (ASCII through the C library's table).
 int toLowerChar(unsigned character);
+// The keysym that types a character: the key a control character stands for
+// (Return, Tab, BackSpace, Escape), else the character's keysym; 0 for none.
+unsigned keysymForTypedCharacter(unsigned codePoint);
 // Types a character as a key press and release on the X display, to whatever has
 // the keyboard focus; false when there is no display with the XTest extension
 // or no key can be made to produce it.

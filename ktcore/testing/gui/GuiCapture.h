@@ -3,10 +3,14 @@
 #ifndef TESTING_GUI_GUICAPTURE_H
 #define TESTING_GUI_GUICAPTURE_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "ScreenPixels.h"
+
 #ifdef __OBJC__
+@class NSEvent;
 @class NSView;
 @class NSWindow;
 #endif
@@ -14,20 +18,12 @@
 namespace kttest {
 
 // 8-bit RGBA, not premultiplied, top row first; empty when nothing was captured.
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgba;
-
-  bool empty() const { return rgba.empty(); }
-  // The four bytes of (x, y), y counted from the top.
-  const unsigned char* at(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
-};
+using Image = xwindow::Pixels;
 
 // The image as PNG file contents; empty for an empty image. Also makes test images.
-std::vector<unsigned char> encodePng(const Image& image);
+using xwindow::encodePng;
 // Writes image as PNG; false (with a message on standard error) on failure.
-bool writePng(const Image& image, const std::string& path);
+using xwindow::writePng;
 // <build tree>/screenshots/<name>.png; the directory is made.
 std::string screenshotPath(const std::string& name);
 
@@ -38,12 +34,32 @@ bool saveDisplayPng(const std::string& path);
 // Runs the main run loop for a while, so that windows map and draw.
 void processEvents(double seconds);
 
+// How long a GUI test waits for an event before it fails: far longer than any
+// event takes on a machine with every core busy.
+const double kEventDeadline = 30.0;
+
+// Runs the main run loop until done() holds, at most for seconds; answers done(),
+// so that a test asserting it fails loudly when the event never comes.
+bool runUntil(const std::function<bool()>& done, double seconds = kEventDeadline);
+
 #ifdef __OBJC__
 // view drawn afresh into its window's buffer, then read back; the window need not be on screen.
 Image captureView(NSView* view);
 // The window's content view.
 Image captureWindow(NSWindow* window);
 bool saveWindowPng(NSWindow* window, const std::string& path);
+// Dispatches the events the application has now, without waiting for more.
+void dispatchPendingEvents();
+// Runs the loop until the application has read every X event sent to it so far and
+// dispatched what it made of them: one of its windows on screen (window, else any)
+// is pinged, and the ping is answered after the events before it. False after
+// seconds without an answer, or without a window on screen.
+bool settle(NSWindow* window = nullptr, double seconds = kEventDeadline);
+// Runs the loop until the window is mapped on the X server, then settles it.
+bool waitUntilShown(NSWindow* window, double seconds = kEventDeadline);
+// Runs the loop until it has dispatched an event for which seen() holds, at most
+// for seconds: the sign that the events before it have been handled.
+bool runUntilDispatched(const std::function<bool(NSEvent*)>& seen, double seconds = kEventDeadline);
 #endif
 
 }  // namespace kttest

@@ -1,9 +1,8 @@
 #include "testing/gui/GuiCapture.h"
 
 #import <AppKit/AppKit.h>
+#import <GNUstepGUI/GSDisplayServer.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <png.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -11,6 +10,7 @@
 #include <cstring>
 
 #include <platform/ScopedPool.h>
+#include <platform/XPing.h>
 
 namespace kttest {
 
@@ -18,69 +18,7 @@ namespace {
 
 constexpr int kChannels = 4;
 
-int shiftOf(unsigned long mask) {
-  int shift = 0;
-  while (mask && !(mask & 1)) {
-    mask >>= 1;
-    ++shift;
-  }
-  return shift;
-}
-
-unsigned char channel(unsigned long pixel, unsigned long mask) {
-  if (!mask) return 0;
-  unsigned long max = mask >> shiftOf(mask);
-  return (unsigned char)(((pixel & mask) >> shiftOf(mask)) * 255 / max);
-}
-
-void appendBytes(png_structp pp, png_bytep bytes, size_t length) {
-  auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(pp));
-  out->insert(out->end(), bytes, bytes + length);
-}
-
-void flushNothing(png_structp) {}
-
 }  // namespace
-
-std::vector<unsigned char> encodePng(const Image& image) {
-  std::vector<unsigned char> out;
-  if (image.empty()) return out;
-  png_structp pp = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = pp ? png_create_info_struct(pp) : nullptr;
-  // Rows are built before setjmp: nothing with a destructor is made across the longjmp.
-  std::vector<png_bytep> rows(image.height);
-  for (int y = 0; y < image.height; ++y) rows[y] = const_cast<png_bytep>(image.at(0, y));
-  volatile bool ok = false;  // read after a longjmp
-  if (info && !setjmp(png_jmpbuf(pp))) {
-    png_set_write_fn(pp, &out, appendBytes, flushNothing);
-    png_set_IHDR(pp, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(pp, info);
-    png_write_image(pp, rows.data());
-    png_write_end(pp, nullptr);
-    ok = true;
-  }
-  png_destroy_write_struct(&pp, &info);
-  if (!ok) out.clear();
-  return out;
-}
-
-bool writePng(const Image& image, const std::string& path) {
-  std::vector<unsigned char> png = encodePng(image);
-  if (png.empty()) {
-    fprintf(stderr, "writePng %s: nothing to write\n", path.c_str());
-    return false;
-  }
-  FILE* file = fopen(path.c_str(), "wb");
-  if (!file) {
-    fprintf(stderr, "writePng %s: %s\n", path.c_str(), strerror(errno));
-    return false;
-  }
-  bool ok = fwrite(png.data(), 1, png.size(), file) == png.size();
-  if (fclose(file) != 0) ok = false;
-  if (!ok) fprintf(stderr, "writePng %s: writing failed\n", path.c_str());
-  return ok;
-}
 
 std::string screenshotPath(const std::string& name) {
   std::string dir = std::string(KT_BINARY_DIR) + "/screenshots";
@@ -89,31 +27,9 @@ std::string screenshotPath(const std::string& name) {
 }
 
 Image captureDisplay() {
-  Image image;
   Display* display = XOpenDisplay(nullptr);
-  if (!display) return image;
-  Window root = DefaultRootWindow(display);
-  XWindowAttributes attributes;
-  XGetWindowAttributes(display, root, &attributes);
-  XImage* shot =
-      XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-  if (shot) {
-    image.width = shot->width;
-    image.height = shot->height;
-    image.rgba.resize(size_t(image.width) * image.height * kChannels);
-    for (int y = 0; y < image.height; ++y) {
-      for (int x = 0; x < image.width; ++x) {
-        unsigned long pixel = XGetPixel(shot, x, y);
-        unsigned char* out = &image.rgba[(size_t(y) * image.width + x) * kChannels];
-        out[0] = channel(pixel, shot->red_mask);
-        out[1] = channel(pixel, shot->green_mask);
-        out[2] = channel(pixel, shot->blue_mask);
-        out[3] = 255;
-      }
-    }
-    XDestroyImage(shot);
-  }
-  XCloseDisplay(display);
+  Image image = xwindow::readScreen(display);
+  if (display) XCloseDisplay(display);
   return image;
 }
 
@@ -129,6 +45,91 @@ void processEvents(double seconds) {
                                           dequeue:YES];
     if (event) [NSApp sendEvent:event];
   }
+}
+
+namespace {
+
+// Dispatches the events that come until stop(event) holds (null: none came within
+// the step) and done() holds, or the deadline passes.
+bool dispatchUntil(const std::function<bool()>& done, const std::function<bool(NSEvent*)>& stop,
+                   double seconds) {
+  const double kStepSeconds = 0.01;
+  ScopedPool pool;
+  NSDate* limit = [NSDate dateWithTimeIntervalSinceNow:seconds];
+  for (;;) {
+    if (done()) return true;
+    if ([limit timeIntervalSinceNow] <= 0) return false;
+    NSEvent* event = [NSApp nextEventMatchingMask:NSAnyEventMask
+                                        untilDate:[NSDate dateWithTimeIntervalSinceNow:kStepSeconds]
+                                           inMode:NSDefaultRunLoopMode
+                                          dequeue:YES];
+    if (event) [NSApp sendEvent:event];
+    if (event && stop(event)) return true;
+  }
+}
+
+}  // namespace
+
+bool runUntil(const std::function<bool()>& done, double seconds) {
+  return dispatchUntil(
+      done, [](NSEvent*) { return false; }, seconds);
+}
+
+bool runUntilDispatched(const std::function<bool(NSEvent*)>& seen, double seconds) {
+  return dispatchUntil([] { return false; }, seen, seconds);
+}
+
+void dispatchPendingEvents() {
+  ScopedPool pool;
+  while (NSEvent* event = [NSApp nextEventMatchingMask:NSAnyEventMask
+                                             untilDate:[NSDate distantPast]
+                                                inMode:NSDefaultRunLoopMode
+                                               dequeue:YES])
+    [NSApp sendEvent:event];
+}
+
+namespace {
+
+const double kMsPerSecond = 1000.0;
+
+Display* ownDisplay() {
+  static Display* display = XOpenDisplay(nullptr);
+  return display;
+}
+
+// The X window of an application window (GNUstep's device of its window number).
+Window xWindowOf(NSWindow* window) {
+  return Window(uintptr_t([GSCurrentServer() windowDevice:[window windowNumber]]));
+}
+
+bool viewable(Window window) {
+  XWindowAttributes attributes;
+  return window && XGetWindowAttributes(ownDisplay(), window, &attributes) &&
+         attributes.map_state == IsViewable;
+}
+
+}  // namespace
+
+bool settle(NSWindow* window, double seconds) {
+  Window target = window ? xWindowOf(window) : 0;
+  NSArray* windows = [NSApp windows];
+  for (NSUInteger i = 0; !target && i < [windows count]; i++) {
+    NSWindow* w = [windows objectAtIndex:i];
+    if ([w isVisible] && viewable(xWindowOf(w))) target = xWindowOf(w);
+  }
+  if (!ownDisplay() || !target) return false;
+  platform::XPing ping(ownDisplay());
+  ping.send(target);
+  bool answered = ping.answered((long long)(seconds * kMsPerSecond), &dispatchPendingEvents);
+  dispatchPendingEvents();
+  return answered;
+}
+
+bool waitUntilShown(NSWindow* window, double seconds) {
+  NSDate* limit = [NSDate dateWithTimeIntervalSinceNow:seconds];
+  if (!ownDisplay() || !runUntil([&] { return viewable(xWindowOf(window)); }, seconds))
+    return false;
+  return settle(window, [limit timeIntervalSinceNow]);
 }
 
 Image captureView(NSView* view) {

@@ -20,9 +20,9 @@ NSPoint rootPoint(NSView* view, NSPoint inView);
 // XTest input on the test's display, opened once for the process; check ok().
 xwindow::XInput& realInput();
 
-// Waits until the server has handled what was sent, then runs the loop until no event
-// has come for that long, so that the application takes it.
-void takeRealInput(double seconds = 0.15);
+// Waits until the server has handled what was sent, then runs the loop until the
+// application has taken it (a failure of the test when it does not, in time).
+void takeRealInput();
 
 // Takes GNUstep's first press of the process, which it mishandles, on a window of its
 // own; realClick does so itself, other real pointer input calls it first.

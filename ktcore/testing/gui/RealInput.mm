@@ -1,11 +1,12 @@
 #include "testing/gui/RealInput.h"
 
+#include <gtest/gtest.h>
+
 #import <AppKit/AppKit.h>
 #include <X11/Xlib.h>
 
 #include <cmath>
 
-#include "platform/ScopedPool.h"
 #include "testing/gui/GuiCapture.h"
 #include "testing/gui/TestWindow.h"
 
@@ -13,9 +14,7 @@ namespace kttest {
 
 namespace {
 
-const double kFirstClickSettle = 0.3;
 const int kWarmUpWindowSize = 20;
-const double kLongestWait = 5.0;
 // Clear of the application icon that GNUstep shows at the screen's bottom-left.
 const int kWarmUpWindowOrigin = 300;
 
@@ -31,24 +30,28 @@ NSPoint rootPoint(NSView* view, NSPoint inView) {
   return NSMakePoint(std::floor(onScreen.x), std::floor(height - onScreen.y));
 }
 
-xwindow::XInput& realInput() {
+namespace {
+
+xwindow::XInput& openInput() {
   static xwindow::XInput input(nullptr);
+  // The keyboard waits for the application that received keys to answer for them:
+  // that is this process, which reads its events only while its loop runs.
+  input.setWhileWaiting(&dispatchPendingEvents);
   return input;
 }
 
-void takeRealInput(double seconds) {
+}  // namespace
+
+xwindow::XInput& realInput() {
+  static xwindow::XInput& input = openInput();
+  return input;
+}
+
+void takeRealInput() {
   realInput().sync();
-  // Until nothing has come for a while: under load the events reach us late.
-  ScopedPool pool;
-  NSDate* limit = [NSDate dateWithTimeIntervalSinceNow:kLongestWait];
-  while ([limit timeIntervalSinceNow] > 0) {
-    NSEvent* event = [NSApp nextEventMatchingMask:NSAnyEventMask
-                                        untilDate:[NSDate dateWithTimeIntervalSinceNow:seconds]
-                                           inMode:NSDefaultRunLoopMode
-                                          dequeue:YES];
-    if (!event) break;
-    [NSApp sendEvent:event];
-  }
+  // The server has delivered the input: a ping behind it is answered once the
+  // application has read it, however late that is under load.
+  if (!settle()) ADD_FAILURE() << "the application did not take the real input";
 }
 
 void warmUpPointer() {
@@ -61,13 +64,12 @@ void warmUpPointer() {
   NSWindow* window = makeWindow(
       NSMakeRect(kWarmUpWindowOrigin, kWarmUpWindowOrigin, kWarmUpWindowSize, kWarmUpWindowSize));
   [window orderFront:nil];
-  processEvents(0.05);
+  if (!waitUntilShown(window)) ADD_FAILURE() << "the warm-up window was not shown";
   NSPoint at =
       rootPoint([window contentView], NSMakePoint(kWarmUpWindowSize / 2, kWarmUpWindowSize / 2));
   realInput().clickAt(int(at.x), int(at.y));
-  takeRealInput(kFirstClickSettle);
+  takeRealInput();
   closeWindow(window);
-  processEvents(0.05);
 }
 
 namespace {
@@ -115,11 +117,13 @@ void focusWindow(NSWindow* window) {
   XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask);
   if (child != None) XSetInputFocus(display, child, RevertToPointerRoot, CurrentTime);
   XSync(display, False);
-  takeRealInput(0.1);
+  takeRealInput();
 }
 
 void realClick(NSView* view, NSPoint inView, unsigned modifiers) {
   warmUpPointer();
+  // A click before the window is on the X screen lands on what lies beneath.
+  if (!waitUntilShown([view window])) ADD_FAILURE() << "the window to click is not shown";
   NSPoint at = rootPoint(view, inView);
   realInput().clickAt(int(at.x), int(at.y), 1, modifiers);
   takeRealInput();

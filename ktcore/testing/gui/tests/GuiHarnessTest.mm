@@ -89,15 +89,13 @@ TEST(GuiHarness, CapturesTheDisplayWithAWindowOnIt) {
   NSWindow* window = makeWindow(NSMakeRect(0, 0, 80, 60));
   [window orderFront:nil];
   // The X server shows the window once it has been mapped and drawn, later under
-  // load: look again until the red quadrant is there, for at most a few seconds.
-  const double kStepSeconds = 0.1;
-  const int kMaxSteps = 50;
+  // load: look again until the red quadrant is there.
+  ASSERT_TRUE(kttest::waitUntilShown(window));
   kttest::Image screen;
-  for (int step = 0; step < kMaxSteps; step++) {
-    kttest::processEvents(kStepSeconds);
+  EXPECT_TRUE(kttest::runUntil([&] {
     screen = kttest::captureDisplay();
-    if (!screen.empty() && screen.at(5, screen.height - 1)[0] == 255) break;
-  }
+    return !screen.empty() && screen.at(5, screen.height - 1)[0] == 255;
+  }));
   ASSERT_FALSE(screen.empty());
   NSRect frame = [[NSScreen mainScreen] frame];
   EXPECT_EQ((int)frame.size.width, screen.width);

@@ -147,6 +147,10 @@ TEST_F(AppMenuBarTest, EditMenuIsValidatedOnceTheLoopRuns) {
                              bool([ui::MenuMac::nsItem(b.quitItem()) isEnabled])};
   };
   uitest::Later check(20, [&] {
+    // The enabling comes from a zero-delay timer of the loop's, which on a busy
+    // machine can come after this one.
+    EXPECT_TRUE(
+        kttest::runUntil([&] { return bool([submenu(bar->editMenu()) autoenablesItems]); }));
     before = state(*bar);
     bar.reset();
     ui::AppMenuBar made(nullptr, false, false, true);
@@ -190,7 +194,7 @@ TEST_F(AppMenuBarTest, ABarDestroyedWhileTwoWindowsAreListedRaisesNothing) {
       [w setTitle:@"listed"];
       [w orderFront:nil];
     }
-    kttest::processEvents(0.05);
+    for (NSWindow* w : windows) EXPECT_TRUE(kttest::waitUntilShown(w));
   }
   EXPECT_EQ(nil, [NSApp windowsMenu]);
   for (NSWindow* w : windows) uitest::closeWindow(w);
@@ -214,13 +218,13 @@ TEST_F(AppMenuBarTest, Screenshot) {
   ui::AppMenuBar bar(nullptr, false, false, true);
   bar.aboutItem(0);
   bar.helpMenu();
-  kttest::processEvents(0.3);
+  ASSERT_TRUE(kttest::waitUntilShown([bar.root()->nsMenu() window]));
   NSMenu* app = submenu(bar.appMenuItem());
   [[app menuRepresentation] setHighlightedItemIndex:0];
   [[bar.root()->nsMenu() menuRepresentation] setHighlightedItemIndex:0];
   [[bar.root()->nsMenu() menuRepresentation] detachSubmenu];
   [[bar.root()->nsMenu() menuRepresentation] attachSubmenuForItemAtIndex:0];
-  kttest::processEvents(0.3);
+  ASSERT_TRUE(kttest::waitUntilShown([app window]));
   kttest::saveDisplayPng(kttest::screenshotPath("menubar"));
   [[bar.root()->nsMenu() menuRepresentation] detachSubmenu];
 }

@@ -1,9 +1,9 @@
 #include "CocoaFixture.h"
 
-#include <X11/Xlib.h>
+#include <gtest/gtest.h>
 
-#include "platform/ScopedPool.h"
 #include "testing/gui/GuiCapture.h"
+#include "testing/gui/RealInput.h"
 #include "testing/gui/SyntheticEvents.h"
 #include "testing/gui/TestWindow.h"
 
@@ -28,7 +28,7 @@ NSWindow* makeWindow(int width, int height) {
   NSRect frame = NSMakeRect(kWindowOrigin.x, kWindowOrigin.y, width, height);
   NSWindow* window = kttest::makeWindow(frame, nil, [KtKeyWindow class]);
   [window makeKeyAndOrderFront:nil];
-  kttest::processEvents(0.05);
+  EXPECT_TRUE(kttest::waitUntilShown(window));
   return window;
 }
 
@@ -45,33 +45,11 @@ void sendMouse(NSEventType type, NSView* view, NSPoint inView) {
 
 namespace {
 
-// The test's own connection, kept for the process.
-Display* pointerDisplay() {
-  static Display* display = XOpenDisplay(nullptr);
-  return display;
-}
-
 void warpTo(int x, int y) {
-  Display* d = pointerDisplay();
-  if (!d) return;
-  XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
-  // Once the server has done the warp, the crossing and motion events exist;
-  // under load they reach the application later, so events are taken until none
-  // has come for a moment (a few seconds at most).
-  XSync(d, False);
-  kttest::processEvents(0.1);
-  const double kQuietSeconds = 0.05;
-  const int kMaxEvents = 100;
-  for (int i = 0; i < kMaxEvents; i++) {
-    ScopedPool pool;
-    NSEvent* event =
-        [NSApp nextEventMatchingMask:NSAnyEventMask
-                           untilDate:[NSDate dateWithTimeIntervalSinceNow:kQuietSeconds]
-                              inMode:NSDefaultRunLoopMode
-                             dequeue:YES];
-    if (!event) break;
-    [NSApp sendEvent:event];
-  }
+  kttest::realInput().moveTo(x, y);
+  // Once the server has the move, the crossing and motion events exist; a ping
+  // behind them is answered once the application has read them.
+  EXPECT_TRUE(kttest::settle());
 }
 
 }  // namespace

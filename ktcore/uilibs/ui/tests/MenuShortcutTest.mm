@@ -13,8 +13,6 @@
 
 namespace {
 
-const double kTakeSeconds = 0.3;
-
 class Count : public ui::Menu::ActionCallback {
 public:
   void menuItemActivated(ui::Menu::Item*) override { calls++; }
@@ -36,8 +34,7 @@ TEST_F(MenuShortcutTest, DisabledItemsShortcutDoesNotRunItsCallback) {
 
   NSWindow* window = uitest::newWindow(NSMakeRect(100, 100, 200, 100), NSTitledWindowMask);
   [window makeKeyAndOrderFront:nil];
-  kttest::processEvents(kTakeSeconds);
-  ASSERT_TRUE([window isKeyWindow]);
+  ASSERT_TRUE(kttest::runUntil([&] { return bool([window isKeyWindow]); }));
 
   struct Step {
     bool enabled;
@@ -48,8 +45,10 @@ TEST_F(MenuShortcutTest, DisabledItemsShortcutDoesNotRunItsCallback) {
     open->setEnabled(s.enabled);
     // GNUstep takes Alt_L, which the Alt modifier presses, for Command.
     ASSERT_TRUE(input.key("o", xwindow::XInput::Alt));
-    input.sync();
-    kttest::processEvents(kTakeSeconds);
+    // The key's release comes after the press that matched the shortcut, or did not.
+    ASSERT_TRUE(kttest::runUntilDispatched([](NSEvent* e) {
+      return [e type] == NSKeyUp && [[e charactersIgnoringModifiers] isEqualToString:@"o"];
+    }));
     EXPECT_EQ(s.calls, count.calls);
     EXPECT_EQ(s.enabled, open->isEnabled());
     EXPECT_EQ(s.enabled, bool([ui::MenuMac::nsItem(open) isEnabled]));

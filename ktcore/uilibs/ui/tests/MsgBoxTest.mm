@@ -84,7 +84,7 @@ TEST_F(MsgBoxTest, Screenshot) {
   png = kttest::encodePng(badge);
   plat::addResource("statusQuestion.png", int(png.size()), png.data());
   uitest::driveModal([](NSWindow* modal) {
-    kttest::processEvents(0.2);
+    EXPECT_TRUE(kttest::waitUntilShown(modal));
     kttest::saveDisplayPng(kttest::screenshotPath("msgbox-question"));
     kttest::saveWindowPng(modal, kttest::screenshotPath("msgbox-question-window"));
     uitest::readAlert(modal).click("Cancel");

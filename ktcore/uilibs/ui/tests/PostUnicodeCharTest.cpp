@@ -2,73 +2,55 @@
 // focus receives, the way any program on the display reads key presses.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <vector>
 
+#include "BareWindow.h"
 #include "ktutil/keyMapping.h"
+#include "platform/XKeyboard.h"
 
 // Last: the X headers' macros clash with names in the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 namespace {
-const int kTypingWaitMs = 3000;
-const int kPollMs = 10;
+const int kWaitMs = 30000;
 const unsigned long kUnicodeKeysymBase = 0x01000000;
+// Far more distinct characters than the server has spare keys.
+const int kManyCharacters = 200;
+const unsigned short kFirstIdeograph = 0x4e00;
 
-// A bare X client's window with the keyboard focus: what key presses reach it,
-// as keysyms, the way any program on the display reads them.
-class KeyReceiver {
-public:
-  KeyReceiver() : display_(XOpenDisplay(nullptr)), window_(0) {
-    if (!display_) return;
-    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 10, 10, 100, 40, 0, 0, 0);
-    XSelectInput(display_, window_, KeyPressMask | ExposureMask);
-    XMapRaised(display_, window_);
-    XSync(display_, False);
-    XEvent e;
-    while (!XCheckTypedWindowEvent(display_, window_, Expose, &e)) usleep(kPollMs * 1000);
-    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
-    XSync(display_, False);
+// A bare X client's window with the keyboard focus: what key presses reach it, as
+// keysyms, the way any program on the display reads them. It reads its events only
+// while the keyboard waits for its answer, on the test's thread, so it lags behind
+// the keys as a busy program does.
+class PostUnicodeChar : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(receiver_.ok());
+    ASSERT_TRUE(receiver_.map(kWaitMs));
+    receiver_.takeFocus();
+    platform::XKeyboard* keyboard = platform::XKeyboard::open(nullptr);
+    ASSERT_NE(nullptr, keyboard);
+    current_ = &receiver_;
+    previous_ = keyboard->setWhileWaiting([] { current_->handleEvents(); });
   }
-  ~KeyReceiver() {
-    if (!display_) return;
-    XDestroyWindow(display_, window_);
-    XCloseDisplay(display_);
-  }
-  bool ok() const { return display_ != nullptr; }
-
-  // The keysyms of the next count presses, or fewer when they stop coming.
-  std::vector<unsigned long> presses(size_t count) {
-    std::vector<unsigned long> syms;
-    for (int waited = 0; syms.size() < count && waited < kTypingWaitMs;) {
-      XEvent e;
-      if (XCheckTypedWindowEvent(display_, window_, KeyPress, &e)) {
-        char text[16];
-        KeySym sym = NoSymbol;
-        XLookupString(&e.xkey, text, sizeof text, &sym, nullptr);
-        if (sym != XK_Shift_L) syms.push_back(sym);
-        continue;
-      }
-      usleep(kPollMs * 1000);
-      waited += kPollMs;
-    }
-    return syms;
+  void TearDown() override {
+    if (platform::XKeyboard* keyboard = platform::XKeyboard::open(nullptr))
+      keyboard->setWhileWaiting(previous_);
+    current_ = nullptr;
   }
 
-private:
-  Display* display_;
-  Window window_;
+  static xwindow::BareWindow* current_;
+  xwindow::BareWindow receiver_{nullptr, 10, 10, 100, 40, false};
+  platform::XKeyboard::WhileWaiting previous_ = nullptr;
 };
+
+xwindow::BareWindow* PostUnicodeChar::current_ = nullptr;
+
 }  // namespace
 
 // Posted characters travel through the X server as key presses, also those
 // that no key of the layout produces, and arrive where the keyboard focus is.
-TEST(PostUnicodeChar, CharactersArriveAsKeyPresses) {
-  KeyReceiver receiver;
-  ASSERT_TRUE(receiver.ok());
+TEST_F(PostUnicodeChar, CharactersArriveAsKeyPresses) {
   const struct {
     unsigned short character;
     unsigned long keysym;
@@ -86,5 +68,24 @@ TEST(PostUnicodeChar, CharactersArriveAsKeyPresses) {
     EXPECT_TRUE(ktutil::postUnicodeChar(c.character)) << std::hex << c.character;
     expected.push_back(c.keysym);
   }
-  EXPECT_EQ(expected, receiver.presses(expected.size()));
+  EXPECT_EQ(expected, receiver_.presses(expected.size(), kWaitMs));
+}
+
+// The server has a few spare keys: bindings are moved to new characters, never
+// under a key press the receiving program has yet to handle, so every character
+// arrives, in order, as itself.
+TEST_F(PostUnicodeChar, ManyDistinctCharactersArriveInOrder) {
+  std::vector<unsigned long> expected;
+  for (int i = 0; i < kManyCharacters; i++) {
+    unsigned short character = (unsigned short)(kFirstIdeograph + i);
+    ASSERT_TRUE(ktutil::postUnicodeChar(character)) << std::hex << character;
+    expected.push_back(kUnicodeKeysymBase | character);
+  }
+  // Once more from the start: the earliest bindings have moved on by now.
+  for (int i = 0; i < kManyCharacters / 10; i++) {
+    unsigned short character = (unsigned short)(kFirstIdeograph + i);
+    ASSERT_TRUE(ktutil::postUnicodeChar(character)) << std::hex << character;
+    expected.push_back(kUnicodeKeysymBase | character);
+  }
+  EXPECT_EQ(expected, receiver_.presses(expected.size(), kWaitMs));
 }

@@ -37,7 +37,7 @@ TEST_F(InfoFrameMac, ShowsIconMessageAndLinkAndHidesAgain) {
   info.setMessage(InfoFrame::Warning,
                   "The permissions are set by <b>policy</b> and cannot be changed here.",
                   "Learn more");
-  show(0.2);
+  show();
   EXPECT_FALSE([view isHidden]);
   EXPECT_GT(info.frame()->getSize().y, 20);
   EXPECT_GT(info.icon()->getSize().x, 0);

@@ -89,7 +89,7 @@ TEST(LabelledControl, LooksLinedUp) {
     y += int([v frame].size.height) + 4;
   }
   [window orderFront:nil];
-  kttest::processEvents(0.2);
+  EXPECT_TRUE(kttest::waitUntilShown(window));
   EXPECT_TRUE(kttest::saveWindowPng(window, kttest::screenshotPath("mui_labelled")));
   EXPECT_EQ(a.fieldFrame().tl.x, b.fieldFrame().tl.x);
   for (NSView* v : views) [v removeFromSuperview];

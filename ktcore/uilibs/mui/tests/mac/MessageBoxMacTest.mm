@@ -140,12 +140,11 @@ TEST_F(MessageBoxMac, AboutDialogIsTitledWithoutTheSignAndHidesOnOkReturnAndEsca
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
     d->setShown(true);
-    kttest::processEvents(0.1);
+    ASSERT_TRUE(kttest::waitUntilShown(w));
     ASSERT_TRUE(d->isShown());
     if (way.hide == ways[0].hide) kttest::saveWindowPng(w, kttest::screenshotPath("mui_about"));
     way.hide(about, w);
-    kttest::processEvents(0.05);
-    EXPECT_FALSE(d->isShown());
+    EXPECT_TRUE(kttest::runUntil([&] { return !d->isShown(); }));
   }
   // The theme event loads the icon again, for the new appearance.
   about.notify(d, MuObserver::ThemeChanged);

@@ -113,7 +113,7 @@ TEST_F(ChoiceMac, APopUpGrowsWithItsWidestItem) {
   EXPECT_GT(c->getPreferredHeight(wide), 0);
   main_->setChildLayout(c, MuLayout::Natural | MuLayout::Start, 0);
   main_->setChildLayout(labelled, MuLayout::Natural | MuLayout::Start, 0);
-  show(0.2);
+  show();
   screenshot("mui_choice");
 }
 

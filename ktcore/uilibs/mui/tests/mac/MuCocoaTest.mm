@@ -119,7 +119,7 @@ TEST_F(Cocoa, LaidOutViewsHaveTheFramesTheLayoutComputed) {
   main->setChildLayout(row, MuLayout::Natural | MuLayout::End, 1);
   dialog_->setSize(rfb::Point(420, 260));
   [window_ orderFront:nil];
-  kttest::processEvents(0.2);
+  ASSERT_TRUE(kttest::waitUntilShown(window_));
 
   // Every view stands, in the window, where the element's absolute position says.
   for (MuElement* e : std::initializer_list<MuElement*>{main, top, row, ok, cancel}) {
@@ -241,7 +241,7 @@ TEST_F(Cocoa, FocusGoesToTheViewAndIsFoundThroughTheTree) {
   main->addChild(field);
   dialog_->setSize(rfb::Point(420, 260));
   [window_ makeKeyAndOrderFront:nil];
-  kttest::processEvents(0.1);
+  ASSERT_TRUE(kttest::waitUntilShown(window_));
   field->setFocus();
   // The field editor holds the focus for the field.
   EXPECT_TRUE(field->hasFocus());

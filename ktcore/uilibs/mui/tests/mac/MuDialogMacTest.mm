@@ -111,7 +111,7 @@ TEST_F(DialogMac, WindowModalDialogReturnsAtOnceAndHoldsItsParentUntilHidden) {
 
   MuButtonBar bar(sheet.get(), MuButtonBar::Ok | MuButtonBar::Cancel, true);
   sheet->setShown(true);  // returns: no nested loop
-  kttest::processEvents(0.3);
+  ASSERT_TRUE(kttest::waitUntilShown(sheetWindow));
   kttest::saveDisplayPng(kttest::screenshotPath("dialog-window-modal"));
   EXPECT_TRUE(sheet->isShown());
   EXPECT_TRUE(mac(sheet.get())->isAttached());
@@ -194,7 +194,7 @@ TEST_F(DialogMac, ReturnAndEscapeKeysClickTheBarsButtons) {
   MuButton::create(main, "link", "Details", MuButton::Hyperlink, 0, 1);
   MuButtonBar bar(d.get(), MuButtonBar::Ok | MuButtonBar::Cancel, true);
   d->setShown(true);
-  kttest::processEvents(0.2);
+  ASSERT_TRUE(kttest::waitUntilShown((NSWindow*)d->getNativeWindow()));
   kttest::saveWindowPng((NSWindow*)d->getNativeWindow(),
                         kttest::screenshotPath("dialog-ok-cancel"));
   NSWindow* w = (NSWindow*)d->getNativeWindow();
@@ -277,8 +277,8 @@ TEST_F(DialogMac, DraggingTheBackgroundMovesTheWindowExceptFromTheResizeCorner) 
   std::unique_ptr<MuDialog> d = make("Move", 0, nullptr, 300, 200);
   MuFrame::create(d.get(), "background", nullptr, MuFrame::Plain);
   d->setShown(true);
-  kttest::processEvents(0.1);
   NSWindow* w = (NSWindow*)d->getNativeWindow();
+  ASSERT_TRUE(kttest::waitUntilShown(w));
   MuDialogMac* m = mac(d.get());
   NSPoint inside = NSMakePoint(150, 100);
   EXPECT_FALSE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseDown, w, inside)));
@@ -411,7 +411,7 @@ TEST_F(DialogMac, ADialogOfButtonsAndFramesLooksRight) {
   MuButton::create(bordered, "plain", "Inside a border", MuButton::Normal, 0, 1);
   MuButtonBar bar(d.get(), MuButtonBar::Ok | MuButtonBar::Cancel | MuButtonBar::Apply, true);
   d->setShown(true);
-  kttest::processEvents(0.3);
+  ASSERT_TRUE(kttest::waitUntilShown((NSWindow*)d->getNativeWindow()));
   kttest::saveWindowPng((NSWindow*)d->getNativeWindow(), kttest::screenshotPath("dialog-widgets"));
   // Every button lies inside the window.
   for (const char* path : {"main.group.row.refresh", "main.group.row.add", "buttons.layout.ok"}) {

@@ -24,7 +24,7 @@ protected:
   NSText* startEditing(MuEditMac* e) {
     show();
     [window_ makeFirstResponder:e->field()];
-    kttest::processEvents(0.05);
+    EXPECT_TRUE(kttest::settle(window_));
     return [e->field() currentEditor];
   }
   fake::EventLog events_;

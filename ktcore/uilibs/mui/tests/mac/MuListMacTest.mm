@@ -85,7 +85,7 @@ TEST_F(ListMac, KeepSelectionFlagForbidsAnEmptySelectionButNotToTheProgram) {
     SCOPED_TRACE(c.flags);
     main_->clear();
     MuListMac* l = list(c.flags);
-    show(0.05);
+    show();
     l->select(1);
     EXPECT_EQ(c.emptyAllowed, bool([l->tableView() allowsEmptySelection]));
     l->select(-1);
@@ -114,7 +114,7 @@ TEST_F(ListMac, RefusedRowsCannotBeSelectedAndStyledCellsDrawTheirBackground) {
   l->select(1);
   EXPECT_EQ(-1, l->getSelected());
 
-  show(0.2);
+  show();
   kttest::Image shot = kttest::captureView(l->tableView());
   ASSERT_FALSE(shot.empty());
   NSRect r = [l->tableView() rectOfRow:3];
@@ -174,7 +174,7 @@ TEST_F(ListMac, FixedColumnsKeepTheirWidthAndTheRestFillsTheList) {
       SCOPED_TRACE(size[0] * 1000 + size[1]);
       main_->setSize(rfb::Point(size[0], size[1]));
       main_->layout();
-      kttest::processEvents(0.05);
+      EXPECT_TRUE(kttest::settle(window_));
       for (int p : c.fixed) {
         int expected = c.widths[p] == 1000 ? metrics[Mui::IconColumnWidth] : c.widths[p];
         EXPECT_EQ(expected, int(columnWidth(m, p)));
@@ -201,7 +201,7 @@ TEST_F(ListMac, ScreenshotOfAFixedColumn) {
   const char* names[] = {"alice", "bob", "carol", "dave"};
   for (const char* n : names) l->addRow(-1, "listtest_icon", n, "user");
   l->select(1);
-  show(0.2);
+  show();
   screenshot("mui_list_fixed_column");
 }
 
@@ -521,7 +521,7 @@ TEST_F(ListMac, AnUpdateEndsWhereTheSameCallsOneByOneEnd) {
       "s20 | r2*38",
   };
   const int flagSets[] = {0, MuList::KeepSelection, MuList::KeepSelection | MuList::FitContent};
-  show(0);
+  layOut();
   for (int flags : flagSets) {
     for (const char* steps : sequences) {
       SCOPED_TRACE(std::string(steps) + " with flags " + std::to_string(flags));

@@ -101,7 +101,7 @@ TEST_F(StaticMac, TruncatedTextPrefersItsWholeWidthOnOneLine) {
   EXPECT_GE(whole, wrapping);
   main_->setChildLayout(s, MuLayout::Fixed | MuLayout::Start, 20);
   width_ = 120;
-  show(0.2);
+  show();
   // Once it has a width: before, not even the ellipsis fits, and nothing is shown.
   NSParagraphStyle* p = [storage(s) attribute:NSParagraphStyleAttributeName
                                       atIndex:0
@@ -130,7 +130,7 @@ TEST_F(StaticMac, TruncatedTextShowsItsBeginningAndAnEllipsisThatFit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
     width_ = c.width;
-    show(0.1);
+    show();
     std::string shown = [[storage(s) string] UTF8String];
     if (!c.cut) {
       EXPECT_EQ(text, shown);
@@ -155,7 +155,7 @@ TEST_F(StaticMac, TruncatedTextShowsItsBeginningAndAnEllipsisThatFit) {
   EXPECT_STREQ(text, s->getLabel()) << "the label keeps the whole text";
   EXPECT_EQ(whole, s->getPreferredWidth(20));
   width_ = 120;
-  show(0.2);
+  show();
   screenshot("mui_static_truncated_ellipsis");
 }
 
@@ -189,7 +189,7 @@ TEST_F(StaticMac, TruncatedTextIsCutBetweenCharactersAndIsNeverDrawnWiderThanIts
     SCOPED_TRACE(c.what);
     MuStaticMac* s = text(c.text, MuStatic::Text);
     s->setLabel(c.text, false, true);
-    show(0);  // the window's layout, without waiting for anything to draw
+    layOut();  // the window's layout, without waiting for anything to draw
     NSString* whole = [NSString stringWithUTF8String:c.text];
     std::vector<size_t> ends = graphemeClusterEnds(utf16(whole));
     ends.insert(ends.begin(), 0);
@@ -229,7 +229,7 @@ TEST_F(StaticMac, TruncatedTextIsCutBetweenCharactersAndIsNeverDrawnWiderThanIts
     statics.push_back(text(c.text, MuStatic::Text));
     statics.back()->setLabel(c.text, false, true);
   }
-  show(0);
+  layOut();
   for (MuStaticMac* s : statics)
     s->setSize(rfb::Point(s->getPreferredWidth(-1) * 2 / 3, s->getSize().y));
   screenshot("mui_static_truncated_clusters");

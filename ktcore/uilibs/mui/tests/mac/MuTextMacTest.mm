@@ -29,7 +29,7 @@ TEST_F(TextMac, LinksMakeTheTextSelectableButNotItsSelection) {
   EXPECT_TRUE(t->keepSelection(view, nil, nil));
   [[view delegate] textView:view clickedOnLink:@"https://docs.example/" atIndex:6];
   EXPECT_EQ((std::vector<std::string>{"https://docs.example/"}), links.hrefs);
-  show(0.2);
+  show();
   screenshot("mui_text");
 
   MuTextMac* selectable = static_cast<MuTextMac*>(MuText::create(main_, "s", "x", nullptr, true));

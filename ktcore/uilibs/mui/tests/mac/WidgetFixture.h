@@ -22,8 +22,11 @@ protected:
   Widgets();
   ~Widgets() override;
 
-  // Lays the dialog out at the window's size and lets it draw.
-  void show(double seconds = 0.1);
+  // Lays the dialog out at the window's size.
+  void layOut();
+  // Lays it out and runs the loop until the window is on the X screen and has taken
+  // its events (a failure when it does not, in time).
+  void show();
   // Writes the window into build/screenshots/<name>.png.
   void screenshot(const std::string& name);
 

@@ -61,12 +61,16 @@ Widgets::~Widgets() {
   kttest::closeWindow(window_);
 }
 
-void Widgets::show(double seconds) {
+void Widgets::layOut() {
   dialog_->setSize(rfb::Point(width_, height_));
   main_->setSize(rfb::Point(width_, height_));
   main_->layout();
   [[window_ contentView] setNeedsDisplay:YES];
-  kttest::processEvents(seconds);
+}
+
+void Widgets::show() {
+  layOut();
+  EXPECT_TRUE(kttest::waitUntilShown(window_));
 }
 
 void Widgets::screenshot(const std::string& name) {

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-
 #include <memory>
 #include <thread>
 
@@ -20,9 +18,10 @@
 #include "mui/mac/MuSuperboxMac.h"
 #include "MacTestSupport.h"
 #include "testing/gui/GuiCapture.h"
+#include "testing/gui/RealInput.h"
 #include "testing/gui/TestWindow.h"
 #include "ui/FlippedViews.h"
-#include "XInput.h"
+#include "BareWindow.h"
 
 using namespace mui;
 
@@ -52,7 +51,7 @@ protected:
   void show() {
     dialog_->setSize(rfb::Point(420, 260));
     [window_ orderFront:nil];
-    kttest::processEvents(0.2);
+    EXPECT_TRUE(kttest::waitUntilShown(window_));
   }
 
   fake::FakeToolkit toolkit_;
@@ -175,7 +174,7 @@ TEST_F(WidgetViews, SplitterDropsAHiddenPanesViewAndJoinsTheOthers) {
   EXPECT_EQ(MuCommonMac::viewOf(panes[1], true), [subviews objectAtIndex:1]);
 
   s->setPaneShown(false, 1);
-  kttest::processEvents(0.1);
+  EXPECT_TRUE(kttest::settle(window_));
   std::string shot = kttest::screenshotPath("mui_splitter");
   EXPECT_TRUE(kttest::saveWindowPng(window_, shot));
 }
@@ -256,13 +255,13 @@ TEST_F(WidgetViews, PopupWindowOpensUnderTheFieldOfARealDialog) {
   MuSlider::create(MuLayout::create(box->getPopup(), "list", MuLayout::Vertical), "s", 0);
   d->setPosition(rfb::Point(200, 150));
   d->setShown(true);
-  kttest::processEvents(0.2);
+  ASSERT_TRUE(kttest::waitUntilShown((NSWindow*)d->getNativeWindow()));
   NSTextField* field = static_cast<MuSuperboxMac*>(box)->field();
   [field setStringValue:@"w"];
   [[NSNotificationCenter defaultCenter] postNotificationName:NSControlTextDidChangeNotification
                                                       object:field];
-  kttest::processEvents(0.2);
   MuDialog* popup = box->getPopup();
+  ASSERT_TRUE(kttest::waitUntilShown((NSWindow*)popup->getNativeWindow()));
   ASSERT_TRUE(popup->isShown());
   EXPECT_STREQ("main_top_find_popup", popup->getName());
   NSWindow* popupWindow = (NSWindow*)popup->getNativeWindow();
@@ -286,38 +285,8 @@ TEST_F(WidgetViews, PopupWindowOpensUnderTheFieldOfARealDialog) {
 
 // Another X client that takes the keyboard focus to a window of its own, as the window
 // manager does when the user switches to another application.
-const int kHoldMs = 60;
-
-class OtherApplication {
-public:
-  OtherApplication() : display_(XOpenDisplay(nullptr)), window_(0) {}
-  ~OtherApplication() {
-    if (!display_) return;
-    if (window_) XDestroyWindow(display_, window_);
-    XCloseDisplay(display_);
-  }
-  bool takeFocus() {
-    if (!display_) return false;
-    XSetWindowAttributes attributes;
-    attributes.override_redirect = True;
-    window_ =
-        XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, kSize, kSize, 0, CopyFromParent,
-                      InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
-    XSelectInput(display_, window_, StructureNotifyMask);
-    XMapWindow(display_, window_);
-    XEvent event;
-    do XWindowEvent(display_, window_, StructureNotifyMask, &event);
-    while (event.type != MapNotify);
-    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
-    XSync(display_, False);
-    return true;
-  }
-
-private:
-  static const int kSize = 8;
-  Display* display_;
-  Window window_;
-};
+const int kOtherSize = 8;
+const int kMapTimeoutMs = 30000;
 
 TEST_F(WidgetViews, SuperboxPopupClosesWhenTheUserSwitchesToAnotherApplication) {
   Owner owner;
@@ -325,19 +294,21 @@ TEST_F(WidgetViews, SuperboxPopupClosesWhenTheUserSwitchesToAnotherApplication) 
   std::unique_ptr<MuDialog> d = findDialog(&owner, &box);
   d->setPosition(rfb::Point(200, 150));
   d->setShown(true);
+  NSWindow* dialogWindow = (NSWindow*)d->getNativeWindow();
   [NSApp activateIgnoringOtherApps:YES];
-  [(NSWindow*)d->getNativeWindow() makeKeyAndOrderFront:nil];
+  [dialogWindow makeKeyAndOrderFront:nil];
+  ASSERT_TRUE(kttest::waitUntilShown(dialogWindow));
+  // The X input focus, which the other application takes from it.
+  kttest::focusWindow(dialogWindow);
   box->setFocus();
-  kttest::processEvents(0.3);
   ASSERT_TRUE(box->hasFocus());
   ASSERT_TRUE([NSApp isActive]);
 
   MuDialog* popup = box->getPopup();
   box->showPopup(true);
-  kttest::processEvents(0.2);
+  ASSERT_TRUE(kttest::waitUntilShown((NSWindow*)popup->getNativeWindow()));
   ASSERT_TRUE(popup->isShown());
   // On GNUstep the AppKit-defined subtype 2 is a window resize: it is no deactivation.
-  NSWindow* dialogWindow = (NSWindow*)d->getNativeWindow();
   NSEvent* resized = [NSEvent otherEventWithType:NSAppKitDefined
                                         location:NSZeroPoint
                                    modifierFlags:0
@@ -350,16 +321,18 @@ TEST_F(WidgetViews, SuperboxPopupClosesWhenTheUserSwitchesToAnotherApplication) 
   EXPECT_FALSE(ui::AppEventFilter::dispatch(resized));
   EXPECT_TRUE(popup->isShown());
 
-  OtherApplication other;
-  ASSERT_TRUE(other.takeFocus());
-  kttest::processEvents(0.3);
+  // Another program's window, not framed, small: it takes the focus.
+  xwindow::BareWindow other(nullptr, 0, 0, kOtherSize, kOtherSize, true);
+  ASSERT_TRUE(other.map(kMapTimeoutMs));
+  other.takeFocus();
+  EXPECT_TRUE(kttest::runUntil([&] { return ![NSApp isActive] && !popup->isShown(); }));
   EXPECT_FALSE([NSApp isActive]);
   EXPECT_FALSE(popup->isShown());
 
   d->setShown(false);
   [NSApp activateIgnoringOtherApps:YES];
   [window_ makeKeyAndOrderFront:nil];
-  kttest::processEvents(0.1);
+  EXPECT_TRUE(kttest::settle(window_));
 }
 
 TEST_F(WidgetViews, EscapeInTheFocusedFieldClosesAnOpenPopupOnly) {
@@ -368,7 +341,7 @@ TEST_F(WidgetViews, EscapeInTheFocusedFieldClosesAnOpenPopupOnly) {
   show();
   [window_ makeKeyAndOrderFront:nil];
   box->setFocus();
-  kttest::processEvents(0.1);
+  ASSERT_TRUE(kttest::settle(window_));
   ASSERT_TRUE(box->hasFocus());
   box->showPopup(true);
   // GNUstep's events carry X keycodes: Escape is 9, Tab 23.

@@ -1,0 +1,55 @@
+// Keys typed on an X display through its XTest extension, to whatever has the
+// keyboard focus: the stand-in for keyboard events posted at the session event tap,
+// shared by the product's character posting and the real-input test library.
+#ifndef PLATFORM_PLATFORM_XKEYBOARD_H
+#define PLATFORM_PLATFORM_XKEYBOARD_H
+
+#include <memory>
+
+namespace platform {
+
+class XKeyboard {
+public:
+  // Modifier keys held around a key (the left-hand ones).
+  enum Modifier : unsigned { Shift = 1, Control = 2, Alt = 4 };
+
+  // The process's keyboard on the display (null: $DISPLAY), made on first use and
+  // kept to the end of the process, which gives the spare keys it bound back. Null
+  // without such a display or without the XTest extension.
+  static XKeyboard* open(const char* display);
+
+  // Presses and releases a key that gives keysym, with the modifiers held around it;
+  // returns once the server has taken the events. A keysym that no key gives at its
+  // first two levels is bound to a spare key. When none is left, the least recently
+  // used binding is moved, but only once the program that received that key has
+  // answered a ping sent after it: a program reads the key map when it handles a key
+  // event, so moving a binding earlier could change what a key it has yet to handle
+  // means. False when no key can give keysym, or that program does not answer in
+  // time; failure() then says why.
+  bool type(unsigned long keysym, unsigned modifiers = 0);
+  const char* failure() const;
+
+  // Presses (down) or releases the modifier keys, as a click with modifiers needs;
+  // returns once the server has taken them.
+  void hold(unsigned modifiers, bool down);
+
+  // Called repeatedly while waiting for a program's answer, for the case that the
+  // program is this process, reading its events on the waiting thread. Returns the
+  // one it replaces.
+  typedef void (*WhileWaiting)();
+  WhileWaiting setWhileWaiting(WhileWaiting run);
+
+  ~XKeyboard();
+  XKeyboard(const XKeyboard&) = delete;
+  XKeyboard& operator=(const XKeyboard&) = delete;
+
+  class Impl;
+
+private:
+  explicit XKeyboard(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform
+
+#endif

@@ -1,0 +1,34 @@
+// A window manager's ping (_NET_WM_PING) sent to a window on an X display: its
+// program answers once it has read the events that came before, so the answer
+// tells that they have been handled.
+#ifndef PLATFORM_PLATFORM_XPING_H
+#define PLATFORM_PLATFORM_XPING_H
+
+struct _XDisplay;
+
+namespace platform {
+
+class XPing {
+public:
+  // Pings through display, which the caller keeps open.
+  explicit XPing(_XDisplay* display);
+  XPing(const XPing&) = delete;
+  XPing& operator=(const XPing&) = delete;
+
+  // Pings the window's program; an earlier ping's answer no longer counts.
+  void send(unsigned long window);
+  // Waits up to ms for the answer to the last ping; whileWaiting, when given, is
+  // called between reads (for a program that is this process). The events the
+  // display received meanwhile are dropped.
+  bool answered(long long ms, void (*whileWaiting)() = nullptr);
+
+private:
+  _XDisplay* display_;
+  unsigned long root_;
+  unsigned long protocols_, ping_;
+  long sent_ = 0;
+};
+
+}  // namespace platform
+
+#endif
