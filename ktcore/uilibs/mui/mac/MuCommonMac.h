@@ -46,9 +46,14 @@ public:
   rfb::Point leadingInset() const { return leading_; }
   rfb::Point trailingInset() const { return trailing_; }
   void setInsets(rfb::Point leading, rfb::Point trailing);
+  // The view's whole frame, insets included, set as setSize sets it.
+  void setFrame(NSRect frame);
   // True while setSize resizes the view: a container whose setSize lays out afterwards
   // need not also lay out on the frame change this causes.
   bool isSizing() const { return sizing_; }
+  // True when the view's frame has another size than when setSize or this was last
+  // called: a frame change that only moved the view leaves its children in place.
+  bool takeFrameSizeChange();
 
 private:
   MuElement* element_;
@@ -57,6 +62,7 @@ private:
   rfb::Point leading_;
   rfb::Point trailing_;
   bool sizing_;
+  NSSize seenSize_;
 };
 
 }  // namespace mui

@@ -30,7 +30,8 @@ MuCommonMac::MuCommonMac(MuElement* element, NSView* view, rfb::Point leadingIns
       metrics_(1),
       leading_(leadingInset),
       trailing_(trailingInset),
-      sizing_(false) {}
+      sizing_(false),
+      seenSize_(NSMakeSize(-1, -1)) {}
 
 MuCommonMac::~MuCommonMac() {}
 
@@ -80,14 +81,30 @@ void MuCommonMac::setTooltip(const char* text) {
 }
 
 void MuCommonMac::setSize(const rfb::Point& size) {
+  NSRect frame = [view_ frame];
+  frame.size = NSMakeSize(leading_.x + size.x + trailing_.x, leading_.y + size.y + trailing_.y);
+  setFrame(frame);
+}
+
+void MuCommonMac::setFrame(NSRect frame) {
   struct Sizing {
     bool& flag;
     bool outer;
     ~Sizing() { flag = outer; }
   } sizing{sizing_, sizing_};
   sizing_ = true;
-  [view_ setFrameSize:NSMakeSize(leading_.x + size.x + trailing_.x,
-                                 leading_.y + size.y + trailing_.y)];
+  if (NSEqualPoints(frame.origin, [view_ frame].origin))
+    [view_ setFrameSize:frame.size];
+  else
+    [view_ setFrame:frame];
+  seenSize_ = [view_ frame].size;
+}
+
+bool MuCommonMac::takeFrameSizeChange() {
+  NSSize size = [view_ frame].size;
+  if (NSEqualSizes(size, seenSize_)) return false;
+  seenSize_ = size;
+  return true;
 }
 
 rfb::Point MuCommonMac::getSize() {

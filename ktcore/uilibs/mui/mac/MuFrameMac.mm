@@ -157,10 +157,10 @@ void MuFrameMac::layout() {
                             std::max(0, int(b.size.height) - 2 * m.y)));
 }
 
-// setSize lays out once the view has its new size.
+// setSize lays out once the view has its new size; a move changes nothing inside.
 void MuFrameMac::viewFrameChanged(NSView*) {
   MuCommonMac* peer = static_cast<MuCommonMac*>(getPeer());
-  if (!peer || !peer->isSizing()) layout();
+  if (!peer || (!peer->isSizing() && peer->takeFrameSizeChange())) layout();
 }
 
 }  // namespace mui

@@ -68,7 +68,8 @@ void MuLayoutMac::layout() {
     double x = f.origin.x + oldLead.x, y = f.origin.y + oldLead.y;
     double w = f.size.width - oldLead.x - oldTrail.x, h = f.size.height - oldLead.y - oldTrail.y;
     own->setInsets(lead, trail);
-    [view_ setFrame:NSMakeRect(x - lead.x, y - lead.y, w + lead.x + trail.x, h + lead.y + trail.y)];
+    // The frame grows by the insets around the same box: nothing to lay out for it.
+    own->setFrame(NSMakeRect(x - lead.x, y - lead.y, w + lead.x + trail.x, h + lead.y + trail.y));
     [view_ setBoundsOrigin:NSMakePoint(-lead.x, -lead.y)];
   }
   MuLayout::layout();
@@ -79,10 +80,10 @@ void MuLayoutMac::relayout() {
   [view_ setNeedsDisplay:YES];
 }
 
-// setSize lays out once the view has its new size.
+// setSize lays out once the view has its new size; a move changes nothing inside.
 void MuLayoutMac::viewFrameChanged(NSView*) {
   MuCommonMac* peer = static_cast<MuCommonMac*>(getPeer());
-  if (!peer || !peer->isSizing()) layout();
+  if (!peer || (!peer->isSizing() && peer->takeFrameSizeChange())) layout();
 }
 
 }  // namespace mui

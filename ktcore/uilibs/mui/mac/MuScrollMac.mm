@@ -103,10 +103,10 @@ int MuScrollMac::getVerticalScrollerWidth() {
   return int(with.width - without.width);
 }
 
-// setSize lays out once the view has its new size.
+// setSize lays out once the view has its new size; a move changes nothing inside.
 void MuScrollMac::viewFrameChanged(NSView*) {
   MuCommonMac* peer = static_cast<MuCommonMac*>(getPeer());
-  if (!peer || !peer->isSizing()) layout();
+  if (!peer || (!peer->isSizing() && peer->takeFrameSizeChange())) layout();
 }
 
 }  // namespace mui

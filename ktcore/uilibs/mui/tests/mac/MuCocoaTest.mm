@@ -57,6 +57,7 @@ public:
   int getPreferredWidth(int) override { return fit_.x; }
   int getPreferredHeight(int) override { return fit_.y; }
   NSButton* button() const { return button_; }
+  void setFit(rfb::Point fit) { fit_ = fit; }
 
   static ButtonLeaf* add(MuContainer* parent, const char* name, const char* title) {
     ButtonLeaf* b = new ButtonLeaf(parent, name, title);
@@ -157,6 +158,21 @@ TEST_F(Cocoa, TheLayoutFollowsItsViewsFrameAndLetsRemovedViewsGo) {
   EXPECT_EQ(nil, [bView superview]);
   [bView release];
   EXPECT_EQ(1u, [[view subviews] count]);
+}
+
+// A move leaves the children where the last layout put them; a resize from outside
+// lays them out again.
+TEST_F(Cocoa, TheLayoutLaysOutAgainWhenItsViewIsResizedNotWhenMoved) {
+  MuLayout* main = dialogWithLayout(MuLayout::Horizontal);
+  ButtonLeaf* a = ButtonLeaf::add(main, "a", "A");
+  NSView* view = MuCommonMac::viewOf(main, true);
+  [view setFrameSize:NSMakeSize(300, 40)];
+  int laidOut = a->getSize().x;
+  a->setFit(rfb::Point(laidOut + 20, 20));
+  [view setFrameOrigin:NSMakePoint(5, 6)];
+  EXPECT_EQ(laidOut, a->getSize().x);
+  [view setFrameSize:NSMakeSize(310, 40)];
+  EXPECT_EQ(laidOut + 20, a->getSize().x);
 }
 
 TEST_F(Cocoa, APeerLaysOutTheBoxInsideItsInsets) {
