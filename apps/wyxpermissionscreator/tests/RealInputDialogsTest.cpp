@@ -10,13 +10,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include "LiveProgram.h"
 #include "ProgramFixture.h"
+#include "ScreenPixels.h"
 #include "XWindowWatch.h"
 
 namespace wyxtest {
@@ -74,48 +75,45 @@ std::string shotPath(const std::string& name) {
   return dir + "/" + name + ".png";
 }
 
-// Luminance (0 to 255) of each pixel of a screen area, row by row.
-struct Pixels {
-  int width = 0, height = 0;
-  std::vector<int> lum;
-  int at(int x, int y) const { return lum[size_t(y * width + x)]; }
-  bool operator==(const Pixels& o) const { return width == o.width && lum == o.lum; }
+// Luminance (0 to 255) of what a screen area shows.
+class Luminance {
+public:
+  explicit Luminance(xwindow::Pixels read) : read_(std::move(read)) {}
+  int width() const { return read_.width; }
+  int height() const { return read_.height; }
+  int at(int x, int y) const {
+    const unsigned char* c = read_.at(x, y);
+    return (c[0] * 3 + c[1] * 6 + c[2]) / 10;
+  }
+  bool operator==(const Luminance& o) const {
+    return read_.width == o.read_.width && read_.rgba == o.read_.rgba;
+  }
+
+private:
+  xwindow::Pixels read_;
 };
 
-Pixels grab(int x, int y, int width, int height) {
-  Pixels p;
+Luminance grab(int x, int y, int width, int height) {
   Display* display = XOpenDisplay(nullptr);
-  if (!display) return p;
-  XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width),
-                            unsigned(height), AllPlanes, ZPixmap);
-  if (image) {
-    p.width = width;
-    p.height = height;
-    for (int row = 0; row < height; row++)
-      for (int col = 0; col < width; col++) {
-        unsigned long v = XGetPixel(image, col, row);
-        int r = int((v >> 16) & 0xff), g = int((v >> 8) & 0xff), b = int(v & 0xff);
-        p.lum.push_back((r * 3 + g * 6 + b) / 10);
-      }
-    XDestroyImage(image);
-  }
-  XCloseDisplay(display);
+  Luminance p(xwindow::readScreen(display, x, y, width, height));
+  if (display) XCloseDisplay(display);
   return p;
 }
 
-Pixels grab(const Element& e) { return grab(e.x, e.y, e.width, e.height); }
+Luminance grab(const Element& e) { return grab(e.x, e.y, e.width, e.height); }
 
 // The darkest pixel inside an element, its frame left out: a title's ink.
 int darkest(const Element& e, int inset) {
-  Pixels p = grab(e.x + inset, e.y + inset, e.width - 2 * inset, e.height - 2 * inset);
+  Luminance p = grab(e.x + inset, e.y + inset, e.width - 2 * inset, e.height - 2 * inset);
   int least = 255;
-  for (int v : p.lum) least = std::min(least, v);
+  for (int y = 0; y < p.height(); y++)
+    for (int x = 0; x < p.width(); x++) least = std::min(least, p.at(x, y));
   return least;
 }
 
 // Whether a row of pixels has ink left of column limit.
-bool hasInkBefore(const Pixels& p, int y, int limit, int ink) {
-  for (int x = 0; x < limit && x < p.width; x++)
+bool hasInkBefore(const Luminance& p, int y, int limit, int ink) {
+  for (int x = 0; x < limit && x < p.width(); x++)
     if (p.at(x, y) < ink) return true;
   return false;
 }
@@ -124,13 +122,13 @@ bool hasInkBefore(const Pixels& p, int y, int limit, int ink) {
 // not cut off there.
 bool textEndsInside(const Element& field) {
   const int kFrame = 3, kInk = 110, kRoom = 4;
-  Pixels p =
+  Luminance p =
       grab(field.x + kFrame, field.y + kFrame, field.width - 2 * kFrame, field.height - 2 * kFrame);
   int last = -1;
-  for (int y = 0; y < p.height; y++)
-    for (int x = 0; x < p.width; x++)
+  for (int y = 0; y < p.height(); y++)
+    for (int x = 0; x < p.width(); x++)
       if (p.at(x, y) < kInk) last = std::max(last, x);
-  return last >= 0 && last < p.width - kRoom;
+  return last >= 0 && last < p.width() - kRoom;
 }
 
 // Room for a typical name, in pixels.
@@ -436,12 +434,12 @@ TEST_F(RealInputDialogs, ControlsShowWhatTheyDo) {
   // antialiased edge and a line of background between: it is drawn whole.
   Element list = l.find("split/list");
   const int kBorder = 2, kIconArea = 22, kInk = 110, kGrid = 150, kIconColumn = 14;
-  Pixels icon = grab(list.x + kBorder, list.y + kBorder, kIconArea, kIconArea);
+  Luminance icon = grab(list.x + kBorder, list.y + kBorder, kIconArea, kIconArea);
   int lastInk = -1, grid = -1;
-  for (int y = 0; y < icon.height && grid < 0; y++) {
+  for (int y = 0; y < icon.height() && grid < 0; y++) {
     int line = 0;
-    for (int x = 0; x < icon.width; x++) line += icon.at(x, y) < kGrid ? 1 : 0;
-    if (line == icon.width && lastInk >= 0) grid = y;
+    for (int x = 0; x < icon.width(); x++) line += icon.at(x, y) < kGrid ? 1 : 0;
+    if (line == icon.width() && lastInk >= 0) grid = y;
     if (hasInkBefore(icon, y, kIconColumn, kInk)) lastInk = y;
   }
   EXPECT_GE(grid - lastInk, 2) << "icon ink to row " << lastInk << ", grid line at " << grid;
@@ -450,7 +448,7 @@ TEST_F(RealInputDialogs, ControlsShowWhatTheyDo) {
   Element removeOff = l.find("split/buttons/remove");
   ASSERT_FALSE(removeOff.enabled());
   const int kFrame = 5;
-  Pixels off = grab(removeOff);
+  Luminance off = grab(removeOff);
   int offInk = darkest(removeOff, kFrame);
   p->input().clickAt(list.centerX(), list.y + kBorder + kIconArea / 2);
   ASSERT_TRUE(p->waitFor([](const Layout& l) { return l.find("split/buttons/remove").enabled(); }));
@@ -465,7 +463,7 @@ TEST_F(RealInputDialogs, ControlsShowWhatTheyDo) {
   Element boxOff = l.find(std::string(letterRow) + "/allow/check");
   EXPECT_EQ("1", boxOff["value"]);
   EXPECT_FALSE(boxOff.enabled());
-  Pixels tickedOff = grab(boxOff);
+  Luminance tickedOff = grab(boxOff);
   int listHeight = l.find("split/list").height;
   choose(*p, "choice", 3, 4, "4");  // Custom, the last of four presets
   l = p->layout();
