@@ -17,12 +17,6 @@ namespace {
 // A killed child's output ends at once, unless something it started holds it.
 const int kLastOutputMs = 5000;
 
-long long nowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 // glibc's declaration lacks C linkage in C++.
 int pidfdOpen(pid_t pid) { return int(syscall(SYS_pidfd_open, pid, 0)); }
 
@@ -39,6 +33,12 @@ bool readable(int fd, long long timeoutMs) {
 }
 
 }  // namespace
+
+long long nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 ChildProcess::ChildProcess(pid_t pid, int outFd, int errFd)
     : pid_(pid), outFd_(outFd), errFd_(errFd) {

@@ -13,6 +13,9 @@
 
 namespace wyxtest {
 
+// Milliseconds on the monotonic clock, for deadlines.
+long long nowMs();
+
 class ChildProcess {
 public:
   // Takes over a forked child and the read ends of its output: errFd -1 when

@@ -26,12 +26,6 @@ const int kSyncRounds = 2;
 // How long an unanswered marker waits before another follows it.
 const int kNudgeMs = 250;
 
-long long nowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 bool endsWithPath(const std::string& path, const std::string& suffix) {
   if (suffix.size() > path.size()) return false;
   if (path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) return false;

@@ -26,12 +26,6 @@ namespace wyxtest {
 
 namespace {
 
-long long nowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 const int kWindowTimeoutMs = 60000;
 // A run that ends by itself (help, bad arguments) is done well before this.
 const int kRunTimeoutMs = 60000;

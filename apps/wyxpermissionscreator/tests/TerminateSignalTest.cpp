@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ChildProcess.h"
 #include "ProgramFixture.h"
 #include "testbuild/LayoutSeam.h"
 
@@ -25,6 +26,7 @@ namespace {
 
 using wyxtest::Env;
 using wyxtest::matches;
+using wyxtest::nowMs;
 using wyxtest::readFile;
 
 struct Signal {
@@ -47,12 +49,6 @@ const int kStartWaitMs = 30000;
 const int kWindowWaitMs = 60000;
 const int kExitWaitMs = 10000;
 const useconds_t kPollUs = 500;
-
-long long nowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 // The program runs its own code, which catches SIGINT and SIGTERM from its
 // first instructions: what came before is the loader mapping its libraries.
