@@ -8,6 +8,7 @@
 #include "XInput.h"
 #include "rfb/keysym.h"
 #include "testing/gui/GuiCapture.h"
+#include "testing/gui/RealInput.h"
 #include "ui/AppMenuBar.h"
 #include "ui/MenuMac.h"
 
@@ -24,7 +25,7 @@ class MenuShortcutTest : public uitest::GuiTest {};
 // GNUstep enables every item of a menu that is not on screen before it
 // matches a key equivalent, unless the item's target says otherwise.
 TEST_F(MenuShortcutTest, DisabledItemsShortcutDoesNotRunItsCallback) {
-  xwindow::XInput input(nullptr);
+  xwindow::XInput& input = kttest::realInput();
   ASSERT_TRUE(input.ok());
   ui::AppMenuBar bar(nullptr, false, false, false);
   Count count;
@@ -34,7 +35,11 @@ TEST_F(MenuShortcutTest, DisabledItemsShortcutDoesNotRunItsCallback) {
 
   NSWindow* window = uitest::newWindow(NSMakeRect(100, 100, 200, 100), NSTitledWindowMask);
   [window makeKeyAndOrderFront:nil];
-  ASSERT_TRUE(kttest::runUntil([&] { return bool([window isKeyWindow]); }));
+  ASSERT_TRUE(kttest::waitUntilShown(window));
+  // Keys go to the window with the X input focus: GNUstep's own request, made before
+  // the window was mapped, is lost, and the focus is wherever a test before left it.
+  kttest::focusWindow(window);
+  ASSERT_TRUE([window isKeyWindow]);
 
   struct Step {
     bool enabled;

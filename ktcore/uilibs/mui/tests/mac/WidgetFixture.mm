@@ -71,6 +71,11 @@ void Widgets::layOut() {
 void Widgets::show() {
   layOut();
   EXPECT_TRUE(kttest::waitUntilShown(window_));
+  // A window closed while it had the X input focus (a test before may have given it)
+  // leaves the focus to no window, and GNUstep deactivates the application when it
+  // reads that: a click into an inactive application only activates it.
+  if (![NSApp isActive]) [NSApp activateIgnoringOtherApps:YES];
+  [window_ makeKeyWindow];
 }
 
 void Widgets::screenshot(const std::string& name) {
