@@ -16,6 +16,9 @@ NSEvent* mouseEvent(NSEventType type, NSWindow* window, NSPoint inWindow, int cl
 
 void click(NSView* view, NSPoint inView, int clicks) {
   NSWindow* window = [view window];
+  // A person clicks into an active application: GNUstep deactivates it when a window
+  // that held the X focus closes (a test before), and a press then only activates it.
+  if (![NSApp isActive]) [NSApp activateIgnoringOtherApps:YES];
   NSPoint p = [view convertPoint:inView toView:nil];
   [NSApp postEvent:mouseEvent(NSLeftMouseUp, window, p, clicks) atStart:NO];
   [window sendEvent:mouseEvent(NSLeftMouseDown, window, p, clicks)];
