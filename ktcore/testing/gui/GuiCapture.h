@@ -52,9 +52,10 @@ bool saveWindowPng(NSWindow* window, const std::string& path);
 void dispatchPendingEvents();
 // Runs the loop until the application has read every X event sent to it so far and
 // dispatched what it made of them: one of its windows on screen (window, else any)
-// is pinged, and the ping is answered after the events before it. False after
-// seconds without an answer, or without a window on screen.
-bool settle(NSWindow* window = nullptr, double seconds = kEventDeadline);
+// is pinged, and the ping is answered after the events before it. Waits for that
+// answer, not for time: false once deadlineSeconds pass without it, or without a
+// window on screen.
+bool settle(NSWindow* window = nullptr, double deadlineSeconds = kEventDeadline);
 // Runs the loop until the window is mapped on the X server, then settles it.
 bool waitUntilShown(NSWindow* window, double seconds = kEventDeadline);
 // Runs the loop until it has dispatched an event for which seen() holds, at most

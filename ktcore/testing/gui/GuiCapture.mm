@@ -110,7 +110,7 @@ bool viewable(Window window) {
 
 }  // namespace
 
-bool settle(NSWindow* window, double seconds) {
+bool settle(NSWindow* window, double deadlineSeconds) {
   Window target = window ? xWindowOf(window) : 0;
   NSArray* windows = [NSApp windows];
   for (NSUInteger i = 0; !target && i < [windows count]; i++) {
@@ -120,7 +120,8 @@ bool settle(NSWindow* window, double seconds) {
   if (!ownDisplay() || !target) return false;
   platform::XPing ping(ownDisplay());
   ping.send(target);
-  bool answered = ping.answered((long long)(seconds * kMsPerSecond), &dispatchPendingEvents);
+  bool answered =
+      ping.answered((long long)(deadlineSeconds * kMsPerSecond), &dispatchPendingEvents);
   dispatchPendingEvents();
   return answered;
 }
