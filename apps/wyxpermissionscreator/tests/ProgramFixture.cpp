@@ -266,7 +266,7 @@ pid_t ProgramFixture::spawn(const std::vector<std::string>& args, const Env& env
 
 std::unique_ptr<LiveProgram> ProgramFixture::startLive(const std::vector<std::string>& args,
                                                        const Env& env) {
-  std::string layoutFile = root_ + "/layout.txt";
+  std::string layoutFile = root_ + "/layout-" + std::to_string(++liveStarts_) + ".txt";
   Env withLayout = env;
   withLayout.emplace_back(kLayoutFileEnv, layoutFile);
   int out = -1, err = -1;

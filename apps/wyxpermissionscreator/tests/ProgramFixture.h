@@ -103,6 +103,9 @@ private:
   uid_t uid_ = 0;
   gid_t gid_ = 0;
   bool testBuild_ = false;
+  // Numbers each started program's layout file: one a program that has ended
+  // left behind would answer for a new one that has not published yet.
+  int liveStarts_ = 0;
   std::vector<std::string> unset_;
 };
 
