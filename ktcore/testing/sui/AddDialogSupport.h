@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "mui/MuButton.h"
 #include "mui/MuDialog.h"
 #include "mui/MuEdit.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "mui/MuDialog.h"
 #include "mui/MuLayout.h"
 #include "sui/PermissionsEditor.h"

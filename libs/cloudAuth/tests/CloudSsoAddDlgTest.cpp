@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "cloudAuth/PermissionsSchemeCloudSso.h"
 #include "mui/MuDialog.h"
 #include "plat/ConfigParameter.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "cloudAuth/PermissionsSchemeCloudSso.h"
 #include "mui/MuCheck.h"
 #include "mui/MuChoice.h"

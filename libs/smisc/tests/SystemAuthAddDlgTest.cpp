@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "mui/MuChoice.h"
 #include "mui/MuDialog.h"
 #include "plat/ConfigParameter.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "mui/InfoFrame.h"
 #include "mui/MuFrame.h"
 #include "mui/MuImage.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "loc/LocaleSetter.h"
 #include "mui/MuButton.h"
 #include "mui/MuButtonBar.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "mui/MuButton.h"
 #include "mui/MuFrame.h"
 #include "mui/MuLayout.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "mui/MuCheck.h"
 
 using namespace mui;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "mui/MuChoice.h"
 
 using namespace mui;

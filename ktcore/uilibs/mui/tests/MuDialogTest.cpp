@@ -1,7 +1,7 @@
 // Dialog: panel layout, fitting the height, Return and Escape, closing.
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "mui/MuDialog.h"
 #include "mui/MuLayout.h"
 

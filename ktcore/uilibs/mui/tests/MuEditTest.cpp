@@ -4,7 +4,7 @@
 #include <climits>
 #include <string>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "mui/MuEdit.h"
 
 using namespace mui;

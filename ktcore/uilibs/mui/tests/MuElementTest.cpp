@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "mui/MuContainer.h"
 #include "mui/MuDialog.h"
 #include "mui/MuLayout.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "mui/MuImage.h"
 #include "rfb/ManagedPixelBuffer.h"
 

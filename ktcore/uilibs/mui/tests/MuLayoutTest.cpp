@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "mui/MuLayout.h"
 #include "mui/MuSpacer.h"
 

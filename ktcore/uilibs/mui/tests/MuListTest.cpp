@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "mui/MuList.h"
 
 using namespace mui;

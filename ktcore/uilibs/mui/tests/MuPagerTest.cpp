@@ -2,8 +2,8 @@
 // which page the platform view is told to show.
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
-#include "FakePanesAndRanges.h"
+#include "testing/mui/FakePlatform.h"
+#include "testing/mui/FakePanesAndRanges.h"
 #include "mui/MuPager.h"
 
 using namespace mui;

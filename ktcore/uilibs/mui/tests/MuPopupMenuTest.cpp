@@ -1,7 +1,7 @@
 // Popup menu: where it opens under an element for each alignment.
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "mui/MuPopupMenu.h"
 
 using namespace mui;

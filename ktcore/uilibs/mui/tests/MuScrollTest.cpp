@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "mui/MuScroll.h"
 
 using namespace mui;

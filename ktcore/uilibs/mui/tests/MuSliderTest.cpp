@@ -1,8 +1,8 @@
 // Slider: the "click" action, where it is refused, and the description.
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
-#include "FakePanesAndRanges.h"
+#include "testing/mui/FakePlatform.h"
+#include "testing/mui/FakePanesAndRanges.h"
 #include "mui/MuSlider.h"
 
 using namespace mui;

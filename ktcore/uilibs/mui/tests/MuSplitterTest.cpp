@@ -2,8 +2,8 @@
 // with hidden panes.
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
-#include "FakePanesAndRanges.h"
+#include "testing/mui/FakePlatform.h"
+#include "testing/mui/FakePanesAndRanges.h"
 #include "mui/MuSplitter.h"
 
 using namespace mui;

@@ -2,8 +2,8 @@
 // actions.
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
-#include "FakePanesAndRanges.h"
+#include "testing/mui/FakePlatform.h"
+#include "testing/mui/FakePanesAndRanges.h"
 #include "mui/MuSuperbox.h"
 
 using namespace mui;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "mui/MuText.h"
 
 using namespace mui;

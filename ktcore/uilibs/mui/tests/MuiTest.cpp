@@ -1,7 +1,7 @@
 // Toolkit instance: metric conversion, registration of dialogs, global observers, hooks.
 #include <gtest/gtest.h>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "mui/MuDialog.h"
 #include "mui/MuLayout.h"
 #include "mui/Mui.h"

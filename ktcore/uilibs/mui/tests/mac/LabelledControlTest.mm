@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "mui/Mui.h"
 #include "mui/mac/LabelledControl.h"
 #include "testing/gui/GuiCapture.h"

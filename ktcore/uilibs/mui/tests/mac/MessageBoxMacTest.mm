@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "MacTestSupport.h"
 #include "loc/LocaleSetter.h"
 #include "mui/MuAboutDialog.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "mui/MuButton.h"
 #include "mui/mac/MuAutoHiderMac.h"
 #include "mui/mac/MuButtonMac.h"

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "MacTestSupport.h"
 #include "mui/MuDialog.h"
 #include "mui/MuLayout.h"

@@ -11,7 +11,7 @@
 #include <vector>
 #include <unistd.h>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "MacTestSupport.h"
 #include "mui/MuButton.h"
 #include "mui/MuButtonBar.h"

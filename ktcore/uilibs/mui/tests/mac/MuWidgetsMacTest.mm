@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "MacTestSupport.h"
 #include "mui/MuButton.h"
 #include "mui/MuFrame.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "mui/MuDialog.h"
 #include "mui/MuLayout.h"
 #include "testing/gui/SyntheticEvents.h"

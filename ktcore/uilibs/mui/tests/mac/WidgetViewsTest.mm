@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "mui/MuLayout.h"
 #include "mui/mac/MuCommonMac.h"
 #include "mui/mac/MuDialogMac.h"

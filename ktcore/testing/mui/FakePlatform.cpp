@@ -1,7 +1,7 @@
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 
-#include "FakePanesAndRanges.h"
-#include "FakeWidgets.h"
+#include "testing/mui/FakePanesAndRanges.h"
+#include "testing/mui/FakeWidgets.h"
 #include "mui/MuLine.h"
 #include "mui/MuScroll.h"
 #include "rfb/PixelBuffer.h"

@@ -1,6 +1,6 @@
-#include "FakeWidgets.h"
+#include "testing/mui/FakeWidgets.h"
 
-#include "FakePlatform.h"
+#include "testing/mui/FakePlatform.h"
 #include "rfb/PixelBuffer.h"
 
 namespace mui {

@@ -17,7 +17,7 @@
 #include "mui/MuImage.h"
 #include "mui/MuLayout.h"
 #include "mui/Mui.h"
-#include "FakeWidgets.h"
+#include "testing/mui/FakeWidgets.h"
 
 namespace mui {
 namespace fake {
