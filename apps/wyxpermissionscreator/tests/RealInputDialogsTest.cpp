@@ -157,6 +157,10 @@ Menu openApplicationMenu(LiveProgram& p) {
   p.input().press(1);
   p.waitFor([&](const Layout& l) { return (menu = at(l, false)).items > 0; });
   p.input().release(1);
+  // Handled before the pointer moves on: the menu reads where the pointer is now
+  // but takes the button's events in turn, so a release it came to late would
+  // choose whatever item the pointer had reached by then.
+  if (!p.sync()) return Menu();
   return menu;
 }
 

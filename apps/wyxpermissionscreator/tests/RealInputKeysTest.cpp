@@ -231,6 +231,10 @@ TEST_F(RealInputKeys, ReturnInAnOpenPopUpChooses) {
   Element choice = p->layout().find("schemeChoice");
   ASSERT_TRUE(clickHeld(*p, "schemeChoice", choice.width - kInsideMenu, choice.height / 2));
   p->input().key("Return");
+  // The release and the key handled before the pointer moves on: the pop-up reads
+  // where the pointer is now, so a release it came to late would choose the item
+  // the pointer had reached by then.
+  ASSERT_TRUE(p->sync());
   // The second item, below the first, which opens over the choice.
   ASSERT_TRUE(p->clickMenuItem(choice.x + choice.width - kInsideMenu,
                                choice.y + choice.height / 2 + choice.height, 1));
