@@ -85,6 +85,9 @@ void layoutUp(mui::MuContainer* layout) {
   if (mui::MuContainer* up = layout->getParent()) up->layout();
 }
 
+// At its own height: asking the size it has would lay out the window while it is built.
+int naturalWidth(mui::MuElement* e) { return e->getPreferredWidth(e->getPreferredHeight(0)); }
+
 mui::MuSpacer* addRowGap(mui::MuLayout* parent) {
   return mui::MuSpacer::create(parent, 0, mui::Mui::toPixels(kRowGap));
 }
@@ -139,8 +142,7 @@ PermissionsDialog::PermissionsDialog()
         mui::MuButton::create(tl, "refreshui", tr("update_ui_button"), mui::MuButton::Normal, 0, 0);
     mui::MuImage::create(tl, "uparrow", "entryup", rfb::Point(0, 0));
     tl->setChildLayout(mui::MuSpacer::create(tl, 0, 0), mui::MuLayout::Stretch, 1);
-    int w = std::max(refreshTextButton_->getPreferredWidth(refreshTextButton_->getSize().y),
-                     refreshUiButton_->getPreferredWidth(refreshUiButton_->getSize().y));
+    int w = std::max(naturalWidth(refreshTextButton_), naturalWidth(refreshUiButton_));
     tl->setChildLayout(refreshTextButton_, mui::MuLayout::Fixed, w);
     tl->setChildLayout(refreshUiButton_, mui::MuLayout::Fixed, w);
 

@@ -19,6 +19,7 @@
 #include "plat/Exception.h"
 #include "plat/Markup.h"
 #include "sui/PermissionPresets.h"
+#include "sui/RoomSpacer.h"
 #include "mui/Mui.h"
 
 static sui::TranslationsInit translationsInit;
@@ -128,7 +129,7 @@ void PermissionsEditor::build(mui::MuLayout* parent) {
 
   customHelp_ =
       mui::MuStatic::create(permcustom_, "help", tr("sui_optperm_custom_help"), kStaticDetail);
-  helpRoom_ = mui::MuSpacer::create(permcustom_, 0, 0);
+  helpRoom_ = RoomSpacer::create(permcustom_, customHelp_);
   fillPermissionSetChoice(true);
   clearPermissionControls();
 }
@@ -162,13 +163,13 @@ void PermissionsEditor::addPermissionRow(char letter) {
   if (customHelp_) showCustomHelp(customHelp_->isShown());
 }
 
+// The room takes the help's height in each layout pass, at the width the pass gives.
 void PermissionsEditor::showCustomHelp(bool shown) {
-  permcustom_->moveChild(customHelp_, mui::MuLayout::Last, nullptr);
-  permcustom_->moveChild(helpRoom_, mui::MuLayout::Last, nullptr);
+  if (permcustom_->getChild(-2) != customHelp_ || permcustom_->getChild(-1) != helpRoom_) {
+    permcustom_->moveChild(customHelp_, mui::MuLayout::Last, nullptr);
+    permcustom_->moveChild(helpRoom_, mui::MuLayout::Last, nullptr);
+  }
   customHelp_->setShown(shown);
-  int width = permcustom_->getSize().x;
-  int room = width > 0 ? customHelp_->getPreferredHeight(width) : 0;
-  permcustom_->setChildLayout(helpRoom_, mui::MuLayout::Fixed, room);
   helpRoom_->setShown(!shown);
 }
 

@@ -21,11 +21,12 @@ class MuElement;
 class MuFrame;
 class MuLayout;
 class MuList;
-class MuSpacer;
 class MuStatic;
 }  // namespace mui
 
 namespace sui {
+
+class RoomSpacer;
 
 // The editor adds itself as observer of nothing: its owner observes the tree
 // that holds the panel and hands every event to clicked, valueChanged and notify.
@@ -100,7 +101,7 @@ public:
   mui::MuLayout* permcustom() const { return permcustom_; }
   mui::MuStatic* customHelp() const { return customHelp_; }
   // The custom help comes with custom mode; while it is hidden its room is
-  // kept, so that the list above keeps its height.
+  // kept, so that the list above keeps its height. The caller lays out.
   void showCustomHelp(bool shown);
 
 private:
@@ -126,7 +127,7 @@ private:
   mui::MuChoice* choice_;
   mui::MuLayout* permcustom_;
   mui::MuStatic* customHelp_;
-  mui::MuSpacer* helpRoom_;
+  RoomSpacer* helpRoom_;
   ktauth::Permissions* edited_;
   Schemes schemes_;
   Aliases aliases_;

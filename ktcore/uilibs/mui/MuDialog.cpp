@@ -5,6 +5,7 @@
 
 #include "mui/MuFactory.h"
 #include "plat/Assert.h"
+#include "plat/ScopedFlag.h"
 #include "rfb/keysym.h"
 
 namespace mui {
@@ -15,6 +16,14 @@ namespace {
 
 const unsigned kReturnKeysym = 0xff0d;
 const unsigned kEscapeKeysym = 0xff1b;
+
+// Dialogs now putting their layouts off: while none does, a query costs no walk up the tree.
+int deferringDialogs = 0;
+
+MuDialog* rootDialog(MuElement* element) {
+  while (MuContainer* parent = element->getParent()) element = parent;
+  return dynamic_cast<MuDialog*>(element);
+}
 
 bool typeIs(MuElement* element, const char* type) { return strcmp(element->typeName(), type) == 0; }
 
@@ -74,12 +83,48 @@ MuDialog::MuDialog(const char* name, const char*, const rfb::Point* size, unsign
       moveCallback_(nullptr),
       closeCallback_(nullptr),
       keyObserver_(nullptr),
-      registration_(this) {
+      registration_(this),
+      deferring_(false),
+      layoutOwed_(false),
+      settling_(false) {
   // The root of every style lookup.
   style();
 }
 
-MuDialog::~MuDialog() { clear(); }
+MuDialog::~MuDialog() {
+  endLayoutDeferral();
+  clear();
+}
+
+void MuDialog::deferLayout() {
+  if (deferring_) return;
+  deferring_ = true;
+  deferringDialogs++;
+}
+
+void MuDialog::endLayoutDeferral() {
+  if (!deferring_) return;
+  deferring_ = false;
+  layoutOwed_ = false;
+  deferringDialogs--;
+}
+
+bool MuDialog::layoutPutOff(MuElement* element) {
+  if (deferringDialogs == 0) return false;
+  MuDialog* dialog = rootDialog(element);
+  if (!dialog || !dialog->deferring_ || dialog->settling_) return false;
+  dialog->layoutOwed_ = true;
+  return true;
+}
+
+void MuDialog::settleLayout(MuElement* element) {
+  if (deferringDialogs == 0) return;
+  MuDialog* dialog = rootDialog(element);
+  if (!dialog || !dialog->layoutOwed_ || dialog->settling_) return;
+  plat::ScopedFlag settling(dialog->settling_);
+  dialog->layoutOwed_ = false;
+  dialog->layout();
+}
 
 void MuDialog::setMinSize(const rfb::Point&) {}
 
@@ -125,6 +170,7 @@ void MuDialog::removeChild(MuElement* child) {
 }
 
 void MuDialog::layout() {
+  if (layoutPutOff(this)) return;
   rfb::Point size = getSize();
   int w = size.x, h = size.y;
   if (w == 0 || h == 0) return;

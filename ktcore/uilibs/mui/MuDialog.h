@@ -125,6 +125,18 @@ public:
   void setCloseCallback(CloseCallback* callback) { closeCallback_ = callback; }
   void setKeyObserver(KeyObserver* observer) { keyObserver_ = observer; }
 
+  // From now until the dialog is first shown its containers put their layouts off: one
+  // pass when it shows does the work of every add and move of the build. A size or
+  // position asked meanwhile lays the whole tree out first. The platform calls it when
+  // the dialog is made.
+  void deferLayout();
+  // Layouts run when asked again; the show of the platform calls it.
+  void endLayoutDeferral();
+  // True, and the pass owed, when the tree of element puts its layouts off now.
+  static bool layoutPutOff(MuElement* element);
+  // Runs the pass owed by the tree of element, if any.
+  static void settleLayout(MuElement* element);
+
   unsigned getFlags() const { return flags_; }
   int getMargin() const { return margin_; }
   // Taken by the next layout.
@@ -157,6 +169,9 @@ private:
   CloseCallback* closeCallback_;
   KeyObserver* keyObserver_;
   Mui::Registration registration_;
+  bool deferring_;
+  bool layoutOwed_;
+  bool settling_;
 };
 
 extern MuDialog::Factory muDialogFactory;

@@ -64,13 +64,19 @@ void MuElement::setSize(const rfb::Point& size) {
   if (peer_) peer_->setSize(size);
 }
 
-rfb::Point MuElement::getSize() { return peer_ ? peer_->getSize() : rfb::Point(); }
+rfb::Point MuElement::getSize() {
+  MuDialog::settleLayout(this);
+  return peer_ ? peer_->getSize() : rfb::Point();
+}
 
 void MuElement::setPosition(const rfb::Point& pos) {
   if (peer_) peer_->setPosition(pos);
 }
 
-rfb::Point MuElement::getPosition() { return peer_ ? peer_->getPosition() : rfb::Point(); }
+rfb::Point MuElement::getPosition() {
+  MuDialog::settleLayout(this);
+  return peer_ ? peer_->getPosition() : rfb::Point();
+}
 
 rfb::Point MuElement::getAbsolutePosition() {
   MuContainer* parent = parent_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mui/MuDialog.h"
 #include "mui/MuFactory.h"
 #include "mui/MuSpacer.h"
 #include "mui/Mui.h"
@@ -162,6 +163,7 @@ int MuLayout::preferredCrossSize(int main) {
 }
 
 void MuLayout::layout() {
+  if (MuDialog::layoutPutOff(this)) return;
   rfb::Point size = getSize();
   bool row = orientation_ == Horizontal;
   int main = row ? size.x : size.y;

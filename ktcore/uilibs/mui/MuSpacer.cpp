@@ -1,6 +1,7 @@
 #include "mui/MuSpacer.h"
 
 #include "mui/MuContainer.h"
+#include "mui/MuDialog.h"
 
 namespace mui {
 
@@ -19,9 +20,15 @@ MuSpacer::MuSpacer(MuContainer* parent, int width, int height)
 void MuSpacer::setShown(bool shown) { shown_ = shown; }
 bool MuSpacer::isShown() { return shown_; }
 void MuSpacer::setSize(const rfb::Point& size) { size_ = size; }
-rfb::Point MuSpacer::getSize() { return shown_ ? size_ : rfb::Point(); }
+rfb::Point MuSpacer::getSize() {
+  MuDialog::settleLayout(this);
+  return shown_ ? size_ : rfb::Point();
+}
 void MuSpacer::setPosition(const rfb::Point& pos) { position_ = pos; }
-rfb::Point MuSpacer::getPosition() { return position_; }
+rfb::Point MuSpacer::getPosition() {
+  MuDialog::settleLayout(this);
+  return position_;
+}
 int MuSpacer::getPreferredWidth(int) { return preferredWidth_; }
 int MuSpacer::getPreferredHeight(int) { return preferredHeight_; }
 const char* MuSpacer::typeName() { return "spacer"; }

@@ -319,3 +319,24 @@ TEST_F(EditorTest, AnEntryEditedToNothingIsWrittenAsZero) {
   box('s', false)->userClick();
   EXPECT_EQ("s", scheme->written);
 }
+
+// The room kept for the hidden custom help is the help's height at the width the
+// panel has when it is laid out, also after the window changed width: the list above
+// keeps its height when the help appears.
+TEST_F(EditorTest, TheListKeepsItsHeightWhenTheHelpAppearsAfterAResize) {
+  const int kHelpTextWidth = 900, kLineHeight = 10;
+  mui::fake::peerOf(panel->customHelp())->setWrappingText(kHelpTextWidth, kLineHeight);
+  panel->layout->setChildLayout(panel->split(), mui::MuLayout::Stretch, 1);
+  scheme->add("alice", "ls");  // custom letters
+  panel->dialog->layout();
+  load();
+  int wideHelp = panel->customHelp()->getPreferredHeight(panel->permcustom()->getSize().x);
+  panel->dialog->setSize(rfb::Point(400, 800));
+  int narrowHelp = panel->customHelp()->getPreferredHeight(panel->permcustom()->getSize().x);
+  ASSERT_GT(narrowHelp, wideHelp) << "the help wraps to more lines when narrower";
+  int listHeight = panel->list()->getSize().y;
+  list()->userSelect(0);
+  ASSERT_TRUE(panel->customHelp()->isShown());
+  EXPECT_EQ(narrowHelp, panel->customHelp()->getSize().y);
+  EXPECT_EQ(listHeight, panel->list()->getSize().y);
+}

@@ -51,8 +51,9 @@ public:
   // True while setSize resizes the view: a container whose setSize lays out afterwards
   // need not also lay out on the frame change this causes.
   bool isSizing() const { return sizing_; }
-  // True when the view's frame has another size than when setSize or this was last
-  // called: a frame change that only moved the view leaves its children in place.
+  // True when the view's frame has another size than when the peer was made or setSize
+  // or this was last called: a frame change that only moved the view leaves its
+  // children in place.
   bool takeFrameSizeChange();
 
 private:

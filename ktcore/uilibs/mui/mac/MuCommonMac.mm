@@ -31,7 +31,7 @@ MuCommonMac::MuCommonMac(MuElement* element, NSView* view, rfb::Point leadingIns
       leading_(leadingInset),
       trailing_(trailingInset),
       sizing_(false),
-      seenSize_(NSMakeSize(-1, -1)) {}
+      seenSize_(view ? [view frame].size : NSZeroSize) {}
 
 MuCommonMac::~MuCommonMac() {}
 

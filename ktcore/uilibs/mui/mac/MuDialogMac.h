@@ -106,6 +106,8 @@ private:
   std::unique_ptr<os::NotificationRegister> themeRegistration_;
   // The filter's two uses: a popup's clicks elsewhere, the parent's input refused.
   bool filterForPopup_;
+  // True while setSize resizes the window, which lays out itself afterwards.
+  bool resizing_;
 };
 
 }  // namespace mui

@@ -86,7 +86,8 @@ MuDialogMac::MuDialogMac(const char* name, const char* title, const rfb::Point* 
       dragPointerStart_(NSZeroPoint),
       dragOriginStart_(NSZeroPoint),
       dragCursor_(nil),
-      filterForPopup_(false) {
+      filterForPopup_(false),
+      resizing_(false) {
   hasActiveControls = (flags & ChildWindow) != 0;
   NSUInteger style = NSBorderlessWindowMask;
   if (!(flags & (ChildWindow | Borderless))) {
@@ -111,10 +112,13 @@ MuDialogMac::MuDialogMac(const char* name, const char* title, const rfb::Point* 
   [win setAutorecalculatesKeyViewLoop:YES];
   [win setContentView:content_];
   setPeer(new MuCommonMac(this, content_, rfb::Point(), rfb::Point()));
+  // Built first, then shown: the showing lays the whole tree out once.
+  deferLayout();
 }
 
 MuDialogMac::~MuDialogMac() {
   // An exception from these leaves the destructor and so ends the process.
+  endLayoutDeferral();
   hide();
   clear();
   ui::AppEventFilter::setEnabled(false);
@@ -155,6 +159,7 @@ void MuDialogMac::setShown(bool show) {
 void MuDialogMac::show() {
   unsigned flags = getFlags();
   NSWindow* win = window();
+  endLayoutDeferral();
   layout();
   fitHeight();
   [win recalculateKeyViewLoop];
@@ -240,8 +245,12 @@ void MuDialogMac::setSize(const rfb::Point& size) {
   NSRect frame = [win frameRectForContentRect:NSMakeRect(0, 0, size.x, size.y)];
   frame.origin.x = old.origin.x;
   frame.origin.y = old.origin.y + old.size.height - frame.size.height;
-  [win setFrame:frame display:YES];
+  {
+    plat::ScopedFlag resizing(resizing_);
+    [win setFrame:frame display:YES];
+  }
   // The content view follows the frame; the panels are laid out once it has.
+  static_cast<MuCommonMac*>(getPeer())->takeFrameSizeChange();
   layout();
 }
 
@@ -372,7 +381,9 @@ bool MuDialogMac::sendEvent(NSWindow* window, NSEvent* event) {
   return handleWindowEvent(window, event);
 }
 
+// GNUstep also reports a window that it puts on the screen at the same size.
 void MuDialogMac::didResize(NSWindow*) {
+  if (resizing_ || !static_cast<MuCommonMac*>(getPeer())->takeFrameSizeChange()) return;
   layout();
   [content_ setNeedsDisplay:YES];
 }

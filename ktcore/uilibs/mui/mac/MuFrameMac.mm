@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "mui/MuDialog.h"
 #include "mui/mac/MuCommonMac.h"
 #include "ui/SysColorsMac.h"
 #include "ui/controlText.h"
@@ -144,6 +145,7 @@ rfb::Point MuFrameMac::getChildOffset() {
 }
 
 void MuFrameMac::layout() {
+  if (MuDialog::layoutPutOff(this)) return;
   MuElement* child = getChild(0);
   NSView* view = child ? MuCommonMac::viewOf(child, false) : nil;
   if (!view) return;

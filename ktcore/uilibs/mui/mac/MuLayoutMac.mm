@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "mui/MuDialog.h"
 #include "mui/mac/MuCommonMac.h"
 #include "mui/mac/NSViewWithHandlerOC.h"
 
@@ -52,6 +53,7 @@ void MuLayoutMac::removeChild(MuElement* child) {
 // Our view reaches out by the children's largest insets instead, its bounds shifted so
 // that the children keep their coordinates.
 void MuLayoutMac::layout() {
+  if (MuDialog::layoutPutOff(this)) return;
   rfb::Point lead, trail;
   for (int i = 0; i < getChildCount(); i++) {
     MuCommonMac* peer = dynamic_cast<MuCommonMac*>(getChild(i)->getPeer());

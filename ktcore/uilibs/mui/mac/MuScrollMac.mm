@@ -2,6 +2,7 @@
 
 #import <AppKit/AppKit.h>
 
+#include "mui/MuDialog.h"
 #include "mui/mac/MuCommonMac.h"
 #include "ui/SysColorsMac.h"
 #include "ui/viewUtil.h"
@@ -54,6 +55,7 @@ rfb::Point MuScrollMac::getChildOffset() {
 }
 
 void MuScrollMac::layout() {
+  if (MuDialog::layoutPutOff(this)) return;
   MuElement* child = getChild(0);
   if (!child) return;
   rfb::Point avail = getSize();

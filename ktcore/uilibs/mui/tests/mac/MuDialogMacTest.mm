@@ -17,6 +17,7 @@
 #include "mui/MuButtonBar.h"
 #include "mui/MuFrame.h"
 #include "mui/MuLayout.h"
+#include "mui/MuSpacer.h"
 #include "mui/mac/MuButtonMac.h"
 #include "mui/mac/MuDialogMac.h"
 #include "mui/mac/MuFrameMac.h"
@@ -432,6 +433,61 @@ TEST_F(DialogMac, ActivationAndThemeChangesAreEvents) {
   EXPECT_NEAR(1.0, [bg redComponent], 0.01);
   EXPECT_NEAR(0.0, [bg greenComponent], 0.01);
   d->addObserver(&log, false);
+}
+
+// Counts how often it is sized.
+class CountedSpacer : public MuSpacer {
+public:
+  static const int kHeight = 20;
+  explicit CountedSpacer(MuContainer* parent) : MuSpacer(parent, 40, kHeight) {
+    parent->addChild(this);
+  }
+  void setSize(const rfb::Point& size) override {
+    sized++;
+    MuSpacer::setSize(size);
+  }
+  int sized = 0;
+};
+
+// Built row by row, with a move and a frame, the window is laid out once: when it shows.
+TEST_F(DialogMac, ATreeBuiltBeforeShowingIsLaidOutOnceWhenShown) {
+  std::unique_ptr<MuDialog> d = make("Built", 0, nullptr, 300, 200);
+  fake::EventLog log;
+  d->addObserver(&log, true);
+  MuLayout* column = MuLayout::create(d.get(), "column", MuLayout::Vertical);
+  std::vector<CountedSpacer*> rows;
+  for (int i = 0; i < 4; i++) rows.push_back(new CountedSpacer(column));
+  column->moveChild(rows[3], MuLayout::First, nullptr);
+  MuFrame* frame = MuFrame::create(column, "frame", "Group", MuFrame::Titled);
+  MuLayout* inner = MuLayout::create(frame, "inner", MuLayout::Horizontal);
+  CountedSpacer* nested = new CountedSpacer(inner);
+  rows.push_back(nested);
+  for (CountedSpacer* s : rows) EXPECT_EQ(0, s->sized);
+  EXPECT_EQ(0, log.count(MuObserver::DialogLaidOut));
+
+  d->setShown(true);
+  EXPECT_EQ(1, log.count(MuObserver::DialogLaidOut));
+  for (CountedSpacer* s : rows) EXPECT_EQ(1, s->sized);
+  const int step = CountedSpacer::kHeight + metrics[Mui::Spacing];
+  EXPECT_EQ(rfb::Point(0, 0), rows[3]->getPosition());
+  EXPECT_EQ(rfb::Point(0, step), rows[0]->getPosition());
+  EXPECT_EQ(rfb::Point(300 - 2 * d->getMargin(), CountedSpacer::kHeight), rows[0]->getSize());
+  EXPECT_GT(nested->getSize().y, 0);
+  d->addObserver(&log, false);
+}
+
+// What callers read while they build: a size or position asked is the laid-out one.
+TEST_F(DialogMac, ASizeAskedWhileBuildingIsTheLaidOutOne) {
+  std::unique_ptr<MuDialog> d = make("Asked", 0, nullptr, 300, 200);
+  MuLayout* column = MuLayout::create(d.get(), "column", MuLayout::Vertical);
+  CountedSpacer* first = new CountedSpacer(column);
+  CountedSpacer* second = new CountedSpacer(column);
+  const int step = CountedSpacer::kHeight + metrics[Mui::Spacing];
+  EXPECT_EQ(rfb::Point(300 - 2 * d->getMargin(), CountedSpacer::kHeight), second->getSize());
+  EXPECT_EQ(rfb::Point(0, step), second->getPosition());
+  CountedSpacer* third = new CountedSpacer(column);
+  EXPECT_EQ(rfb::Point(0, 2 * step), third->getPosition()) << "added after the first question";
+  EXPECT_EQ(2, first->sized) << "once per question";
 }
 
 TEST_F(DialogMac, ADialogOfButtonsAndFramesLooksRight) {
