@@ -10,21 +10,25 @@
 
 @class NSAttributedString;
 @class NSColor;
+@class NSMutableAttributedString;
 @class NSMutableDictionary;
 
 // Its height follows its text as a vertically resizable text view's does: whatever
 // height a frame is given, it becomes the height the text takes at the frame's width,
 // never less than the least height the view has had.
 @interface StaticTextViewOC : NSView {
-  NSAttributedString* text_;
+  NSMutableAttributedString* text_;
   // The attributes a text view would lay out an empty text's one line with: those of
   // the first character of the last text shown, with the alignment and colour set since.
   NSMutableDictionary* typing_;
   CGFloat leastHeight_;
 }
+// The text shown, changed in place by the setters below.
 - (NSAttributedString*)text;
-// Shows a copy of text.
+// Shows a copy of text; the height is fitted to it late in this pass of the run loop,
+// or at once with sizeToFit.
 - (void)setText:(NSAttributedString*)text;
+- (void)sizeToFit;
 // Over the whole text, as a text view's setters of the same names.
 - (void)setAlignment:(NSTextAlignment)alignment;
 - (void)setTextColor:(NSColor*)colour;

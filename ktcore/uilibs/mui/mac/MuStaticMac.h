@@ -5,6 +5,7 @@
 #define MUI_MAC_MUSTATICMAC_H
 
 #ifdef __OBJC__
+#include <map>
 #include <memory>
 
 #include "mui/MuStatic.h"
@@ -48,6 +49,9 @@ private:
   void cutToFit(ui::AttrString& text, int width) const;
 
   static const int kNotFitted = -1;
+  static const int kUnmeasured = -1;
+  // Layout passes ask for a few widths' heights over and over.
+  static const size_t kPreferredHeightsKept = 16;
 
   // Only the selectable type has a text view; the others have the light view.
   std::unique_ptr<ui::TextView> textView_;
@@ -55,6 +59,10 @@ private:
   plat::String shown_;
   // The width the shown text was cut for; kNotFitted when it is shown whole.
   int fittedWidth_;
+  // The preferred sizes of the text shown, forgotten when it is shown again: neither
+  // its colour nor the size the static is given changes them.
+  int preferredWidth_;
+  std::map<int, int> preferredHeights_;
 };
 
 }  // namespace mui

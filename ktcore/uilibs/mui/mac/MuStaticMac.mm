@@ -39,7 +39,8 @@ MuStaticMac::MuStaticMac(MuContainer* parent, const char* name, const char* labe
       textView_(type == Selectable ? new ui::TextView(nullptr, true, true) : nullptr),
       label_(type == Selectable ? nil : [[StaticTextViewOC alloc] initWithFrame:kInitialFrame]),
       shown_(""),
-      fittedWidth_(kNotFitted) {
+      fittedWidth_(kNotFitted),
+      preferredWidth_(kUnmeasured) {
   if (type == Heading) {
     style().weight = kHeadingWeight;
     style().size = kHeadingSize;
@@ -93,6 +94,8 @@ void MuStaticMac::setSize(const rfb::Point& size) {
 }
 
 void MuStaticMac::showText() {
+  preferredWidth_ = kUnmeasured;
+  preferredHeights_.clear();
   ui::AttrString attributed;
   buildText(attributed);
   fittedWidth_ = kNotFitted;
@@ -187,16 +190,22 @@ void MuStaticMac::styleChanged() {
 // GNUstep lays out no line at all in a box shorter than a line and its spacing, which is
 // what a label's width (height 1) and a width for any height (-1) ask about.
 int MuStaticMac::getPreferredWidth(int) {
+  if (preferredWidth_ != kUnmeasured) return preferredWidth_;
   ui::TextMetrics metrics(kTypesetterLatest);
-  if (!getTruncate()) return metrics.widthForHeight(shownText(), kRoomyHeight, 0);
+  if (!getTruncate()) return preferredWidth_ = metrics.widthForHeight(shownText(), kRoomyHeight, 0);
   ui::AttrString text;
   buildText(text);
-  return metrics.widthForHeight(text.get(), kRoomyHeight, 0);
+  return preferredWidth_ = metrics.widthForHeight(text.get(), kRoomyHeight, 0);
 }
 
 int MuStaticMac::getPreferredHeight(int width) {
+  auto known = preferredHeights_.find(width);
+  if (known != preferredHeights_.end()) return known->second;
   ui::TextMetrics metrics(kTypesetterLatest);
-  return metrics.heightForWidth(shownText(), width, 0);
+  int height = metrics.heightForWidth(shownText(), width, 0);
+  if (preferredHeights_.size() >= kPreferredHeightsKept) preferredHeights_.clear();
+  preferredHeights_.emplace(width, height);
+  return height;
 }
 
 }  // namespace mui

@@ -10,6 +10,8 @@ namespace {
 
 // The latest typesetter behaviour, as a text view's own layout manager has.
 const int kLatestBehaviour = -1;
+// Just before the window's own redisplay, as a text view fits itself.
+const int kFitOrder = 599999;
 // The typesetter's line height without a font.
 const CGFloat kUnknownFontLineHeight = 15.0;
 
@@ -20,7 +22,7 @@ const CGFloat kUnknownFontLineHeight = 15.0;
 - (id)initWithFrame:(NSRect)frame {
   self = [super initWithFrame:frame];
   if (!self) return nil;
-  text_ = [[NSAttributedString alloc] initWithString:@""];
+  text_ = [[NSMutableAttributedString alloc] initWithString:@""];
   typing_ = [[NSMutableDictionary alloc]
       initWithObjectsAndKeys:[NSParagraphStyle defaultParagraphStyle],
                              NSParagraphStyleAttributeName, [NSFont userFontOfSize:0],
@@ -84,15 +86,28 @@ const CGFloat kUnknownFontLineHeight = 15.0;
   [super setFrame:frame];
 }
 
-- (void)refit {
+- (void)sizeToFit {
   [self setFrameSize:[self frame].size];
-  [self setNeedsDisplay:YES];
 }
 
-- (void)takeText:(NSAttributedString*)text {
-  NSAttributedString* old = text_;
-  text_ = [text copy];
-  [old release];
+// As a text view does after a change of its text: late in this pass of the run loop,
+// before the window is drawn, by when a layout has usually given the view its width.
+- (void)fitLater {
+  NSRunLoop* loop = [NSRunLoop currentRunLoop];
+  [loop cancelPerformSelector:@selector(sizeToFit) target:self argument:nil];
+  [loop performSelector:@selector(sizeToFit)
+                 target:self
+               argument:nil
+                  order:kFitOrder
+                  modes:[NSArray arrayWithObjects:NSDefaultRunLoopMode, NSModalPanelRunLoopMode,
+                                                  NSEventTrackingRunLoopMode, nil]];
+}
+
+- (void)setText:(NSAttributedString*)text {
+  if (text)
+    [text_ setAttributedString:text];
+  else
+    [[text_ mutableString] setString:@""];
   if ([text_ length]) {
     // A text view takes the first character's attributes, keeping its font, paragraph
     // style and colour where that character has none.
@@ -105,43 +120,33 @@ const CGFloat kUnknownFontLineHeight = 15.0;
     [typing_ release];
     typing_ = typing;
   }
-  [self refit];
+  [self setNeedsDisplay:YES];
+  [self fitLater];
 }
 
-- (void)setText:(NSAttributedString*)text {
-  if (!text) text = [[[NSAttributedString alloc] initWithString:@""] autorelease];
-  [self takeText:text];
-}
-
+// Neither the alignment nor the colour changes the text's height: the text is changed
+// in place and not fitted again.
 - (void)setAlignment:(NSTextAlignment)alignment {
   ScopedPool pool;
-  NSMutableAttributedString* text = [[text_ mutableCopy] autorelease];
-  [text setAlignment:alignment range:NSMakeRange(0, [text length])];
+  [text_ setAlignment:alignment range:NSMakeRange(0, [text_ length])];
   NSParagraphStyle* style = [typing_ objectForKey:NSParagraphStyleAttributeName];
   NSMutableParagraphStyle* changed =
       [[(style ? style : [NSParagraphStyle defaultParagraphStyle]) mutableCopy] autorelease];
   [changed setAlignment:alignment];
-  NSMutableDictionary* typing = [[typing_ mutableCopy] autorelease];
-  [typing setObject:changed forKey:NSParagraphStyleAttributeName];
-  [self takeText:text];
-  [typing_ setDictionary:typing];
-  if (![text_ length]) [self refit];
+  [typing_ setObject:changed forKey:NSParagraphStyleAttributeName];
+  [self setNeedsDisplay:YES];
 }
 
 - (void)setTextColor:(NSColor*)colour {
-  ScopedPool pool;
-  NSMutableAttributedString* text = [[text_ mutableCopy] autorelease];
-  NSRange all = NSMakeRange(0, [text length]);
+  NSRange all = NSMakeRange(0, [text_ length]);
   if (colour) {
-    [text addAttribute:NSForegroundColorAttributeName value:colour range:all];
+    [text_ addAttribute:NSForegroundColorAttributeName value:colour range:all];
     [typing_ setObject:colour forKey:NSForegroundColorAttributeName];
   } else {
-    [text removeAttribute:NSForegroundColorAttributeName range:all];
+    [text_ removeAttribute:NSForegroundColorAttributeName range:all];
     [typing_ removeObjectForKey:NSForegroundColorAttributeName];
   }
-  NSMutableDictionary* typing = [[typing_ mutableCopy] autorelease];
-  [self takeText:text];
-  [typing_ setDictionary:typing];
+  [self setNeedsDisplay:YES];
 }
 
 - (NSColor*)textColor {

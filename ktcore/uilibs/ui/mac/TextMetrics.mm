@@ -102,6 +102,7 @@ void hold(NSAttributedString* text) {
 }  // namespace
 
 TextMetrics::TextMetrics(int typesetterBehavior) : typesetterBehavior_(typesetterBehavior) {
+  if (textSystem.layout) return;
   ScopedPool pool;
   makeTextSystem();
 }

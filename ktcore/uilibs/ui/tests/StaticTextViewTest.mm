@@ -61,8 +61,9 @@ void show(const Look& l, ui::TextView& plain, StaticTextViewOC* light) {
   }
   [plain.view() setTextColor:colourOf(l)];
   [light setTextColor:colourOf(l)];
-  // What the text view does once its changed text has been laid out.
+  // What both do late in the run loop's pass, once a changed text is laid out.
   [plain.view() sizeToFit];
+  [light sizeToFit];
 }
 
 class StaticTextView : public ::testing::Test {

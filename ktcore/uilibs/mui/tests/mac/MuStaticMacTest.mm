@@ -259,6 +259,44 @@ TEST_F(StaticMac, WidthsForShortHeightsAreTheTextsOwn) {
   }
 }
 
+// Preferred sizes follow whatever changes the text's size, however often they were
+// asked before, and not the colour. The static has no width yet.
+TEST_F(StaticMac, PreferredSizesFollowTheTextAndItsStyle) {
+  for (bool truncate : {false, true}) {
+    SCOPED_TRACE(truncate);
+    MuStaticMac* s = text("Short", MuStatic::Text);
+    s->setLabel("Short", false, truncate);
+    struct Size {
+      int width, height, narrowHeight;
+    };
+    auto sizes = [&] {
+      return Size{s->getPreferredWidth(-1), s->getPreferredHeight(kWide),
+                  s->getPreferredHeight(s->getPreferredWidth(-1) / 2)};
+    };
+    Size shortText = sizes();
+    EXPECT_EQ(shortText.width, sizes().width);
+    s->setLabel("A much longer text than before", false, truncate);
+    Size longer = sizes();
+    EXPECT_GT(longer.width, shortText.width);
+    s->setLabel("A much longer text than before", true, truncate);
+    Size bold = sizes();
+    EXPECT_GT(bold.width, longer.width);
+    s->setTextSize(200);
+    Size large = sizes();
+    EXPECT_GT(large.width, bold.width);
+    // A truncating static's height is that of what its box shows, here nothing.
+    if (!truncate) {
+      EXPECT_GT(large.height, bold.height);
+      EXPECT_GT(large.narrowHeight, large.height) << "wraps at half its width";
+    }
+    s->setColor("#ff0000");
+    Size red = sizes();
+    EXPECT_EQ(large.width, red.width);
+    EXPECT_EQ(large.height, red.height);
+    main_->remove(s);
+  }
+}
+
 TEST_F(StaticMac, AStretchingStaticInARowAtItsPreferredWidthKeepsItsTextOnOneLine) {
   MuLayout* row = MuLayout::create(main_, "row", MuLayout::Horizontal);
   MuStaticMac* s = static_cast<MuStaticMac*>(MuStatic::create(row, "s", "Two words", 0));
