@@ -122,8 +122,14 @@ void focusWindow(NSWindow* window) {
 
 void realClick(NSView* view, NSPoint inView, unsigned modifiers) {
   warmUpPointer();
+  NSWindow* window = [view window];
+  // A person clicks into the window they work in: a press into a window that is not
+  // key only makes it key (a test before may have left another window key, or the
+  // application inactive).
+  if (![NSApp isActive]) [NSApp activateIgnoringOtherApps:YES];
+  if (![window isKeyWindow]) [window makeKeyAndOrderFront:nil];
   // A click before the window is on the X screen lands on what lies beneath.
-  if (!waitUntilShown([view window])) ADD_FAILURE() << "the window to click is not shown";
+  if (!waitUntilShown(window)) ADD_FAILURE() << "the window to click is not shown";
   NSPoint at = rootPoint(view, inView);
   realInput().clickAt(int(at.x), int(at.y), 1, modifiers);
   takeRealInput();
