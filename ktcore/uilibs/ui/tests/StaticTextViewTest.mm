@@ -13,6 +13,22 @@
 #include "ui/TextView.h"
 #include "ui/controlText.h"
 
+// Counts the presses that reach it.
+@interface KtPressSink : NSView {
+@public
+  int presses;
+}
+@end
+
+@implementation KtPressSink
+- (void)mouseDown:(NSEvent*)event {
+  presses++;
+}
+- (void)rightMouseDown:(NSEvent*)event {
+  presses++;
+}
+@end
+
 namespace {
 
 const int kSystemSize = 120;  // a style's size of the system font
@@ -137,6 +153,30 @@ TEST_F(StaticTextView, HasTheFramesAndPixelsOfAPlainTextView) {
       [light release];
     }
   }
+}
+
+// A label takes presses and does nothing with them, as a text view that cannot be
+// selected does: they reach neither the view below nor the keyboard focus.
+TEST_F(StaticTextView, TakesPressesAndDoesNothing) {
+  KtPressSink* sink = [[KtPressSink alloc] initWithFrame:NSMakeRect(0, 0, 700, 300)];
+  [window_ setContentView:sink];
+  ui::TextView plain(nullptr, false, true);
+  StaticTextViewOC* light = [[StaticTextViewOC alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)];
+  NSView* views[] = {plain.view(), light};
+  for (NSView* view : views) {
+    SCOPED_TRACE([[view className] UTF8String]);
+    [sink addSubview:view];
+    [view setFrame:NSMakeRect(20, 20, 200, 30)];
+    NSResponder* focused = [window_ firstResponder];
+    for (NSEventType type : {NSLeftMouseDown, NSRightMouseDown})
+      uitest::sendMouse(type, view, NSMakePoint(10, 10));
+    EXPECT_EQ(0, sink->presses);
+    EXPECT_EQ(focused, [window_ firstResponder]);
+    EXPECT_FALSE([view acceptsFirstResponder]);
+    [view removeFromSuperview];
+  }
+  [light release];
+  [sink release];
 }
 
 }  // namespace
