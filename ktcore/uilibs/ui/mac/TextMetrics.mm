@@ -17,6 +17,8 @@ namespace {
 
 const double kLargestFloat = 3.4028234663852886e38;
 const double kDrawWidthLimit = 2147483647;
+// The height of a text view's container.
+const double kTextViewContainerHeight = 1e7;
 
 // A text measured before, with what it was measured with.
 struct Measured {
@@ -136,9 +138,8 @@ NSSize TextMetrics::measure(NSAttributedString* text, int behaviour, float paddi
   return size;
 }
 
-// Laid out as measuring it at that width lays it out, so that drawing a text just
-// measured lays out nothing again; the padding in effect before stays for the next
-// measurement.
+// In a container as tall as a text view's own, and only the glyphs in rect, as a text
+// view draws; the padding in effect before stays for the next measurement.
 void TextMetrics::draw(NSAttributedString* text, double width, NSPoint origin, NSRect rect) const {
   if (!text || [text length] == 0 || !textSystem.layout) return;
   ScopedPool pool;
@@ -146,7 +147,7 @@ void TextMetrics::draw(NSAttributedString* text, double width, NSPoint origin, N
   float padding = [container lineFragmentPadding];
   if (padding != 0) [container setLineFragmentPadding:0];
   hold(text);
-  [container setContainerSize:NSMakeSize(width, 1e7)];
+  [container setContainerSize:NSMakeSize(width, kTextViewContainerHeight)];
   setBehaviour(typesetterBehavior_);
   rect.origin.x -= origin.x;
   rect.origin.y -= origin.y;
