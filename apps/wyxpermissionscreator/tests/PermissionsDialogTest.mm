@@ -122,10 +122,30 @@ protected:
     wyxpermissionscreator::installCocoaWidgets();
   }
   void TearDown() override {
+    // A dialog that closed is deleted from a zero-delay timer: it goes with its test,
+    // not in the next test's loop after its window is gone, nor never.
+    runDueTimers();
     window.reset();
     loop.reset();
     permissions()->unsetParam(kPreference, false);
     permissions()->unsetParam(kPolicy, false);
+  }
+  // Until a zero-delay timer started now has fired, and with it every one due before.
+  static void runDueTimers() {
+    struct Last : plat::Timer::Callback {
+      bool fired = false;
+      bool timerFired(plat::Timer*) override {
+        fired = true;
+        return false;
+      }
+    } last;
+    plat::Timer timer(&last);
+    timer.start(0);
+    NSDate* limit = [NSDate dateWithTimeIntervalSinceNow:10];
+    while (!last.fired && [limit timeIntervalSinceNow] > 0)
+      [[NSRunLoop currentRunLoop] runMode:NSDefaultRunLoopMode
+                               beforeDate:[NSDate dateWithTimeIntervalSinceNow:0.05]];
+    EXPECT_TRUE(last.fired) << "the loop did not run its due timers";
   }
   void start(const char* value, int priority = kPreference) {
     permissions()->setParam(value, priority);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -109,9 +110,13 @@ TEST_F(AppLoopTest, QuitEndsRunningMessageBoxesAndModalLoopsFirst) {
   ui::AppLoop loop;
   TerminateCounter terminated;
   bool answer = true;
-  // A box shown from a timer, quit while it waits.
-  Later box(10, [&] { answer = ui::msgBox(nil, "quit meanwhile", ui::kMsgBoxOkCancel, nullptr); });
-  Later quit(150, [] { os::AppLoop::quit(4); });
+  // A box shown from a timer, quit while it waits: the quit's timer is started as the
+  // box opens, so that it fires in the box's own loop however late the box comes.
+  std::unique_ptr<Later> quit;
+  Later box(10, [&] {
+    quit.reset(new Later(0, [] { os::AppLoop::quit(4); }));
+    answer = ui::msgBox(nil, "quit meanwhile", ui::kMsgBoxOkCancel, nullptr);
+  });
   EXPECT_EQ(4, loop.run());
   EXPECT_FALSE(answer);
   EXPECT_EQ(nil, [NSApp modalWindow]);
@@ -126,18 +131,20 @@ TEST_F(AppLoopTest, QuitInsideABoxOpenedByAnEventOfAModalWindow) {
   std::vector<std::string> log;
   Filter opener("opener", &log);
   bool answer = true;
+  // Each step starts the next, which then runs inside the loop the step opened.
+  std::unique_ptr<Later> quit;
   opener.onEvent = [&](NSEvent* e) {
-    if ([e type] == NSApplicationDefined && [e subtype] == 1)
+    if ([e type] == NSApplicationDefined && [e subtype] == 1) {
+      quit.reset(new Later(0, [] { os::AppLoop::quit(6); }));
       answer = ui::msgBox(nil, "inner", ui::kMsgBoxYesNo, nullptr);
+    }
   };
   opener.setEnabled(true);
   NSInteger result = 0;
-  Later modal(10, [&] { result = [NSApp runModalForWindow:dialog]; });
-  Later click(60, [&] {
+  Later modal(10, [&] {
     [NSApp postEvent:appEvent(1, [dialog windowNumber]) atStart:NO];
-    ui::AppLoopImpl::wakeUp();
+    result = [NSApp runModalForWindow:dialog];
   });
-  Later quit(250, [] { os::AppLoop::quit(6); });
   EXPECT_EQ(6, loop.run());
   EXPECT_FALSE(answer);
   EXPECT_EQ(NSRunStoppedResponse, result);
