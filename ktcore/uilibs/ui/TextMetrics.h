@@ -37,6 +37,10 @@ public:
   int widthForHeight(NSAttributedString* text, int height, int padding) const;
   int singleLineWidth(NSAttributedString* text, int padding) const;
   NSSize sizeOfString(NSString* text, NSFont* font, float height) const;
+  // Draws the glyphs of text in rect of the focused (flipped) view as a text view of
+  // that width whose container has no padding draws them, its container's origin at
+  // origin.
+  void draw(NSAttributedString* text, double width, NSPoint origin, NSRect rect) const;
   // The font's default line height, truncated.
   int lineHeight(NSFont* font) const;
   int lineHeight(const plat::Markup::Style& style) const;

@@ -1,13 +1,16 @@
-// The Cocoa static text: the text in a plain text view, in its type's style and the
-// colour its state and style give it. Objective-C++ only.
+// The Cocoa static text: the text in its type's style and the colour its state and
+// style give it, in a plain text view for the selectable type and in a light view
+// drawn by the shared text system for the others. Objective-C++ only.
 #ifndef MUI_MAC_MUSTATICMAC_H
 #define MUI_MAC_MUSTATICMAC_H
 
 #ifdef __OBJC__
+#include <map>
 #include <memory>
 
 #include "mui/MuStatic.h"
 #include "plat/String.h"
+#include "ui/StaticTextView.h"
 #include "ui/TextView.h"
 
 namespace ui {
@@ -32,7 +35,10 @@ public:
   // A truncating static cuts its text again for the new width.
   void setSize(const rfb::Point& size) override;
 
-  ui::TextView* textView() const { return textView_.get(); }
+  // The view that shows the text: the text view's, or the light view.
+  NSView* view() const;
+  // The text as shown, cut when truncating, with its alignment and colour.
+  NSAttributedString* shownText() const;
 
 private:
   // The shown text in the effective style.
@@ -43,11 +49,20 @@ private:
   void cutToFit(ui::AttrString& text, int width) const;
 
   static const int kNotFitted = -1;
+  static const int kUnmeasured = -1;
+  // Layout passes ask for a few widths' heights over and over.
+  static const size_t kPreferredHeightsKept = 16;
 
+  // Only the selectable type has a text view; the others have the light view.
   std::unique_ptr<ui::TextView> textView_;
+  StaticTextViewOC* label_;
   plat::String shown_;
   // The width the shown text was cut for; kNotFitted when it is shown whole.
   int fittedWidth_;
+  // The preferred sizes of the text shown, forgotten when it is shown again: neither
+  // its colour nor the size the static is given changes them.
+  int preferredWidth_;
+  std::map<int, int> preferredHeights_;
 };
 
 }  // namespace mui

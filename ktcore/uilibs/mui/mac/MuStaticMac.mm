@@ -25,6 +25,8 @@ const int kTypesetterLatest = -1;
 const char* const kEllipsis = "\u2026";
 // Room for a line of any size: the text is measured on one line of its own width.
 const int kRoomyHeight = 10000;
+// The light view's first frame, that of a new text view.
+const NSRect kInitialFrame = {{0, 0}, {1, 1}};
 
 }  // namespace
 
@@ -34,9 +36,11 @@ MuStatic* MuStaticMac::factory(MuContainer* parent, const char* name, const char
 
 MuStaticMac::MuStaticMac(MuContainer* parent, const char* name, const char* label, int type)
     : MuStatic(parent, name, label, type),
-      textView_(new ui::TextView(nullptr, type == Selectable, true)),
+      textView_(type == Selectable ? new ui::TextView(nullptr, true, true) : nullptr),
+      label_(type == Selectable ? nil : [[StaticTextViewOC alloc] initWithFrame:kInitialFrame]),
       shown_(""),
-      fittedWidth_(kNotFitted) {
+      fittedWidth_(kNotFitted),
+      preferredWidth_(kUnmeasured) {
   if (type == Heading) {
     style().weight = kHeadingWeight;
     style().size = kHeadingSize;
@@ -44,10 +48,23 @@ MuStaticMac::MuStaticMac(MuContainer* parent, const char* name, const char* labe
     style().size = kDetailSize;
   }
   setLabel(label, false, false);
-  setPeer(new MuCommonMac(this, textView_->view(), rfb::Point(), rfb::Point()));
+  setPeer(new MuCommonMac(this, view(), rfb::Point(), rfb::Point()));
 }
 
-MuStaticMac::~MuStaticMac() { textView_.reset(); }
+MuStaticMac::~MuStaticMac() {
+  textView_.reset();
+  [label_ release];
+}
+
+NSView* MuStaticMac::view() const {
+  if (textView_) return textView_->view();
+  return label_;
+}
+
+NSAttributedString* MuStaticMac::shownText() const {
+  if (textView_) return textView_->textStorage();
+  return [label_ text];
+}
 
 void MuStaticMac::buildText(ui::AttrString& text) const {
   const plat::Markup::Style& style = effectiveStyle();
@@ -77,6 +94,8 @@ void MuStaticMac::setSize(const rfb::Point& size) {
 }
 
 void MuStaticMac::showText() {
+  preferredWidth_ = kUnmeasured;
+  preferredHeights_.clear();
   ui::AttrString attributed;
   buildText(attributed);
   fittedWidth_ = kNotFitted;
@@ -85,17 +104,21 @@ void MuStaticMac::showText() {
     fittedWidth_ = getSize().x;
     cutToFit(attributed, fittedWidth_);
   }
-  ui::setControlAttributedText(textView_->view(), attributed.get());
+  if (textView_) {
+    ui::setControlAttributedText(textView_->view(), attributed.get());
+    return;
+  }
+  [label_ setText:attributed.get()];
   switch (getType()) {
     case Text:
     case LeftText:
-      [textView_->view() setAlignment:NSLeftTextAlignment];
+      [label_ setAlignment:NSLeftTextAlignment];
       break;
     case CenteredText:
-      [textView_->view() setAlignment:NSCenterTextAlignment];
+      [label_ setAlignment:NSCenterTextAlignment];
       break;
     case RightText:
-      [textView_->view() setAlignment:NSRightTextAlignment];
+      [label_ setAlignment:NSRightTextAlignment];
       break;
     default:
       break;
@@ -152,7 +175,10 @@ void MuStaticMac::enabledStateChanged() {
     colour = ui::getNamedColor(style.color.c_str(), "#808080");
   else
     colour = enabled ? [NSColor controlTextColor] : [NSColor disabledControlTextColor];
-  [textView_->view() setTextColor:colour];
+  if (textView_)
+    [textView_->view() setTextColor:colour];
+  else
+    [label_ setTextColor:colour];
 }
 
 void MuStaticMac::styleChanged() {
@@ -164,13 +190,22 @@ void MuStaticMac::styleChanged() {
 // GNUstep lays out no line at all in a box shorter than a line and its spacing, which is
 // what a label's width (height 1) and a width for any height (-1) ask about.
 int MuStaticMac::getPreferredWidth(int) {
-  if (!getTruncate()) return textView_->widthForHeight(kRoomyHeight);
+  if (preferredWidth_ != kUnmeasured) return preferredWidth_;
+  ui::TextMetrics metrics(kTypesetterLatest);
+  if (!getTruncate()) return preferredWidth_ = metrics.widthForHeight(shownText(), kRoomyHeight, 0);
   ui::AttrString text;
   buildText(text);
-  ui::TextMetrics metrics(kTypesetterLatest);
-  return metrics.widthForHeight(text.get(), kRoomyHeight, 0);
+  return preferredWidth_ = metrics.widthForHeight(text.get(), kRoomyHeight, 0);
 }
 
-int MuStaticMac::getPreferredHeight(int width) { return textView_->heightForWidth(width); }
+int MuStaticMac::getPreferredHeight(int width) {
+  auto known = preferredHeights_.find(width);
+  if (known != preferredHeights_.end()) return known->second;
+  ui::TextMetrics metrics(kTypesetterLatest);
+  int height = metrics.heightForWidth(shownText(), width, 0);
+  if (preferredHeights_.size() >= kPreferredHeightsKept) preferredHeights_.clear();
+  preferredHeights_.emplace(width, height);
+  return height;
+}
 
 }  // namespace mui

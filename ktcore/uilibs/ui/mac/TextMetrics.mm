@@ -17,6 +17,8 @@ namespace {
 
 const double kLargestFloat = 3.4028234663852886e38;
 const double kDrawWidthLimit = 2147483647;
+// The height of a text view's container.
+const double kTextViewContainerHeight = 1e7;
 
 // A text measured before, with what it was measured with.
 struct Measured {
@@ -92,9 +94,17 @@ const Measured* findMeasured(size_t key, NSAttributedString* text, int behaviour
   return nullptr;
 }
 
+// Puts text into the storage unless it holds that text already.
+void hold(NSAttributedString* text) {
+  if (textSystem.held && [textSystem.held.get() isEqualToAttributedString:text]) return;
+  [textSystem.storage setAttributedString:text];
+  textSystem.held.reset([text copy]);
+}
+
 }  // namespace
 
 TextMetrics::TextMetrics(int typesetterBehavior) : typesetterBehavior_(typesetterBehavior) {
+  if (textSystem.layout) return;
   ScopedPool pool;
   makeTextSystem();
 }
@@ -116,10 +126,7 @@ NSSize TextMetrics::measure(NSAttributedString* text, int behaviour, float paddi
   // (GNUstep copies attributed strings slowly) and setting the storage again
   // cost more than a text system built for the one measurement. The
   // container's new size alone invalidates the layout.
-  if (!textSystem.held || ![textSystem.held.get() isEqualToAttributedString:text]) {
-    [textSystem.storage setAttributedString:text];
-    textSystem.held.reset([text copy]);
-  }
+  hold(text);
   [container setContainerSize:NSMakeSize(width, height)];
   setBehaviour(behaviour);
   [textSystem.layout glyphRangeForTextContainer:container];
@@ -129,6 +136,25 @@ NSSize TextMetrics::measure(NSAttributedString* text, int behaviour, float paddi
       key, Measured{os::NSAutoPtr<NSAttributedString>([textSystem.held.get() retain]), behaviour,
                     effective, width, height, size});
   return size;
+}
+
+// In a container as tall as a text view's own, and only the glyphs in rect, as a text
+// view draws; the padding in effect before stays for the next measurement.
+void TextMetrics::draw(NSAttributedString* text, double width, NSPoint origin, NSRect rect) const {
+  if (!text || [text length] == 0 || !textSystem.layout) return;
+  ScopedPool pool;
+  NSTextContainer* container = textSystem.container;
+  float padding = [container lineFragmentPadding];
+  if (padding != 0) [container setLineFragmentPadding:0];
+  hold(text);
+  [container setContainerSize:NSMakeSize(width, kTextViewContainerHeight)];
+  setBehaviour(typesetterBehavior_);
+  rect.origin.x -= origin.x;
+  rect.origin.y -= origin.y;
+  NSRange glyphs = [textSystem.layout glyphRangeForBoundingRect:rect inTextContainer:container];
+  [textSystem.layout drawBackgroundForGlyphRange:glyphs atPoint:origin];
+  [textSystem.layout drawGlyphsForGlyphRange:glyphs atPoint:origin];
+  if (padding != 0) [container setLineFragmentPadding:padding];
 }
 
 NSSize TextMetrics::sizeForWidth(NSAttributedString* text, float width, float padding) const {

@@ -47,7 +47,7 @@ protected:
   MuStaticMac* text(const char* label, int type) {
     return static_cast<MuStaticMac*>(MuStatic::create(main_, "s", label, type));
   }
-  NSTextStorage* storage(MuStaticMac* s) { return [s->textView()->view() textStorage]; }
+  NSAttributedString* storage(MuStaticMac* s) { return s->shownText(); }
   NSFont* font(MuStaticMac* s) {
     return [storage(s) attribute:NSFontAttributeName atIndex:0 effectiveRange:NULL];
   }
@@ -56,6 +56,9 @@ protected:
                                         atIndex:0
                                  effectiveRange:NULL];
     return p ? [p lineSpacing] : 0;
+  }
+  NSColor* colour(MuStaticMac* s) {
+    return [storage(s) attribute:NSForegroundColorAttributeName atIndex:0 effectiveRange:NULL];
   }
   std::string describe(MuStatic* s) { return s->describe().buf; }
 };
@@ -196,7 +199,7 @@ TEST_F(StaticMac, TruncatedTextIsCutBetweenCharactersAndIsNeverDrawnWiderThanIts
     int wholeWidth = s->getPreferredWidth(kRoomy);
     int height = s->getPreferredHeight(kWide);
     ASSERT_LT(wholeWidth + 40, width_) << "room to draw the text beside its box";
-    NSView* view = s->textView()->view();
+    NSView* view = s->view();
     const int kSteps = 12;
     for (int step = 0; step <= kSteps; step++) {
       int width = 1 + (wholeWidth - 1) * step / kSteps;
@@ -256,6 +259,44 @@ TEST_F(StaticMac, WidthsForShortHeightsAreTheTextsOwn) {
   }
 }
 
+// Preferred sizes follow whatever changes the text's size, however often they were
+// asked before, and not the colour. The static has no width yet.
+TEST_F(StaticMac, PreferredSizesFollowTheTextAndItsStyle) {
+  for (bool truncate : {false, true}) {
+    SCOPED_TRACE(truncate);
+    MuStaticMac* s = text("Short", MuStatic::Text);
+    s->setLabel("Short", false, truncate);
+    struct Size {
+      int width, height, narrowHeight;
+    };
+    auto sizes = [&] {
+      return Size{s->getPreferredWidth(-1), s->getPreferredHeight(kWide),
+                  s->getPreferredHeight(s->getPreferredWidth(-1) / 2)};
+    };
+    Size shortText = sizes();
+    EXPECT_EQ(shortText.width, sizes().width);
+    s->setLabel("A much longer text than before", false, truncate);
+    Size longer = sizes();
+    EXPECT_GT(longer.width, shortText.width);
+    s->setLabel("A much longer text than before", true, truncate);
+    Size bold = sizes();
+    EXPECT_GT(bold.width, longer.width);
+    s->setTextSize(200);
+    Size large = sizes();
+    EXPECT_GT(large.width, bold.width);
+    // A truncating static's height is that of what its box shows, here nothing.
+    if (!truncate) {
+      EXPECT_GT(large.height, bold.height);
+      EXPECT_GT(large.narrowHeight, large.height) << "wraps at half its width";
+    }
+    s->setColor("#ff0000");
+    Size red = sizes();
+    EXPECT_EQ(large.width, red.width);
+    EXPECT_EQ(large.height, red.height);
+    main_->remove(s);
+  }
+}
+
 TEST_F(StaticMac, AStretchingStaticInARowAtItsPreferredWidthKeepsItsTextOnOneLine) {
   MuLayout* row = MuLayout::create(main_, "row", MuLayout::Horizontal);
   MuStaticMac* s = static_cast<MuStaticMac*>(MuStatic::create(row, "s", "Two words", 0));
@@ -275,20 +316,22 @@ TEST_F(StaticMac, AStretchingStaticInARowAtItsPreferredWidthKeepsItsTextOnOneLin
 TEST_F(StaticMac, DisabledTextIgnoresItsStyleColourUntilEnabledAgain) {
   MuStaticMac* s = text("Coloured", MuStatic::Text);
   s->setColor("#ff0000");
-  NSColor* c = [s->textView()->view() textColor];
+  NSColor* c = colour(s);
   EXPECT_NEAR(1.0, [[c colorUsingColorSpaceName:NSCalibratedRGBColorSpace] redComponent], 0.01);
   s->setEnabled(false);
-  EXPECT_EQ([NSColor disabledControlTextColor], [s->textView()->view() textColor]);
+  EXPECT_EQ([NSColor disabledControlTextColor], colour(s));
   s->setEnabled(true);
-  c = [s->textView()->view() textColor];
+  c = colour(s);
   EXPECT_NEAR(1.0, [[c colorUsingColorSpaceName:NSCalibratedRGBColorSpace] redComponent], 0.01);
 }
 
 TEST_F(StaticMac, OnlySelectableTextCanBeSelected) {
-  for (int type = MuStatic::Text; type <= MuStatic::Selectable; type++)
+  for (int type = MuStatic::Text; type <= MuStatic::Selectable; type++) {
+    NSView* view = text("x", type)->view();
     EXPECT_EQ(type == MuStatic::Selectable,
-              bool([text("x", type)->textView()->view() isSelectable]))
+              [view isKindOfClass:[NSTextView class]] && [(NSTextView*)view isSelectable])
         << type;
+  }
 }
 
 }  // namespace
