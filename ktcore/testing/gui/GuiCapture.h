@@ -55,8 +55,8 @@ void dispatchPendingEvents();
 // is pinged, and the ping is answered after the events before it. Waits for that
 // answer, not for time: false once deadlineSeconds pass without it, or without a
 // window on screen.
-bool settle(NSWindow* window = nullptr, double deadlineSeconds = kEventDeadline);
-// Runs the loop until the window is mapped on the X server, then settles it.
+bool pingAnswered(NSWindow* window = nullptr, double deadlineSeconds = kEventDeadline);
+// Runs the loop until the window is mapped on the X server and has answered a ping.
 bool waitUntilShown(NSWindow* window, double seconds = kEventDeadline);
 // Runs the loop until it has dispatched an event for which seen() holds, at most
 // for seconds: the sign that the events before it have been handled.

@@ -110,7 +110,7 @@ bool viewable(Window window) {
 
 }  // namespace
 
-bool settle(NSWindow* window, double deadlineSeconds) {
+bool pingAnswered(NSWindow* window, double deadlineSeconds) {
   Window target = window ? xWindowOf(window) : 0;
   NSArray* windows = [NSApp windows];
   for (NSUInteger i = 0; !target && i < [windows count]; i++) {
@@ -130,7 +130,7 @@ bool waitUntilShown(NSWindow* window, double seconds) {
   NSDate* limit = [NSDate dateWithTimeIntervalSinceNow:seconds];
   if (!ownDisplay() || !runUntil([&] { return viewable(xWindowOf(window)); }, seconds))
     return false;
-  return settle(window, [limit timeIntervalSinceNow]);
+  return pingAnswered(window, [limit timeIntervalSinceNow]);
 }
 
 Image captureView(NSView* view) {

@@ -51,7 +51,7 @@ void takeRealInput() {
   realInput().sync();
   // The server has delivered the input: a ping behind it is answered once the
   // application has read it, however late that is under load.
-  if (!settle()) ADD_FAILURE() << "the application did not take the real input";
+  if (!pingAnswered()) ADD_FAILURE() << "the application did not take the real input";
 }
 
 void warmUpPointer() {

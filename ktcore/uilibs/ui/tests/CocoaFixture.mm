@@ -49,7 +49,7 @@ void warpTo(int x, int y) {
   kttest::realInput().moveTo(x, y);
   // Once the server has the move, the crossing and motion events exist; a ping
   // behind them is answered once the application has read them.
-  EXPECT_TRUE(kttest::settle());
+  EXPECT_TRUE(kttest::pingAnswered());
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST_F(FontFallback, NamesInOtherScriptsAreDrawnWithRealGlyphs) {
   }
   show("张三 (名前) — Müller", false);
   [view_->view() display];
-  EXPECT_TRUE(kttest::settle(window_));
+  EXPECT_TRUE(kttest::pingAnswered(window_));
   EXPECT_TRUE(kttest::saveWindowPng(window_, kttest::screenshotPath("ui_font_fallback")));
 }
 

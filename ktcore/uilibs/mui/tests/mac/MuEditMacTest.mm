@@ -24,7 +24,7 @@ protected:
   NSText* startEditing(MuEditMac* e) {
     show();
     [window_ makeFirstResponder:e->field()];
-    EXPECT_TRUE(kttest::settle(window_));
+    EXPECT_TRUE(kttest::pingAnswered(window_));
     return [e->field() currentEditor];
   }
   fake::EventLog events_;

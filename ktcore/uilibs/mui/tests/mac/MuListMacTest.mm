@@ -174,7 +174,7 @@ TEST_F(ListMac, FixedColumnsKeepTheirWidthAndTheRestFillsTheList) {
       SCOPED_TRACE(size[0] * 1000 + size[1]);
       main_->setSize(rfb::Point(size[0], size[1]));
       main_->layout();
-      EXPECT_TRUE(kttest::settle(window_));
+      EXPECT_TRUE(kttest::pingAnswered(window_));
       for (int p : c.fixed) {
         int expected = c.widths[p] == 1000 ? metrics[Mui::IconColumnWidth] : c.widths[p];
         EXPECT_EQ(expected, int(columnWidth(m, p)));

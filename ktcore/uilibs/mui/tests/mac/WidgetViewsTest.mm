@@ -174,7 +174,7 @@ TEST_F(WidgetViews, SplitterDropsAHiddenPanesViewAndJoinsTheOthers) {
   EXPECT_EQ(MuCommonMac::viewOf(panes[1], true), [subviews objectAtIndex:1]);
 
   s->setPaneShown(false, 1);
-  EXPECT_TRUE(kttest::settle(window_));
+  EXPECT_TRUE(kttest::pingAnswered(window_));
   std::string shot = kttest::screenshotPath("mui_splitter");
   EXPECT_TRUE(kttest::saveWindowPng(window_, shot));
 }
@@ -332,7 +332,7 @@ TEST_F(WidgetViews, SuperboxPopupClosesWhenTheUserSwitchesToAnotherApplication) 
   d->setShown(false);
   [NSApp activateIgnoringOtherApps:YES];
   [window_ makeKeyAndOrderFront:nil];
-  EXPECT_TRUE(kttest::settle(window_));
+  EXPECT_TRUE(kttest::pingAnswered(window_));
 }
 
 TEST_F(WidgetViews, EscapeInTheFocusedFieldClosesAnOpenPopupOnly) {
@@ -341,7 +341,7 @@ TEST_F(WidgetViews, EscapeInTheFocusedFieldClosesAnOpenPopupOnly) {
   show();
   [window_ makeKeyAndOrderFront:nil];
   box->setFocus();
-  ASSERT_TRUE(kttest::settle(window_));
+  ASSERT_TRUE(kttest::pingAnswered(window_));
   ASSERT_TRUE(box->hasFocus());
   box->showPopup(true);
   // GNUstep's events carry X keycodes: Escape is 9, Tab 23.
