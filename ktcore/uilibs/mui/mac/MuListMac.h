@@ -66,7 +66,6 @@ public:
 
   // Sizes the columns for the list's width (see ListColumnSizing).
   void sizeColumns() { columnSizing_.sizeColumns(); }
-  void distributeColumnWidths() { columnSizing_.distribute(); }
   // Fits the automatic columns to their widest texts, then sizes the columns.
   void fitColumnsToContent() { columnSizing_.fitToContent(); }
 
@@ -84,6 +83,8 @@ private:
 
   double measureCell(int row, int position) override;
   void measureWith();
+  // A row in the list that the callback lets the user select.
+  bool selectable(int row);
   ListUpdate::Geometry geometry() const;
   void reload();
 

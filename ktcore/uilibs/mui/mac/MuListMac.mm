@@ -144,24 +144,27 @@ void MuListMac::reload() {
   [table_ reloadData];
 }
 
+bool MuListMac::selectable(int row) {
+  Callback* cb = getCallback();
+  return row >= 0 && row < getRowCount() && (!cb || cb->canSelectRow(this, row));
+}
+
 void MuListMac::select(int row) {
   if (update_.active()) {
-    Callback* cb = getCallback();
-    bool selectable = row >= 0 && row < getRowCount() && (!cb || cb->canSelectRow(this, row));
-    update_.select(selectable ? row : -1, getRowCount(), geometry());
+    update_.select(selectable(row) ? row : -1, getRowCount(), geometry());
     return;
   }
-  plat::ScopedFlag scope(selecting_);
-  // GNUstep's deselectAll: obeys the empty-selection flag, which selecting lifts.
-  tableBridge_->applyTableRules();
-  Callback* cb = getCallback();
-  if (row >= 0 && row < getRowCount() && (!cb || cb->canSelectRow(this, row))) {
-    [table_ selectRowIndexes:[NSIndexSet indexSetWithIndex:row] byExtendingSelection:NO];
-    [table_ scrollRowToVisible:row];
-  } else {
-    [table_ deselectAll:nil];
+  {
+    plat::ScopedFlag scope(selecting_);
+    // GNUstep's deselectAll: obeys the empty-selection flag, which selecting lifts.
+    tableBridge_->applyTableRules();
+    if (selectable(row)) {
+      [table_ selectRowIndexes:[NSIndexSet indexSetWithIndex:row] byExtendingSelection:NO];
+      [table_ scrollRowToVisible:row];
+    } else {
+      [table_ deselectAll:nil];
+    }
   }
-  selecting_ = false;
   tableBridge_->applyTableRules();
 }
 
@@ -257,22 +260,23 @@ void MuListMac::beginUpdate() {
 // then where it scrolled and what it selected.
 void MuListMac::endUpdate() {
   if (!update_.end()) return;
-  plat::ScopedFlag scope(selecting_);
-  // Lets the table take no selection while it reloads, as select does.
-  tableBridge_->applyTableRules();
-  if (update_.reloadPending())
-    [table_ reloadData];
-  else if (update_.redrawPending())
-    [table_ setNeedsDisplay:YES];
-  NSClipView* clip = [scroll_ contentView];
-  [clip scrollToPoint:NSMakePoint([clip bounds].origin.x, update_.scrolledTo())];
-  [scroll_ reflectScrolledClipView:clip];
-  if (update_.selection() >= 0)
-    [table_ selectRowIndexes:[NSIndexSet indexSetWithIndex:update_.selection()]
-        byExtendingSelection:NO];
-  else
-    [table_ deselectAll:nil];
-  selecting_ = false;
+  {
+    plat::ScopedFlag scope(selecting_);
+    // Lets the table take no selection while it reloads, as select does.
+    tableBridge_->applyTableRules();
+    if (update_.reloadPending())
+      [table_ reloadData];
+    else if (update_.redrawPending())
+      [table_ setNeedsDisplay:YES];
+    NSClipView* clip = [scroll_ contentView];
+    [clip scrollToPoint:NSMakePoint([clip bounds].origin.x, update_.scrolledTo())];
+    [scroll_ reflectScrolledClipView:clip];
+    if (update_.selection() >= 0)
+      [table_ selectRowIndexes:[NSIndexSet indexSetWithIndex:update_.selection()]
+          byExtendingSelection:NO];
+    else
+      [table_ deselectAll:nil];
+  }
   tableBridge_->applyTableRules();
 }
 
@@ -300,10 +304,7 @@ double MuListMac::rowHeight(NSTableView*, int) { return rowHeight_; }
 
 bool MuListMac::shouldEdit(NSTableView*, NSTableColumn*, int) { return false; }
 
-bool MuListMac::shouldSelectRow(NSTableView*, int row) {
-  if (row < 0 || row >= getRowCount()) return false;
-  return !getCallback() || getCallback()->canSelectRow(this, row);
-}
+bool MuListMac::shouldSelectRow(NSTableView*, int row) { return selectable(row); }
 
 bool MuListMac::allowEmptySelection(NSTableView*) {
   return selecting_ || !(getFlags() & KeepSelection);
