@@ -322,6 +322,4 @@ void LiveProgram::signal(int sig) { child_.signal(sig); }
 
 std::string LiveProgram::err() const { return child_.err(); }
 
-std::string LiveProgram::out() const { return child_.out(); }
-
 }  // namespace wyxtest

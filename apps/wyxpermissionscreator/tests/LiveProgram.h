@@ -123,7 +123,6 @@ public:
   bool running();
   void signal(int sig);
   std::string err() const;
-  std::string out() const;
 
   static const int kWaitMs = 10000;
   static const int kExitWaitMs = 10000;

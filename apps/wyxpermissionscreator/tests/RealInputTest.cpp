@@ -27,7 +27,6 @@ const int kPresetCount = 4;
 const int kCustomItem = 3;
 // Sorted by display name: "daemon (daemon)" before "root (root)".
 const char kTwoEntries[] = "-Permissions=root:f,daemon:d";
-const int kDaemonRow = 0;
 const int kRootRow = 1;
 
 bool selectedRow(const Layout& l, int index) {

@@ -28,7 +28,7 @@ public:
   // With fitContent automatic columns follow their content instead of sharing the width.
   ListColumnSizing(Table* table, bool fitContent);
 
-  // A text column (type 0) of negative requested width is automatic; others keep their
+  // A text column of negative requested width is automatic; other columns keep their
   // width, but a last text column of requested width 0 takes what the others leave.
   void addColumn(bool text, int requestedWidth);
   int columnCount() const { return int(requested_.size()); }

@@ -1,6 +1,6 @@
-// A light view for a label's text: shown as a plain text view that cannot be selected
-// shows it, but laid out, measured and drawn by the thread's one shared text system
-// instead of a text system of its own. Objective-C++ only.
+// A light view for a label's text: it shows the text as a plain text view that cannot be
+// selected would, but lays it out, measures and draws it with the thread's one shared
+// text system instead of a text system of its own. Objective-C++ only.
 #ifndef UI_STATICTEXTVIEW_H
 #define UI_STATICTEXTVIEW_H
 
