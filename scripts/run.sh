@@ -36,7 +36,7 @@ export DISPLAY=$(sed -n 's/^DISPLAY=//p' "$state/display.env")
 shot=$PWD/build/screenshots/wyxpermissionscreator.png
 mkdir -p "$(dirname "$shot")"
 # The watcher listens before the program starts, so it sees the window appear.
-build/tools/xwindow/xwindowshot "$shot" 60000 >"$state/shot.txt" &
+build/ktcore/testing/xwindow/xwindowshot "$shot" 60000 >"$state/shot.txt" &
 pids+=($!)
 "$app" "$@" &
 app_pid=$!
