@@ -37,9 +37,9 @@
 #include <vector>
 
 #include "ProcessStats.h"
-#include "XInput.h"
-#include "XWindowWatch.h"
 #include "platform/XPing.h"
+#include "testing/xwindow/XInput.h"
+#include "testing/xwindow/XWindowWatch.h"
 
 using bench::cpuMs;
 using bench::median;

@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "ProcessStats.h"
-#include "XWindowWatch.h"
+#include "testing/xwindow/XWindowWatch.h"
 
 using bench::cpuMs;
 using bench::median;

@@ -12,9 +12,11 @@ usage: checklayers.py SOURCE_DIR
 - Tests and the test support (ktcore/testing) may use Objective-C anywhere.
 - A module includes only itself and the modules its DEPS reach (its tests also
   those of TEST_DEPS), and neither it nor its DEPS lie in a layer above it.
-- Only tests include the shared test support ("testing/..."). Its helpers for
-  one module lie in ktcore/testing/<module>/: they include only what that
-  module reaches, and only code that reaches the module includes them.
+- Only tests and benchmarks include the shared test support ("testing/...").
+  Its helpers for one module lie in ktcore/testing/<module>/, and its libraries
+  that are no module's helpers (TESTING_LIBRARIES) are held to a module each:
+  they include only what that module reaches, and only code that reaches the
+  module includes them.
 - No code includes a header from another module's tests/ folder: helpers shared
   between modules live in the test support.
 
@@ -44,6 +46,10 @@ APPKIT_MODULES = {"ui", "mui", "wyxpermissionscreator"}
 APPKIT_READERS = {"ktcore/base/ktutil/mac/keyEvent.mm"}
 MODULE_ROOTS = ["platform", "ktcore", "libs", "apps"]
 TESTING_ROOT = "testing"
+# Test support libraries under ktcore/testing/ that are named for no module, with
+# the module each is held to: the real-input library types as the product does,
+# with its keysyms of characters and its X keyboard.
+TESTING_LIBRARIES = {"xwindow": "ktutil"}
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cpp", ".mm", ".m")
 OBJC_HEADERS = re.compile(r"^(Foundation|AppKit|Cocoa|objc|GNUstepBase|GNUstepGUI)/")
@@ -158,6 +164,11 @@ def tests_owner(root, rel, header, modules, dir_module):
     return name if in_tests and os.path.exists(os.path.join(root, target)) else None
 
 
+def supported_module(name, modules):
+    """The module a folder of the test support (or its include segment) is held to."""
+    return name if name in modules else TESTING_LIBRARIES.get(name)
+
+
 def check_file(root, rel, parts, modules, dir_module):
     faults = []
     in_platform = parts[0] == "platform"
@@ -165,9 +176,9 @@ def check_file(root, rel, parts, modules, dir_module):
     objc_file = rel.endswith((".mm", ".m"))
     module, in_tests = owner(parts, dir_module)
     in_testing = parts[:2] == ["ktcore", TESTING_ROOT]
-    if in_testing and len(parts) > 2 and parts[2] in modules:
+    if in_testing and len(parts) > 2 and supported_module(parts[2], modules):
         # A helper for one module's users is held to that module's tests' rules.
-        module, in_tests = parts[2], True
+        module, in_tests = supported_module(parts[2], modules), True
     allowed = None
     if module:
         declared = modules[module][1] + (modules[module][2] if in_tests else [])
@@ -189,13 +200,13 @@ def check_file(root, rel, parts, modules, dir_module):
             module in APPKIT_MODULES and (in_mac or objc_only or in_tests))
         if APPKIT_HEADERS.match(header) and not appkit_here:
             faults.append(where + "AppKit header %s outside the shell, toolkit and application" % header)
-        if first == TESTING_ROOT and "/" in header and not (in_tests or in_testing or parts[0] == "tools"):
+        if first == TESTING_ROOT and "/" in header and not (in_tests or in_testing or parts[0] == "bench"):
             faults.append(where + "only tests include the test support (%s)" % header)
         segments = header.split("/")
-        if first == TESTING_ROOT and len(segments) > 2 and segments[1] in modules:
-            if allowed is not None and segments[1] not in allowed:
-                faults.append(where + "%s includes %s, the test support of %s, which it does not reach"
-                              % (module, header, segments[1]))
+        held = len(segments) > 2 and supported_module(segments[1], modules)
+        if first == TESTING_ROOT and held and allowed is not None and held not in allowed:
+            faults.append(where + "%s includes %s, the test support of %s, which it does not reach"
+                          % (module, header, held))
         helper_of = tests_owner(root, rel, header, modules, dir_module)
         if helper_of and helper_of != module:
             faults.append(where + "includes %s from the tests of %s; helpers shared between "

@@ -3,7 +3,7 @@
 
 usage: checklayers_test.py SOURCE_DIR
 
-Each case copies a small tree of three modules, plants one file and expects the
+Each case copies a small tree of a few modules, plants one file and expects the
 checker to fail naming it (or, for the allowed forms, to pass).
 """
 import os
@@ -22,6 +22,7 @@ TREE = {
     "ktcore/base/loc/CMakeLists.txt": "kt_module(loc DEPS plat)\n",
     "ktcore/base/rdr/CMakeLists.txt": "kt_module(rdr DEPS plat)\n",
     "ktcore/base/io/CMakeLists.txt": "kt_module(io DEPS plat)\n",
+    "ktcore/base/ktutil/CMakeLists.txt": "kt_module(ktutil DEPS plat)\n",
     "ktcore/libs/ktauth/CMakeLists.txt": "kt_module(ktauth DEPS plat loc TEST_DEPS rdr)\n",
     "ktcore/uilibs/ui/CMakeLists.txt": "kt_module(ui DEPS ktauth LIBS kt_gnustep_gui)\n",
 }
@@ -71,6 +72,15 @@ CASES = [
      '#include "testing/ktauth/Helper.h"\n', "does not reach"),
     ("test support above its module", "ktcore/testing/plat/Helper.h",
      '#include "ktauth/Permissions.h"\n', "higher layer"),
+    ("test support in a tool", "tools/gen/Gen.cpp", '#include "testing/TempDir.h"\n', "only tests"),
+    ("the real-input library in a benchmark", "bench/Bench.cpp",
+     '#include "testing/xwindow/XInput.h"\n', None),
+    ("the real-input library on what its module reaches", "ktcore/testing/xwindow/XInput.cpp",
+     '#include "plat/String.h"\n', None),
+    ("the real-input library above its module", "ktcore/testing/xwindow/XInput.cpp",
+     '#include "ui/Win.h"\n', "higher layer"),
+    ("the real-input library in a test that does not reach its module",
+     "ktcore/base/rdr/tests/UseTest.cpp", '#include "testing/xwindow/XInput.h"\n', "does not reach"),
     ("upward declaration", "ktcore/base/rdr/CMakeLists.txt", "kt_module(rdr DEPS plat ui)\n",
      "declares ui of a higher layer"),
 ]

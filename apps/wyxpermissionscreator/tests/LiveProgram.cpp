@@ -14,8 +14,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "XWindowWatch.h"
 #include "testbuild/LayoutSeam.h"
+#include "testing/xwindow/XWindowWatch.h"
 
 namespace wyxtest {
 

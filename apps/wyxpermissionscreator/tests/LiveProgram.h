@@ -17,7 +17,7 @@
 
 #include "ChildProcess.h"
 #include "ProgramFixture.h"
-#include "XInput.h"
+#include "testing/xwindow/XInput.h"
 
 struct _XDisplay;
 

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "XWindowWatch.h"
+#include "testing/xwindow/XWindowWatch.h"
 
 namespace wyxtest {
 

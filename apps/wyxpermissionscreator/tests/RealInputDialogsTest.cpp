@@ -17,8 +17,8 @@
 
 #include "LiveProgram.h"
 #include "ProgramFixture.h"
-#include "ScreenPixels.h"
-#include "XWindowWatch.h"
+#include "testing/xwindow/ScreenPixels.h"
+#include "testing/xwindow/XWindowWatch.h"
 
 namespace wyxtest {
 namespace {

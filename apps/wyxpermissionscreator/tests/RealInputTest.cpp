@@ -9,8 +9,8 @@
 
 #include "LiveProgram.h"
 #include "ProgramFixture.h"
-#include "XWindowWatch.h"
 #include "testing/gui/GuiCapture.h"
+#include "testing/xwindow/XWindowWatch.h"
 
 namespace wyxtest {
 namespace {

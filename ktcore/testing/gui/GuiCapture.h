@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ScreenPixels.h"
+#include "testing/xwindow/ScreenPixels.h"
 
 #ifdef __OBJC__
 @class NSEvent;

@@ -7,7 +7,7 @@
 #ifdef __OBJC__
 #import <Foundation/NSGeometry.h>
 
-#include "XInput.h"
+#include "testing/xwindow/XInput.h"
 
 @class NSView;
 @class NSWindow;

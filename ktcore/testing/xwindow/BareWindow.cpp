@@ -1,4 +1,4 @@
-#include "BareWindow.h"
+#include "testing/xwindow/BareWindow.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

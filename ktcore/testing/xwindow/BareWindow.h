@@ -1,8 +1,8 @@
 // A bare X client's window, as another program on the display has one: for tests
 // that need a program other than the application, to take the keyboard focus from
 // it or to receive keys the way any program reads them.
-#ifndef XWINDOW_BAREWINDOW_H
-#define XWINDOW_BAREWINDOW_H
+#ifndef TESTING_XWINDOW_BAREWINDOW_H
+#define TESTING_XWINDOW_BAREWINDOW_H
 
 #include <cstddef>
 #include <vector>

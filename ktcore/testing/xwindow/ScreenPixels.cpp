@@ -1,4 +1,4 @@
-#include "ScreenPixels.h"
+#include "testing/xwindow/ScreenPixels.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

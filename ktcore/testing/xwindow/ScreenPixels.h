@@ -1,8 +1,8 @@
 // What an area of an X screen shows, as the server holds it, and PNG files of it:
 // the one reader of screen pixels for screenshots, the GUI tests' captures and the
 // benchmarks.
-#ifndef XWINDOW_SCREENPIXELS_H
-#define XWINDOW_SCREENPIXELS_H
+#ifndef TESTING_XWINDOW_SCREENPIXELS_H
+#define TESTING_XWINDOW_SCREENPIXELS_H
 
 #include <string>
 #include <vector>

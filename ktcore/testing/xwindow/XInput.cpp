@@ -1,4 +1,4 @@
-#include "XInput.h"
+#include "testing/xwindow/XInput.h"
 
 // First: the X headers' macros clash with its names.
 #include "ktutil/keyMapping.h"

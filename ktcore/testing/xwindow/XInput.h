@@ -1,8 +1,8 @@
 // Real input for tests: pointer moves, clicks and keys sent to an X display
 // through the XTest extension, so that they reach a program exactly as a
 // person's would, through the server and the program's own event handling.
-#ifndef XWINDOW_XINPUT_H
-#define XWINDOW_XINPUT_H
+#ifndef TESTING_XWINDOW_XINPUT_H
+#define TESTING_XWINDOW_XINPUT_H
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "XWindowWatch.h"
+#include "testing/xwindow/XWindowWatch.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

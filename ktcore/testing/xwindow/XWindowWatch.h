@@ -1,14 +1,14 @@
 // Watches an X display for the first top-level window a process maps, saves
 // what that window shows as a PNG and asks for it to be closed: for the start
 // script's screenshot, the start-up benchmark and the whole-program tests.
-#ifndef XWINDOW_XWINDOWWATCH_H
-#define XWINDOW_XWINDOWWATCH_H
+#ifndef TESTING_XWINDOW_XWINDOWWATCH_H
+#define TESTING_XWINDOW_XWINDOWWATCH_H
 
 #include <set>
 #include <string>
 #include <vector>
 
-#include "ScreenPixels.h"
+#include "testing/xwindow/ScreenPixels.h"
 
 struct _XDisplay;
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "XWindowWatch.h"
+#include "testing/xwindow/XWindowWatch.h"
 
 namespace {
 const int kDefaultTimeoutMs = 60000;

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
-#include "XInput.h"
 #include "rfb/keysym.h"
 #include "testing/gui/GuiCapture.h"
 #include "testing/gui/RealInput.h"
+#include "testing/xwindow/XInput.h"
 #include "ui/AppMenuBar.h"
 #include "ui/MenuMac.h"
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "BareWindow.h"
 #include "ktutil/keyMapping.h"
 #include "platform/XKeyboard.h"
+#include "testing/xwindow/BareWindow.h"
 
 // Last: the X headers' macros clash with names in the headers above.
 #include <X11/keysym.h>

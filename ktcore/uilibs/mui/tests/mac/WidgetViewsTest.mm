@@ -20,8 +20,8 @@
 #include "testing/gui/GuiCapture.h"
 #include "testing/gui/RealInput.h"
 #include "testing/gui/TestWindow.h"
+#include "testing/xwindow/BareWindow.h"
 #include "ui/FlippedViews.h"
-#include "BareWindow.h"
 
 using namespace mui;
 
