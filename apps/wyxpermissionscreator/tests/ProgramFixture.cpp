@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,7 @@
 
 #include "ChildProcess.h"
 #include "LiveProgram.h"
+#include "platform/XPing.h"
 #include "testbuild/LayoutSeam.h"
 #include "testbuild/SystemDirSeam.h"
 
@@ -66,6 +69,23 @@ void endDaemonsBelow(const std::string& root) {
   }
   for (pid_t pid : left)
     if (!waitForGone(pid, kDaemonGoneMs)) ADD_FAILURE() << "daemon " << pid << " did not end";
+}
+
+// Saves the window as shot after each ping its program answers, until the shot
+// shows something or no answer comes by the deadline (steady-clock ms). A ping is
+// read once the program has dispatched what it read before: its first frame comes
+// with an event that follows the map.
+void saveOnceDrawn(xwindow::XWindowWatch& watch, const xwindow::MappedWindow& window,
+                   const char* shot, long long deadline) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  platform::XPing ping(display);
+  for (;;) {
+    ping.send(window.id);
+    if (!ping.answered(deadline - nowMs())) break;
+    if (watch.savePng(window, shot) && countColours(shot) > kDrawnColours) break;
+  }
+  XCloseDisplay(display);
 }
 
 std::vector<char*> pointers(const std::vector<std::string>& strings) {
@@ -306,9 +326,7 @@ Result ProgramFixture::launch(const std::vector<std::string>& args, const Env& e
     // Until the window shows something: it is mapped before its first frame.
     if (r.mapped && shot) {
       long long end = nowMs() + kWindowTimeoutMs;
-      while (watch.savePng(r.window, shot) && countColours(shot) <= kDrawnColours &&
-             nowMs() < end) {
-      }
+      saveOnceDrawn(watch, r.window, shot, end);
     }
     // Closed as its user closes it; SIGTERM only for a program that shows no
     // window or does not end.

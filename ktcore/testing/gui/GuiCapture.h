@@ -31,9 +31,6 @@ std::string screenshotPath(const std::string& name);
 Image captureDisplay();
 bool saveDisplayPng(const std::string& path);
 
-// Runs the main run loop for a while, so that windows map and draw.
-void processEvents(double seconds);
-
 // How long a GUI test waits for an event before it fails: far longer than any
 // event takes on a machine with every core busy.
 const double kEventDeadline = 30.0;

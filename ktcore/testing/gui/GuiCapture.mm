@@ -35,18 +35,6 @@ Image captureDisplay() {
 
 bool saveDisplayPng(const std::string& path) { return writePng(captureDisplay(), path); }
 
-void processEvents(double seconds) {
-  ScopedPool pool;
-  NSDate* until = [NSDate dateWithTimeIntervalSinceNow:seconds];
-  while ([until timeIntervalSinceNow] > 0) {
-    NSEvent* event = [NSApp nextEventMatchingMask:NSAnyEventMask
-                                        untilDate:until
-                                           inMode:NSDefaultRunLoopMode
-                                          dequeue:YES];
-    if (event) [NSApp sendEvent:event];
-  }
-}
-
 namespace {
 
 // Dispatches the events that come until stop(event) holds (null: none came within

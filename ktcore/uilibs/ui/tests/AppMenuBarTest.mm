@@ -200,6 +200,8 @@ TEST_F(AppMenuBarTest, ABarDestroyedWhileTwoWindowsAreListedRaisesNothing) {
   for (NSWindow* w : windows) uitest::closeWindow(w);
 }
 
+// Activation orders front the windows hidden while the application was inactive: a
+// menu window a destroyed bar left known there would be messaged after its free.
 TEST_F(AppMenuBarTest, ABarShownAndDestroyedLeavesNoMenuWindowBehind) {
   for (int i = 0; i < 2; ++i) {
     ui::AppLoop loop;
@@ -207,8 +209,17 @@ TEST_F(AppMenuBarTest, ABarShownAndDestroyedLeavesNoMenuWindowBehind) {
     uitest::Later quit(20, [] { os::AppLoop::quit(0); });
     loop.run();  // the running application shows its main menu
   }
-  [NSApp activateIgnoringOtherApps:YES];  // ordered a freed menu window front
-  kttest::processEvents(0.1);
+  [NSApp activateIgnoringOtherApps:YES];
+  NSWindow* probe = uitest::newWindow(NSMakeRect(0, 0, 50, 50), NSBorderlessWindowMask);
+  [probe orderFront:nil];
+  // Answered after every X event that the activation brought, each dispatched.
+  EXPECT_TRUE(kttest::waitUntilShown(probe));
+  std::vector<NSWindow*> shown;
+  NSArray* windows = [NSApp windows];
+  for (NSUInteger i = 0; i < [windows count]; i++)
+    if ([[windows objectAtIndex:i] isVisible]) shown.push_back([windows objectAtIndex:i]);
+  EXPECT_EQ(std::vector<NSWindow*>{probe}, shown) << "no menu window came back";
+  uitest::closeWindow(probe);
 }
 
 // For looking at: the horizontal bar with the application menu open.

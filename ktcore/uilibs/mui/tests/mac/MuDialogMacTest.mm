@@ -320,8 +320,8 @@ TEST_F(DialogMac, TheWindowFollowsThePointerThroughRealDrags) {
   MoveAnywhere move;
   d->setMoveCallback(&move);
   d->setShown(true);
-  kttest::processEvents(0.1);
   NSWindow* w = (NSWindow*)d->getNativeWindow();
+  ASSERT_TRUE(kttest::waitUntilShown(w));
   kttest::takeRealInput();
   const struct {
     int dx, dy, steps;
