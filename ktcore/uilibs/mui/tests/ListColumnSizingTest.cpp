@@ -69,15 +69,16 @@ TEST(ListColumnSizing, FixedColumnsKeepTheirWidthAndAutomaticOnesShareTheRestInW
     std::vector<int> requested;
     double available;
     std::vector<double> widths;
+    bool fills;  // the columns add up to the available width
   } cases[] = {
-      {"automatic then fixed", {-1, 100}, 480, {380, 100}},
-      {"two automatic and a fixed one", {-1, -1, 100}, 500, {200, 200, 100}},
-      {"the last automatic takes the odd pixel", {-1, -1, 100}, 501, {200, 201, 100}},
-      {"three share 100", {-1, -1, -1}, 100, {33, 33, 34}},
-      {"a fraction of a pixel goes to the last", {-1, -1}, 100.5, {50, 50.5}},
-      {"icon, automatic, fixed", {kIcon, -1, 100}, 480, {16, 364, 100}},
-      {"icon and a last column that takes the rest", {kIcon, 0}, 480, {16, 464}},
-      {"nothing automatic", {kIcon, 100}, 480, {16, 100}},
+      {"automatic then fixed", {-1, 100}, 480, {380, 100}, true},
+      {"two automatic and a fixed one", {-1, -1, 100}, 500, {200, 200, 100}, true},
+      {"the last automatic takes the odd pixel", {-1, -1, 100}, 501, {200, 201, 100}, true},
+      {"three share 100", {-1, -1, -1}, 100, {33, 33, 34}, true},
+      {"a fraction of a pixel goes to the last", {-1, -1}, 100.5, {50, 50.5}, true},
+      {"icon, automatic, fixed", {kIcon, -1, 100}, 480, {16, 364, 100}, true},
+      {"icon and a last column that takes the rest", {kIcon, 0}, 480, {16, 464}, true},
+      {"nothing automatic", {kIcon, 100}, 480, {16, 100}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,9 +87,7 @@ TEST(ListColumnSizing, FixedColumnsKeepTheirWidthAndAutomaticOnesShareTheRestInW
     EXPECT_EQ(c.widths, t.widths);
     double sum = 0;
     for (double w : t.widths) sum += w;
-    if (c.name != std::string("nothing automatic")) {
-      EXPECT_EQ(c.available, sum) << "filled exactly";
-    }
+    EXPECT_EQ(c.fills, c.available == sum) << sum;
   }
 }
 

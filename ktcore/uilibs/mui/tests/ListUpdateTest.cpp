@@ -52,6 +52,36 @@ TEST(ListUpdate, TheViewScrollsAndStaysWithinTheRowsAsTheTableWould) {
   }
 }
 
+// Rows of a font's fractional line height; a view of fractional height; the same view
+// as kGeometry with its top 30 pixels hidden by its enclosing views.
+const ListUpdate::Geometry kFractionalRows{17.5, 1, 346, 0, 340};
+const ListUpdate::Geometry kFractionalView{20, 1, 345.6, 0, 340};
+const ListUpdate::Geometry kHiddenTop{20, 1, 346, 30, 310};
+
+TEST(ListUpdate, TheViewScrollsToWholePixelsAndToTheRowsThatCanBeSeen) {
+  struct Case {
+    const char* name;
+    const ListUpdate::Geometry& geometry;
+    double from;
+    int show, rows;
+    double shownAt;
+  } cases[] = {
+      {"a row above the view comes to its top, on a whole pixel", kFractionalRows, 300, 5, 40, 88},
+      {"the last row at the bottom, on a whole pixel", kFractionalView, 0, 39, 40, 455},
+      {"a row under the hidden top comes to the view's top, as the table brings it", kHiddenTop,
+       100, 6, 40, 120},
+      {"a row below the hidden top moves nothing", kHiddenTop, 100, 7, 40, 100},
+      {"a row below what is seen comes to its bottom", kHiddenTop, 0, 20, 40, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListUpdate u;
+    u.begin(-1, c.from);
+    u.showRow(c.show, c.rows, c.geometry);
+    EXPECT_EQ(c.shownAt, u.scrolledTo());
+  }
+}
+
 TEST(ListUpdate, AReloadChangesTheSelectionAsTheTableWould) {
   struct Case {
     const char* name;
