@@ -19,23 +19,18 @@ using xwindow::XInput;
 const char kWindow[] = "wyxpermissionscreator";
 const char kAddDialog[] = "systemauthadd";
 const char kEdit[] = "permissionstring";
-// A few pixels into a text field from its top-left corner.
+const char kList[] = "split/list";
+// A few pixels into a text field from a corner.
 const int kInsideField = 8;
+// Sorted by display name: "daemon (daemon)" before "root (root)".
+const char kTwoEntries[] = "-Permissions=root:f,daemon:d";
+const int kRootOfTwo = 1;
+const int kOnlyRow = 0;
+// The permissions of a custom entry, each with an allow and a deny box.
+const size_t kPermissionRows = 11;
 
 class RealInputKeys : public ProgramFixture {
 protected:
-  // A click held for a moment, as a hand clicks: a press and release at the
-  // same instant is taken differently (the first one after start-up only
-  // half), which is not what these tests are about.
-  static bool clickHeld(LiveProgram& p, const std::string& path, int dx = -1, int dy = -1) {
-    Element e = p.layout().find(path);
-    if (!e.found()) return false;
-    p.input().moveTo(dx < 0 ? e.centerX() : e.x + dx, dy < 0 ? e.centerY() : e.y + dy);
-    p.input().click(1, kHoldMs);
-    return true;
-  }
-
-  static const int kHoldMs = 60;
   // From the right end of a choice: inside its pop-up button and its menu.
   static const int kInsideMenu = 100;
 
@@ -48,14 +43,14 @@ protected:
     return "";
   }
 
-  // The controls that a key moving the focus visits, one press each, until
-  // the focus is back where it started (or count presses).
+  // The controls that a key moving the focus visits, one press each, until the
+  // focus is back where it started, or one press more than the expected round.
   static std::vector<std::string> visit(LiveProgram& p, const char* key, unsigned modifiers,
-                                        size_t count) {
+                                        const std::vector<std::string>& round) {
     EXPECT_TRUE(p.sync());
     std::string first = focused(p.layout());
     std::vector<std::string> seen;
-    while (seen.size() < count) {
+    while (seen.size() <= round.size()) {
       p.input().key(key, modifiers);
       ::testing::AssertionResult handled = p.sync();
       EXPECT_TRUE(handled);
@@ -70,11 +65,11 @@ protected:
 // A letter typed into the edit field goes into the text; it never presses
 // the button whose mnemonic it is.
 TEST_F(RealInputKeys, LettersTypedIntoTheFieldStayText) {
-  auto p = startWindow({"-Permissions=root:f,daemon:d"});
-  ASSERT_TRUE(clickHeld(*p, "split/list", 40, 30));
+  auto p = startWindow({kTwoEntries});
+  ASSERT_TRUE(p->clickRow(kList, kRootOfTwo));
   ASSERT_TRUE(p->sync());
-  Element edit = p->layout().find("permissionstring");
-  ASSERT_TRUE(clickHeld(*p, "permissionstring", edit.width - 10, 8));
+  Element edit = p->layout().find(kEdit);
+  ASSERT_TRUE(p->click(kEdit, edit.width - kInsideField, kInsideField));
   p->input().key("End");
   p->input().type(",rob:v");
   p->input().key("k", XInput::Alt);  // names no control: types nothing either
@@ -92,8 +87,8 @@ TEST_F(RealInputKeys, LettersTypedIntoTheFieldStayText) {
 // With the list focused a bare letter presses nothing either; Alt with the
 // mnemonic presses the button, in the window and in the add dialog.
 TEST_F(RealInputKeys, AltWithTheMnemonicPressesTheButton) {
-  auto p = startWindow({"-Permissions=root:f,daemon:d"});
-  ASSERT_TRUE(clickHeld(*p, "split/list", 40, 30));
+  auto p = startWindow({kTwoEntries});
+  ASSERT_TRUE(p->clickRow(kList, kRootOfTwo));
   ASSERT_TRUE(p->sync());
   p->input().type("ra");
   ASSERT_TRUE(p->sync());
@@ -121,8 +116,8 @@ TEST_F(RealInputKeys, AltWithTheMnemonicPressesTheButton) {
 // Edit menu's key equivalents) and press no button.
 TEST_F(RealInputKeys, ControlShortcutsEditTheField) {
   auto p = startWindow({"-Permissions=root:f"});
-  Element edit = p->layout().find("permissionstring");
-  ASSERT_TRUE(clickHeld(*p, "permissionstring", edit.width - 10, 8));
+  Element edit = p->layout().find(kEdit);
+  ASSERT_TRUE(p->click(kEdit, edit.width - kInsideField, kInsideField));
   // Waits for the field to show text: a slow build takes its keys later.
   auto shows = [&](const std::string& text) {
     bool shown = p->waitFor([&](const Layout& l) { return l.find(kEdit)["value"] == text; });
@@ -160,13 +155,13 @@ TEST_F(RealInputKeys, ControlShortcutsEditTheField) {
 // Tab visits every control that takes input, in the order a person reads
 // the window, and comes round again; Shift+Tab goes back the same way.
 TEST_F(RealInputKeys, TabWithNothingSelected) {
-  auto p = startWindow({"-Permissions=root:f,daemon:d"});
+  auto p = startWindow({kTwoEntries});
   // Nothing selected yet: Remove and the permission controls take no input.
   EXPECT_EQ("schemeChoice", focused(p->layout()));
   const std::vector<std::string> unselected = {
       "split/list",       "split/buttons/add", "tl/refreshtext", "tl/refreshui",
       "permissionstring", "layout/aboutLink",  "schemeChoice"};
-  EXPECT_EQ(unselected, visit(*p, "Tab", 0, 20));
+  EXPECT_EQ(unselected, visit(*p, "Tab", 0, unselected));
   p->input().key("Tab", XInput::Shift);
   ASSERT_TRUE(p->sync());
   EXPECT_EQ("layout/aboutLink", focused(p->layout())) << "Shift+Tab wraps round to the last";
@@ -178,26 +173,28 @@ TEST_F(RealInputKeys, TabWithNothingSelected) {
 // by row; the focused list shows it.
 TEST_F(RealInputKeys, TabAndShiftTabThroughACustomEntry) {
   auto p = startWindow({"-Permissions=root:s,daemon:d"});
-  ASSERT_TRUE(clickHeld(*p, "split/list", 40, 30));
+  ASSERT_TRUE(p->clickRow(kList, kRootOfTwo));
   ASSERT_TRUE(p->sync());
-  ASSERT_EQ("split/list", focused(p->layout()));
+  ASSERT_EQ(kList, focused(p->layout()));
   std::vector<std::string> expected = {"split/buttons/add", "split/buttons/remove",
                                        "settings/l/permset/choice"};
+  const size_t beforeTheBoxes = expected.size();
   std::string prefix = std::string(kWindow) + "/s1/f1/main/";
   for (const Element& e : p->layout().elements)
     if (e.type == "check" && e.path.find("/permcustom/") != std::string::npos)
       expected.push_back(e.path.substr(prefix.size()));
-  EXPECT_EQ(expected.size(), 3u + 2 * 11) << "an allow and a deny box for each permission";
+  EXPECT_EQ(2 * kPermissionRows, expected.size() - beforeTheBoxes)
+      << "an allow and a deny box for each permission";
   for (const char* last : {"tl/refreshtext", "tl/refreshui", "permissionstring", "layout/aboutLink",
                            "schemeChoice", "split/list"})
     expected.push_back(last);
-  std::vector<std::string> forward = visit(*p, "Tab", 0, 60);
+  std::vector<std::string> forward = visit(*p, "Tab", 0, expected);
   EXPECT_EQ(expected, forward);
   EXPECT_TRUE(p->screenshot(kWindow, kttest::screenshotPath("keys-list-focused")));
 
-  std::vector<std::string> backward = visit(*p, "Tab", XInput::Shift, 60);
   std::vector<std::string> reversed(expected.rbegin() + 1, expected.rend());
-  reversed.push_back("split/list");
+  reversed.push_back(kList);
+  std::vector<std::string> backward = visit(*p, "Tab", XInput::Shift, reversed);
   EXPECT_EQ(reversed, backward);
   EXPECT_EQ("root:s,daemon:d", p->layout().permissions) << "moving the focus changes nothing";
   EXPECT_TRUE(p->stop());
@@ -207,7 +204,7 @@ TEST_F(RealInputKeys, TabAndShiftTabThroughACustomEntry) {
 // neither reaches the window's default button ("Refresh Parameter", which
 // would rewrite the field and store the entries again).
 TEST_F(RealInputKeys, ReturnInAnOpenPopUpChooses) {
-  auto p = startWindow({"-Permissions=root:f,daemon:d"});
+  auto p = startWindow({kTwoEntries});
   ASSERT_EQ("schemeChoice", focused(p->layout()));
   auto scheme = [&]() {
     EXPECT_TRUE(p->sync());
@@ -229,7 +226,7 @@ TEST_F(RealInputKeys, ReturnInAnOpenPopUpChooses) {
   // Opened by the mouse, the menu holds the keys until a click closes it: a
   // Return pressed meanwhile is not handed to the default button afterwards.
   Element choice = p->layout().find("schemeChoice");
-  ASSERT_TRUE(clickHeld(*p, "schemeChoice", choice.width - kInsideMenu, choice.height / 2));
+  ASSERT_TRUE(p->click("schemeChoice", choice.width - kInsideMenu, choice.height / 2));
   p->input().key("Return");
   // The release and the key handled before the pointer moves on: the pop-up reads
   // where the pointer is now, so a release it came to late would choose the item
@@ -252,7 +249,7 @@ TEST_F(RealInputKeys, ReturnAndEscapeInTheAddDialog) {
   auto open = [&]() {
     p->input().key("a", XInput::Alt);
     bool up = p->waitForDialog(kAddDialog) && p->sync();
-    return up && clickHeld(*p, std::string(kAddDialog) + "/#0/name", kInsideField, kInsideField);
+    return up && p->click(std::string(kAddDialog) + "/#0/name", kInsideField, kInsideField);
   };
   ASSERT_TRUE(open());
   p->input().type("bin");
@@ -280,7 +277,7 @@ TEST_F(RealInputKeys, ReturnAndEscapeInTheAddDialog) {
 // Space presses the focused button or link and ticks the focused box.
 TEST_F(RealInputKeys, SpacePressesTheFocusedControl) {
   auto p = startWindow({"-Permissions=root:s"});
-  ASSERT_TRUE(clickHeld(*p, "split/list", 40, 12));
+  ASSERT_TRUE(p->clickRow(kList, kOnlyRow));
   p->input().key("Tab");
   ASSERT_TRUE(p->sync());
   ASSERT_EQ("split/buttons/add", focused(p->layout()));
@@ -292,14 +289,17 @@ TEST_F(RealInputKeys, SpacePressesTheFocusedControl) {
   ASSERT_TRUE(p->sync());
   ASSERT_EQ("split/buttons/add", focused(p->layout())) << "the focus comes back";
 
-  for (int i = 0; i < 4; i++) p->input().key("Tab");
+  // Through Remove and the preset to the second box.
+  const int kToTheFirstDeny = 4;
+  for (int i = 0; i < kToTheFirstDeny; i++) p->input().key("Tab");
   ASSERT_TRUE(p->sync());
   ASSERT_EQ("settings/l/permcustom/s/deny/check", focused(p->layout()));
   p->input().key("space");
   EXPECT_TRUE(p->waitForPermissions("root:!s")) << p->layout().permissions;
 
-  // Back past the list and the scheme choice, round to the last control.
-  for (int i = 0; i < 7; i++) p->input().key("Tab", XInput::Shift);
+  // Back to Add, then past the list and the scheme choice round to the last control.
+  const int kAddToTheLast = 3;
+  for (int i = 0; i < kToTheFirstDeny + kAddToTheLast; i++) p->input().key("Tab", XInput::Shift);
   ASSERT_TRUE(p->sync());
   ASSERT_EQ("layout/aboutLink", focused(p->layout()));
   p->input().key("space");
