@@ -1,6 +1,7 @@
 #include "ProgramFixture.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <png.h>
 #include <pty.h>
@@ -240,6 +241,11 @@ pid_t ProgramFixture::forkChild(const char* program, const std::vector<std::stri
     }
     if (asNobody && (setgroups(0, nullptr) != 0 || setgid(gid_) != 0 || setuid(uid_) != 0))
       _exit(126);
+    if (output == Pipes && !errFile_.empty()) {
+      int fd = open(errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd < 0 || dup2(fd, 2) < 0) _exit(126);
+      close(fd);
+    }
     execve(program, argv.data(), envp.data());
     _exit(127);
   }
