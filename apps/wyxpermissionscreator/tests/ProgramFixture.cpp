@@ -78,6 +78,10 @@ std::vector<char*> pointers(const std::vector<std::string>& strings) {
 
 }  // namespace
 
+const char kErrorLineHead[] =
+    "<11> [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z "
+    "[^ ]* wyxpermissionscreator\\[[0-9]+\\]: ";
+
 bool matches(const std::string& text, const char* pattern) {
   regex_t re;
   if (regcomp(&re, pattern, REG_EXTENDED) != 0) return false;

@@ -30,6 +30,10 @@ struct Result {
   xwindow::MappedWindow window;
 };
 
+// An error line on standard error up to its source (priority, time, host,
+// program and process), as an extended POSIX expression.
+extern const char kErrorLineHead[];
+
 // Extended POSIX expression.
 bool matches(const std::string& text, const char* pattern);
 std::string readFile(const std::string& path);

@@ -30,9 +30,8 @@ const char kRunWithHelp[] = "Run with -help for usage.";
 // The product line that starts the banner: name, version, architecture, build time.
 const char kProductLineStart[] = "Wyx(R) Ruzudevuvad Uzederu 7.19.0 (r13) x64 (";
 // An error line up to its text: priority, time, host, program and process, source.
-const char kErrorLineStart[] =
-    "<11> [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z "
-    "[^ ]* wyxpermissionscreator\\[[0-9]+\\]: wyxpermissionscreator: ";
+const std::string kErrorLineStart =
+    std::string(wyxtest::kErrorLineHead) + "wyxpermissionscreator: ";
 // Ends start-up after the configuration files and the arguments before it.
 const std::vector<std::string> kDescribe = {"/?", "xml"};
 
