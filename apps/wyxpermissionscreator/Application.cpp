@@ -10,6 +10,7 @@
 #include "mui/MuiMac.h"
 #include "os/AppLoop.h"
 #include "plat/Configuration.h"
+#include "plat/LogDestFile.h"
 #include "print/PrintPermission.h"
 #include "product/init.h"
 #include "screenrecorder/ScreenRecorderPermission.h"
@@ -30,6 +31,15 @@ void setVersion(plat::String& field, const char* text) {
   if (field.isNull() || strcmp(field.c_str(), text) != 0) field = text;
 }
 
+// Lines for the log file wait until the command line has said where it is:
+// a run's log is one file wherever -LogFile stands among the arguments.
+void releaseFileLog() { plat::LogDestFile::getFileDest()->releaseLines(); }
+
+[[noreturn]] void printUsage(int mode, plat::Configuration* conf) {
+  releaseFileLog();
+  ktutil::printUsageAndExit(mode, conf);
+}
+
 }  // namespace
 
 // Created on first use, in the order z, l, h, t, r, w; they unregister their
@@ -48,7 +58,14 @@ void prepareProcess(char** argv) {
   setVersion(info.version, kVersion);
   setVersion(info.buildVersion, kBuildVersion);
   product::init(argv[0], kAppName, kDisplayNameKey, nullptr, true, true);
-  plat::Configuration::global()->parseArgsOrThrow(argv + 1, ktutil::printUsageAndExit);
+  plat::LogDestFile::getFileDest()->holdLines();
+  try {
+    plat::Configuration::global()->parseArgsOrThrow(argv + 1, printUsage);
+  } catch (const plat::Exception&) {
+    releaseFileLog();
+    throw;
+  }
+  releaseFileLog();
   registerFeatures();
 }
 

@@ -1,6 +1,7 @@
 #include "ProgramFixture.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <png.h>
 #include <pty.h>
@@ -96,6 +97,10 @@ std::vector<char*> pointers(const std::vector<std::string>& strings) {
 }
 
 }  // namespace
+
+const char kErrorLineHead[] =
+    "<11> [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z "
+    "[^ ]* wyxpermissionscreator\\[[0-9]+\\]: ";
 
 bool matches(const std::string& text, const char* pattern) {
   regex_t re;
@@ -260,6 +265,11 @@ pid_t ProgramFixture::forkChild(const char* program, const std::vector<std::stri
     }
     if (asNobody && (setgroups(0, nullptr) != 0 || setgid(gid_) != 0 || setuid(uid_) != 0))
       _exit(126);
+    if (output == Pipes && !errFile_.empty()) {
+      int fd = open(errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (fd < 0 || dup2(fd, 2) < 0) _exit(126);
+      close(fd);
+    }
     execve(program, argv.data(), envp.data());
     _exit(127);
   }

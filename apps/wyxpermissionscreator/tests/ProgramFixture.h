@@ -30,6 +30,10 @@ struct Result {
   xwindow::MappedWindow window;
 };
 
+// An error line on standard error up to its source (priority, time, host,
+// program and process), as an extended POSIX expression.
+extern const char kErrorLineHead[];
+
 // Extended POSIX expression.
 bool matches(const std::string& text, const char* pattern);
 std::string readFile(const std::string& path);
@@ -63,6 +67,9 @@ protected:
   bool useUserWithoutAccount();
   // The child's environment leaves the variable out.
   void unsetVariable(const std::string& name) { unset_.push_back(name); }
+  // The runs from now on write standard error to a file the child makes at
+  // path, as 2>path in its shell would; their err stays empty.
+  void errorsToFile(const std::string& path) { errFile_ = path; }
 
   // Starts the test build without waiting for it: standard output and error go
   // to pipes whose read ends are returned. The child's process id, or -1.
@@ -107,6 +114,7 @@ private:
   // left behind would answer for a new one that has not published yet.
   int liveStarts_ = 0;
   std::vector<std::string> unset_;
+  std::string errFile_;
 };
 
 }  // namespace wyxtest

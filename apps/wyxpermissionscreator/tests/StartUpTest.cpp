@@ -3,9 +3,12 @@
 // file, and bytes that are not UTF-8. Parameter values are read from the
 // program's XML description of its parameters; a run that must start fully
 // runs until the window is shown.
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,9 +30,8 @@ const char kRunWithHelp[] = "Run with -help for usage.";
 // The product line that starts the banner: name, version, architecture, build time.
 const char kProductLineStart[] = "Wyx(R) Ruzudevuvad Uzederu 7.19.0 (r13) x64 (";
 // An error line up to its text: priority, time, host, program and process, source.
-const char kErrorLineStart[] =
-    "<11> [0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z "
-    "[^ ]* wyxpermissionscreator\\[[0-9]+\\]: wyxpermissionscreator: ";
+const std::string kErrorLineStart =
+    std::string(wyxtest::kErrorLineHead) + "wyxpermissionscreator: ";
 // Ends start-up after the configuration files and the arguments before it.
 const std::vector<std::string> kDescribe = {"/?", "xml"};
 
@@ -279,27 +281,46 @@ size_t count(const std::string& text, const std::string& part) {
   return n;
 }
 
-const std::vector<std::string> kHelpWithFileLog = {"-Log=*:file:100", "-help"};
-const char kLogUnderHome[] = "/Library/Logs/wyx/wyxpermissionscreator.log";
+std::set<std::string> entries(const std::string& dir) {
+  std::set<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.insert(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
 
-// A link at the log's path could put the log anywhere the user may write: it
-// is refused once and start-up goes on; a log made afresh is the user's alone.
+const std::vector<std::string> kHelpWithFileLog = {"-Log=*:file:100", "-help"};
+const char kLogDirUnderHome[] = "/Library/Logs/wyx";
+const char kLogUnderHome[] = "/Library/Logs/wyx/wyxpermissionscreator.log";
+const char kLogLine[] = "ConfigParameter: set Permissions(string) to bob:f, priority 10\n";
+
+// A link at the log's default path could put the log anywhere the user may
+// write: it is never written through, and the run logs beside it, in the file
+// the line on standard error names; a log made afresh is the user's alone.
 TEST_F(StartUp, LinkAtTheLogPathIsRefusedAndANewLogIsOwnerOnly) {
   const std::string logFile = home() + kLogUnderHome;
+  const std::string beside = home() + kLogDirUnderHome + "/wyxpermissionscreator(1).log";
   const std::string outside = root() + "/outside/elsewhere.log";
-  makeDirs(logFile.substr(0, logFile.rfind('/')));
+  makeDirs(home() + kLogDirUnderHome);
   makeDirs(root() + "/outside");
   ASSERT_EQ(symlink(outside.c_str(), logFile.c_str()), 0);
-  Result r = run(kHelpWithFileLog);
+  Result r = run({"-Log=*:file:100", "-Permissions=bob:f", "-help"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(
-      count(r.err, "\"" + logFile + "\" is a symbolic link; the log is not written through it"), 1u)
-      << r.err;
+  EXPECT_EQ(r.err, "Log file \"" + logFile +
+                       "\" is a symbolic link; the log is not written through it but to " + beside +
+                       "\n");
   EXPECT_NE(r.out.find(kUsageStart), std::string::npos) << r.out;
   struct stat st;
   EXPECT_NE(lstat(outside.c_str(), &st), 0) << "the log went through the link";
   ASSERT_EQ(lstat(logFile.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
+  std::string log = readFile(beside);
+  EXPECT_EQ(log.rfind(kProductLineStart, 0), 0u) << log;
+  EXPECT_NE(log.find(kLogLine), std::string::npos) << log;
+  EXPECT_EQ(entries(home() + kLogDirUnderHome),
+            (std::set<std::string>{"wyxpermissionscreator.log", "wyxpermissionscreator(1).log"}));
 
   ASSERT_EQ(unlink(logFile.c_str()), 0);
   r = run(kHelpWithFileLog);
@@ -308,6 +329,58 @@ TEST_F(StartUp, LinkAtTheLogPathIsRefusedAndANewLogIsOwnerOnly) {
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_NE(readFile(logFile).find(kProductLineStart), std::string::npos);
+}
+
+// Standard error named as the log file, in any of its spellings, gets the
+// log, whether it is a pipe or a file; nothing else is made.
+TEST_F(StartUp, StandardErrorNamedAsTheLogFileGetsTheLog) {
+  const std::string errFile = root() + "/stderr.txt";
+  for (bool toFile : {false, true}) {
+    if (toFile) errorsToFile(errFile);
+    for (const char* spelling : {"/dev/stderr", "/dev/fd/2", "/proc/self/fd/2"}) {
+      SCOPED_TRACE(std::string(spelling) + (toFile ? " to a file" : " to a pipe"));
+      Result r = run(
+          {"-Log=*:file:100", std::string("-LogFile=") + spelling, "-Permissions=bob:f", "-help"});
+      EXPECT_EQ(r.status, 0) << r.err;
+      std::string err = toFile ? readFile(errFile) : r.err;
+      EXPECT_EQ(err.rfind(kProductLineStart, 0), 0u) << err;
+      EXPECT_NE(err.find(kLogLine), std::string::npos) << err;
+      EXPECT_EQ(err.find("Error"), std::string::npos) << err;
+      EXPECT_EQ(entries(home()), std::set<std::string>{".wyx"});
+    }
+  }
+}
+
+// A link the user made in a folder of their own and named is followed.
+TEST_F(StartUp, LinkTheUserNamedIsWrittenThrough) {
+  const std::string mine = root() + "/mylogs";
+  makeDirs(mine);
+  ASSERT_EQ(symlink("run.log", (mine + "/current.log").c_str()), 0);
+  Result r = run({"-Log=*:file:100", "-LogDir=" + mine, "-LogFile=current.log",
+                  "-Permissions=bob:f", "-help"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_NE(readFile(mine + "/run.log").find(kLogLine), std::string::npos) << r.err;
+  EXPECT_EQ(entries(mine), (std::set<std::string>{"current.log", "run.log"}));
+}
+
+// A log file that cannot be opened falls back to the default one, which holds
+// the whole run: nothing of this run is rotated aside.
+TEST_F(StartUp, RefusedLogFileLeavesOneLog) {
+  writeFile(root() + "/plain", "");
+  Result r = run(
+      {"-Log=*:file:100", "-LogFile=" + root() + "/plain/x.log", "-Permissions=bob:f", "-help"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Reverting to default log file " + home() + kLogUnderHome + "\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(entries(home() + kLogDirUnderHome), std::set<std::string>{"wyxpermissionscreator.log"});
+  std::string log = readFile(home() + kLogUnderHome);
+  EXPECT_EQ(log.rfind(kProductLineStart, 0), 0u) << log;
+  EXPECT_EQ(log.find(kProductLineStart, 1), std::string::npos) << log;
+  EXPECT_TRUE(matches(log, "LogDestFile: Error opening log file: .*ConfigParameter: set LogFile"))
+      << log;
+  EXPECT_NE(log.find(kLogLine), std::string::npos) << log;
 }
 
 // Log lines that find no room are not lost without a word: said once, and

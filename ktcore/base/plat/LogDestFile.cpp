@@ -6,8 +6,11 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "os/DirEnum.h"
 #include "os/hostName.h"
@@ -36,6 +39,8 @@ const char kOpenErrorSource[] = "LogDestFile: Error opening log file";
 const char kResetColour[] = "0";
 // Owner-only, like the private directories the log lives in.
 const int kLogPerm = 0600;
+// Where the system lists this process's descriptors by number.
+const char* const kDescriptorDirs[] = {"/dev/fd/", "/proc/self/fd/"};
 
 struct LevelStyle {
   int minLevel;  // the style holds from this level up
@@ -111,6 +116,68 @@ FILE* openLog(const char* path) {
   throw SystemExceptionFmt("Error opening \"%s\"", err, path);
 }
 
+// A path the user named gives nobody new power: links are followed.
+FILE* openNamedLog(const char* path) {
+  FILE* fp = fopenCloexec(path, O_WRONLY | O_NOCTTY | O_CREAT | O_APPEND, "a", kLogPerm);
+  if (!fp) throw SystemExceptionFmt("Error opening \"%s\"", errno, path);
+  return fp;
+}
+
+// The descriptor of this process that path names, or -1. Written through a
+// copy of the descriptor, which shares its offset: a file opened anew there
+// would have one of its own, and the two writers would overwrite each other.
+int descriptorNamed(const char* path) {
+  if (std::strcmp(path, "/dev/stdout") == 0) return STDOUT_FILENO;
+  if (std::strcmp(path, "/dev/stderr") == 0) return STDERR_FILENO;
+  for (const char* dir : kDescriptorDirs) {
+    size_t len = std::strlen(dir);
+    if (std::strncmp(path, dir, len) != 0) continue;
+    const char* digits = path + len;
+    char* end = nullptr;
+    errno = 0;
+    long fd = std::strtol(digits, &end, 10);
+    if (isdigit((unsigned char)*digits) && *end == '\0' && errno == 0 && fd <= INT_MAX)
+      return int(fd);
+  }
+  return -1;
+}
+
+FILE* openDescriptor(int fd, const char* path) {
+  int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) throw SystemExceptionFmt("Error opening \"%s\"", errno, path);
+  // "w" leaves the shared status flags alone, where "a" would add O_APPEND.
+  FILE* fp = fdopen(copy, "w");
+  if (!fp) {
+    int err = errno;
+    close(copy);
+    throw SystemExceptionFmt("Error opening \"%s\"", err, path);
+  }
+  return fp;
+}
+
+// dir/stem(n).ext, as a made-unique rotated name is formed.
+String numberedName(const char* path, int n) {
+  String dir = dirName(path);
+  std::string base = baseName(path).c_str();
+  size_t dot = base.rfind('.');
+  std::string ext = dot == std::string::npos ? std::string() : base.substr(dot);
+  base.resize(base.size() - ext.size());
+  DString name("%s(%d)%s", base.c_str(), n, ext.c_str());
+  return String(joinPath(dir.c_str(), name.c_str(), false).c_str());
+}
+
+// The log of a run that finds a link at its default path: the first numbered
+// name beside it that is free or a log of an earlier run.
+String besideLink(const char* link) {
+  for (int n = 1; n <= kMaxUniqueTries; ++n) {
+    String candidate = numberedName(link, n);
+    struct stat st;
+    if (lstat(candidate.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode))
+      return candidate;
+  }
+  throw Exception(0, "\"%s\" is a symbolic link, and no name beside it is free", link);
+}
+
 // LogKeepDays days before now; a span beyond 64 bits keeps everything.
 Ticks expiryCutoff(Ticks current, int keepDays) {
   if (keepDays < 0) keepDays = 0;
@@ -128,6 +195,9 @@ DString logPath(const char* dir, const char* file) {
   return joinPath(d.c_str(), f.c_str(), true);
 }
 
+// LogDir or LogFile holds a value above the built-in default.
+bool pathNamedByUser() { return logFile.getPriority() > 0 || logDir.getPriority() > 0; }
+
 class LogDestFileMgr : public ParameterChangedCallback {
 public:
   LogDestFileMgr(LogDestFile* dest, bool enable) : dest(dest), enabled(false) {
@@ -143,7 +213,7 @@ public:
   void parameterChanged(ConfigParameter*, int) override {
     if (!enabled) return;
     DString path = logPath(logDir.getValue(), logFile.getValue());
-    dest->setFileName(path.c_str());
+    dest->setFileName(path.c_str(), pathNamedByUser());
   }
 
   LogDestFile* dest;
@@ -163,8 +233,15 @@ LogDestFile::LogDestFile(const char* name, const char* programName, FILE* stream
       programName_(programName ? programName : ""),
       hostName_(os::getLocalHostName()),
       stream_(stream, false),
+      namedByUser_(false),
       stopped_(false),
       givenUp_(false),
+      hasOwnFile_(false),
+      ownDev_(0),
+      ownIno_(0),
+      held_(nullptr),
+      heldText_(nullptr),
+      heldSize_(0),
       sizeLimit_(0),
       limitCallback_(nullptr),
       bannerWritten_(false),
@@ -174,6 +251,7 @@ LogDestFile::LogDestFile(const char* name, const char* programName, FILE* stream
 
 LogDestFile::~LogDestFile() {
   MutexLocker lock(mutex_);
+  dropHeld();
   closeStream("Error closing log file: %s\n");
 }
 
@@ -189,7 +267,7 @@ bool LogDestFile::isReady() {
 void LogDestFile::write(int level, const char* source, const char* text) {
   MutexLocker lock(mutex_);
   if (stopped_ || givenUp_) return;
-  if (!stream_.isOpen() && !open()) return;
+  if (!held_ && !stream_.isOpen() && !open()) return;
   writeLine(level, source, text);
 }
 
@@ -204,6 +282,38 @@ struct LogDestFile::WriteCheck {
   }
 };
 
+void LogDestFile::holdLines() {
+  MutexLocker lock(mutex_);
+  // Without memory for them, lines go to the file at once.
+  if (!held_) held_ = open_memstream(&heldText_, &heldSize_);
+}
+
+void LogDestFile::releaseLines() {
+  MutexLocker lock(mutex_);
+  if (!held_) return;
+  bool ok = fclose(held_) == 0;
+  held_ = nullptr;
+  if (ok && heldSize_ > 0 && !stopped_ && !givenUp_ && (stream_.isOpen() || open())) {
+    FILE* fp = stream_.get();
+    WriteCheck check;
+    writeBanner(check);
+    check(fwrite(heldText_, 1, heldSize_, fp) == heldSize_, "fwrite");
+    check(fflush(fp) == 0, "fflush");
+    if (check.failed) giveUpWriting(check.failed, check.err);
+  }
+  free(heldText_);
+  heldText_ = nullptr;
+  heldSize_ = 0;
+}
+
+void LogDestFile::dropHeld() {
+  if (!held_) return;
+  fclose(held_);
+  held_ = nullptr;
+  free(heldText_);
+  heldText_ = nullptr;
+}
+
 void LogDestFile::writeBanner(WriteCheck& check) {
   const String& banner = bannerText();
   if (banner.isNull() || bannerWritten_) return;
@@ -216,9 +326,10 @@ void LogDestFile::writeBanner(WriteCheck& check) {
 }
 
 void LogDestFile::writeLine(int level, const char* source, const char* text) {
-  FILE* fp = stream_.get();
+  FILE* fp = held_ ? held_ : stream_.get();
   WriteCheck check;
-  writeBanner(check);
+  // Held lines get the banner of the file they go to.
+  if (!held_) writeBanner(check);
   if (colour_) setTerminalColour(fp, colourOf(level), false);
   Ticks t = now();
   if (compactLog.getValue()) {
@@ -242,7 +353,7 @@ void LogDestFile::writeLine(int level, const char* source, const char* text) {
     giveUpWriting(check.failed, check.err);
     return;
   }
-  if (sizeLimit_ <= 0) return;
+  if (sizeLimit_ <= 0 || held_) return;
   int64_t size = 0;
   try {
     size = fileStreamSize(fp);
@@ -285,20 +396,20 @@ bool LogDestFile::open() {
   if (fileName_.isNull() || fileName_.empty()) return false;
   bool linkAtPath = false;
   try {
-    openFile(fileName_.c_str());
+    openFile(fileName_.c_str(), namedByUser_);
   } catch (const Exception& first) {
     char buf[Exception::kTextSize];
     formatExceptionText(buf, first);
     fprintf(stderr, "Error opening log file: %s\n", buf);
     fflush(stderr);
     // Retrying would refuse the link again with every line.
-    linkAtPath = isLink(fileName_.c_str());
-    if (logFile.getPriority() > 0 || logDir.getPriority() > 0) {
+    linkAtPath = !namedByUser_ && isLink(fileName_.c_str());
+    if (pathNamedByUser()) {
       DString fallback = logPath(logDir.getValueStrAt(0).c_str(), logFile.getValueStrAt(0).c_str());
       fprintf(stderr, "Reverting to default log file %s\n", fallback.c_str());
       fflush(stderr);
       try {
-        openFile(fallback.c_str());
+        openFile(fallback.c_str(), false);
         writeLine(0, kOpenErrorSource, buf);
       } catch (const Exception& second) {
         char buf2[Exception::kTextSize];
@@ -312,15 +423,40 @@ bool LogDestFile::open() {
   return stream_.isOpen();
 }
 
-void LogDestFile::openFile(const char* path) {
-  mkDirRecursive(dirName(path).c_str(), true, false);
-  rotateLogs(path);
+void LogDestFile::openFile(const char* path, bool namedByUser) {
+  int fd = namedByUser ? descriptorNamed(path) : -1;
+  FILE* fp = nullptr;
+  if (fd >= 0) {
+    fp = openDescriptor(fd, path);
+  } else {
+    mkDirRecursive(dirName(path).c_str(), true, false);
+    String target(path);
+    if (!namedByUser && isLink(path)) {
+      target = besideLink(path);
+      fprintf(stderr,
+              "Log file \"%s\" is a symbolic link; the log is not written through it but to %s\n",
+              path, target.c_str());
+      fflush(stderr);
+    }
+    rotateLogs(target.c_str());
+    fp = namedByUser ? openNamedLog(target.c_str()) : openLog(target.c_str());
+  }
   stopped_ = false;
-  stream_.reset(openLog(path), true);
+  stream_.reset(fp, true);
+  struct stat st;
+  hasOwnFile_ = fstat(fileno(fp), &st) == 0 && S_ISREG(st.st_mode);
+  ownDev_ = hasOwnFile_ ? st.st_dev : 0;
+  ownIno_ = hasOwnFile_ ? st.st_ino : 0;
   bannerWritten_ = false;
 }
 
+// Only a log the program keeps is rotated and expired, never a link, device or
+// pipe the user pointed it at; and only what earlier runs left is moved aside:
+// a run's log is one file, however often it is reopened.
 void LogDestFile::rotateLogs(const char* path) {
+  struct stat st;
+  bool exists = lstat(path, &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) return;
   String dir = dirName(path);
   String base = baseName(path);
   try {
@@ -333,9 +469,9 @@ void LogDestFile::rotateLogs(const char* path) {
   } catch (const Exception&) {
     // Expiry is housekeeping; the log itself still has to be opened.
   }
+  if (!exists || (hasOwnFile_ && st.st_dev == ownDev_ && st.st_ino == ownIno_)) return;
   String target;
   try {
-    if (!isRegularFile(path)) return;
     struct tm local;
     toLocalTm(local, fileGetTime(path));
     DString name("%s.%04d%02d%02d%02d%02d%02d", base.c_str(), local.tm_year + 1900,
@@ -350,13 +486,14 @@ void LogDestFile::rotateLogs(const char* path) {
   }
 }
 
-void LogDestFile::setFileName(const char* path) {
+void LogDestFile::setFileName(const char* path, bool namedByUser) {
   MutexLocker lock(mutex_);
   bool same = (!path || fileName_.isNull()) ? (!path && fileName_.isNull())
                                             : std::strcmp(path, fileName_.c_str()) == 0;
-  if (same) return;
+  if (same && namedByUser == namedByUser_) return;
   closeStream("Error closing log file: %s\n");
   fileName_ = String(path);
+  namedByUser_ = namedByUser;
   givenUp_ = false;
   bannerWritten_ = false;
   colour_ = false;

@@ -1,14 +1,17 @@
 // Log destinations over a C stdio stream: "stderr" (standard error, with
 // colours on a colour terminal) and "file" (the log file named by LogDir and
-// LogFile, owner-only and never opened through a link, rotated aside when it
-// is opened and expired after LogKeepDays). A destination whose write fails
-// says so once on standard error and writes nothing more until its file
-// changes.
+// LogFile, owner-only, rotated aside when an earlier run left it and expired
+// after LogKeepDays). The default path is never opened through a link: a run
+// that finds one there logs beside it. A path the user named is opened as
+// named. A destination whose write fails says so once on standard error and
+// writes nothing more until its file changes.
 #ifndef PLAT_LOGDESTFILE_H
 #define PLAT_LOGDESTFILE_H
 
 #include <cstdint>
 #include <cstdio>
+
+#include <sys/types.h>
 
 #include "plat/DString.h"
 #include "plat/FilePtr.h"
@@ -36,13 +39,18 @@ public:
   bool isReady() override;
 
   // null: no file. A change closes the current file; the next write opens
-  // the new one.
-  void setFileName(const char* path);
+  // the new one. A path the user named is opened through links, and one
+  // naming a descriptor (/dev/stderr, /dev/fd/N) writes to that descriptor.
+  void setFileName(const char* path, bool namedByUser = false);
   void setSizeLimit(int64_t bytes);
   void setLimitCallback(LimitCallback* cb);
   // Reopens when the file at the path is no longer the open one.
   void checkFile();
   String getFileName();
+  // Until releaseLines, lines are kept in memory; then they go to the file
+  // named by then, so that the file can still change meanwhile.
+  void holdLines();
+  void releaseLines();
   bool usesColour() const { return colour_; }
 
   static void setBanner(const char* text);
@@ -61,12 +69,13 @@ private:
   struct WriteCheck;
 
   bool open();
-  void openFile(const char* path);
+  void openFile(const char* path, bool namedByUser);
   void rotateLogs(const char* path);
   void writeLine(int level, const char* source, const char* text);
   void writeBanner(WriteCheck& check);
   void giveUpWriting(const char* operation, int err);
   void closeStream(const char* what);
+  void dropHeld();
 
   String programName_;
   String hostName_;
@@ -74,10 +83,19 @@ private:
   String fileName_;
   DString timestamp_;
   FilePtr stream_;
+  bool namedByUser_;
   bool stopped_;
   // A failed write or a link at the path: nothing is written until the name
   // changes.
   bool givenUp_;
+  // The regular file this destination last opened, which is never rotated.
+  bool hasOwnFile_;
+  dev_t ownDev_;
+  ino_t ownIno_;
+  // The lines held until releaseLines, in memory.
+  FILE* held_;
+  char* heldText_;
+  size_t heldSize_;
   int64_t sizeLimit_;
   LimitCallback* limitCallback_;
   bool bannerWritten_;

@@ -188,6 +188,27 @@ TEST_F(LogFiles, BannerHeadsEveryNewFileOnce) {
   EXPECT_EQ(readFile(second).rfind("The banner\n<11> ", 0), 0u);
 }
 
+// Held lines wait for the file named when they are released, which gets
+// them after its banner, in order, and nothing is made before.
+TEST_F(LogFiles, HeldLinesGoToTheFileNamedWhenReleased) {
+  LogDestFile::setBanner("The banner");
+  LogDestFile dest("held", "prog", nullptr);
+  dest.setFileName((tmp / "first.log").c_str());
+  dest.holdLines();
+  dest.write(0, "S", "early");
+  dest.setFileName((tmp / "second.log").c_str());
+  dest.write(0, "S", "later");
+  EXPECT_EQ(entries(tmp.path()), std::set<std::string>{});
+  dest.releaseLines();
+  dest.write(0, "S", "after");
+  EXPECT_EQ(entries(tmp.path()), std::set<std::string>{"second.log"});
+  std::string log = readFile(tmp / "second.log");
+  EXPECT_TRUE(matches(log,
+                      "^The banner\n<11> [^\n]*S: early\n<11> [^\n]*S: later\n<11> [^\n]*S: "
+                      "after\n$"))
+      << log;
+}
+
 TEST_F(LogFiles, ColoursOnAColourTerminalOnly) {
   int master = -1, slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
@@ -250,8 +271,11 @@ TEST_F(LogFiles, RotationMovesTheOldFileAsideWithItsTime) {
   dest.write(0, "S", "new");
   EXPECT_EQ(readFile(tmp / "app.log.20240102030405"), "first\n");
 
-  // The same second again: made unique before the last dot.
+  // The same second again, as an earlier run left it: made unique before the
+  // last dot.
   dest.setFileName(nullptr);
+  writeFile(tmp / "earlier", readFile(path));
+  ASSERT_EQ(rename((tmp / "earlier").c_str(), path.c_str()), 0);
   plat::fileSetTime(path.c_str(), at(2024, 1, 2, 3, 4, 5));
   dest.setFileName(path.c_str());
   dest.write(0, "S", "newer");
@@ -359,9 +383,10 @@ int descriptorOn(const std::string& path) {
   return -1;
 }
 
-// A link where the log should be could put it anywhere the user may write:
-// it is neither written through nor moved aside, and the refusal is said once.
-TEST_F(LogFiles, LinkAtTheLogPathIsNeverWrittenThroughOrMoved) {
+// A link at the default path could put the log anywhere the user may write:
+// it is neither written through nor moved aside, and the run logs beside it,
+// in a file that the line on standard error names.
+TEST_F(LogFiles, LinkAtTheDefaultPathIsNeverWrittenThroughOrMoved) {
   std::string outside = tmp / "outside";
   ASSERT_EQ(mkdir(outside.c_str(), 0700), 0);
   writeFile(outside + "/mine.txt", "mine\n");
@@ -380,6 +405,7 @@ TEST_F(LogFiles, LinkAtTheLogPathIsNeverWrittenThroughOrMoved) {
     ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
     std::string path = dir + "/app.log";
+    std::string beside = dir + "/app(1).log";
     ASSERT_EQ(symlink(c.target.c_str(), path.c_str()), 0);
     StderrCapture err(tmp / "stderr");
     {
@@ -389,13 +415,108 @@ TEST_F(LogFiles, LinkAtTheLogPathIsNeverWrittenThroughOrMoved) {
       EXPECT_TRUE(dest.isReady());
     }
     std::string said = err.text();
-    EXPECT_EQ(count(said, "\"" + path + "\" is a symbolic link; the log is not written through it"),
-              1u)
-        << said;
+    EXPECT_EQ(said, "Log file \"" + path +
+                        "\" is a symbolic link; the log is not written through it but to " +
+                        beside + "\n");
     EXPECT_EQ(linkTarget(path), c.target);
-    EXPECT_EQ(entries(dir), std::set<std::string>{"app.log"});
+    EXPECT_EQ(entries(dir), (std::set<std::string>{"app.log", "app(1).log"}));
+    EXPECT_EQ(count(readFile(beside), "S: must not land outside\n"), 3u);
+    EXPECT_EQ(kttest::modeOf(beside), mode_t(0600));
     EXPECT_EQ(entries(outside), (std::set<std::string>{"mine.txt"}));
     EXPECT_EQ(readFile(outside + "/mine.txt"), "mine\n");
+  }
+}
+
+// The next run beside the same link keeps one log of its own: the earlier
+// run's is rotated aside, and a name taken by another link is passed over.
+TEST_F(LogFiles, RunsBesideALinkRotateTheirLogs) {
+  plat::logKeepDays.setParam("2147483647", kTestPriority);
+  std::string outside = tmp / "outside.log";
+  std::string path = tmp / "app.log";
+  ASSERT_EQ(symlink(outside.c_str(), path.c_str()), 0);
+  ASSERT_EQ(symlink(outside.c_str(), (tmp / "app(1).log").c_str()), 0);
+  writeFile(tmp / "app(2).log", "earlier run\n");
+  plat::fileSetTime((tmp / "app(2).log").c_str(), at(2024, 1, 2, 3, 4, 5));
+  StderrCapture err(tmp / "stderr");
+  {
+    LogDestFile dest("link", "prog", nullptr);
+    dest.setFileName(path.c_str());
+    dest.write(0, "S", "this run");
+  }
+  std::string said = err.text();
+  EXPECT_NE(said.find("but to " + (tmp / "app(2).log") + "\n"), std::string::npos) << said;
+  EXPECT_EQ(readFile(tmp / "app(2).log.20240102030405"), "earlier run\n");
+  EXPECT_NE(readFile(tmp / "app(2).log").find("S: this run\n"), std::string::npos);
+  EXPECT_EQ(entries(tmp.path()), (std::set<std::string>{"app.log", "app(1).log", "app(2).log",
+                                                        "app(2).log.20240102030405", "stderr"}));
+  EXPECT_FALSE(plat::fileExists(outside.c_str()));
+  plat::logKeepDays.unsetParam(kTestPriority, false);
+}
+
+// A link the user made and named is theirs to point anywhere: written
+// through, never moved; a dangling one makes its target.
+TEST_F(LogFiles, LinkTheUserNamedIsWrittenThrough) {
+  std::string mine = tmp / "mylogs";
+  ASSERT_EQ(mkdir(mine.c_str(), 0700), 0);
+  std::string target = mine + "/run.log";
+  std::string link = mine + "/current.log";
+  ASSERT_EQ(symlink("run.log", link.c_str()), 0);
+  for (const char* line : {"made through the link", "appended through the link"}) {
+    SCOPED_TRACE(line);
+    StderrCapture err(tmp / "stderr");
+    {
+      LogDestFile dest("mine", "prog", nullptr);
+      dest.setFileName(link.c_str(), true);
+      dest.write(0, "S", line);
+    }
+    EXPECT_EQ(err.text(), "");
+    EXPECT_NE(readFile(target).find(std::string("S: ") + line + "\n"), std::string::npos);
+    EXPECT_EQ(linkTarget(link), "run.log");
+    EXPECT_EQ(entries(mine), (std::set<std::string>{"current.log", "run.log"}));
+  }
+  EXPECT_EQ(count(readFile(target), "prog["), 2u);
+}
+
+// Standard error named as the log file is written through its own descriptor,
+// so that lines written there directly keep their order around the log's,
+// whether it is a pipe or a file (opened without appending, as 2>file does).
+TEST_F(LogFiles, StandardErrorNamedAsTheLogFileGetsTheLines) {
+  for (const char* path : {"/dev/stderr", "/dev/fd/2", "/proc/self/fd/2"}) {
+    SCOPED_TRACE(path);
+    std::string said;
+    {
+      StderrCapture err(tmp / "stderr");
+      LogDestFile dest("err", "prog", nullptr);
+      dest.setFileName(path, true);
+      fprintf(stderr, "before\n");
+      fflush(stderr);
+      dest.write(0, "S", "logged");
+      fprintf(stderr, "after\n");
+      fflush(stderr);
+      said = err.text();
+    }
+    EXPECT_TRUE(matches(said, "^before\n<11> [^\n]* prog\\[[0-9]+\\]: S: logged\nafter\n$"))
+        << said;
+
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    fflush(stderr);
+    int saved = dup(2);
+    dup2(fds[1], 2);
+    close(fds[1]);
+    {
+      LogDestFile dest("pipe", "prog", nullptr);
+      dest.setFileName(path, true);
+      dest.write(0, "S", "into the pipe");
+    }
+    dup2(saved, 2);
+    close(saved);
+    char buf[512] = {0};
+    ssize_t n = read(fds[0], buf, sizeof(buf) - 1);
+    close(fds[0]);
+    EXPECT_NE(std::string(buf, n > 0 ? size_t(n) : 0).find("S: into the pipe\n"),
+              std::string::npos);
+    EXPECT_EQ(entries(tmp.path()), std::set<std::string>{"stderr"});
   }
 }
 
@@ -595,6 +716,32 @@ TEST_F(LogFiles, OpenFailureFallsBackToTheDefaultFileOnlyWhenConfigured) {
   EXPECT_NE(log.find("S: kept\n"), std::string::npos) << log;
 }
 
+// The fallback opens the file this run was writing moments before: it is
+// appended to, never moved aside as an earlier run's would be.
+TEST_F(LogFiles, FallbackKeepsThisRunsLogOneFile) {
+  writeFile(tmp / "blocker", "a file where a directory is needed\n");
+  std::string bad = tmp / "blocker/sub/app.log";
+  std::string fallback = tmp / "default.log";
+  plat::logDir.setParam(tmp.path().c_str(), 0);
+  plat::logFile.setParam("default.log", 0);
+  {
+    LogDestFile dest("onerun", "prog", nullptr);
+    dest.setFileName(fallback.c_str());
+    dest.write(0, "S", "first");
+    plat::logFile.setParam(bad.c_str(), kTestPriority);
+    StderrCapture err(tmp / "stderr");
+    dest.setFileName(bad.c_str(), true);
+    dest.write(0, "S", "second");
+  }
+  plat::logFile.unsetParam(kTestPriority, false);
+  plat::logFile.setParam("", 0);
+  plat::logDir.setParam("", 0);
+  EXPECT_EQ(entries(tmp.path()), (std::set<std::string>{"blocker", "default.log", "stderr"}));
+  EXPECT_TRUE(matches(readFile(fallback),
+                      "S: first\n.*LogDestFile: Error opening log file: .*S: second\n$"))
+      << readFile(fallback);
+}
+
 class CountLimit : public LogDestFile::LimitCallback {
 public:
   void limitReached() override { ++calls; }
@@ -653,17 +800,15 @@ TEST_F(LogFiles, FileDestinationFollowsLogDirAndLogFile) {
   unsetenv("KT_LOGTEST_DIR");
   EXPECT_THROW(plat::logDir.setParam("$KT_LOGTEST_DIR/y", kTestPriority), plat::Exception);
 
-  // Off and on again: the same path is reopened, the previous file rotated aside.
+  // Off and on again: the same path is reopened; a run's log is one file.
   plat::logDir.setParam(tmp.path().c_str(), kTestPriority);
   dest->write(0, "S", "one");
   LogDestFile::enableFileDest(false);
   EXPECT_TRUE(dest->getFileName().isNull());
   LogDestFile::enableFileDest(true);
   dest->write(0, "S", "two");
-  int rotated = 0;
-  for (const std::string& n : entries(tmp.path()))
-    if (n.rfind("x.log.", 0) == 0) ++rotated;
-  EXPECT_EQ(rotated, 1);
+  EXPECT_EQ(entries(tmp.path()), std::set<std::string>{"x.log"});
+  EXPECT_TRUE(matches(readFile(tmp / "x.log"), "S: one\n.*S: two\n$"));
 
   LogDestFile::enableFileDest(false);
   plat::logDir.unsetParam(kTestPriority, false);

@@ -7,6 +7,7 @@
 #include "ui/AppEventFilter.h"
 #include "ui/AppLoop.h"
 #include "ui/msgBox.h"
+#include "ui/mac/DisplayConnection.h"
 #include "ui/mac/FallbackFonts.h"
 #include "ui/mac/StartUpWorkarounds.h"
 
@@ -99,6 +100,8 @@ void endTrackingForQuit() {
     // The back end installs its own handlers while [super init] sets it up: a
     // signal then waits for ours.
     ui::TerminateSignalsHeld held;
+    // Before the back end connects.
+    ui::endWhenDisplayLost();
     if (!(self = [super init])) return nil;
     ui::AppLoopImpl::prepareWakeUp();
     ui::AppLoopImpl::catchTerminateSignals();

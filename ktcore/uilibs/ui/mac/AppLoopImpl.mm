@@ -12,6 +12,7 @@
 #include "plat/Exception.h"
 #include "plat/backingScale.h"
 #include "ui/mac/AppLoopAppOC.h"
+#include "ui/mac/DisplayConnection.h"
 #include "ui/screens.h"
 
 namespace {
@@ -76,7 +77,7 @@ void applyAccessory() {
 }  // namespace
 
 AppLoopImpl::AppLoopImpl() {
-  id oc = [AppLoopAppOC sharedApplication];
+  id oc = connectApplication([AppLoopAppOC class]);
   PLAT_ASSERT([NSApp isKindOfClass:[AppLoopAppOC class]] && NSApp == oc);
   // After the application object: GNUstep's screens need its display connection.
   plat::backingScale = backingScaleFactor();
