@@ -16,7 +16,7 @@
 
 #include "ChildProcess.h"
 #include "ProgramFixture.h"
-#include "XWindowWatch.h"
+#include "testing/xwindow/XWindowWatch.h"
 
 // Last: its macros (None, Bool, Status) would rename what the headers above declare.
 #include <X11/Xlib.h>
