@@ -99,7 +99,6 @@ MuDialogMac::MuDialogMac(const char* name, const char* title, const rfb::Point* 
   int w = size && size->x > 1 ? size->x : 1, h = size && size->y > 1 ? size->y : 1;
   window_.reset(new ui::Window(this, style, false, NSMakeRect(0, 0, w, h)));
   content_ = [[NSViewFlipped alloc] initWithFrame:NSMakeRect(0, 0, w, h)];
-  dragCursor_ = [[NSCursor closedHandCursor] retain];
   themeRegistration_.reset(
       new os::NotificationRegister(this, [NSNotificationCenter defaultCenter], kThemeChanged));
   themeRegistration_->add(NSApplicationDidResignActiveNotification, NSApp);
@@ -469,6 +468,9 @@ bool MuDialogMac::mouseDown(NSEvent* event) {
   if (([win styleMask] & NSResizableWindowMask) && location.x > frameSize.width - kResizeCorner &&
       location.y < kResizeCorner)
     return false;
+  // Made at the first drag: loading its image costs every dialog's start, and only a
+  // dialog with a move callback ever drags.
+  if (!dragCursor_) dragCursor_ = [[NSCursor closedHandCursor] retain];
   [dragCursor_ push];
   // The press's own position: the pointer may have moved on since.
   dragPointerStart_ = [win convertBaseToScreen:location];

@@ -58,9 +58,6 @@ MuListMac::MuListMac(MuContainer* parent, const char* name, int flags, Callback*
   actionBridge_.reset(new ui::ActionCxx(this, table_));
   rowHeight_ = [table_ rowHeight];
   [table_ setDoubleAction:@selector(doubleClick:)];
-  [scroll_ setHasVerticalScroller:YES];
-  [scroll_ setHasHorizontalScroller:YES];
-  [scroll_ setAutohidesScrollers:YES];
   [scroll_ setBorderType:NSBezelBorder];
   // Before the table joins the scroll view, which would keep the header it tiles in.
   if (!(flags & ShowHeader)) [table_ setHeaderView:nil];
@@ -283,6 +280,13 @@ void MuListMac::endUpdate() {
 void MuListMac::setSize(const rfb::Point& size) {
   MuList::setSize(size);
   sizeColumns();
+  // Scrollers come only as the rows or the columns outgrow the view, from the first size
+  // on: GNUstep's autohiding adds and removes them, and the columns added to the view's
+  // first, tiny frame would make one that loads the arrow images long before it is needed.
+  if (![scroll_ autohidesScrollers]) {
+    [scroll_ setAutohidesScrollers:YES];
+    [scroll_ reflectScrolledClipView:[scroll_ contentView]];
+  }
 }
 
 void MuListMac::setFocus() {

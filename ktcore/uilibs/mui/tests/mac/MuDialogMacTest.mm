@@ -306,7 +306,10 @@ TEST_F(DialogMac, DraggingTheBackgroundMovesTheWindowExceptFromTheResizeCorner) 
   NSPoint corner = NSMakePoint(size.width - 4, 4);
   EXPECT_FALSE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseDown, w, corner)));
   ASSERT_TRUE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseDown, w, inside)));
+  // The closed hand shows while the window moves, made at this first drag.
+  EXPECT_EQ([NSCursor closedHandCursor], [NSCursor currentCursor]);
   EXPECT_TRUE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseUp, w, inside)));
+  EXPECT_NE([NSCursor closedHandCursor], [NSCursor currentCursor]);
   EXPECT_FALSE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseUp, w, inside)));
   EXPECT_FALSE(m->handleWindowEvent(w, muitest::mouseIn(NSLeftMouseDragged, w, inside)));
 }

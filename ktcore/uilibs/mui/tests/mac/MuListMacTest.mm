@@ -576,6 +576,35 @@ TEST_F(ListMac, TheFitFollowsChangedAndRemovedCells) {
 }
 
 // GNUstep's table without columns used to raise when the list went, ending the process.
+// A scroller is made only once rows or columns outgrow the list: the first one loads the
+// arrow images, which a list that shows everything never needs. Built as a window is, its
+// layouts put off until it shows.
+TEST_F(ListMac, ScrollersComeAndGoWithRowsThatOutgrowTheList) {
+  dialog_->deferLayout();
+  MuList* l = MuList::create(main_, "list", 0, nullptr);
+  main_->setChildLayout(l, MuLayout::Stretch, 1);
+  l->addColumn(1, MuList::ImageColumn, nullptr, 0);
+  l->addColumn(2, MuList::TextColumn, "Name", -1);
+  l->addColumn(3, MuList::TextColumn, "Kind", 100);
+  l->addRow(-1, "listtest_icon", "alice", "user");
+  MuListMac* m = static_cast<MuListMac*>(l);
+  dialog_->endLayoutDeferral();
+  main_->setSize(rfb::Point(480, 200));
+  main_->layout();
+  EXPECT_TRUE(kttest::pingAnswered(window_));
+  EXPECT_EQ(nil, [m->scrollView() verticalScroller]);
+  EXPECT_EQ(nil, [m->scrollView() horizontalScroller]);
+  for (int r = 0; r < 20; r++) l->addRow(-1, "listtest_icon", "bob", "user");
+  EXPECT_TRUE(kttest::pingAnswered(window_));
+  NSScroller* vertical = [m->scrollView() verticalScroller];
+  ASSERT_NE(nil, vertical);
+  EXPECT_TRUE([vertical superview] && ![vertical isHidden]);
+  EXPECT_NEAR(shownWidth(m), tableWidth(m), 0.01);
+  l->clear();
+  EXPECT_TRUE(kttest::pingAnswered(window_));
+  EXPECT_FALSE([m->scrollView() hasVerticalScroller]);
+}
+
 TEST_F(ListMac, AListWithoutColumnsIsEightWideAndGoesQuietly) {
   MuList* empty = MuList::create(main_, "empty", 0, nullptr);
   EXPECT_EQ(8, empty->getPreferredWidth(100));
