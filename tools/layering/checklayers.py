@@ -12,7 +12,8 @@ usage: checklayers.py SOURCE_DIR
 - Tests and the test support (ktcore/testing) may use Objective-C anywhere.
 - A module includes only itself and the modules its DEPS reach (its tests also
   those of TEST_DEPS), and neither it nor its DEPS lie in a layer above it.
-- Only tests include the shared test support ("testing/..."). Its helpers for
+- Only tests, tools and benchmarks include the shared test support
+  ("testing/..."). Its helpers for
   one module lie in ktcore/testing/<module>/: they include only what that
   module reaches, and only code that reaches the module includes them.
 - No code includes a header from another module's tests/ folder: helpers shared
@@ -189,7 +190,8 @@ def check_file(root, rel, parts, modules, dir_module):
             module in APPKIT_MODULES and (in_mac or objc_only or in_tests))
         if APPKIT_HEADERS.match(header) and not appkit_here:
             faults.append(where + "AppKit header %s outside the shell, toolkit and application" % header)
-        if first == TESTING_ROOT and "/" in header and not (in_tests or in_testing or parts[0] == "tools"):
+        if first == TESTING_ROOT and "/" in header and not (
+                in_tests or in_testing or parts[0] in ("tools", "bench")):
             faults.append(where + "only tests include the test support (%s)" % header)
         segments = header.split("/")
         if first == TESTING_ROOT and len(segments) > 2 and segments[1] in modules:

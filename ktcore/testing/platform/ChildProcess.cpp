@@ -1,7 +1,9 @@
-#include "ChildProcess.h"
+#include "testing/platform/ChildProcess.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -10,41 +12,68 @@
 #include <cerrno>
 #include <chrono>
 
-namespace wyxtest {
+#include "platform/Clock.h"
+
+extern char** environ;
+
+namespace kttest {
 
 namespace {
 
+using platform::nowMs;
+
 // A killed child's output ends at once, unless something it started holds it.
 const int kLastOutputMs = 5000;
+const int kCannotSwitchUser = 126;
+const int kCannotExecute = 127;
 
 // glibc's declaration lacks C linkage in C++.
 int pidfdOpen(pid_t pid) { return int(syscall(SYS_pidfd_open, pid, 0)); }
 
 // Whether fd became readable within timeoutMs (a process descriptor: the process ended).
-bool readable(int fd, long long timeoutMs) {
-  long long end = nowMs() + timeoutMs;
+bool readable(int fd, double timeoutMs) {
+  double end = nowMs() + timeoutMs;
   for (;;) {
     pollfd p = {fd, POLLIN, 0};
-    long long left = end - nowMs();
+    double left = end - nowMs();
     int r = poll(&p, 1, int(left < 0 ? 0 : left));
     if (r > 0) return true;
     if (r == 0 || errno != EINTR) return false;
   }
 }
 
-}  // namespace
-
-long long nowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+std::vector<char*> pointers(const std::vector<std::string>& strings) {
+  std::vector<char*> p;
+  for (const std::string& s : strings) p.push_back(const_cast<char*>(s.c_str()));
+  p.push_back(nullptr);
+  return p;
 }
 
-ChildProcess::ChildProcess(pid_t pid, int outFd, int errFd)
-    : pid_(pid), outFd_(outFd), errFd_(errFd) {
+void closeAll(std::initializer_list<int> fds) {
+  for (int fd : fds)
+    if (fd >= 0) close(fd);
+}
+
+}  // namespace
+
+std::vector<std::string> currentEnvironment(const Env& changes) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry(*e);
+    bool replaced = false;
+    for (const auto& kv : changes)
+      replaced = replaced || entry.compare(0, kv.first.size() + 1, kv.first + "=") == 0;
+    if (!replaced) env.push_back(entry);
+  }
+  for (const auto& kv : changes) env.push_back(kv.first + "=" + kv.second);
+  return env;
+}
+
+ChildProcess::ChildProcess(const ChildSpec& spec) {
+  start(spec);
   if (pid_ <= 0) {
-    if (outFd_ >= 0) close(outFd_);
-    if (errFd_ >= 0) close(errFd_);
+    closeAll({outFd_, errFd_});
+    outFd_ = errFd_ = -1;
     exited_ = outputEnded_ = true;
     status_ = -1;
     return;
@@ -52,6 +81,46 @@ ChildProcess::ChildProcess(pid_t pid, int outFd, int errFd)
   pidFd_ = pidfdOpen(pid_);
   if (pipe2(stopPipe_, O_CLOEXEC) != 0) stopPipe_[0] = stopPipe_[1] = -1;
   reader_ = std::thread(&ChildProcess::read, this);
+}
+
+void ChildProcess::start(const ChildSpec& spec) {
+  // Made before the fork: the child only redirects, switches user and executes.
+  std::vector<std::string> argStrings(1, spec.program);
+  argStrings.insert(argStrings.end(), spec.args.begin(), spec.args.end());
+  std::vector<char*> argv = pointers(argStrings), envp = pointers(spec.env);
+  bool switchUser = spec.uid != uid_t(-1) && geteuid() == 0;
+  // Close-on-exec, so that children started side by side hold no end of each
+  // other's output.
+  int out[2] = {-1, -1}, err[2] = {-1, -1};
+  int null = -1;
+  if (spec.output == ChildSpec::Terminal) {
+    pid_ = forkpty(&outFd_, nullptr, nullptr, nullptr);
+    if (outFd_ >= 0) fcntl(outFd_, F_SETFD, FD_CLOEXEC);
+  } else {
+    if (spec.output == ChildSpec::Collected
+            ? pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0
+            : (null = open("/dev/null", O_WRONLY | O_CLOEXEC)) < 0) {
+      closeAll({out[0], out[1], err[0], err[1]});
+      return;
+    }
+    pid_ = fork();
+  }
+  if (pid_ == 0) {
+    if (spec.output != ChildSpec::Terminal) {
+      dup2(null >= 0 ? null : out[1], STDOUT_FILENO);
+      dup2(null >= 0 ? null : err[1], STDERR_FILENO);
+    }
+    if (switchUser &&
+        (setgroups(0, nullptr) != 0 || setgid(spec.gid) != 0 || setuid(spec.uid) != 0))
+      _exit(kCannotSwitchUser);
+    execve(spec.program.c_str(), argv.data(), envp.data());
+    _exit(kCannotExecute);
+  }
+  closeAll({out[1], err[1], null});
+  if (spec.output == ChildSpec::Collected) {
+    outFd_ = out[0];
+    errFd_ = err[0];
+  }
 }
 
 ChildProcess::~ChildProcess() {
@@ -121,9 +190,16 @@ void ChildProcess::signal(int sig) {
 }
 
 bool ChildProcess::waitForExit(int timeoutMs) {
-  long long end = nowMs() + timeoutMs;
+  double end = nowMs() + timeoutMs;
   for (reap(WNOHANG); !exited_ && nowMs() < end; reap(WNOHANG)) readable(pidFd_, end - nowMs());
   return exited_;
+}
+
+bool ChildProcess::end(int timeoutMs) {
+  signal(SIGTERM);
+  if (waitForExit(timeoutMs)) return true;
+  kill();
+  return false;
 }
 
 void ChildProcess::kill() {
@@ -146,12 +222,4 @@ std::string ChildProcess::err() const {
   return err_;
 }
 
-bool waitForGone(pid_t pid, int timeoutMs) {
-  int fd = pidfdOpen(pid);
-  if (fd < 0) return errno == ESRCH;
-  bool gone = readable(fd, timeoutMs);
-  close(fd);
-  return gone;
-}
-
-}  // namespace wyxtest
+}  // namespace kttest
