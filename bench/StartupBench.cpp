@@ -76,14 +76,10 @@ struct Series {
   std::vector<double> instructions, ms, cpu, kb;
 };
 
-// Drops the page cache, so that the programs' files are read from the disk;
-// false where the benchmark may not (not root, or no such file).
-bool dropPageCache() {
+// Drops the page cache, so that the programs' files are read from the disk.
+void dropPageCache() {
   sync();
-  std::ofstream drop(kDropCaches);
-  drop << "1\n";
-  drop.close();
-  return bool(drop);
+  std::ofstream(kDropCaches) << "1\n";
 }
 
 // What a kind asks before each run.
@@ -160,7 +156,8 @@ int main(int argc, char** argv) {
   if (!b.ready()) return 2;
   if (argc > 2) kPrograms[kApp].path = argv[2];
   bool counting = access(kValgrind, X_OK) == 0;
-  bool dropCache = dropPageCache();
+  // Only root may, where /proc/sys is writable.
+  bool dropCache = access(kDropCaches, W_OK) == 0;
   int counted = std::min(b.runs(), kCountedRuns);
   printf("application: %s\n", kPrograms[kApp].path);
   printf("instructions: %s\n",
