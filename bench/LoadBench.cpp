@@ -19,32 +19,28 @@
 //   load_bench [runs] [N...]     needs DISPLAY (e.g. under xvfb-run -a)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <dirent.h>
-#include <ftw.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ProcessStats.h"
+#include "ProgramBench.h"
+#include "plat/time.h"
+#include "platform/Clock.h"
 #include "platform/XPing.h"
 #include "testing/xwindow/XInput.h"
 #include "testing/xwindow/XWindowWatch.h"
 
 using bench::cpuMs;
 using bench::median;
-using bench::nowMs;
 using bench::statusKb;
+using platform::nowMs;
 
 namespace {
 const int kDefaultRuns = 3;
@@ -83,52 +79,6 @@ std::string permissionString(int n) {
   return s;
 }
 
-int removeEntry(const char* path, const struct stat*, int, FTW*) { return remove(path); }
-
-// The programs' temporary directory (GNUstep reads TEMP and TMP, the C library
-// TMPDIR), so that the daemons they start are the benchmark's: ended, with the
-// directory, at the end.
-class PrivateTmp {
-public:
-  PrivateTmp() {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/load-bench.XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data())) path_ = buf.data();
-  }
-  ~PrivateTmp() {
-    if (path_.empty()) return;
-    endDaemons();
-    nftw(path_.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-  }
-  PrivateTmp(const PrivateTmp&) = delete;
-  PrivateTmp& operator=(const PrivateTmp&) = delete;
-
-  bool ok() const { return !path_.empty(); }
-  const char* path() const { return path_.c_str(); }
-
-private:
-  void endDaemons() {
-    std::string mark = "TEMP=" + path_;
-    DIR* proc = opendir("/proc");
-    if (!proc) return;
-    while (dirent* e = readdir(proc)) {
-      pid_t pid = atoi(e->d_name);
-      if (pid <= 0 || pid == getpid()) continue;
-      std::ifstream env("/proc/" + std::to_string(pid) + "/environ");
-      std::string var;
-      while (std::getline(env, var, '\0'))
-        if (var == mark) {
-          kill(pid, SIGTERM);
-          break;
-        }
-    }
-    closedir(proc);
-  }
-  std::string path_;
-};
-
 // Pings a window the way a window manager does.
 class Prober {
 public:
@@ -161,7 +111,7 @@ public:
       }
       if (quick++ == 0) first = nowMs();
       if (quick == kQuietPings) return first;
-      usleep(kPingGapMs * 1000);
+      plat::sleepMs(kPingGapMs);
     }
     return -1;
   }
@@ -182,57 +132,19 @@ struct Sample {
   double clickAt = -1;    // when the click was made after the map
 };
 
-class Program {
-public:
-  Program(const std::string& value, const char* tmp) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      setenv("LANG", "C", 1);
-      // GNUstep's own noise (no window manager here) would bury the figures.
-      if (FILE* quiet = freopen("/dev/null", "w", stderr)) (void)quiet;
-      for (const char* v : {"TMPDIR", "TEMP", "TMP"}) setenv(v, tmp, 1);
-      std::string arg = "-Permissions=" + value;
-      execl(KT_APP_PATH, KT_APP_PATH, arg.c_str(), (char*)nullptr);
-      _exit(127);
-    }
-  }
-  // Ends it with SIGTERM, which GNUstep leaves by its own handlers; SIGKILL only when stuck.
-  ~Program() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    double end = nowMs() + kEndTimeoutMs;
-    int status;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-      if (nowMs() > end) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-        break;
-      }
-      usleep(1000);
-    }
-  }
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-  pid_t pid() const { return pid_; }
-
-private:
-  pid_t pid_;
-};
-
-bool runOnce(const std::string& value, const char* tmp, bool clickAtMap, Sample& out) {
-  xwindow::XWindowWatch watch(nullptr);
+// The program's run from the moment it was started; watch listened before that.
+bool measure(kttest::ChildProcess& program, double started, xwindow::XWindowWatch& watch,
+             bool clickAtMap, bool withEntries, Sample& out) {
   Prober prober;
   xwindow::XInput input(nullptr);
-  if (!watch.ok() || !prober.ok() || !input.ok()) return false;
+  if (!prober.ok() || !input.ok()) return false;
   auto click = [&input](int x, int y) {
     input.moveTo(x, y);
     input.click(kLeftButton, kClickHoldMs);
   };
-  double started = nowMs();
-  Program program(value, tmp);
-  if (program.pid() < 0) return false;
   xwindow::MappedWindow w;
-  if (!watch.waitForMap(kMapTimeoutMs, kMinWindowSize, w, kTitle)) return false;
+  if (program.pid() < 0 || !watch.waitForMap(kMapTimeoutMs, kMinWindowSize, w, kTitle))
+    return false;
   double mapped = nowMs();
   out.mapMs = mapped - started;
   if (clickAtMap) {
@@ -258,12 +170,22 @@ bool runOnce(const std::string& value, const char* tmp, bool clickAtMap, Sample&
   if (quiet < 0) return false;
   out.refreshMs = quiet - clicked;
   out.refreshCpu = cpuMs(program.pid()) - cpu;
-  if (!value.empty() && watch.pixels(w).rgba == before.rgba) {
-    fprintf(stderr, "load_bench: the refresh with %d bytes of entries showed no change\n",
-            int(value.size()));
+  if (withEntries && watch.pixels(w).rgba == before.rgba) {
+    fprintf(stderr, "load_bench: the refresh of a window with entries showed no change\n");
     return false;
   }
   return true;
+}
+
+bool runOnce(const bench::ProgramBench& b, const std::string& value, bool clickAtMap, Sample& out) {
+  xwindow::XWindowWatch watch(nullptr);
+  if (!watch.ok()) return false;
+  double started = nowMs();
+  std::unique_ptr<kttest::ChildProcess> program = b.start(KT_APP_PATH, {"-Permissions=" + value});
+  bool measured = measure(*program, started, watch, clickAtMap, !value.empty(), out);
+  // SIGTERM, which GNUstep leaves by its own handlers; killed only when stuck.
+  b.end(*program, "the application");
+  return measured;
 }
 
 // The exponent b of t = a * N^b fitted by least squares on the logarithms.
@@ -297,41 +219,30 @@ struct Series {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!getenv("DISPLAY")) {
-    fprintf(stderr, "load_bench: needs an X display (try: xvfb-run -a %s)\n", argv[0]);
-    return 2;
-  }
-  int runs = argc > 1 ? std::max(1, atoi(argv[1])) : kDefaultRuns;
+  bench::ProgramBench b("load_bench", argc, argv, kDefaultRuns);
+  if (!b.ready()) return 2;
+  int runs = b.runs();
   std::vector<int> sizes;
   for (int i = 2; i < argc; i++) sizes.push_back(std::max(1, atoi(argv[i])));
   if (sizes.empty()) sizes.assign(std::begin(kDefaultSizes), std::end(kDefaultSizes));
-  // Held open for the whole run: an X server started without -noreset resets
-  // when its last client goes, and refuses the next connection while it does.
-  xwindow::XWindowWatch keeper(nullptr);
   Prober check;
-  if (!keeper.ok() || !check.ok()) {
-    fprintf(stderr, "load_bench: cannot open the display, or it lacks XTest\n");
-    return 2;
-  }
-  PrivateTmp tmp;
-  if (!tmp.ok()) {
-    fprintf(stderr, "load_bench: cannot make a temporary directory\n");
-    return 2;
-  }
+  if (!check.ok()) return b.fail("cannot open the display, or it lacks XTest");
   std::vector<int> all(1, 0);  // the anchor first
   all.insert(all.end(), sizes.begin(), sizes.end());
   std::vector<std::string> values;
   for (int n : all) values.push_back(permissionString(n));
   std::vector<Series> series(all.size());
   std::vector<double> clicks;
+  // The private GNUstep home is new: one unmeasured start makes it a used one,
+  // as every measured start finds it.
+  Sample unused;
+  if (!runOnce(b, values[0], false, unused)) return b.fail("the empty window did not load");
   // In turns, so that a change of machine load hits every size alike.
   for (int r = 0; r < runs; r++) {
     for (size_t i = 0; i < all.size(); i++) {
       Sample s;
-      if (!runOnce(values[i], tmp.path(), false, s)) {
-        fprintf(stderr, "load_bench: the window with %d entries did not load\n", all[i]);
-        return 1;
-      }
+      if (!runOnce(b, values[i], false, s))
+        return b.fail("the window with " + std::to_string(all[i]) + " entries did not load");
       series[i].add(s);
       printf(
           "N=%-6d run %d: map %7.1f ms, load %8.1f ms, RSS %7ld KiB (peak %7ld), refresh %8.1f "
@@ -340,10 +251,8 @@ int main(int argc, char** argv) {
       fflush(stdout);
     }
     Sample c;
-    if (!runOnce(permissionString(kClickEntries), tmp.path(), true, c)) {
-      fprintf(stderr, "load_bench: the click run did not end\n");
-      return 1;
-    }
+    if (!runOnce(b, permissionString(kClickEntries), true, c))
+      return b.fail("the click run did not end");
     clicks.push_back(c.clickMs);
     printf("click into the list %.1f ms after the map of N=%d, run %d: answered after %.1f ms\n",
            c.clickAt, kClickEntries, r + 1, c.clickMs);

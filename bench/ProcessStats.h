@@ -1,10 +1,9 @@
-// What the whole-program benchmarks read of a process they started: the
-// monotonic clock, fields of /proc/<pid>/status, time on a CPU, and medians.
+// What the whole-program benchmarks read of a process they started: fields of
+// /proc/<pid>/status, time on a CPU, and medians.
 #ifndef BENCH_PROCESSSTATS_H
 #define BENCH_PROCESSSTATS_H
 
 #include <sys/types.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,12 +13,6 @@
 #include <vector>
 
 namespace bench {
-
-inline double nowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
-}
 
 // One field of /proc/<pid>/status ("VmHWM:", "VmRSS:") in KiB; -1 when unknown.
 inline long statusKb(pid_t pid, const char* field) {

@@ -1,29 +1,26 @@
-// Start-up of the application against two bare GNUstep applications that open
-// one empty window: one with GNUstep's defaults, one that, like the
-// application, leaves out ImageMagick's image representation (the like-for-like
-// anchor). Measured: the time from starting the process to its window being
-// mapped on the X display, and the peak resident memory at that moment, for
-// three kinds of start:
+// Start-up of the application against two plain AppKit programs that link none
+// of our modules: its main window written by hand (HandWindow.mm: the same
+// controls, texts, size and menu bar) and one empty window (BareApp.mm), the
+// cost any GNUstep program that shows a window pays. For each program:
+//   instructions  from exec to the map request of its window, counted by
+//                 callgrind (MapStop.c, preloaded, dumps the counts at the first
+//                 XMapWindow of a window of at least 300 x 300 pixels): the same
+//                 on a busy machine as on an idle one;
+//   wall, CPU     the time from starting the process to its window being mapped
+//                 on the X display, and its time on a CPU until then;
+//   peak RSS      the peak resident memory at that moment;
+// for three kinds of start:
 //   warm   GNUstep's notification daemon (gdnc) is running already;
-//   cold   no daemon runs: the program starts it and waits for it;
-//   first  no daemon and an empty GNUstep user directory (defaults, services
-//          cache), as on a user's very first start.
-// The programs run in turns within each kind; medians and ratios are printed
-// at the end. GNUstep's temporary directory (TEMP/TMP, where its daemons
-// register) and its user directories are the benchmark's own, so the daemons
-// the programs start are the benchmark's and end with it, and those of other
-// programs on the machine change nothing. Each program is ended with SIGTERM
-// once its window is up, so it leaves no name-server lock behind.
+//   cold   no daemon runs (the program starts it and waits for it), and the
+//          page cache is dropped before each run where the benchmark may;
+//   first  no daemon and an empty GNUstep user directory (defaults, font and
+//          services caches), as on a user's very first start.
+// The programs run in turns within each kind; medians and the ratios of the
+// application to each anchor are printed at the end.
 //
 //   startup_bench [runs [application]]     needs DISPLAY (e.g. under xvfb-run -a)
 // application: another build of the program to measure (an older one, say)
-// against the same anchors.
-#include <dirent.h>
-#include <ftw.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <time.h>
+// against the same anchors. Counted runs: up to kCountedRuns of runs.
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,273 +28,198 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ProcessStats.h"
+#include "ProgramBench.h"
+#include "platform/Clock.h"
 #include "testing/xwindow/XWindowWatch.h"
 
 using bench::cpuMs;
 using bench::median;
-using bench::nowMs;
 using bench::statusKb;
+using platform::nowMs;
 
 namespace {
 const int kDefaultRuns = 7;
+const int kCountedRuns = 3;
 const int kTimeoutMs = 60000;
-// How long a program may take to end on SIGTERM, and daemons on theirs.
-const int kEndTimeoutMs = 5000;
-const int kPollMs = 10;
-// Larger than the small helper windows GNUstep maps first.
+// Under callgrind a program runs some fifty times slower.
+const int kCountedTimeoutMs = 600000;
+// Larger than the small helper windows GNUstep maps first; MapStop.c's too.
 const int kMinWindowSize = 300;
-const char kSystemConfig[] = "/etc/GNUstep/GNUstep.conf";
-const double kTimeGoal = 1.3;
-const double kMemoryGoal = 1.15;
+const char kDropCaches[] = "/proc/sys/vm/drop_caches";
+const char kValgrind[] = "/usr/bin/valgrind";
 
 enum Kind { Warm, Cold, First, kKinds };
-const char* const kKindNames[kKinds] = {"warm (gdnc running)", "cold (no gdnc)",
-                                        "first start (empty GNUstep home)"};
+const char* const kKindNames[kKinds] = {"warm", "cold", "first"};
+const char* const kKindTitles[kKinds] = {"warm (gdnc running)",
+                                         "cold (no gdnc, page cache dropped)",
+                                         "first start (no gdnc, empty GNUstep home)"};
 
 struct Program {
   const char* name;
   const char* path;
-  const char* argument;  // or null
-  const char* title;     // of its window (the application's in English)
+  const char* title;  // of its window
 };
 Program kPrograms[] = {
-    {"application", KT_APP_PATH, nullptr, "Wyx Ruzudevuvad Uzederu"},
-    {"bare, like app", KT_BARE_PATH, "-like-application", "bare"},
-    {"bare, defaults", KT_BARE_PATH, nullptr, "bare"},
+    {"application", KT_APP_PATH, "Wyx Ruzudevuvad Uzederu"},
+    {"hand-written", KT_HAND_PATH, "Wyx Ruzudevuvad Uzederu"},
+    {"empty window", KT_BARE_PATH, "bare"},
 };
-const int kApp = 0, kLike = 1, kDefaults = 2;
+const int kApp = 0, kHand = 1, kBare = 2;
 const int kProgramCount = 3;
 
-struct Sample {
-  double ms;
-  double cpuMs;  // time on a CPU until the window, steadier than ms on a busy machine
-  long peakKb;
+struct Series {
+  std::vector<double> instructions, ms, cpu, kb;
 };
 
-void sleepMs(int ms) {
-  timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
-  nanosleep(&ts, nullptr);
+// Drops the page cache, so that the programs' files are read from the disk.
+void dropPageCache() {
+  sync();
+  std::ofstream(kDropCaches) << "1\n";
 }
 
-// The processes whose environment holds exactly that entry.
-std::vector<pid_t> processesWith(const std::string& entry) {
-  std::vector<pid_t> found;
-  DIR* proc = opendir("/proc");
-  if (!proc) return found;
-  while (dirent* e = readdir(proc)) {
-    pid_t pid = atoi(e->d_name);
-    if (pid <= 0 || pid == getpid()) continue;
-    std::ifstream env("/proc/" + std::to_string(pid) + "/environ");
-    std::string var;
-    while (std::getline(env, var, '\0'))
-      if (var == entry) {
-        found.push_back(pid);
-        break;
-      }
-  }
-  closedir(proc);
-  return found;
+// What a kind asks before each run.
+void prepare(int kind, const bench::ProgramBench& b, bool dropCache) {
+  if (kind != Warm) b.gnustep().endDaemons();
+  if (kind == First) b.gnustep().emptyHome();
+  if (kind == Cold && dropCache) dropPageCache();
 }
 
-int removeEntry(const char* path, const struct stat*, int, FTW*) { return remove(path); }
-
-void removeTree(const std::string& path) {
-  nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
-
-// The measured programs' GNUstep temporary directory, user directories and
-// configuration file; at the end the daemons started there are ended and it
-// is removed.
-class PrivateGnustep {
-public:
-  PrivateGnustep() {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/startup-bench.XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (!mkdtemp(buf.data())) return;
-    path_ = buf.data();
-    tmp_ = path_ + "/tmp";
-    home_ = path_ + "/home";
-    config_ = path_ + "/GNUstep.conf";
-    if (mkdir(tmp_.c_str(), 0700) != 0 || mkdir(home_.c_str(), 0700) != 0 || !writeConfig())
-      path_.clear();
-  }
-  ~PrivateGnustep() {
-    if (path_.empty()) return;
-    endDaemons();
-    removeTree(path_);
-  }
-  PrivateGnustep(const PrivateGnustep&) = delete;
-  PrivateGnustep& operator=(const PrivateGnustep&) = delete;
-
-  bool ok() const { return !path_.empty(); }
-
-  // The environment a measured program runs with.
-  void apply() const {
-    setenv("LANG", "C", 1);
-    setenv("TMPDIR", tmp_.c_str(), 1);
-    setenv("TEMP", tmp_.c_str(), 1);
-    setenv("TMP", tmp_.c_str(), 1);
-    setenv("HOME", home_.c_str(), 1);
-    setenv("GNUSTEP_CONFIG_FILE", config_.c_str(), 1);
-  }
-
-  // Ends the daemons (gdnc, gpbs) that the programs started, and waits for them.
-  void endDaemons() const {
-    std::string mark = "TEMP=" + tmp_;
-    for (pid_t pid : processesWith(mark)) kill(pid, SIGTERM);
-    for (double end = nowMs() + kEndTimeoutMs; nowMs() < end; sleepMs(kPollMs))
-      if (processesWith(mark).empty()) return;
-    for (pid_t pid : processesWith(mark)) kill(pid, SIGKILL);
-  }
-
-  // An empty GNUstep user directory, and temporary directory.
-  void emptyHome() const {
-    removeTree(home_);
-    removeTree(tmp_);
-    mkdir(home_.c_str(), 0700);
-    mkdir(tmp_.c_str(), 0700);
-  }
-
-private:
-  // The system's configuration with every user directory moved below our home
-  // (absolute paths are taken as they are) and no per-user configuration file.
-  bool writeConfig() const {
-    const char* system = getenv("GNUSTEP_CONFIG_FILE");
-    std::ifstream in(system && *system ? system : kSystemConfig);
-    std::ofstream out(config_);
-    std::string line;
-    while (std::getline(in, line)) {
-      size_t eq = line.find('=');
-      std::string key = eq == std::string::npos ? "" : line.substr(0, eq);
-      if (key == "GNUSTEP_USER_CONFIG_FILE") continue;
-      if (key.compare(0, 13, "GNUSTEP_USER_") == 0 && line[eq + 1] != '/')
-        line = key + "=" + home_ + "/" + line.substr(eq + 1);
-      out << line << "\n";
-    }
-    out << "GNUSTEP_USER_CONFIG_FILE=\n";
-    return bool(out);
-  }
-
-  std::string path_, tmp_, home_, config_;
-};
-
-// Ends the program with SIGTERM and waits for it; false when it had to be killed.
-bool endProgram(pid_t pid) {
-  kill(pid, SIGTERM);
-  int status;
-  for (double end = nowMs() + kEndTimeoutMs; nowMs() < end; sleepMs(kPollMs))
-    if (waitpid(pid, &status, WNOHANG) == pid) return true;
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  return false;
-}
-
-bool runOnce(const Program& program, const PrivateGnustep& gnustep, Sample& out) {
+bool timeOnce(const bench::ProgramBench& b, const Program& program, Series& out) {
   xwindow::XWindowWatch watch(nullptr);
   if (!watch.ok()) return false;
   double start = nowMs();
-  pid_t pid = fork();
-  if (pid == 0) {
-    gnustep.apply();
-    execl(program.path, program.path, program.argument, (char*)nullptr);
-    _exit(127);
-  }
-  if (pid < 0) return false;
+  std::unique_ptr<kttest::ChildProcess> child = b.start(program.path, {});
   xwindow::MappedWindow w;
-  bool shown = watch.waitForMap(kTimeoutMs, kMinWindowSize, w, program.title);
-  out.ms = nowMs() - start;
-  out.cpuMs = cpuMs(pid);
-  out.peakKb = bench::statusKb(pid, "VmHWM:");
-  if (!endProgram(pid)) fprintf(stderr, "startup_bench: %s did not end on SIGTERM\n", program.name);
-  return shown && out.peakKb > 0;
+  bool shown = child->pid() > 0 && watch.waitForMap(kTimeoutMs, kMinWindowSize, w, program.title);
+  double ms = nowMs() - start;
+  double cpu = cpuMs(child->pid());
+  long peakKb = statusKb(child->pid(), "VmHWM:");
+  b.end(*child, program.name);
+  if (!shown || peakKb <= 0) return false;
+  out.ms.push_back(ms);
+  out.cpu.push_back(cpu);
+  out.kb.push_back(double(peakKb));
+  return true;
+}
+
+// The "totals:" (or older "summary:") line of a callgrind dump; -1 without one.
+double dumpedInstructions(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line))
+    for (const char* key : {"totals: ", "summary: "})
+      if (line.compare(0, strlen(key), key) == 0) return atof(line.c_str() + strlen(key));
+  return -1;
+}
+
+bool countOnce(const bench::ProgramBench& b, const Program& program, Series& out) {
+  xwindow::XWindowWatch watch(nullptr);
+  if (!watch.ok()) return false;
+  std::string dump = b.gnustep().path() + "/callgrind.out";
+  std::unique_ptr<kttest::ChildProcess> child =
+      b.start(kValgrind,
+              {"--tool=callgrind", "--callgrind-out-file=" + dump + ".%p", "--dump-instr=no",
+               "--dump-line=no", program.path},
+              {{"LD_PRELOAD", KT_MAP_STOP_PATH}});
+  xwindow::MappedWindow w;
+  // The counts are dumped before the request goes out, and so before the map.
+  bool shown =
+      child->pid() > 0 && watch.waitForMap(kCountedTimeoutMs, kMinWindowSize, w, program.title);
+  std::string part = dump + "." + std::to_string(child->pid()) + ".1";
+  double n = shown ? dumpedInstructions(part) : -1;
+  b.end(*child, program.name);
+  unlink(part.c_str());
+  unlink((dump + "." + std::to_string(child->pid())).c_str());
+  if (n <= 0) return false;
+  out.instructions.push_back(n);
+  return true;
+}
+
+double ratio(double a, double b) { return b > 0 ? a / b : 0; }
+
+// The spread of the counts, as a share of their median.
+double spread(const std::vector<double>& v) {
+  if (v.empty()) return 0;
+  auto mm = std::minmax_element(v.begin(), v.end());
+  return (*mm.second - *mm.first) / median(v) * 100;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!getenv("DISPLAY")) {
-    fprintf(stderr, "startup_bench: needs an X display (try: xvfb-run -a %s)\n", argv[0]);
-    return 2;
-  }
-  int runs = argc > 1 ? std::max(1, atoi(argv[1])) : kDefaultRuns;
+  bench::ProgramBench b("startup_bench", argc, argv, kDefaultRuns);
+  if (!b.ready()) return 2;
   if (argc > 2) kPrograms[kApp].path = argv[2];
-  // Held open for the whole run: an X server started without -noreset (as
-  // xvfb-run starts it) resets when its last client goes, and refuses the next
-  // run's connection while it does.
-  xwindow::XWindowWatch keeper(nullptr);
-  if (!keeper.ok()) {
-    fprintf(stderr, "startup_bench: cannot open the display\n");
-    return 2;
-  }
-  PrivateGnustep gnustep;
-  if (!gnustep.ok()) {
-    fprintf(stderr, "startup_bench: cannot make a private GNUstep directory\n");
-    return 2;
-  }
+  bool counting = access(kValgrind, X_OK) == 0;
+  // Only root may, where /proc/sys is writable.
+  bool dropCache = access(kDropCaches, W_OK) == 0;
+  int counted = std::min(b.runs(), kCountedRuns);
   printf("application: %s\n", kPrograms[kApp].path);
-  std::vector<double> ms[kKinds][kProgramCount], cpu[kKinds][kProgramCount],
-      kb[kKinds][kProgramCount];
+  printf("instructions: %s\n",
+         counting ? "callgrind, from exec to the map request of the first window of at least "
+                    "300 x 300 pixels"
+                  : "not counted (no valgrind)");
+  printf("cold starts: %s\n", dropCache ? "no gdnc, page cache dropped before each run"
+                                        : "no gdnc; page cache NOT dropped (not allowed here)");
+  Series series[kKinds][kProgramCount];
   for (int kind = 0; kind < kKinds; kind++) {
     // A warm start finds the daemon and a used home: one unmeasured start of
     // the application, which waits for the daemon, leaves both.
-    if (kind == Warm) {
-      Sample s;
-      if (!runOnce(kPrograms[kApp], gnustep, s)) {
-        fprintf(stderr, "startup_bench: %s showed no window\n", kPrograms[kApp].path);
-        return 1;
+    Series unused;
+    if (kind == Warm && !timeOnce(b, kPrograms[kApp], unused))
+      return b.fail(std::string(kPrograms[kApp].path) + " showed no window");
+    // In turns, so that a change of machine load hits all alike.
+    for (int r = 0; r < b.runs(); r++) {
+      for (int p = 0; p < kProgramCount; p++) {
+        prepare(kind, b, dropCache);
+        Series& s = series[kind][p];
+        if (!timeOnce(b, kPrograms[p], s))
+          return b.fail(std::string(kPrograms[p].path) + " showed no window");
+        printf(
+            "%-6s %-13s run %d: %7.1f ms to the window (%6.1f ms on a CPU), peak RSS %6.0f KiB\n",
+            kKindNames[kind], kPrograms[p].name, r + 1, s.ms.back(), s.cpu.back(), s.kb.back());
+        fflush(stdout);
       }
     }
-    // Alternating, so that a change of machine load hits all alike.
-    for (int r = 0; r < runs; r++) {
+    for (int r = 0; counting && r < counted; r++) {
       for (int p = 0; p < kProgramCount; p++) {
-        if (kind != Warm) gnustep.endDaemons();
-        if (kind == First) gnustep.emptyHome();
-        Sample s;
-        if (!runOnce(kPrograms[p], gnustep, s)) {
-          fprintf(stderr, "startup_bench: %s showed no window\n", kPrograms[p].path);
-          return 1;
-        }
-        ms[kind][p].push_back(s.ms);
-        cpu[kind][p].push_back(s.cpuMs);
-        kb[kind][p].push_back(double(s.peakKb));
-        const char* kindName = kind == Warm ? "warm" : kind == Cold ? "cold" : "first";
-        printf("%-6s %-15s run %d: %7.1f ms to the window (%5.1f ms on a CPU), peak RSS %ld KiB\n",
-               kindName, kPrograms[p].name, r + 1, s.ms, s.cpuMs, s.peakKb);
+        // The cache is left: a count does not depend on it.
+        prepare(kind, b, false);
+        Series& s = series[kind][p];
+        if (!countOnce(b, kPrograms[p], s))
+          return b.fail(std::string(kPrograms[p].path) + " was not counted to its window");
+        printf("%-6s %-13s count %d: %13.0f instructions to the map request\n", kKindNames[kind],
+               kPrograms[p].name, r + 1, s.instructions.back());
         fflush(stdout);
       }
     }
   }
-  printf(
-      "\nmedians of %d runs; ratios application / anchor (goal vs like for like: time %.2fx, "
-      "memory %.2fx)\n",
-      runs, kTimeGoal, kMemoryGoal);
+
+  printf("\nmedians of %d runs (instructions: of %d); ratios application / anchor\n", b.runs(),
+         counting ? counted : 0);
   for (int kind = 0; kind < kKinds; kind++) {
-    double t[kProgramCount], c[kProgramCount], m[kProgramCount];
+    printf("%s:\n", kKindTitles[kind]);
+    printf("  %-13s %14s %7s %10s %10s %10s\n", "", "instructions", "spread", "wall ms", "CPU ms",
+           "peak KiB");
+    double in[kProgramCount], t[kProgramCount], c[kProgramCount], m[kProgramCount];
     for (int p = 0; p < kProgramCount; p++) {
-      t[p] = median(ms[kind][p]);
-      c[p] = median(cpu[kind][p]);
-      m[p] = median(kb[kind][p]);
+      const Series& s = series[kind][p];
+      in[p] = median(s.instructions);
+      t[p] = median(s.ms);
+      c[p] = median(s.cpu);
+      m[p] = median(s.kb);
+      printf("  %-13s %14.0f %6.2f%% %10.1f %10.1f %10.0f\n", kPrograms[p].name, in[p],
+             spread(s.instructions), t[p], c[p], m[p]);
     }
-    printf("%s:\n", kKindNames[kind]);
-    for (int p = 0; p < kProgramCount; p++)
-      printf("  %-15s %7.1f ms (%5.1f ms on a CPU), %8.0f KiB\n", kPrograms[p].name, t[p], c[p],
-             m[p]);
-    for (int anchor : {kLike, kDefaults}) {
-      bool like = anchor == kLike;
-      bool met = t[kApp] / t[anchor] <= kTimeGoal && m[kApp] / m[anchor] <= kMemoryGoal;
-      printf("  vs %-15s time %.2fx (CPU %.2fx), memory %.2fx%s\n",
-             like ? "like for like:" : "defaults:", t[kApp] / t[anchor], c[kApp] / c[anchor],
-             m[kApp] / m[anchor],
-             !like ? ""
-             : met ? "  (goal met)"
-                   : "  (over goal)");
-    }
+    for (int anchor : {kHand, kBare})
+      printf("  vs %-13s instructions %.2fx, wall %.2fx, CPU %.2fx, peak RSS %.2fx\n",
+             kPrograms[anchor].name, ratio(in[kApp], in[anchor]), ratio(t[kApp], t[anchor]),
+             ratio(c[kApp], c[anchor]), ratio(m[kApp], m[anchor]));
   }
   return 0;
 }

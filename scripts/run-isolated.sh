@@ -24,16 +24,7 @@ mkdir -p "$HOME" && mkdir -m 700 "$TEMP"
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 "$@"
 rc=$?
-left=()
-for env in /proc/[0-9]*/environ; do
-  if grep -qz "^KT_SCRATCH=$scratch\$" "$env" 2>/dev/null; then
-    pid=${env#/proc/}; pid=${pid%/environ}
-    [ "$pid" != "$$" ] && kill "$pid" 2>/dev/null && left+=("$pid")
-  fi
-done
-# Wait for them to go, so that none outlives the test that started it.
-for pid in "${left[@]}"; do
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-done
+# Ended and awaited, so that none outlives the test that started it.
+"$(dirname "$0")/end-marked.sh" KT_SCRATCH "$scratch" >&2
 rm -rf "$scratch"
 exit $rc

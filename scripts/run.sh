@@ -19,12 +19,7 @@ pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   # GNUstep's helper daemons started for this run carry its mark.
-  for env in /proc/[0-9]*/environ; do
-    if grep -qz "^WYX_RUN_MARK=$state\$" "$env" 2>/dev/null; then
-      pid=${env#/proc/}; pid=${pid%/environ}
-      [ "$pid" != "$$" ] && kill "$pid" 2>/dev/null || true
-    fi
-  done
+  ./scripts/end-marked.sh WYX_RUN_MARK "$state" >/dev/null || true
   ./scripts/xvfb-stop.sh "$state/display.env" >/dev/null 2>&1 || true
   rm -rf "$state"
 }

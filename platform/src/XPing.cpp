@@ -2,22 +2,17 @@
 
 #include <X11/Xlib.h>
 #include <poll.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstring>
+
+#include "platform/Clock.h"
 
 namespace platform {
 
 namespace {
 
 const int kPollMs = 10;
-
-long long nowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
 
 }  // namespace
 

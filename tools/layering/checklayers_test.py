@@ -60,6 +60,8 @@ CASES = [
      "#include <AppKit/AppKit.h>\n", "AppKit header"),
     ("test support in a module's sources", "ktcore/base/rdr/Helper.cpp",
      '#include "testing/TempDir.h"\n', "only tests"),
+    ("test support in a benchmark", "bench/StartBench.cpp",
+     '#include "testing/platform/Helper.h"\n', None),
     ("another module's test helper", "ktcore/libs/ktauth/tests/UseTest.cpp",
      '#include "plat/tests/Helper.h"\n', "from the tests of plat"),
     ("another module's test helper by a relative path", "ktcore/libs/ktauth/tests/UseTest.cpp",

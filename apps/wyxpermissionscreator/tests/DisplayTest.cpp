@@ -1,12 +1,7 @@
 // The program and its X display as whole processes: without one it says which
 // display it could not open and exits with status 1; when the server goes away
 // under the shown window it ends with status 1 and a line that says so.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -14,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ChildProcess.h"
 #include "ProgramFixture.h"
 #include "testing/xwindow/XWindowWatch.h"
 
@@ -51,61 +45,32 @@ int spareDisplay() {
   return -1;
 }
 
-// An X server of the test's own, on a display number it picks itself; ended
-// (and awaited) by stop or with the object, which leaves no socket or lock.
+// An X server of the test's own, on a display number it picks itself and
+// reports once it listens; ended (and awaited) by stop or with the object, which
+// leaves no socket or lock.
 class PrivateXServer {
 public:
   PrivateXServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      int null = open("/dev/null", O_RDWR);
-      dup2(null, 0);
-      dup2(null, 1);
-      dup2(null, 2);
-      std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-             "1280x1024x24", (char*)nullptr);
-      _exit(127);
-    }
-    close(fds[1]);
-    if (pid_ > 0) display_ = readNumber(fds[0]);
-    close(fds[0]);
+    kttest::ChildSpec spec;
+    spec.program = "/bin/sh";
+    spec.args = {"-c", "exec Xvfb -displayfd 1 -nolisten tcp -screen 0 1280x1024x24"};
+    spec.env = kttest::currentEnvironment({});
+    server_.reset(new kttest::ChildProcess(spec));
+    std::string number = server_->waitForOutputLine(kStartMs);
+    if (!number.empty()) display_ = ":" + number;
   }
   ~PrivateXServer() { stop(); }
 
   // ":N", or empty when the server did not start.
-  std::string display() const { return display_ < 0 ? "" : ":" + std::to_string(display_); }
+  std::string display() const { return display_; }
 
   void stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
+    if (server_) server_->end(kEndMs);
   }
 
 private:
-  // Xvfb writes the number once it listens; at its end the pipe closes.
-  static int readNumber(int fd) {
-    std::string text;
-    long long end = wyxtest::nowMs() + kStartMs;
-    while (text.find('\n') == std::string::npos) {
-      struct pollfd ready = {fd, POLLIN, 0};
-      long long left = end - wyxtest::nowMs();
-      if (left <= 0 || poll(&ready, 1, int(left)) != 1) return -1;
-      char buf[32];
-      ssize_t n = read(fd, buf, sizeof buf);
-      if (n <= 0) return -1;
-      text.append(buf, size_t(n));
-    }
-    return std::stoi(text);
-  }
-
-  pid_t pid_ = -1;
-  int display_ = -1;
+  std::unique_ptr<kttest::ChildProcess> server_;
+  std::string display_;
 };
 
 class ProgramDisplay : public wyxtest::ProgramFixture {
@@ -166,10 +131,9 @@ TEST_F(ProgramDisplay, LosingTheDisplayEndsTheProgramWithALine) {
   ASSERT_FALSE(display.empty()) << "Xvfb did not start";
   std::unique_ptr<xwindow::XWindowWatch> watch(new xwindow::XWindowWatch(display.c_str()));
   ASSERT_TRUE(watch->ok());
-  int out = -1, err = -1;
-  pid_t pid = spawn({}, {{"DISPLAY", display}}, &out, &err);
-  ASSERT_GT(pid, 0);
-  wyxtest::ChildProcess child(pid, out, err);
+  std::unique_ptr<kttest::ChildProcess> program = spawn({}, {{"DISPLAY", display}});
+  ASSERT_GT(program->pid(), 0);
+  kttest::ChildProcess& child = *program;
   xwindow::MappedWindow window;
   bool mapped = watch->waitForMap(kWindowMs, kMinWindowSize, window);
   // Our own connection goes first: Xlib would end this process too.

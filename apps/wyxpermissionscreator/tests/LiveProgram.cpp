@@ -14,12 +14,15 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/Clock.h"
 #include "testbuild/LayoutSeam.h"
 #include "testing/xwindow/XWindowWatch.h"
 
 namespace wyxtest {
 
 namespace {
+using platform::nowMs;
+
 const int kPopupHoldMs = 80;
 // Rounds of markers in sync: the second one comes after a turn of the loop.
 const int kSyncRounds = 2;
@@ -104,8 +107,8 @@ Layout parseLayout(const std::string& text) {
   return layout;
 }
 
-LiveProgram::LiveProgram(pid_t pid, int outFd, int errFd, std::string layoutFile)
-    : child_(pid, outFd, errFd),
+LiveProgram::LiveProgram(const kttest::ChildSpec& spec, std::string layoutFile)
+    : child_(spec),
       layoutFile_(std::move(layoutFile)),
       input_(nullptr),
       display_(XOpenDisplay(nullptr)),

@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ChildProcess.h"
 #include "ProgramFixture.h"
+#include "testing/platform/ChildProcess.h"
 #include "testing/xwindow/XInput.h"
 
 struct _XDisplay;
@@ -76,7 +76,7 @@ Layout parseLayout(const std::string& text);
 class LiveProgram {
 public:
   // Use ProgramFixture::startLive.
-  LiveProgram(pid_t pid, int outFd, int errFd, std::string layoutFile);
+  LiveProgram(const kttest::ChildSpec& spec, std::string layoutFile);
   ~LiveProgram();
   LiveProgram(const LiveProgram&) = delete;
   LiveProgram& operator=(const LiveProgram&) = delete;
@@ -134,7 +134,7 @@ private:
   // Until pred holds on the published file; false at the deadline or when the program ended.
   bool waitForPublished(const std::function<bool(const Layout&)>& pred, long long deadline);
 
-  ChildProcess child_;
+  kttest::ChildProcess child_;
   std::string layoutFile_;
   xwindow::XInput input_;
   // The test's own connection, on which markers go out.

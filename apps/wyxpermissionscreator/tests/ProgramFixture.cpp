@@ -1,34 +1,31 @@
 #include "ProgramFixture.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <grp.h>
 #include <png.h>
-#include <pty.h>
 #include <pwd.h>
 #include <regex.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
-#include "ChildProcess.h"
 #include "LiveProgram.h"
+#include "platform/Clock.h"
 #include "platform/XPing.h"
 #include "testbuild/LayoutSeam.h"
 #include "testbuild/SystemDirSeam.h"
+#include "testing/platform/MarkedProcesses.h"
 
 namespace wyxtest {
 
 namespace {
+
+using platform::nowMs;
 
 const int kWindowTimeoutMs = 60000;
 // A run that ends by itself (help, bad arguments) is done well before this.
@@ -44,40 +41,17 @@ const int kDaemonGoneMs = 5000;
 const int kDrawnColours = 8;
 // The window's title in English: other test programs share the display.
 const char kTitle[] = "Wyx Ruzudevuvad Uzederu";
-// The window's name in the element trees the test build publishes.
-const char kWindowDialog[] = "wyxpermissionscreator";
 // Passed on from the test's own environment: the display, the mark by which
 // the test runner ends daemons left behind, the sanitizers' settings.
 const char* const kPassedOn[] = {"DISPLAY", "KT_SCRATCH", "ASAN_OPTIONS", "LSAN_OPTIONS",
                                  "UBSAN_OPTIONS"};
-
-// GNUstep's daemons (the pasteboard's gpbs, gdnc) outlive the program that
-// started them: those started with a temporary directory inside the test's
-// tree are ended with the test, and awaited.
-void endDaemonsBelow(const std::string& root) {
-  std::string mark = "TEMP=" + root + "/";
-  std::vector<pid_t> left;
-  if (DIR* proc = opendir("/proc")) {
-    while (dirent* d = readdir(proc)) {
-      pid_t pid = atoi(d->d_name);
-      if (pid <= 0 || pid == getpid()) continue;
-      std::string env = readFile(std::string("/proc/") + d->d_name + "/environ");
-      std::string entries = std::string(1, '\0') + env;
-      if (entries.find(std::string(1, '\0') + mark) != std::string::npos && kill(pid, SIGTERM) == 0)
-        left.push_back(pid);
-    }
-    closedir(proc);
-  }
-  for (pid_t pid : left)
-    if (!waitForGone(pid, kDaemonGoneMs)) ADD_FAILURE() << "daemon " << pid << " did not end";
-}
 
 // Saves the window as shot after each ping its program answers, until the shot
 // shows something or no answer comes by the deadline (steady-clock ms). A ping is
 // read once the program has dispatched what it read before: its first frame comes
 // with an event that follows the map.
 void saveOnceDrawn(xwindow::XWindowWatch& watch, const xwindow::MappedWindow& window,
-                   const char* shot, long long deadline) {
+                   const char* shot, double deadline) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return;
   platform::XPing ping(display);
@@ -89,11 +63,13 @@ void saveOnceDrawn(xwindow::XWindowWatch& watch, const xwindow::MappedWindow& wi
   XCloseDisplay(display);
 }
 
-std::vector<char*> pointers(const std::vector<std::string>& strings) {
-  std::vector<char*> p;
-  for (const std::string& s : strings) p.push_back(const_cast<char*>(s.c_str()));
-  p.push_back(nullptr);
-  return p;
+// A home and GNUstep's temporary directory below dir: GNUstep keeps its own
+// temporary files (port names, the daemons' registrations) there, private to the run.
+Env dirsBelow(const std::string& dir) {
+  return {{"HOME", dir + "/home"},
+          {"GNUSTEP_USER_ROOT", dir + "/home/GNUstep"},
+          {"TEMP", dir + "/tmp"},
+          {"TMP", dir + "/tmp"}};
 }
 
 }  // namespace
@@ -153,14 +129,16 @@ void ProgramFixture::SetUp() {
     gid_ = pw->pw_gid;
   }
   giveToChild(root_);
-  makeDirs(home_);
+  privateDirs(root_);
   makeDirs(systemDir_);
-  makeDirs(root_ + "/tmp");
-  chmod((root_ + "/tmp").c_str(), 0700);
 }
 
 void ProgramFixture::TearDown() {
-  if (!root_.empty()) endDaemonsBelow(root_);
+  // GNUstep's daemons (the pasteboard's gpbs, gdnc) outlive the program that
+  // started them: those of the test's runs are ended with the test, and awaited.
+  std::string left;
+  if (!root_.empty() && !kttest::endMarkedProcesses("TEMP", root_, kDaemonGoneMs, &left))
+    ADD_FAILURE() << left;
   if (!root_.empty() && system(("rm -rf '" + root_ + "'").c_str()) != 0)
     ADD_FAILURE() << "could not remove " << root_;
 }
@@ -200,15 +178,17 @@ void ProgramFixture::writeFile(const std::string& path, const std::string& data)
   giveToChild(path);
 }
 
+Env ProgramFixture::privateDirs(const std::string& dir) const {
+  Env vars = dirsBelow(dir);
+  makeDirs(dir + "/home");
+  makeDirs(dir + "/tmp");
+  chmod((dir + "/tmp").c_str(), 0700);
+  return vars;
+}
+
 std::vector<std::string> ProgramFixture::environment(const Env& extra) const {
-  Env vars = {{"HOME", home_},
-              {"GNUSTEP_USER_ROOT", home_ + "/GNUstep"},
-              // GNUstep's own temporary files, private to the run.
-              {"TEMP", root_ + "/tmp"},
-              {"TMP", root_ + "/tmp"},
-              {"TZ", "UTC"},
-              {"LANG", "C"},
-              {"PATH", "/usr/bin:/bin"}};
+  Env vars = dirsBelow(root_);
+  vars.insert(vars.end(), {{"TZ", "UTC"}, {"LANG", "C"}, {"PATH", "/usr/bin:/bin"}});
   if (testBuild_) vars.emplace_back(kSystemDirEnv, systemDir_);
   for (const char* name : kPassedOn) {
     if (const char* v = getenv(name)) vars.emplace_back(name, v);
@@ -225,73 +205,45 @@ std::vector<std::string> ProgramFixture::environment(const Env& extra) const {
 }
 
 Result ProgramFixture::run(const std::vector<std::string>& args, const Env& env) {
-  return launch(args, env, Pipes, false, nullptr);
+  return launch(args, env, kttest::ChildSpec::Collected, false, nullptr);
 }
 
 Result ProgramFixture::runUntilWindow(const std::vector<std::string>& args, const Env& env,
                                       const char* shot) {
-  return launch(args, env, Pipes, true, shot);
+  return launch(args, env, kttest::ChildSpec::Collected, true, shot);
 }
 
 Result ProgramFixture::runOnTerminal(const std::vector<std::string>& args, const Env& env,
                                      bool untilWindow) {
-  return launch(args, env, Terminal, untilWindow, nullptr);
+  return launch(args, env, kttest::ChildSpec::Terminal, untilWindow, nullptr);
 }
 
-pid_t ProgramFixture::forkChild(const char* program, const std::vector<std::string>& args,
-                                const std::vector<std::string>& envStrings, Output output,
-                                int* outFd, int* errFd, int* masterFd) {
-  std::vector<std::string> argStrings(1, program);
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  // Made before the fork: the child only switches user and executes.
-  std::vector<char*> argv = pointers(argStrings), envp = pointers(envStrings);
-  bool asNobody = geteuid() == 0;
-  int out[2] = {-1, -1}, err[2] = {-1, -1};
-  pid_t pid;
-  if (output == Terminal) {
-    pid = forkpty(masterFd, nullptr, nullptr, nullptr);
-  } else {
-    if (pipe(out) != 0 || pipe(err) != 0) return -1;
-    pid = fork();
+kttest::ChildSpec ProgramFixture::childSpec(const char* program,
+                                            const std::vector<std::string>& args, const Env& env,
+                                            kttest::ChildSpec::Output output) const {
+  kttest::ChildSpec spec;
+  spec.program = program;
+  spec.args = args;
+  spec.env = environment(env);
+  spec.output = output;
+  if (geteuid() == 0) {
+    spec.uid = uid_;
+    spec.gid = gid_;
   }
-  if (pid == 0) {
-    if (output == Pipes) {
-      dup2(out[1], 1);
-      dup2(err[1], 2);
-      close(out[0]);
-      close(err[0]);
-      close(out[1]);
-      close(err[1]);
-    }
-    if (asNobody && (setgroups(0, nullptr) != 0 || setgid(gid_) != 0 || setuid(uid_) != 0))
-      _exit(126);
-    if (output == Pipes && !errFile_.empty()) {
-      int fd = open(errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (fd < 0 || dup2(fd, 2) < 0) _exit(126);
-      close(fd);
-    }
-    execve(program, argv.data(), envp.data());
-    _exit(127);
-  }
-  if (output == Pipes) {
-    close(out[1]);
-    close(err[1]);
-    if (pid < 0) {
-      close(out[0]);
-      close(err[0]);
-    } else {
-      *outFd = out[0];
-      *errFd = err[0];
-    }
-  }
-  return pid;
+  if (output == kttest::ChildSpec::Collected) spec.errorFile = errFile_;
+  return spec;
 }
 
-pid_t ProgramFixture::spawn(const std::vector<std::string>& args, const Env& env, int* outFd,
-                            int* errFd) {
-  std::vector<std::string> envStrings = environment(env);
-  envStrings.push_back(std::string(kSystemDirEnv) + "=" + systemDir_);
-  return forkChild(KT_TEST_BUILD_PATH, args, envStrings, Pipes, outFd, errFd, nullptr);
+kttest::ChildSpec ProgramFixture::testBuild(const std::vector<std::string>& args,
+                                            const Env& env) const {
+  Env withSystemDir = env;
+  withSystemDir.emplace_back(kSystemDirEnv, systemDir_);
+  return childSpec(KT_TEST_BUILD_PATH, args, withSystemDir, kttest::ChildSpec::Collected);
+}
+
+std::unique_ptr<kttest::ChildProcess> ProgramFixture::spawn(const std::vector<std::string>& args,
+                                                            const Env& env) {
+  return std::unique_ptr<kttest::ChildProcess>(new kttest::ChildProcess(testBuild(args, env)));
 }
 
 std::unique_ptr<LiveProgram> ProgramFixture::startLive(const std::vector<std::string>& args,
@@ -299,9 +251,7 @@ std::unique_ptr<LiveProgram> ProgramFixture::startLive(const std::vector<std::st
   std::string layoutFile = root_ + "/layout-" + std::to_string(++liveStarts_) + ".txt";
   Env withLayout = env;
   withLayout.emplace_back(kLayoutFileEnv, layoutFile);
-  int out = -1, err = -1;
-  pid_t pid = spawn(args, withLayout, &out, &err);
-  return std::unique_ptr<LiveProgram>(new LiveProgram(pid, out, err, layoutFile));
+  return std::unique_ptr<LiveProgram>(new LiveProgram(testBuild(args, withLayout), layoutFile));
 }
 
 std::unique_ptr<LiveProgram> ProgramFixture::startWindow(const std::vector<std::string>& args,
@@ -313,8 +263,9 @@ std::unique_ptr<LiveProgram> ProgramFixture::startWindow(const std::vector<std::
   return p;
 }
 
-Result ProgramFixture::launch(const std::vector<std::string>& args, const Env& env, Output output,
-                              bool untilWindow, const char* shot) {
+Result ProgramFixture::launch(const std::vector<std::string>& args, const Env& env,
+                              kttest::ChildSpec::Output output, bool untilWindow,
+                              const char* shot) {
   Result r;
   // Listening before the child starts, so that no map is missed.
   xwindow::XWindowWatch watch(nullptr);
@@ -323,19 +274,17 @@ Result ProgramFixture::launch(const std::vector<std::string>& args, const Env& e
     return r;
   }
   const char* program = testBuild_ ? KT_TEST_BUILD_PATH : KT_PROGRAM_PATH;
-  int out = -1, err = -1, master = -1;
-  pid_t pid = forkChild(program, args, environment(env), output, &out, &err, &master);
-  if (pid < 0) {
+  kttest::ChildProcess child(childSpec(program, args, env, output));
+  if (child.pid() < 0) {
     ADD_FAILURE() << "could not start " << program;
     return r;
   }
-  ChildProcess child(pid, output == Terminal ? master : out, output == Terminal ? -1 : err);
   bool exited = false;
   if (untilWindow) {
     r.mapped = watch.waitForMap(kWindowTimeoutMs, kMinWindowSize, r.window, kTitle);
     // Until the window shows something: it is mapped before its first frame.
     if (r.mapped && shot) {
-      long long end = nowMs() + kWindowTimeoutMs;
+      double end = nowMs() + kWindowTimeoutMs;
       saveOnceDrawn(watch, r.window, shot, end);
     }
     // Closed as its user closes it; SIGTERM only for a program that shows no

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/platform/ChildProcess.h"
 #include "testing/xwindow/XWindowWatch.h"
 
 namespace wyxtest {
@@ -19,7 +20,10 @@ namespace wyxtest {
 class LiveProgram;
 
 // Variables for the child, each replacing a default of the same name.
-typedef std::vector<std::pair<std::string, std::string> > Env;
+using kttest::Env;
+
+// The window's name in the element trees the test build publishes.
+const char kWindowDialog[] = "wyxpermissionscreator";
 
 struct Result {
   int status = -1;  // the exit status, or minus the signal that ended it
@@ -71,9 +75,11 @@ protected:
   // path, as 2>path in its shell would; their err stays empty.
   void errorsToFile(const std::string& path) { errFile_ = path; }
 
-  // Starts the test build without waiting for it: standard output and error go
-  // to pipes whose read ends are returned. The child's process id, or -1.
-  pid_t spawn(const std::vector<std::string>& args, const Env& env, int* outFd, int* errFd);
+  // Starts the test build without waiting for it, its output collected.
+  std::unique_ptr<kttest::ChildProcess> spawn(const std::vector<std::string>& args, const Env& env);
+  // The variables that give a run a home and GNUstep temporary directory of its
+  // own below dir, which is made (runs started side by side each need one).
+  Env privateDirs(const std::string& dir) const;
 
   // The test build started with its element trees published, to be driven
   // with real input; check started().
@@ -94,16 +100,14 @@ protected:
   std::string userConfigDir() const { return home_ + "/.wyx/config.d"; }
 
 private:
-  enum Output { Pipes, Terminal };
-  Result launch(const std::vector<std::string>& args, const Env& env, Output output,
-                bool untilWindow, const char* shot);
+  Result launch(const std::vector<std::string>& args, const Env& env,
+                kttest::ChildSpec::Output output, bool untilWindow, const char* shot);
   std::vector<std::string> environment(const Env& extra) const;
-  // Forks and executes program as the child's user, its output on pipes (whose
-  // read ends come back in outFd and errFd) or on a terminal (masterFd); -1 on
-  // failure.
-  pid_t forkChild(const char* program, const std::vector<std::string>& args,
-                  const std::vector<std::string>& envStrings, Output output, int* outFd, int* errFd,
-                  int* masterFd);
+  // The program run as the child's user with the fixture's environment.
+  kttest::ChildSpec childSpec(const char* program, const std::vector<std::string>& args,
+                              const Env& env, kttest::ChildSpec::Output output) const;
+  // The test build, which reads systemDir(), its output collected.
+  kttest::ChildSpec testBuild(const std::vector<std::string>& args, const Env& env) const;
   void giveToChild(const std::string& path) const;
 
   std::string root_, home_, systemDir_;

@@ -1,13 +1,10 @@
 // Terminate signals sent to the whole process at moments spread over its
 // start-up: each run ends as it does for that signal once the window is up,
 // with the same status and never with a failed check or a core.
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <iostream>
@@ -18,15 +15,17 @@
 
 #include <gtest/gtest.h>
 
-#include "ChildProcess.h"
+#include "LiveProgram.h"
 #include "ProgramFixture.h"
+#include "platform/Clock.h"
 #include "testbuild/LayoutSeam.h"
+#include "testing/platform/ChildProcess.h"
 
 namespace {
 
+using platform::nowMs;
 using wyxtest::Env;
 using wyxtest::matches;
-using wyxtest::nowMs;
 using wyxtest::readFile;
 
 struct Signal {
@@ -74,21 +73,12 @@ struct Child {
   const Signal* signal = nullptr;
   int delayMs = -1;  // -1: once the window is shown
   std::string dir;
-  pid_t pid = -1;
-  int outFd = -1, errFd = -1;
+  std::unique_ptr<kttest::ChildProcess> process;
   std::string err;
-  long long startedAt = 0, caughtAt = -1, sentAt = -1, endedAt = -1;
+  double startedAt = 0, caughtAt = -1, sentAt = -1, endedAt = -1;
   int status = INT_MIN;
   std::string failure;
 
-  ~Child() {
-    if (pid > 0 && endedAt < 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    for (int fd : {outFd, errFd})
-      if (fd >= 0) close(fd);
-  }
   std::string layoutFile() const { return dir + "/layout.txt"; }
   std::string what() const {
     return std::string(signal->name) +
@@ -105,43 +95,35 @@ protected:
     r->signal = &signal;
     r->delayMs = delayMs;
     r->dir = root() + "/run" + std::to_string(runs_++);
-    makeDirs(r->dir + "/home");
-    makeDirs(r->dir + "/tmp");
-    Env env = {{"HOME", r->dir + "/home"},
-               {"GNUSTEP_USER_ROOT", r->dir + "/home/GNUstep"},
-               {"TEMP", r->dir + "/tmp"},
-               {"TMP", r->dir + "/tmp"},
-               {wyxtest::kLayoutFileEnv, r->layoutFile()}};
+    Env env = privateDirs(r->dir);
+    env.emplace_back(wyxtest::kLayoutFileEnv, r->layoutFile());
     r->startedAt = nowMs();
-    r->pid = spawn({}, env, &r->outFd, &r->errFd);
-    if (r->pid < 0) r->failure = "could not start";
-    for (int fd : {r->outFd, r->errFd})
-      if (fd >= 0) fcntl(fd, F_SETFL, O_NONBLOCK);
+    r->process = spawn({}, env);
+    if (r->process->pid() < 0) r->failure = "could not start";
     return r;
   }
 
   // Takes the run one step on; true once it has ended (or failed).
   bool step(Child& r) {
     if (!r.failure.empty()) return true;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(r.errFd, buf, sizeof buf)) > 0) r.err.append(buf, size_t(n));
-    while (read(r.outFd, buf, sizeof buf) > 0) {
-    }
-    int status = 0;
-    if (waitpid(r.pid, &status, WNOHANG) == r.pid) {
+    kttest::ChildProcess& child = *r.process;
+    if (!child.running()) {
       r.endedAt = nowMs();
-      r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+      r.status = child.status();
+      child.finishOutput(kExitWaitMs);
+      r.err = child.err();
       if (r.sentAt < 0) r.failure = "ended before the signal";
       return true;
     }
-    long long now = nowMs();
-    if (r.caughtAt < 0 && catchesTerminateSignals(r.pid, program_)) r.caughtAt = now;
+    double now = nowMs();
+    if (r.caughtAt < 0 && catchesTerminateSignals(child.pid(), program_)) r.caughtAt = now;
     if (r.sentAt < 0) {
-      bool due = r.delayMs < 0 ? matches(readFile(r.layoutFile()), "(^|\n)dialog ")
-                               : r.caughtAt >= 0 && now >= r.caughtAt + r.delayMs;
+      bool due =
+          r.delayMs < 0
+              ? wyxtest::parseLayout(readFile(r.layoutFile())).hasDialog(wyxtest::kWindowDialog)
+              : r.caughtAt >= 0 && now >= r.caughtAt + r.delayMs;
       if (due) {
-        kill(r.pid, r.signal->number);
+        child.signal(r.signal->number);
         r.sentAt = now;
       } else if (r.caughtAt < 0 && now > r.startedAt + kStartWaitMs) {
         r.failure = "never caught SIGINT and SIGTERM";
@@ -151,6 +133,7 @@ protected:
     } else if (now > r.sentAt + kExitWaitMs) {
       r.failure = "did not end";
     }
+    if (!r.failure.empty()) r.err = child.err();
     return !r.failure.empty();
   }
 
@@ -203,7 +186,7 @@ TEST_F(TerminateSignal, AtAnyMomentOfStartUpEndsTheProgramAsOnceTheWindowIsUp) {
   std::vector<std::pair<const Signal*, int>> plan;
   for (const Signal& s : kSignals) plan.emplace_back(&s, -1);
   runAll(up, plan);
-  long long toWindowMs = 0;
+  double toWindowMs = 0;
   for (const auto& r : up) {
     expectEndedAsWithTheWindowUp(*r);
     if (r->caughtAt >= 0 && r->sentAt >= 0)
@@ -222,7 +205,7 @@ TEST_F(TerminateSignal, AtAnyMomentOfStartUpEndsTheProgramAsOnceTheWindowIsUp) {
   }
   std::vector<std::unique_ptr<Child>> early;
   runAll(early, plan);
-  long long slowestMs = 0;
+  double slowestMs = 0;
   for (const auto& r : early) {
     expectEndedAsWithTheWindowUp(*r);
     if (r->endedAt >= 0 && r->sentAt >= 0) slowestMs = std::max(slowestMs, r->endedAt - r->sentAt);

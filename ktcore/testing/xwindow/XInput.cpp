@@ -5,10 +5,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <time.h>
 
 #include <cstdio>
 
+#include "plat/time.h"
 #include "platform/XKeyboard.h"
 
 namespace xwindow {
@@ -19,10 +19,7 @@ namespace {
 const int kEventGapMs = 2;
 const int kPersonsClickMs = 60;
 
-void sleepMs(int ms) {
-  timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
-  nanosleep(&ts, nullptr);
-}
+using plat::sleepMs;
 
 // Decodes one UTF-8 character at s[i]; advances i. Bad bytes come out as
 // themselves so that a test sees what it sent.

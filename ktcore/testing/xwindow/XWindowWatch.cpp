@@ -3,24 +3,21 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "platform/Clock.h"
+
 namespace xwindow {
 
 namespace {
+using platform::nowMs;
+
 // How often the window tree is looked at besides the map events.
 const long long kScanMs = 10;
-
-long long nowMs() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
-}
 
 // Windows come and go while they are looked at: a request about one that has
 // gone fails, and the watcher goes on.

@@ -173,4 +173,14 @@ TEST(Sleep, WaitsAtLeastTheGivenTime) {
   plat::sleepMs(-5);
 }
 
+// A monotonic clock replaced by one that stands still does not stop a sleep.
+TEST(Sleep, EndsOnTheRealClockWhileTheMonotonicClockIsReplaced) {
+  plat::setMonotonicClock([](Ticks, bool* jumped) -> Ticks {
+    if (jumped) *jumped = false;
+    return 0;
+  });
+  plat::sleepMs(5);
+  plat::setMonotonicClock(nullptr);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <mach/mach_time.h>
 #include <sys/select.h>
 #include <sys/time.h>
+#include <time.h>
 
 #include <atomic>
 #include <climits>
@@ -19,6 +20,8 @@ namespace {
 
 const int kUnlimitedMs = INT_MAX;
 const int kNanosPer100 = 100;
+const long long kNanosPerMs = 1000000;
+const long long kNanosPerSecond = 1000000000;
 const long long kUnixEpochSeconds = 11644473600LL;
 
 std::atomic<MonotonicClockFn> replacementClock(nullptr);
@@ -116,8 +119,17 @@ int selectMs(int nfds, fd_set* readFds, fd_set* writeFds, fd_set* exceptFds, int
   return rc;
 }
 
+// On the real clock even while a test replaces the monotonic one: a sleep is
+// real time (the real-input helpers sleep between events under a fake clock).
 void sleepMs(int ms) {
-  while (ms > 0) selectMs(0, nullptr, nullptr, nullptr, &ms, true);
+  if (ms <= 0) return;
+  timespec end;
+  clock_gettime(CLOCK_MONOTONIC, &end);
+  long long ns = end.tv_nsec + (long long)(ms % 1000) * kNanosPerMs;
+  end.tv_sec += ms / 1000 + time_t(ns / kNanosPerSecond);
+  end.tv_nsec = long(ns % kNanosPerSecond);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &end, nullptr) == EINTR) {
+  }
 }
 
 }  // namespace plat

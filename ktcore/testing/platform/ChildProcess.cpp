@@ -1,0 +1,240 @@
+#include "testing/platform/ChildProcess.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "platform/Clock.h"
+
+extern char** environ;
+
+namespace kttest {
+
+namespace {
+
+using platform::nowMs;
+
+// A killed child's output ends at once, unless something it started holds it.
+const int kLastOutputMs = 5000;
+const int kCannotSwitchUser = 126;
+const int kCannotExecute = 127;
+const mode_t kErrorFileMode = 0600;
+
+// glibc's declaration lacks C linkage in C++.
+int pidfdOpen(pid_t pid) { return int(syscall(SYS_pidfd_open, pid, 0)); }
+
+// Whether fd became readable within timeoutMs (a process descriptor: the process ended).
+bool readable(int fd, double timeoutMs) {
+  double end = nowMs() + timeoutMs;
+  for (;;) {
+    pollfd p = {fd, POLLIN, 0};
+    double left = end - nowMs();
+    int r = poll(&p, 1, int(left < 0 ? 0 : left));
+    if (r > 0) return true;
+    if (r == 0 || errno != EINTR) return false;
+  }
+}
+
+std::vector<char*> pointers(const std::vector<std::string>& strings) {
+  std::vector<char*> p;
+  for (const std::string& s : strings) p.push_back(const_cast<char*>(s.c_str()));
+  p.push_back(nullptr);
+  return p;
+}
+
+void closeAll(std::initializer_list<int> fds) {
+  for (int fd : fds)
+    if (fd >= 0) close(fd);
+}
+
+}  // namespace
+
+std::vector<std::string> currentEnvironment(const Env& changes) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry(*e);
+    bool replaced = false;
+    for (const auto& kv : changes)
+      replaced = replaced || entry.compare(0, kv.first.size() + 1, kv.first + "=") == 0;
+    if (!replaced) env.push_back(entry);
+  }
+  for (const auto& kv : changes) env.push_back(kv.first + "=" + kv.second);
+  return env;
+}
+
+ChildProcess::ChildProcess(const ChildSpec& spec) {
+  start(spec);
+  if (pid_ <= 0) {
+    closeAll({outFd_, errFd_});
+    outFd_ = errFd_ = -1;
+    exited_ = outputEnded_ = true;
+    status_ = -1;
+    return;
+  }
+  pidFd_ = pidfdOpen(pid_);
+  if (pipe2(stopPipe_, O_CLOEXEC) != 0) stopPipe_[0] = stopPipe_[1] = -1;
+  reader_ = std::thread(&ChildProcess::read, this);
+}
+
+void ChildProcess::start(const ChildSpec& spec) {
+  // Made before the fork: the child only redirects, switches user and executes.
+  std::vector<std::string> argStrings(1, spec.program);
+  argStrings.insert(argStrings.end(), spec.args.begin(), spec.args.end());
+  std::vector<char*> argv = pointers(argStrings), envp = pointers(spec.env);
+  bool switchUser = spec.uid != uid_t(-1) && geteuid() == 0;
+  // Close-on-exec, so that children started side by side hold no end of each
+  // other's output.
+  int out[2] = {-1, -1}, err[2] = {-1, -1};
+  int null = -1;
+  if (spec.output == ChildSpec::Terminal) {
+    pid_ = forkpty(&outFd_, nullptr, nullptr, nullptr);
+    if (outFd_ >= 0) fcntl(outFd_, F_SETFD, FD_CLOEXEC);
+  } else {
+    if (spec.output == ChildSpec::Collected
+            ? pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0
+            : (null = open("/dev/null", O_WRONLY | O_CLOEXEC)) < 0) {
+      closeAll({out[0], out[1], err[0], err[1]});
+      return;
+    }
+    pid_ = fork();
+  }
+  if (pid_ == 0) {
+    if (spec.output != ChildSpec::Terminal) {
+      dup2(null >= 0 ? null : out[1], STDOUT_FILENO);
+      dup2(null >= 0 ? null : err[1], STDERR_FILENO);
+    }
+    if (switchUser &&
+        (setgroups(0, nullptr) != 0 || setgid(spec.gid) != 0 || setuid(spec.uid) != 0))
+      _exit(kCannotSwitchUser);
+    if (spec.output == ChildSpec::Collected && !spec.errorFile.empty()) {
+      int fd = open(spec.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, kErrorFileMode);
+      if (fd < 0 || dup2(fd, STDERR_FILENO) < 0) _exit(kCannotSwitchUser);
+      close(fd);
+    }
+    execve(spec.program.c_str(), argv.data(), envp.data());
+    _exit(kCannotExecute);
+  }
+  closeAll({out[1], err[1], null});
+  if (spec.output == ChildSpec::Collected) {
+    outFd_ = out[0];
+    errFd_ = err[0];
+  }
+}
+
+ChildProcess::~ChildProcess() {
+  kill();
+  finishOutput(kLastOutputMs);
+  if (pidFd_ >= 0) close(pidFd_);
+}
+
+void ChildProcess::read() {
+  pollfd fds[3] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+  int open = (outFd_ >= 0 ? 1 : 0) + (errFd_ >= 0 ? 1 : 0);
+  while (open > 0) {
+    if (poll(fds, 3, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (fds[2].revents) break;
+    for (int i = 0; i < 2; i++) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char buf[4096];
+      ssize_t n = ::read(fds[i].fd, buf, sizeof(buf));
+      if (n > 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        (i == 0 ? out_ : err_).append(buf, size_t(n));
+        changed_.notify_all();
+      } else if (n == 0 || errno != EINTR) {
+        // A terminal answers EIO once no process holds it.
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        open--;
+      }
+    }
+  }
+  for (int i = 0; i < 2; i++)
+    if (fds[i].fd >= 0) close(fds[i].fd);
+  std::lock_guard<std::mutex> lock(mutex_);
+  outputEnded_ = true;
+  changed_.notify_all();
+}
+
+void ChildProcess::finishOutput(int timeoutMs) {
+  if (!reader_.joinable()) return;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return outputEnded_; });
+  }
+  if (stopPipe_[1] >= 0 && write(stopPipe_[1], "x", 1) < 0) {
+    // The reader then ends with the output; nothing else to do.
+  }
+  reader_.join();
+  for (int& fd : stopPipe_) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+}
+
+void ChildProcess::reap(int options) {
+  if (!exited_ && waitpid(pid_, &status_, options) == pid_) exited_ = true;
+}
+
+bool ChildProcess::running() {
+  reap(WNOHANG);
+  return !exited_;
+}
+
+void ChildProcess::signal(int sig) {
+  if (running()) ::kill(pid_, sig);
+}
+
+bool ChildProcess::waitForExit(int timeoutMs) {
+  double end = nowMs() + timeoutMs;
+  for (reap(WNOHANG); !exited_ && nowMs() < end; reap(WNOHANG)) readable(pidFd_, end - nowMs());
+  return exited_;
+}
+
+bool ChildProcess::end(int timeoutMs) {
+  signal(SIGTERM);
+  if (waitForExit(timeoutMs)) return true;
+  kill();
+  return false;
+}
+
+void ChildProcess::kill() {
+  if (exited_) return;
+  ::kill(pid_, SIGKILL);
+  reap(0);
+}
+
+int ChildProcess::status() const {
+  return WIFEXITED(status_) ? WEXITSTATUS(status_) : -WTERMSIG(status_);
+}
+
+std::string ChildProcess::waitForOutputLine(int timeoutMs) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                    [this] { return outputEnded_ || out_.find('\n') != std::string::npos; });
+  size_t end = out_.find('\n');
+  return end == std::string::npos ? std::string() : out_.substr(0, end);
+}
+
+std::string ChildProcess::out() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return out_;
+}
+
+std::string ChildProcess::err() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return err_;
+}
+
+}  // namespace kttest

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Ends the processes a run left behind: every process but this one whose
+# environment holds NAME=VALUE, or NAME=VALUE/... (a path below VALUE), is sent
+# SIGTERM; those still there after TIMEOUT_MS (default 5000) are killed, named on
+# standard output, and the status is then 1. The scripts and the test support
+# (testing/platform/MarkedProcesses.h) sweep with it.
+#   end-marked.sh NAME VALUE [TIMEOUT_MS]
+# Only the shell's builtins read /proc, so that no command it starts meanwhile
+# carries the mark into the list.
+set -u
+entry="$1=$2"
+timeout_ms=${3:-5000}
+nowms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
+left=()
+for env in /proc/[0-9]*/environ; do
+  pid=${env#/proc/}
+  pid=${pid%/environ}
+  [ "$pid" = "$$" ] && continue
+  while IFS= read -r -d '' var; do
+    if [[ $var == "$entry" || $var == "$entry"/* ]]; then
+      kill "$pid" 2>/dev/null && left+=("$pid")
+      break
+    fi
+  done 2>/dev/null <"$env"
+done
+# Gone, or a zombie whose parent has yet to reap it: it runs no more.
+ended() {
+  local stat
+  stat=$(<"/proc/$1/stat") 2>/dev/null || return 0
+  stat=${stat##*) }
+  [ "${stat%% *}" = Z ]
+}
+deadline=$(($(nowms) + timeout_ms))
+status=0
+for pid in "${left[@]}"; do
+  while ! ended "$pid" && (($(nowms) < deadline)); do sleep 0.01; done
+  if ! ended "$pid"; then
+    kill -KILL "$pid" 2>/dev/null
+    echo "process $pid did not end on SIGTERM within $timeout_ms ms"
+    status=1
+  fi
+done
+exit $status
