@@ -70,13 +70,13 @@ Localize::KeyTable& Localize::languageTable(const char* lang) {
 void Localize::add(const char* lang, const char* key, const char* text) {
   // Behind the texts of the catalogues registered before it: the first wins.
   addPendingTexts(lang);
+  using plat::isValidUtf8;
+  const char* str = text;
+  PLAT_ASSERT_MSG(isValidUtf8(str), "Bad UTF-8 in %s", key);
   insertBuiltIn(lang, key, text);
 }
 
 void Localize::insertBuiltIn(const char* lang, const char* key, const char* text) {
-  using plat::isValidUtf8;
-  const char* str = text;
-  PLAT_ASSERT_MSG(isValidUtf8(str), "Bad UTF-8 in %s", key);
   if (!cacheTable || plat::StrRef::compare(cacheLang.get(), lang) != 0) {
     cacheTable = &languageTable(lang);
     cacheLang = plat::String(lang);

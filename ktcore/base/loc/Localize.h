@@ -39,7 +39,9 @@ public:
   // The first text registered for a language and key wins.
   void add(const char* lang, const char* key, const char* text);
   // A built-in catalogue; its tables must live until exit. Only counted
-  // here: each of its languages is added when first needed.
+  // here: each of its languages is added when first needed. Its texts are
+  // valid UTF-8 (the generator reads its tables as UTF-8 and the catalogue
+  // tests check every text), so unlike add it checks none.
   void addCatalogue(const Catalogue* catalogue);
   // A text read from a file; copies, and replaces an existing entry's text.
   void addOwned(const char* lang, const char* key, const char* text);
