@@ -18,6 +18,9 @@ target_compile_options(kt_common INTERFACE -Wall -Wextra)
 target_compile_definitions(kt_common INTERFACE
   KT_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KT_BINARY_DIR="${CMAKE_BINARY_DIR}")
 target_link_libraries(kt_common INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
+# Relative relocations as a packed bitmap: the loader reads a few KiB instead of
+# some 380 KiB of relocation records for the application, which stay resident.
+target_link_options(kt_common INTERFACE -Wl,-z,pack-relative-relocs)
 if(KT_SANITIZE)
   # GCC's flow analysis reports false "maybe uninitialized" inside the standard
   # library under the sanitizers' instrumentation.
