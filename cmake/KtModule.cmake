@@ -18,6 +18,9 @@ target_compile_options(kt_common INTERFACE -Wall -Wextra)
 target_compile_definitions(kt_common INTERFACE
   KT_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KT_BINARY_DIR="${CMAKE_BINARY_DIR}")
 target_link_libraries(kt_common INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
+# Relative relocations as a packed bitmap: the loader reads a few KiB instead of
+# some 380 KiB of relocation records for the application, which stay resident.
+target_link_options(kt_common INTERFACE -Wl,-z,pack-relative-relocs)
 if(KT_SANITIZE)
   # GCC's flow analysis reports false "maybe uninitialized" inside the standard
   # library under the sanitizers' instrumentation.
@@ -54,6 +57,38 @@ function(kt_catalogue_sources module out_var)
   set(${out_var} ${generated} PARENT_SCOPE)
 endfunction()
 
+# kt_objc_unit(<module> <sources var>): the module's Objective-C++ sources are
+# compiled as one unit that includes them all. The GNU runtime's cost of
+# loading a unit grows with every class already loaded (it walks the whole
+# class table and registers the unit's selectors one by one), so each unit of
+# ours costs some 100,000 instructions at start-up, whatever it holds; one per
+# module instead of one per file. Modules listed in
+# KT_OBJC_SEPARATE_MODULES keep one unit per file (their files still share
+# names of file-local constants).
+set(KT_OBJC_SEPARATE_MODULES mui)
+function(kt_objc_unit module srcs_var)
+  if(module IN_LIST KT_OBJC_SEPARATE_MODULES)
+    return()
+  endif()
+  set(objc ${${srcs_var}})
+  list(FILTER objc INCLUDE REGEX "\\.mm$")
+  list(LENGTH objc count)
+  if(count LESS 2)
+    return()
+  endif()
+  set(others ${${srcs_var}})
+  list(FILTER others EXCLUDE REGEX "\\.mm$")
+  list(SORT objc)
+  set(text "// Generated: the module's Objective-C++ sources as one unit.\n")
+  foreach(src IN LISTS objc)
+    string(APPEND text "#include \"${src}\"\n")
+  endforeach()
+  set(unit ${KT_GEN_DIR}/${module}/${module}_objc.mm)
+  file(WRITE ${unit}.new "${text}")
+  configure_file(${unit}.new ${unit} COPYONLY)
+  set(${srcs_var} ${others} ${unit} PARENT_SCOPE)
+endfunction()
+
 # kt_module(<name> [DEPS <modules it uses>...] [TEST_DEPS <modules only its tests
 #           use>...] [LIBS <system libraries>...] [INCLUDE_DIR <dir>])
 # Sources: *.cpp and unix/*.cpp, Objective-C++ in mac/*.mm, catalogue tables
@@ -77,6 +112,7 @@ function(kt_module name)
     target_link_libraries(${name} INTERFACE kt_common ${M_DEPS} ${M_LIBS})
     return()
   endif()
+  kt_objc_unit(${name} srcs)
   set_property(GLOBAL APPEND PROPERTY KT_ARCHIVES ${name})
   add_library(${name} STATIC ${srcs} ${gen})
   target_link_libraries(${name} PUBLIC kt_common ${M_DEPS} ${M_LIBS})

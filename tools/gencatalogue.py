@@ -10,7 +10,8 @@ Table format (UTF-8):
     <lang> "<text>"                           one line per language: de es fr en pt zh
         "<more text>"                         an indented literal continues the text
 Texts are C string literals: \\n \\t \\r \\" \\\\ are the only escapes.
-Entries are emitted language by language, keys in strcmp order.
+Entries are emitted language by language, keys in strcmp order, as constant
+tables that the catalogue function hands to the store in one call.
 """
 import re
 import sys
@@ -176,19 +177,24 @@ def emit(meta, entries, cpp_path, hdr_path, header_include):
         cpp.append(f"  {c_literal(k)},")
     cpp += ["};", f"const unsigned {fn}KeyCount = {len(keys)};", ""]
     cpp += [
-        f"void {fn}() {{",
-        f"  if (registrations{fn}++ != 0) return;",
-        "  loc::Localize* store = loc::Localize::instance();",
-        "  struct Language { const char* code; const char* const* texts; };",
-        "  static const Language languages[] = {",
+        "namespace {",
+        "// Constant tables: registering costs nothing at load; the store reads a",
+        "// language's texts when that language is first needed.",
+        f"const loc::Catalogue catalogue{fn} = {{",
+        f"  {fn}Keys,",
+        f"  {len(keys)},",
+        "  {",
     ]
     for lang in LANGS:
         cpp.append(f'    {{"{lang}", texts_{lang}}},')
     cpp += [
-        "  };",
-        "  for (const Language& l : languages)",
-        f"    for (unsigned i = 0; i < {fn}KeyCount; i++)",
-        f"      store->add(l.code, {fn}Keys[i], l.texts[i]);",
+        "  },",
+        "};",
+        "}  // namespace",
+        "",
+        f"void {fn}() {{",
+        f"  if (registrations{fn}++ != 0) return;",
+        f"  loc::Localize::instance()->addCatalogue(&catalogue{fn});",
         "}",
         "",
         f"{cls}::{cls}() {{ {fn}(); }}",

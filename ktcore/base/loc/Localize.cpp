@@ -2,7 +2,9 @@
 #include "loc/Localize.h"
 
 #include <cstdio>
+#include <cstring>
 #include <iterator>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -66,9 +68,15 @@ Localize::KeyTable& Localize::languageTable(const char* lang) {
 }
 
 void Localize::add(const char* lang, const char* key, const char* text) {
+  // Behind the texts of the catalogues registered before it: the first wins.
+  addPendingTexts(lang);
   using plat::isValidUtf8;
   const char* str = text;
   PLAT_ASSERT_MSG(isValidUtf8(str), "Bad UTF-8 in %s", key);
+  insertBuiltIn(lang, key, text);
+}
+
+void Localize::insertBuiltIn(const char* lang, const char* key, const char* text) {
   if (!cacheTable || plat::StrRef::compare(cacheLang.get(), lang) != 0) {
     cacheTable = &languageTable(lang);
     cacheLang = plat::String(lang);
@@ -80,7 +88,28 @@ void Localize::add(const char* lang, const char* key, const char* text) {
                                        std::forward_as_tuple(text, false));
 }
 
+void Localize::addCatalogue(const Catalogue* catalogue) {
+  plat::MutexLocker lock(mutex());
+  catalogues.push_back(catalogue);
+}
+
+void Localize::addPendingTexts(const char* lang) {
+  if (!lang) return;
+  plat::MutexLocker lock(mutex());
+  std::map<plat::String, size_t, plat::StrLess>::iterator done = cataloguesAdded.find(lang);
+  if (done == cataloguesAdded.end()) done = cataloguesAdded.emplace(plat::String(lang), 0).first;
+  while (done->second < catalogues.size()) {
+    const Catalogue* c = catalogues[done->second++];
+    for (const CatalogueLanguage& l : c->languages) {
+      if (strcmp(l.code, lang) != 0) continue;
+      for (unsigned i = 0; i < c->count; i++) insertBuiltIn(lang, c->keys[i], l.texts[i]);
+    }
+  }
+}
+
 void Localize::addOwned(const char* lang, const char* key, const char* text) {
+  // In the order the texts came: the built-in ones before any file.
+  addPendingTexts(lang);
   KeyTable& table = languageTable(lang);
   KeyTable::iterator it = table.find(key);
   if (it == table.end())
@@ -174,6 +203,7 @@ void Localize::rebuildTransMap(TransMap* map) {
                map == TransMap::process() ? "process" : "thread");
   for (const plat::String& locale : map->locales) {
     vlog.verbose(" %s", locale.c_str());
+    addPendingTexts(locale.c_str());
     Languages::iterator lang = languages.find(locale);
     if (lang == languages.end()) continue;
     TransMap::Entries::iterator hint = map->entries.end();
@@ -201,9 +231,13 @@ const char* Localize::translatePlural(const char* key, unsigned int count, const
   TransMap* map = TransMap::current();
   if (map) {
     for (const plat::String& locale : map->locales) {
+      addPendingTexts(locale.c_str());
       Languages::iterator lang = languages.find(locale);
-      if (lang == languages.end())
-        lang = languages.find(splitLocaleName(locale.c_str()).language.c_str());
+      if (lang == languages.end()) {
+        std::string language = splitLocaleName(locale.c_str()).language;
+        addPendingTexts(language.c_str());
+        lang = languages.find(language.c_str());
+      }
       if (lang == languages.end()) continue;
       char pluralKey[kPluralKeySize];
       snprintf(pluralKey, sizeof(pluralKey), "%s_%s", key, pluralForm(locale.c_str(), count));
@@ -215,10 +249,21 @@ const char* Localize::translatePlural(const char* key, unsigned int count, const
 }
 
 const Translation* Localize::findEntry(const char* lang, const char* key) const {
+  // The store is one non-const object; adding pending texts changes no result.
+  const_cast<Localize*>(this)->addPendingTexts(lang);
+  plat::MutexLocker lock(mutex());
   Languages::const_iterator l = languages.find(lang);
   if (l == languages.end()) return nullptr;
   KeyTable::const_iterator it = l->second.find(key);
   return it == l->second.end() ? nullptr : &it->second;
+}
+
+const Localize::Languages& Localize::getLanguages() const {
+  Localize* self = const_cast<Localize*>(this);
+  plat::MutexLocker lock(mutex());
+  for (const Catalogue* c : catalogues)
+    for (const CatalogueLanguage& l : c->languages) self->addPendingTexts(l.code);
+  return languages;
 }
 
 const char* translate(const char* key, const char* file, int line, bool raw) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "loc/Catalogue.h"
 #include "loc/Translation.h"
 #include "plat/ParameterChangedCallback.h"
 #include "plat/StrRef.h"
@@ -20,8 +21,11 @@ namespace loc {
 class TransMap;
 
 // The process-wide translation store: every known text by language and key.
-// Built-in catalogues register before main (add, no lock); translation files
-// are read when a locale is first needed (addOwned, under the store mutex).
+// Built-in catalogues register before main (addCatalogue) and their texts of
+// a language enter the store the first time that language is read or
+// written, in registration order, so the result is as if every text had
+// been added at registration; translation files are read when a locale is
+// first needed (addOwned, under the store mutex).
 class Localize : private plat::ParameterChangedCallback {
 public:
   typedef std::map<plat::StrRef, Translation, plat::StrRef::Less> KeyTable;
@@ -34,6 +38,11 @@ public:
   // A built-in text; key and text must live until exit (they are not copied).
   // The first text registered for a language and key wins.
   void add(const char* lang, const char* key, const char* text);
+  // A built-in catalogue; its tables must live until exit. Only counted
+  // here: each of its languages is added when first needed. Its texts are
+  // valid UTF-8 (the generator reads its tables as UTF-8 and the catalogue
+  // tests check every text), so unlike add it checks none.
+  void addCatalogue(const Catalogue* catalogue);
   // A text read from a file; copies, and replaces an existing entry's text.
   void addOwned(const char* lang, const char* key, const char* text);
 
@@ -53,7 +62,8 @@ public:
 
   // The stored entry of exactly (lang, key), or null; for checks and tests.
   const Translation* findEntry(const char* lang, const char* key) const;
-  const Languages& getLanguages() const { return languages; }
+  // Every language, with the built-in catalogues' texts all added.
+  const Languages& getLanguages() const;
   const std::vector<plat::String>& getLocales() const { return locales; }
   const std::vector<plat::String>& getDirs() const { return dirs; }
 
@@ -63,6 +73,9 @@ private:
 
   void parameterChanged(plat::ConfigParameter* param, int priority) override;
   KeyTable& languageTable(const char* lang);
+  void insertBuiltIn(const char* lang, const char* key, const char* text);
+  // Adds lang's texts of the catalogues registered since lang was last needed.
+  void addPendingTexts(const char* lang);
 
   Languages languages;
   std::vector<plat::String> locales;
@@ -73,6 +86,11 @@ private:
   plat::String cacheLang;
   KeyTable* cacheTable;
   KeyTable::iterator cacheLast;
+
+  // The registered catalogues, in registration order, and for each language
+  // read or written so far how many of them have been added to it.
+  std::vector<const Catalogue*> catalogues;
+  std::map<plat::String, size_t, plat::StrLess> cataloguesAdded;
 };
 
 // The key's text in the current map; the key itself (and a log line) when

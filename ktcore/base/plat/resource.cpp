@@ -7,6 +7,7 @@
 #include "plat/DString.h"
 #include "plat/Exception.h"
 #include "plat/FilePtr.h"
+#include "plat/fileOps.h"
 #include "plat/String.h"
 
 namespace plat {
@@ -39,6 +40,9 @@ Buf getResource(const char* name) {
     const char* dir = os::getResourcePath();
     if (!dir) return Buf();
     DString path("%s/%s", dir, name);
+    // Most names asked for are absent (the translations of most locales):
+    // no exception for them.
+    if (!pathExists(path.c_str())) return Buf();
     FilePtr file(path.c_str(), 0, 0);
     MBuf<unsigned char> bytes = file.readAll(kMaxResourceSize);
     // Kept until exit: handed-out views never dangle.

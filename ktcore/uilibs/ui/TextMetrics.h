@@ -22,7 +22,9 @@ namespace ui {
 // A measurement leaves its padding there for the next one.
 class TextMetrics {
 public:
-  // An NSTypesetterBehavior value: -1 the latest, 1 for most controls.
+  static const int kLatestBehaviour = -1;
+
+  // An NSTypesetterBehavior value: kLatestBehaviour, 1 for most controls.
   explicit TextMetrics(int typesetterBehavior);
 
   // The size of the used rectangle in a container of width x height; 0 x 0 for an

@@ -17,6 +17,9 @@
 
 namespace ui {
 
+// The frame of a view made before its owner gives it its place.
+const NSRect kInitialViewFrame = {{0, 0}, {1, 1}};
+
 NSPoint viewPointToScreen(NSView* view, NSPoint point);
 NSPoint screenPointToView(NSView* view, NSPoint point);
 // The origin goes to the screen, the size is kept; a zero rectangle for a nil view.

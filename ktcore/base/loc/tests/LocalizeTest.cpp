@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "io/ioTranslations.h"
@@ -44,6 +45,51 @@ struct TestCatalogue {
 } testCatalogue;
 
 std::vector<plat::String> noDirs;
+
+// Catalogues laid out as the generated ones, registered by the tests that use
+// them: their languages are all still to be added when the test begins.
+const char* const kLazyKeys[] = {"loctest_lazy_direct", "loctest_lazy_file",
+                                 "loctest_lazy_plural_many", "loctest_lazy_plural_sing",
+                                 "loctest_lazy_text"};
+const char* const kLazyDe[] = {"Katalog", "Katalogdatei", "Dinge", "Ding", "Text"};
+const char* const kLazyEs[] = {"catálogo", "archivo", "cosas", "cosa", "texto"};
+const char* const kLazyFr[] = {"catalogue", "fichier", "choses", "chose", "texte"};
+const char* const kLazyEn[] = {"catalogue", "catalogue file", "things", "thing", "text"};
+const char* const kLazyPt[] = {"catálogo", "arquivo", "coisas", "coisa", "texto pt"};
+const char* const kLazyZh[] = {"目录", "文件", "东西们", "东西", "文本"};
+const unsigned kLazyCount = sizeof(kLazyKeys) / sizeof(kLazyKeys[0]);
+const loc::Catalogue kLazyCatalogue = {kLazyKeys,
+                                       kLazyCount,
+                                       {{"de", kLazyDe},
+                                        {"es", kLazyEs},
+                                        {"fr", kLazyFr},
+                                        {"en", kLazyEn},
+                                        {"pt", kLazyPt},
+                                        {"zh", kLazyZh}}};
+
+const char* const kThreadKeys[] = {"loctest_lazy_thread"};
+const char* const kThreadDe[] = {"Faden"};
+const char* const kThreadEs[] = {"hilo"};
+const char* const kThreadFr[] = {"fil"};
+const char* const kThreadEn[] = {"thread"};
+const char* const kThreadPt[] = {"linha"};
+const char* const kThreadZh[] = {"线程"};
+const loc::Catalogue kThreadCatalogue = {kThreadKeys,
+                                         1,
+                                         {{"de", kThreadDe},
+                                          {"es", kThreadEs},
+                                          {"fr", kThreadFr},
+                                          {"en", kThreadEn},
+                                          {"pt", kThreadPt},
+                                          {"zh", kThreadZh}}};
+
+struct LazyCase {
+  const char* locale;
+  const char* const* texts;
+};
+const LazyCase kLazyCases[] = {{"de_DE", kLazyDe}, {"es_ES", kLazyEs}, {"fr_FR", kLazyFr},
+                               {"en_US", kLazyEn}, {"pt_BR", kLazyPt}, {"zh_CN", kLazyZh}};
+const unsigned kLazyText = 4;
 
 class Localize : public ::testing::Test {
 protected:
@@ -233,6 +279,47 @@ TEST_F(Localize, PlatformCatalogueTexts) {
                    .c_str());
   setLocale("de_DE");
   EXPECT_EQ("Zu verwendendes Gebietsschema.", tr("loc_param_locale").substr(0, 30));
+}
+
+// A catalogue's language enters the store when first needed; every way of
+// reading or writing that language sees it as if it had been added at once.
+TEST_F(Localize, ARegisteredCatalogueIsThereAtTheFirstUseOfEachLanguage) {
+  loc::Localize* s = loc::Localize::instance();
+  setLocale("pt_BR");
+  s->addCatalogue(&kLazyCatalogue);
+  // Plural look-ups read the language tables, not the map built before.
+  EXPECT_STREQ("coisas", s->translatePlural("loctest_lazy_plural", 2, nullptr, 0));
+  // Written before first read: the catalogue came first, so its text stays...
+  s->add("de", "loctest_lazy_direct", "direct");
+  EXPECT_STREQ("Katalog", s->findEntry("de", "loctest_lazy_direct")->text);
+  // ...and a file's text replaces it.
+  s->addOwned("fr", "loctest_lazy_file", "from a file");
+  for (const LazyCase& c : kLazyCases) {
+    setLocale(c.locale);
+    EXPECT_EQ(c.texts[kLazyText], tr("loctest_lazy_text")) << c.locale;
+  }
+  setLocale("fr_FR");
+  EXPECT_EQ("from a file", tr("loctest_lazy_file"));
+  EXPECT_FALSE(log.has("Missing translation"));
+  EXPECT_EQ(1u, s->getLanguages().at("zh").count(plat::StrRef("loctest_lazy_text")));
+}
+
+// Threads with locales of their own make the first look-ups of their languages
+// at the same time.
+TEST_F(Localize, FirstLookupsOnSeveralThreadsFindTheirTexts) {
+  loc::Localize::instance()->addCatalogue(&kThreadCatalogue);
+  const LazyCase cases[] = {{"de_DE", kThreadDe}, {"es_ES", kThreadEs}, {"fr_FR", kThreadFr},
+                            {"en_US", kThreadEn}, {"pt_BR", kThreadPt}, {"zh_CN", kThreadZh}};
+  std::string found[sizeof(cases) / sizeof(cases[0])];
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); i++)
+    threads.emplace_back([&cases, &found, i] {
+      loc::LocaleSetter setter(cases[i].locale);
+      found[i] = loc::translate("loctest_lazy_thread", __FILE__, __LINE__, false);
+    });
+  for (std::thread& t : threads) t.join();
+  for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); i++)
+    EXPECT_EQ(cases[i].texts[0], found[i]) << cases[i].locale;
 }
 
 TEST_F(Localize, ThreadMapHidesProcessMapUntilDestroyed) {

@@ -35,19 +35,38 @@ Handover& handover() {
   return h;
 }
 
-bool decodable(const char* text) {
-  ScopedPool pool;
-  NSString* s = [[NSString alloc] initWithBytes:text
-                                         length:strlen(text)
-                                       encoding:[NSString defaultCStringEncoding]];
+bool isAscii(const char* text) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+    if (*p >= 0x80) return false;
+  return true;
+}
+
+// Encodings that read every byte below 0x80 as that ASCII character.
+bool readsAllAscii(NSStringEncoding encoding) {
+  const NSStringEncoding kAsciiSupersets[] = {
+      NSASCIIStringEncoding,         NSNEXTSTEPStringEncoding,      NSUTF8StringEncoding,
+      NSISOLatin1StringEncoding,     NSISOLatin2StringEncoding,     NSWindowsCP1250StringEncoding,
+      NSWindowsCP1251StringEncoding, NSWindowsCP1252StringEncoding, NSWindowsCP1253StringEncoding,
+      NSWindowsCP1254StringEncoding};
+  for (NSStringEncoding e : kAsciiSupersets)
+    if (e == encoding) return true;
+  return false;
+}
+
+// Whether Foundation can read text in its C string encoding. Most texts are
+// ASCII, which every usual encoding reads: only the others make a string.
+// The caller holds an autorelease pool.
+bool decodable(const char* text, NSStringEncoding encoding, bool asciiReadable) {
+  if (asciiReadable && isAscii(text)) return true;
+  NSString* s = [[NSString alloc] initWithBytes:text length:strlen(text) encoding:encoding];
   bool ok = s != nil;
   [s release];
   return ok;
 }
 
-std::string readableArgument(const char* arg) {
+std::string readableArgument(const char* arg, NSStringEncoding encoding, bool asciiReadable) {
   std::string s(arg);
-  if (decodable(arg)) return s;
+  if (decodable(arg, encoding, asciiReadable)) return s;
   for (char& c : s) {
     if (static_cast<unsigned char>(c) >= 0x80) c = kUnreadableByte;
   }
@@ -81,9 +100,15 @@ void initializeWithHandover(id self, SEL selector) {
 void initProcess(int argc, char** argv) {
   Handover& h = handover();
   if (h.originalInitialize) return;
-  for (int i = 0; i < argc; ++i) h.args.push_back(readableArgument(argv[i]));
-  for (char** e = environ; e && *e; ++e) {
-    if (decodable(*e)) h.env.push_back(*e);
+  {
+    ScopedPool pool;
+    NSStringEncoding encoding = [NSString defaultCStringEncoding];
+    bool asciiReadable = readsAllAscii(encoding);
+    for (int i = 0; i < argc; ++i)
+      h.args.push_back(readableArgument(argv[i], encoding, asciiReadable));
+    for (char** e = environ; e && *e; ++e) {
+      if (decodable(*e, encoding, asciiReadable)) h.env.push_back(*e);
+    }
   }
   // objc_getClass and the method look-up send no message, so the class is
   // not initialised before its initialiser has been replaced.

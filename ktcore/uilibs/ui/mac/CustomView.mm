@@ -2,9 +2,10 @@
 
 #import <AppKit/AppKit.h>
 
+#include "ui/viewUtil.h"
+
 namespace {
 
-const NSRect kInitialFrame = {{0, 0}, {1, 1}};
 const NSDragOperation kNoOperation = NSDragOperationNone;
 
 }  // namespace
@@ -118,7 +119,7 @@ bool CustomView::Callback::keyEvent(CustomView* view, NSEvent* event) {
 CustomView::CustomView(Callback* callback, ktutil::MouseCallback* mouseCallback,
                        DragDropMac::Callback* dragCallback,
                        DragDropMac::ImageProvider* imageProvider)
-    : view_([[CustomViewOC alloc] initWithFrame:kInitialFrame]),
+    : view_([[CustomViewOC alloc] initWithFrame:ui::kInitialViewFrame]),
       callback_(callback),
       mouseCallback_(mouseCallback),
       dragCallback_(dragCallback),

@@ -8,8 +8,6 @@
 
 namespace {
 
-// The latest typesetter behaviour, as a text view's own layout manager has.
-const int kLatestBehaviour = -1;
 // Just before the window's own redisplay, as a text view fits itself.
 const int kFitOrder = 599999;
 // The typesetter's line height without a font.
@@ -65,7 +63,7 @@ const CGFloat kUnknownFontLineHeight = 15.0;
     height =
         (font ? [font defaultLineHeightForFont] : kUnknownFontLineHeight) + [style lineSpacing];
   } else {
-    ui::TextMetrics metrics(kLatestBehaviour);
+    ui::TextMetrics metrics(ui::TextMetrics::kLatestBehaviour);
     height = metrics.sizeForWidth(text_, float(width), 0).height;
   }
   return height > leastHeight_ ? height : leastHeight_;
@@ -155,7 +153,7 @@ const CGFloat kUnknownFontLineHeight = 15.0;
 }
 
 - (void)drawRect:(NSRect)rect {
-  ui::TextMetrics metrics(kLatestBehaviour);
+  ui::TextMetrics metrics(ui::TextMetrics::kLatestBehaviour);
   metrics.draw(text_, [self bounds].size.width, NSZeroPoint, rect);
 }
 

@@ -3,12 +3,7 @@
 #import <AppKit/AppKit.h>
 
 #include "ui/NSFormatterCxx.h"
-
-namespace {
-
-const NSRect kInitialFrame = {{0, 0}, {1, 1}};
-
-}  // namespace
+#include "ui/viewUtil.h"
 
 // GNUstep reports an edit to the delegate before its formatter may refuse it,
 // and answers the value from before the edit while the field is being edited.
@@ -40,10 +35,10 @@ namespace ui {
 
 TextField::TextField(bool secure) : plain_(nil), secure_(nil) {
   if (secure) {
-    secure_ = [[TextFieldSecureOC alloc] initWithFrame:kInitialFrame];
+    secure_ = [[TextFieldSecureOC alloc] initWithFrame:ui::kInitialViewFrame];
     secure_->cxx = this;
   } else {
-    plain_ = [[TextFieldOC alloc] initWithFrame:kInitialFrame];
+    plain_ = [[TextFieldOC alloc] initWithFrame:ui::kInitialViewFrame];
     plain_->cxx = this;
   }
 }

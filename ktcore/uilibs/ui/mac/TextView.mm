@@ -4,14 +4,6 @@
 
 #include "ui/viewUtil.h"
 
-namespace {
-
-const NSRect kInitialFrame = {{0, 0}, {1, 1}};
-// The latest typesetter behaviour.
-const int kLatestBehaviour = -1;
-
-}  // namespace
-
 @implementation TextViewOC
 
 - (BOOL)acceptsFirstResponder {
@@ -55,8 +47,8 @@ namespace ui {
 
 TextView::TextView(Callback* callback, bool selectable, bool plain)
     : focusRing(false),
-      view_([[TextViewOC alloc] initWithFrame:kInitialFrame]),
-      metrics_(kLatestBehaviour),
+      view_([[TextViewOC alloc] initWithFrame:ui::kInitialViewFrame]),
+      metrics_(ui::TextMetrics::kLatestBehaviour),
       callback_(callback) {
   view_->cxx = this;
   [view_ setContinuousSpellCheckingEnabled:NO];
