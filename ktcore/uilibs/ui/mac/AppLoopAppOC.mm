@@ -7,7 +7,7 @@
 #include "ui/AppEventFilter.h"
 #include "ui/AppLoop.h"
 #include "ui/msgBox.h"
-#include "ui/mac/DisplayConnection.h"
+#include "ui/XDisplay.h"
 #include "ui/mac/FallbackFonts.h"
 #include "ui/mac/StartUpWorkarounds.h"
 
@@ -101,7 +101,7 @@ void endTrackingForQuit() {
     // signal then waits for ours.
     ui::TerminateSignalsHeld held;
     // Before the back end connects.
-    ui::endWhenDisplayLost();
+    ui::endWhenXDisplayLost();
     if (!(self = [super init])) return nil;
     ui::AppLoopImpl::prepareWakeUp();
     ui::AppLoopImpl::catchTerminateSignals();

@@ -1,5 +1,5 @@
-// The X display that the application object connects to: a process that has
-// none, or loses it, ends with a line of its own.
+// The application object's connection to the X display: a process that has
+// none ends with a line of its own.
 #ifndef UI_MAC_DISPLAYCONNECTION_H
 #define UI_MAC_DISPLAYCONNECTION_H
 
@@ -10,9 +10,6 @@ namespace ui {
 // The shared application object, connected to the display; throws
 // plat::Exception naming the display when it cannot be opened.
 id connectApplication(Class appClass);
-// From now on a lost connection to any X display ends the process with status 1
-// after an error line that names the display.
-void endWhenDisplayLost();
 
 }  // namespace ui
 

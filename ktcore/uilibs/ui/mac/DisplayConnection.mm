@@ -1,34 +1,14 @@
 #import "ui/mac/DisplayConnection.h"
 
 #import <AppKit/AppKit.h>
-#include <X11/Xlib.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 
 #include "plat/Exception.h"
-#include "plat/LogSrc.h"
+#include "ui/XDisplay.h"
 
 namespace {
 
-plat::LogSrc displayLog("Display");
 const char kDisplayVar[] = "DISPLAY";
-const int kLostStatus = 1;
-
-// Xlib would print its own words and exit, running the destructors of a
-// process whose windows are gone; they could wait on the server forever.
-int onIoError(Display* display) {
-  displayLog.error("Lost the connection to the X display \"%s\"", DisplayString(display));
-  fflush(nullptr);
-  _exit(kLostStatus);
-}
-
-bool displayOpens() {
-  Display* display = XOpenDisplay(nullptr);
-  if (display) XCloseDisplay(display);
-  return display != nullptr;
-}
 
 }  // namespace
 
@@ -43,7 +23,7 @@ id connectApplication(Class appClass) {
   @try {
     app = [appClass sharedApplication];
   } @catch (id) {
-    if (displayOpens()) @throw;
+    if (xDisplayOpens()) @throw;
     connected = false;
   }
   if (connected) return app;
@@ -51,7 +31,5 @@ id connectApplication(Class appClass) {
   if (!name || !*name) throw plat::Exception(0, "Could not open an X display: DISPLAY is not set");
   throw plat::Exception(0, "Could not open the X display \"%s\"", name);
 }
-
-void endWhenDisplayLost() { XSetIOErrorHandler(onIoError); }
 
 }  // namespace ui
