@@ -62,14 +62,10 @@ endfunction()
 # loading a unit grows with every class already loaded (it walks the whole
 # class table and registers the unit's selectors one by one), so each unit of
 # ours costs some 100,000 instructions at start-up, whatever it holds; one per
-# module instead of one per file. Modules listed in
-# KT_OBJC_SEPARATE_MODULES keep one unit per file (their files still share
-# names of file-local constants).
-set(KT_OBJC_SEPARATE_MODULES mui)
+# module instead of one per file. So a module's .mm files share one scope:
+# file-local names are unique across them, and headers whose macros rename
+# words (Xlib's None, Bool) stay in its portable files.
 function(kt_objc_unit module srcs_var)
-  if(module IN_LIST KT_OBJC_SEPARATE_MODULES)
-    return()
-  endif()
   set(objc ${${srcs_var}})
   list(FILTER objc INCLUDE REGEX "\\.mm$")
   list(LENGTH objc count)

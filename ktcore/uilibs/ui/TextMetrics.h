@@ -22,9 +22,13 @@ namespace ui {
 // A measurement leaves its padding there for the next one.
 class TextMetrics {
 public:
+  // NSTypesetterBehavior values: the latest, and the one of most controls.
   static const int kLatestBehaviour = -1;
+  static const int kControlsBehaviour = 1;
+  // A padding that keeps the container's padding from before.
+  static const int kPaddingUnchanged = -1;
 
-  // An NSTypesetterBehavior value: kLatestBehaviour, 1 for most controls.
+  // An NSTypesetterBehavior value: kLatestBehaviour or kControlsBehaviour.
   explicit TextMetrics(int typesetterBehavior);
 
   // The size of the used rectangle in a container of width x height; 0 x 0 for an

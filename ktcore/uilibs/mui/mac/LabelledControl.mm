@@ -17,7 +17,6 @@ namespace mui {
 
 namespace {
 
-const int kPaddingUnchanged = -1;
 // Width of the bounds in which a cell reports where it draws its title.
 const CGFloat kTitleProbeWidth = 200;
 
@@ -94,7 +93,9 @@ void LabelledControl::setWidths(int labelWidth, int controlWidth) {
 }
 
 int LabelledControl::labelWidth() const {
-  return label_ ? metrics_.singleLineWidth([label_->view() textStorage], kPaddingUnchanged) : 0;
+  return label_ ? metrics_.singleLineWidth([label_->view() textStorage],
+                                           ui::TextMetrics::kPaddingUnchanged)
+                : 0;
 }
 
 int LabelledControl::naturalControlWidth() const {
@@ -125,7 +126,7 @@ void LabelledControl::layout(const rfb::Point& available, rfb::Rect& labelRect,
     return;
   }
   NSTextStorage* text = [label_->view() textStorage];
-  NSSize natural = metrics_.sizeForHeight(text, h, kPaddingUnchanged);
+  NSSize natural = metrics_.sizeForHeight(text, h, ui::TextMetrics::kPaddingUnchanged);
   int gap = metrics[Mui::LabelGap];
 
   int automaticLabel = int(std::ceil(natural.width + gap));
@@ -141,9 +142,10 @@ void LabelledControl::layout(const rfb::Point& available, rfb::Rect& labelRect,
 
   int textWidth = std::max(0, labelColumn - gap);
   double wanted = natural.width + (labelWidth_ <= 0 ? gap : 0);
-  int labelHeight = std::floor(wanted) <= textWidth
-                        ? int(std::ceil(natural.height))
-                        : metrics_.heightForWidth(text, textWidth, kPaddingUnchanged);
+  int labelHeight =
+      std::floor(wanted) <= textWidth
+          ? int(std::ceil(natural.height))
+          : metrics_.heightForWidth(text, textWidth, ui::TextMetrics::kPaddingUnchanged);
 
   int controlHeight = lead_.y + h + trail_.y;
   controlRect =

@@ -46,7 +46,6 @@ namespace mui {
 
 namespace {
 
-const int kTypesetterLatest = -1;
 const int kTrailingInset = 2;
 const int kImageExtraHeight = 3;
 const double kUnfitted = -1;
@@ -203,7 +202,7 @@ int MuCheckMac::getPreferredHeight(int width) {
     glyph = getStyle() == Radio ? radioGlyphSize() : switchGlyphSize();
   }
   int textWidth = available - 2 - int(std::floor(glyph.width));
-  ui::TextMetrics text(kTypesetterLatest);
+  ui::TextMetrics text(ui::TextMetrics::kLatestBehaviour);
   int height = text.heightForWidth([view_ attributedTitle], textWidth, 0);
   if (height < metrics[Mui::SectionGap]) height = metrics[Mui::SectionGap];
   if (withImage && height < int(std::ceil(glyph.height)) + kImageExtraHeight)

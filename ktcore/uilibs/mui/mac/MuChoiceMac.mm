@@ -12,7 +12,6 @@
 
 namespace {
 
-const int kTypesetterLatest = -1;
 const CGFloat kPopUpTitleSlack = 10;
 const int kInsetHeight = 4;
 
@@ -72,7 +71,7 @@ NSSize emptyComboSize() {
   NSMenu* menu = [self menu];
   NSFont* font = [menu respondsToSelector:@selector(font)] ? [(id)menu font] : [[self cell] font];
   if (!font) font = [[self cell] font];
-  ui::TextMetrics metrics(kTypesetterLatest);
+  ui::TextMetrics metrics(ui::TextMetrics::kLatestBehaviour);
   CGFloat widest = 0;
   NSArray* titles = [self itemTitles];
   for (NSUInteger i = 0; i < [titles count]; i++) {

@@ -14,9 +14,6 @@ namespace mui {
 
 namespace {
 
-// Padding below 0 keeps the text container's padding as it is.
-const int kPaddingUnchanged = -1;
-
 NSRect cocoaRect(const rfb::Rect& rect) {
   return NSMakeRect(rect.tl.x, rect.tl.y, rect.width(), rect.height());
 }
@@ -118,12 +115,12 @@ rfb::Point MuCommonMac::getSize() {
 
 int MuCommonMac::getPreferredWidth(int height) {
   ui::AttrString space(" ", true);
-  return metrics_.widthForHeight(space, height, kPaddingUnchanged);
+  return metrics_.widthForHeight(space, height, ui::TextMetrics::kPaddingUnchanged);
 }
 
 int MuCommonMac::getPreferredHeight(int width) {
   ui::AttrString space(" ", true);
-  return metrics_.heightForWidth(space, width, kPaddingUnchanged);
+  return metrics_.heightForWidth(space, width, ui::TextMetrics::kPaddingUnchanged);
 }
 
 void MuCommonMac::setPosition(const rfb::Point& pos) {

@@ -20,7 +20,6 @@ namespace {
 
 // Tab, line feed and a pasted carriage return cannot stand in one line.
 const char kOneLineBreaks[] = "\t\n\r";
-const int kTypesetterControls = 1;
 const unsigned kDelete = 127;
 const unsigned kFirstPrintable = 32;
 
@@ -110,7 +109,7 @@ int MuEditMac::cellHeight(NSCell* cell, double textWidth) {
 }
 
 int MuEditMac::heightForLines(int lines) {
-  ui::TextMetrics metrics(kTypesetterControls);
+  ui::TextMetrics metrics(ui::TextMetrics::kControlsBehaviour);
   int height = metrics.lineHeight([field() font]) * (lines > 1 ? lines : 1) - insetHeight();
   int label = labelled_->preferredHeight(INT_MAX);
   return height < label ? label : height;

@@ -25,8 +25,6 @@ namespace {
 
 const int kPreferredWidthBase = 8;
 const int kIconRowExtra = 4;
-const int kPaddingUnchanged = -1;
-const int kTypesetterControls = 1;
 // GNUstep's table is one pixel taller than its rows, for the last grid line.
 const double kLastGridLine = 1;
 
@@ -110,15 +108,15 @@ double MuListMac::contentWidth(int position) {
 }
 
 double MuListMac::measureCell(int row, int position) {
-  ui::TextMetrics metrics(kTypesetterControls);
+  ui::TextMetrics metrics(ui::TextMetrics::kControlsBehaviour);
   ui::AttrString text(getCell(row, position), true);
   if (!text.get()) return 0;
-  return metrics.sizeForHeight(text.get(), rowHeight_, kPaddingUnchanged).width;
+  return metrics.sizeForHeight(text.get(), rowHeight_, ui::TextMetrics::kPaddingUnchanged).width;
 }
 
 void MuListMac::measureWith() {
-  cellWidths_.measureWith(rowHeight_,
-                          ui::TextMetrics(kTypesetterControls).effectivePadding(kPaddingUnchanged));
+  cellWidths_.measureWith(rowHeight_, ui::TextMetrics(ui::TextMetrics::kControlsBehaviour)
+                                          .effectivePadding(ui::TextMetrics::kPaddingUnchanged));
 }
 
 ListUpdate::Geometry MuListMac::geometry() const {

@@ -21,7 +21,6 @@ const int kHeadingWeight = 700;
 const int kHeadingSize = 140;
 const int kDetailSize = 110;
 const float kLineSpacing = 2.0f;
-const int kTypesetterLatest = -1;
 const char* const kEllipsis = "\u2026";
 // Room for a line of any size: the text is measured on one line of its own width.
 const int kRoomyHeight = 10000;
@@ -129,7 +128,7 @@ void MuStaticMac::showText() {
 // cut at a character boundary and ends in an ellipsis here instead.
 void MuStaticMac::cutToFit(ui::AttrString& text, int width) const {
   NSMutableAttributedString* s = text.get();
-  ui::TextMetrics metrics(kTypesetterLatest);
+  ui::TextMetrics metrics(ui::TextMetrics::kLatestBehaviour);
   if (metrics.widthForHeight(s, kRoomyHeight, 0) <= width) return;
   NSString* chars = [s string];
   NSUInteger length = [chars length];
@@ -191,7 +190,7 @@ void MuStaticMac::styleChanged() {
 // what a label's width (height 1) and a width for any height (-1) ask about.
 int MuStaticMac::getPreferredWidth(int) {
   if (preferredWidth_ != kUnmeasured) return preferredWidth_;
-  ui::TextMetrics metrics(kTypesetterLatest);
+  ui::TextMetrics metrics(ui::TextMetrics::kLatestBehaviour);
   if (!getTruncate()) return preferredWidth_ = metrics.widthForHeight(shownText(), kRoomyHeight, 0);
   ui::AttrString text;
   buildText(text);
@@ -201,7 +200,7 @@ int MuStaticMac::getPreferredWidth(int) {
 int MuStaticMac::getPreferredHeight(int width) {
   auto known = preferredHeights_.find(width);
   if (known != preferredHeights_.end()) return known->second;
-  ui::TextMetrics metrics(kTypesetterLatest);
+  ui::TextMetrics metrics(ui::TextMetrics::kLatestBehaviour);
   int height = metrics.heightForWidth(shownText(), width, 0);
   if (preferredHeights_.size() >= kPreferredHeightsKept) preferredHeights_.clear();
   preferredHeights_.emplace(width, height);
