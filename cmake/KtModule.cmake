@@ -94,12 +94,11 @@ function(kt_module name)
 endfunction()
 
 # kt_test(<target> <module> [<modules only the tests use>...]): tests/*.cpp (and
-# tests/*.mm, tests/*.m) of the current module, with the shared test support.
+# tests/*.mm) of the current module, with the shared test support.
 function(kt_test target module)
   file(GLOB tsrcs CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.mm
-    ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.m)
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.mm)
   if(NOT tsrcs)
     return()
   endif()

@@ -10,6 +10,7 @@
 #import <Foundation/Foundation.h>
 
 #include "testing/LogCapture.h"
+#include "testing/os/ObjcThrown.h"
 #include "os/AutoreleasePool.h"
 #include "os/KvoRegister.h"
 #include "os/NSAutoPtr.h"
@@ -18,8 +19,6 @@
 #include "os/swapMethod.h"
 #include "plat/BadUtf8.h"
 #include "plat/CFHolder.h"
-
-#include "ObjcThrown.h"
 
 #include <CoreFoundation/CoreFoundation.h>
 #include "platform/ScopedPool.h"

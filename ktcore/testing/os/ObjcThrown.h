@@ -1,7 +1,7 @@
 // What a body throws, as a plain Objective-C frame sees it: in Objective-C++ the
 // pointer a @catch hands over is the unwinder's record, not the thrown object.
-#ifndef OS_TESTS_OBJCTHROWN_H
-#define OS_TESTS_OBJCTHROWN_H
+#ifndef TESTING_OS_OBJCTHROWN_H
+#define TESTING_OS_OBJCTHROWN_H
 
 #ifdef __cplusplus
 extern "C" {

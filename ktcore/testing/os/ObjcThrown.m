@@ -1,6 +1,6 @@
 #import <Foundation/Foundation.h>
 
-#include "ObjcThrown.h"
+#include "testing/os/ObjcThrown.h"
 
 id ktObjcThrown(void (*body)(void*), void* context) {
   @try {
