@@ -6,6 +6,12 @@ if(NOT CMAKE_OBJCXX_COMPILER AND NOT DEFINED ENV{OBJCXX})
   set(CMAKE_OBJCXX_COMPILER ${CMAKE_CXX_COMPILER})
 endif()
 enable_language(OBJCXX)
+# Plain Objective-C only where Objective-C++ cannot do it: a .m frame's @catch
+# hands over the thrown object itself.
+if(NOT CMAKE_OBJC_COMPILER AND NOT DEFINED ENV{OBJC})
+  set(CMAKE_OBJC_COMPILER ${CMAKE_C_COMPILER})
+endif()
+enable_language(OBJC)
 
 execute_process(COMMAND ${GNUSTEP_CONFIG} --objc-flags
   OUTPUT_VARIABLE _gs_objc_flags OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -32,7 +38,8 @@ endforeach()
 
 add_library(kt_gnustep_base INTERFACE)
 target_compile_options(kt_gnustep_base INTERFACE
-  $<$<COMPILE_LANGUAGE:OBJCXX>:${_gs_compile} -Wno-subobject-linkage -Wno-unused-parameter>)
+  $<$<COMPILE_LANGUAGE:OBJCXX>:${_gs_compile} -Wno-subobject-linkage -Wno-unused-parameter>
+  $<$<COMPILE_LANGUAGE:OBJC>:${_gs_compile} -Wno-unused-parameter>)
 # Libraries (-l) go after the objects that need them; the rest are link options.
 function(kt_gnustep_link target)
   foreach(f IN LISTS ARGN)

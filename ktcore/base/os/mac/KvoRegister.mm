@@ -36,13 +36,14 @@ KvoRegister::KvoRegister(KvoCallback* cb, id observed, NSString* path)
       keyPath([path copy]) {
   trampoline->cxx = this;
   observer = trampoline;
-  @try {
+  // A C++ catch: @throw in Objective-C++ throws the unwinder's record, not what was caught.
+  try {
     [object addObserver:observer forKeyPath:keyPath options:kObserveOptions context:NULL];
-  } @catch (id e) {
+  } catch (...) {
     [keyPath release];
     trampoline->cxx = nullptr;
     [trampoline release];
-    @throw e;
+    throw;
   }
 }
 
@@ -55,14 +56,14 @@ KvoRegister::~KvoRegister() {
 
 KvoObserver::KvoObserver(id target, id observed, NSString* path, int options, void* context)
     : observer(target), object(observed), keyPath([path copy]) {
-  @try {
+  try {
     [object addObserver:observer
              forKeyPath:keyPath
                 options:NSKeyValueObservingOptions(options)
                 context:context];
-  } @catch (id e) {
+  } catch (...) {
     [keyPath release];
-    @throw e;
+    throw;
   }
 }
 

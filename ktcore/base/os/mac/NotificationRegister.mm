@@ -27,13 +27,14 @@ NotificationRegister::NotificationRegister(NotificationCallback* cb, NSNotificat
   trampoline->cxx = this;
   observer = trampoline;
   if (!name) return;
-  @try {
+  // A C++ catch: @throw in Objective-C++ throws the unwinder's record, not what was caught.
+  try {
     [center addObserver:observer selector:@selector(nfn:) name:name object:nil];
-  } @catch (id e) {
+  } catch (...) {
     [center removeObserver:observer];
     trampoline->cxx = nullptr;
     [trampoline release];
-    @throw e;
+    throw;
   }
 }
 

@@ -3,12 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #import <Foundation/Foundation.h>
 
 #include "testing/LogCapture.h"
+#include "testing/os/ObjcThrown.h"
 #include "os/AutoreleasePool.h"
 #include "os/KvoRegister.h"
 #include "os/NSAutoPtr.h"
@@ -362,6 +364,105 @@ TEST_F(KeyValueObserving, PlainObserversGetTheirOptionsAndContext) {
   EXPECT_EQ(1, recorder->calls);
   [recorder release];
   [object release];
+}
+
+namespace {
+
+struct RegistrationRefused {
+  int code;
+};
+const int kRefusalCode = 7;
+
+// Refuses a registration and keeps the observer offered: raises exception, or
+// throws RegistrationRefused when there is none.
+struct Refusal {
+  void refuse(id observer) {
+    offered = [observer retain];
+    if (exception) @throw exception;
+    throw RegistrationRefused{kRefusalCode};
+  }
+  ~Refusal() { [offered release]; }
+  id exception = nil;
+  id offered = nil;
+};
+
+}  // namespace
+
+@interface KtRefusingCenter : NSNotificationCenter {
+@public
+  Refusal* refusal;
+}
+@end
+
+@implementation KtRefusingCenter
+- (void)addObserver:(id)observer selector:(SEL)selector name:(NSString*)name object:(id)object {
+  refusal->refuse(observer);
+}
+@end
+
+@interface KtRefusingObservable : KtObservable {
+@public
+  Refusal* refusal;
+}
+@end
+
+@implementation KtRefusingObservable
+- (void)addObserver:(NSObject*)observer
+         forKeyPath:(NSString*)keyPath
+            options:(NSKeyValueObservingOptions)options
+            context:(void*)context {
+  refusal->refuse(observer);
+}
+@end
+
+using Registrations = PoolTest;
+
+TEST_F(Registrations, ARefusedOneHandsOnWhatWasThrownAndKeepsNothing) {
+  NSException* raised = [NSException exceptionWithName:@"KtRefused" reason:@"no" userInfo:nil];
+  KtRefusingCenter* center = [[KtRefusingCenter alloc] init];
+  KtRefusingObservable* object = [[KtRefusingObservable alloc] init];
+  KtKvoRecorder* recorder = [[KtKvoRecorder alloc] init];
+  CountingCallback notified;
+  CountingKvo observed;
+  struct Case {
+    const char* name;
+    std::function<void()> registration;
+    bool ownObserver;  // a trampoline, which must be released
+  };
+  const Case cases[] = {
+      {"NotificationRegister",
+       [&] { os::NotificationRegister r(&notified, center, kTestNotification); }, true},
+      {"KvoRegister", [&] { os::KvoRegister r(&observed, object, @"value"); }, true},
+      {"KvoObserver", [&] { os::KvoObserver r(recorder, object, @"value", 0, nullptr); }, false},
+  };
+  for (const Case& c : cases) {
+    for (id exception : {id(raised), id(nil)}) {
+      Refusal refusal;
+      refusal.exception = exception;
+      center->refusal = &refusal;
+      object->refusal = &refusal;
+      id thrown = nil;
+      bool refusedArrived = false;
+      try {
+        thrown = objcThrown(c.registration);
+      } catch (const RegistrationRefused& e) {
+        refusedArrived = e.code == kRefusalCode;
+      }
+      if (exception) {
+        EXPECT_TRUE(thrown == raised) << c.name;
+      } else {
+        EXPECT_TRUE(refusedArrived && !thrown) << c.name << " (C++)";
+      }
+      ASSERT_NE(nil, refusal.offered) << c.name;
+      if (c.ownObserver) {
+        EXPECT_EQ(1u, [refusal.offered retainCount]) << c.name;
+      }
+    }
+  }
+  EXPECT_EQ(0, notified.calls + observed.calls + recorder->calls);
+  [recorder release];
+  [object release];
+  [center release];
 }
 
 TEST(SwapMethod, ReplacesAndRestoresOnlyExistingMethods) {

@@ -19,11 +19,12 @@ id connectApplication(Class appClass) {
   bool connected = true;
   // GNUstep raises when it cannot open the display. The exception cannot be
   // looked at here (in Objective-C++ the caught pointer is not the object):
-  // whether the display opens tells.
-  @try {
+  // whether the display opens tells. A C++ catch, as @throw would throw that
+  // pointer instead of what was caught.
+  try {
     app = [appClass sharedApplication];
-  } @catch (id) {
-    if (xDisplayOpens()) @throw;
+  } catch (...) {
+    if (xDisplayOpens()) throw;
     connected = false;
   }
   if (connected) return app;

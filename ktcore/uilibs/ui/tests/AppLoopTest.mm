@@ -88,7 +88,7 @@ TEST_F(AppLoopTest, QuitFromATimerEndsRunWithItsCodeEachTime) {
   ui::AppLoop loop;
   TerminateCounter terminated;
   for (int code : {7, 0, 3}) {
-    Later quit(20, [code] { os::AppLoop::quit(code); });
+    Later quit([code] { os::AppLoop::quit(code); });
     EXPECT_EQ(code, loop.run());
   }
   EXPECT_EQ(3, terminated.count());
@@ -98,7 +98,7 @@ TEST_F(AppLoopTest, QuitFromATimerEndsRunWithItsCodeEachTime) {
 TEST_F(AppLoopTest, TerminateRequestQuitsWithZero) {
   ui::AppLoop loop;
   TerminateCounter terminated;
-  Later quit(20, [] {
+  Later quit([] {
     os::AppLoop::quit(5);
     [NSApp terminate:nil];
   });
@@ -113,8 +113,8 @@ TEST_F(AppLoopTest, QuitEndsRunningMessageBoxesAndModalLoopsFirst) {
   // A box shown from a timer, quit while it waits: the quit's timer is started as the
   // box opens, so that it fires in the box's own loop however late the box comes.
   std::unique_ptr<Later> quit;
-  Later box(10, [&] {
-    quit.reset(new Later(0, [] { os::AppLoop::quit(4); }));
+  Later box([&] {
+    quit.reset(new Later([] { os::AppLoop::quit(4); }));
     answer = ui::msgBox(nil, "quit meanwhile", ui::kMsgBoxOkCancel, nullptr);
   });
   EXPECT_EQ(4, loop.run());
@@ -135,13 +135,13 @@ TEST_F(AppLoopTest, QuitInsideABoxOpenedByAnEventOfAModalWindow) {
   std::unique_ptr<Later> quit;
   opener.onEvent = [&](NSEvent* e) {
     if ([e type] == NSApplicationDefined && [e subtype] == 1) {
-      quit.reset(new Later(0, [] { os::AppLoop::quit(6); }));
+      quit.reset(new Later([] { os::AppLoop::quit(6); }));
       answer = ui::msgBox(nil, "inner", ui::kMsgBoxYesNo, nullptr);
     }
   };
   opener.setEnabled(true);
   NSInteger result = 0;
-  Later modal(10, [&] {
+  Later modal([&] {
     [NSApp postEvent:appEvent(1, [dialog windowNumber]) atStart:NO];
     result = [NSApp runModalForWindow:dialog];
   });
@@ -306,11 +306,15 @@ TEST_F(AppLoopTest, TerminateAsksTheDelegate) {
   ui::AppLoop loop;
   Delegate d;
   ui::AppLoopImpl::setAppDelegate(&d);
-  Later refused(10, [] { [NSApp terminate:nil]; });
-  Later quit(100, [&] {
-    EXPECT_FALSE(os::AppLoop::instance().isQuitRequested());
-    d.terminate = true;
+  // The second request comes at a later pass of the loop that the refusal left running.
+  std::unique_ptr<Later> quit;
+  Later refused([&] {
     [NSApp terminate:nil];
+    quit.reset(new Later([&] {
+      EXPECT_FALSE(os::AppLoop::instance().isQuitRequested());
+      d.terminate = true;
+      [NSApp terminate:nil];
+    }));
   });
   EXPECT_EQ(0, loop.run());
   ui::AppLoopImpl::setAppDelegate(nullptr);
@@ -332,7 +336,7 @@ TEST_F(AppLoopTest, TerminatingSignalsBecomeATerminateRequestOfTheLoop) {
     Counting d;
     ui::AppLoopImpl::setAppDelegate(&d);
     int askedInHandler = -1;
-    Later signal(20, [&] {
+    Later signal([&] {
       raise(sig);
       askedInHandler = d.asked;
     });
@@ -379,7 +383,7 @@ TEST_F(AppLoopTest, TerminateRequestBeforeTheLoopExistsQuitsItAsItIsMade) {
   // Taken once: the next loop runs.
   ui::AppLoop loop;
   EXPECT_FALSE(loop.isQuitRequested());
-  Later quit(20, [] { os::AppLoop::quit(6); });
+  Later quit([] { os::AppLoop::quit(6); });
   EXPECT_EQ(6, loop.run());
 }
 

@@ -125,7 +125,7 @@ TEST_F(AppMenuBarTest, MenusMadeLaterTakeTheirPlaces) {
 TEST_F(AppMenuBarTest, QuitItemEndsTheLoopWithZero) {
   ui::AppLoop loop;
   ui::AppMenuBar bar(nullptr, false, false, true);
-  uitest::Later choose(20, [&] {
+  uitest::Later choose([&] {
     NSMenu* app = submenu(bar.appMenuItem());
     [app performActionForItemAtIndex:[app indexOfItem:ui::MenuMac::nsItem(bar.quitItem())]];
   });
@@ -146,7 +146,7 @@ TEST_F(AppMenuBarTest, EditMenuIsValidatedOnceTheLoopRuns) {
     return std::vector<bool>{bool([[edit itemAtIndex:0] isEnabled]), bool([edit autoenablesItems]),
                              bool([ui::MenuMac::nsItem(b.quitItem()) isEnabled])};
   };
-  uitest::Later check(20, [&] {
+  uitest::Later check([&] {
     // The enabling comes from a zero-delay timer of the loop's, which on a busy
     // machine can come after this one.
     EXPECT_TRUE(
@@ -206,7 +206,7 @@ TEST_F(AppMenuBarTest, ABarShownAndDestroyedLeavesNoMenuWindowBehind) {
   for (int i = 0; i < 2; ++i) {
     ui::AppLoop loop;
     ui::AppMenuBar bar(nullptr, true, false, true);
-    uitest::Later quit(20, [] { os::AppLoop::quit(0); });
+    uitest::Later quit([] { os::AppLoop::quit(0); });
     loop.run();  // the running application shows its main menu
   }
   [NSApp activateIgnoringOtherApps:YES];

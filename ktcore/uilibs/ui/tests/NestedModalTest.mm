@@ -41,8 +41,7 @@ using uitest::Later;
 
 const int kQuitCode = 9;
 const int kTickMs = 20;
-const int kMeasureMs = 600;
-const int kOpenDelayMs = 30;
+const int kTicks = 15;
 const double kWatchdogSeconds = 5.0;
 const char kOpenByte = 'o';
 const char kReadByte = 'r';
@@ -67,18 +66,21 @@ private:
   std::function<void(char)> onByte_;
 };
 
+// Quits once it has fired kTicks times and every read has come.
 class Ticker : public plat::Timer::Callback {
 public:
-  Ticker() : timer_(this) {}
+  explicit Ticker(const int& reads) : timer_(this), reads_(reads) {}
   void start() { timer_.start(kTickMs); }
   bool timerFired(plat::Timer*) override {
-    ticks++;
-    return true;
+    if (++ticks < kTicks || reads_ < kReadBytes) return true;
+    os::AppLoop::quit(kQuitCode);
+    return false;
   }
   int ticks = 0;
 
 private:
   plat::Timer timer_;
+  const int& reads_;
 };
 
 enum Opener { kByTimer, kBySocket };
@@ -126,14 +128,14 @@ private:
 
   void send(char c) { EXPECT_EQ(1, write(far_, &c, 1)); }
 
-  // Box level's opener: a timer a little later, or a byte the reader reports.
+  // Box level's opener: a timer at the next pass of the loop, or a byte the reader reports.
   void schedule(size_t level, std::unique_ptr<Later>& holder) {
     if (openers_[level] == kBySocket) {
       pending_ = level;
       send(kOpenByte);
       return;
     }
-    holder.reset(new Later(kOpenDelayMs, [=] { open(level); }));
+    holder.reset(new Later([=] { open(level); }));
   }
 
   // Inside the opener's callback: box level runs, the innermost one measuring.
@@ -156,14 +158,11 @@ private:
   }
 
   void measure() {
-    Ticker ticker;
+    Ticker ticker(reads);
     ticker.start();
     for (int i = 0; i < kReadBytes; i++) send(kReadByte);
-    Later quit(kMeasureMs, [&] {
-      ticks = ticker.ticks;
-      os::AppLoop::quit(kQuitCode);
-    });
     ui::msgBox(nil, "measuring", 0, nullptr);
+    ticks = ticker.ticks;
   }
 
   std::vector<Opener> openers_;
@@ -196,8 +195,7 @@ TEST_F(NestedModalTest, TimersAndSocketsFireInTheInnermostBoxWhateverOpenedIt) {
     EXPECT_EQ(kQuitCode, boxes.run());
     EXPECT_FALSE(boxes.watchdogFired());
     EXPECT_EQ(int(openers.size()), boxes.deepest);
-    // 30 periods; a loaded machine may lose some, a stopped timer loses all.
-    EXPECT_GE(boxes.ticks, kMeasureMs / kTickMs / 2);
+    EXPECT_GE(boxes.ticks, kTicks);
     EXPECT_EQ(kReadBytes, boxes.reads);
     EXPECT_EQ(nil, [NSApp modalWindow]);
   }

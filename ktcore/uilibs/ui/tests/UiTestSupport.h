@@ -16,11 +16,12 @@
 
 namespace uitest {
 
-// Runs an action once from a plat::Timer (which fires in every loop mode).
+// Runs an action once from a plat::Timer (which fires in every loop mode) at the
+// next pass of whichever loop runs next: started before a loop, it runs inside it.
 class Later : public plat::Timer::Callback {
 public:
-  Later(int ms, std::function<void()> action) : timer_(this), action_(std::move(action)) {
-    timer_.start(ms);
+  explicit Later(std::function<void()> action) : timer_(this), action_(std::move(action)) {
+    timer_.start(0);
   }
   bool timerFired(plat::Timer*) override {
     action_();

@@ -14,10 +14,11 @@
 
 namespace muitest {
 
-// Runs an action once from a timer, which also fires inside modal loops.
+// Runs an action once at the next pass of whichever loop runs next, modal loops
+// included: started before a dialog's modal loop, it runs inside that loop.
 class Later : public plat::Timer::Callback {
 public:
-  Later(int ms, std::function<void()> action);
+  explicit Later(std::function<void()> action);
   bool timerFired(plat::Timer*) override;
 
 private:

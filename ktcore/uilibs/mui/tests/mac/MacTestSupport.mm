@@ -7,10 +7,10 @@
 
 namespace muitest {
 
-Later::Later(int ms, std::function<void()> action) : timer_(this), action_(std::move(action)) {
+Later::Later(std::function<void()> action) : timer_(this), action_(std::move(action)) {
   // The run loop's timer manager, as the application's main loop has it.
   if (!plat::TimerManager::currentOrNull()) static io::IoRunLoopManager manager;
-  timer_.start(ms);
+  timer_.start(0);
 }
 
 bool Later::timerFired(plat::Timer*) {

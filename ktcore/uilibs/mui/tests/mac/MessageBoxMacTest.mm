@@ -87,7 +87,7 @@ TEST_F(MessageBoxMac, ModalBoxAnswersTheButtonPressedInItsLoop) {
     SCOPED_TRACE(testing::Message() << std::hex << c.flags << " " << c.press);
     MuMessageBox box("Something happened.", c.flags, nullptr, "Error", true, nullptr);
     bool inLoop = false;
-    Later press(60, [&]() {
+    Later press([&]() {
       inLoop = static_cast<MuDialogMac*>(box.dialog())->isRunningModal();
       [buttonOf(box.buttonBar(), c.press) performClick:nil];
     });
@@ -100,10 +100,19 @@ TEST_F(MessageBoxMac, ModalBoxAnswersTheButtonPressedInItsLoop) {
 TEST_F(MessageBoxMac, ReturnPressesTheNegativeDefault) {
   MuMessageBox box("Remove the entry?", 0x121, nullptr, nullptr, true, nullptr);
   NSWindow* w = (NSWindow*)box.dialog()->getNativeWindow();
-  Later shot(60, [&]() { kttest::saveWindowPng(w, kttest::screenshotPath("mui_messagebox")); });
-  Later key(120, [&]() { [w sendEvent:muitest::keyDownIn(w, @"\r", 36)]; });
-  Later stop(2000, [&]() { box.dialog()->setShown(false); });  // only if Return failed
+  bool shown = false, returnHid = false;
+  Later press([&]() {
+    shown = kttest::waitUntilShown(w);
+    if (shown) {
+      kttest::saveWindowPng(w, kttest::screenshotPath("mui_messagebox"));
+      [w sendEvent:muitest::keyDownIn(w, @"\r", 36)];
+      returnHid = kttest::runUntil([&] { return !box.dialog()->isShown(); });
+    }
+    if (!returnHid) box.dialog()->setShown(false);  // ends the loop; the test fails below
+  });
   EXPECT_FALSE(box.run(true));
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(returnHid);
   EXPECT_STREQ("Wyx Tool", os::nsStringToUtf8([w title]));
 }
 

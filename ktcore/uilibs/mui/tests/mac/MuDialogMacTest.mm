@@ -157,7 +157,7 @@ TEST_F(DialogMac, AppModalShowReturnsOnlyOnceTheDialogIsHidden) {
   std::unique_ptr<MuDialog> d = make("Modal", MuDialog::AppModal);
   MuDialogMac* m = mac(d.get());
   bool ranInside = false;
-  Later hide(50, [&]() {
+  Later hide([&]() {
     ranInside = m->isRunningModal() && d->isShown();
     // A second show while the loop runs brings it to the front and returns.
     d->setShown(true);
@@ -178,18 +178,22 @@ TEST_F(DialogMac, CloseButtonEndsTheModalLoopUnlessTheCloseCallbackRefuses) {
   fake::EventLog log;
   d->addObserver(&log, true);
   bool runningAfterRefusal = false;
-  Later refused(40, [&]() { EXPECT_FALSE(m->shouldClose(w)); });
-  Later check(90, [&]() {
-    runningAfterRefusal = m->isRunningModal() && d->isShown();
-    refuse.allow = true;
-    m->shouldClose(w);
+  // The check comes at a later pass of the loop that the refusal left running.
+  std::unique_ptr<Later> check;
+  Later refused([&]() {
+    EXPECT_FALSE(m->shouldClose(w));
+    check.reset(new Later([&]() {
+      runningAfterRefusal = m->isRunningModal() && d->isShown();
+      refuse.allow = true;
+      m->shouldClose(w);
+    }));
   });
   d->setShown(true);
   EXPECT_TRUE(runningAfterRefusal);
   EXPECT_FALSE(d->isShown());
   EXPECT_EQ(1, log.count(MuObserver::DialogClosed));
   // The window was only hidden: the dialog can be shown again.
-  Later again(30, [&]() { d->setShown(false); });
+  Later again([&]() { d->setShown(false); });
   d->setShown(true);
   EXPECT_FALSE(d->isShown());
   d->addObserver(&log, false);
