@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <X11/extensions/record.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,10 +15,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -160,6 +165,74 @@ std::vector<std::string> lines(KeyClient& client, int count) {
   return read;
 }
 
+// Counts the key map reads (GetKeyboardMapping requests) of the X clients that
+// connect while it lives, through the server's RECORD extension.
+class KeyMapReads {
+public:
+  KeyMapReads() : control_(XOpenDisplay(nullptr)), data_(XOpenDisplay(nullptr)) {
+    int major, minor;
+    if (!control_ || !data_ || !XRecordQueryVersion(control_, &major, &minor)) return;
+    XRecordRange* range = XRecordAllocRange();
+    range->core_requests.first = range->core_requests.last = X_GetKeyboardMapping;
+    XRecordClientSpec clients = XRecordFutureClients;
+    context_ = XRecordCreateContext(control_, 0, &clients, 1, &range, 1);
+    XFree(range);
+    XSync(control_, False);
+    // It returns once the context is disabled.
+    recorder_ = std::thread([this] {
+      XRecordEnableContext(data_, context_, &KeyMapReads::intercepted, XPointer(this));
+    });
+    std::unique_lock<std::mutex> lock(mutex_);
+    recording_.wait_for(lock, std::chrono::milliseconds(kWaitMs), [this] { return started_; });
+  }
+  ~KeyMapReads() {
+    stop();
+    if (data_) XCloseDisplay(data_);
+    if (control_) XCloseDisplay(control_);
+  }
+  KeyMapReads(const KeyMapReads&) = delete;
+  KeyMapReads& operator=(const KeyMapReads&) = delete;
+
+  // Recording from now on.
+  bool ok() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return started_;
+  }
+  // The reads made so far; it records no more.
+  int stop() {
+    if (context_) {
+      XRecordDisableContext(control_, context_);
+      XSync(control_, False);
+      recorder_.join();
+      XRecordFreeContext(control_, context_);
+      context_ = 0;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    return reads_;
+  }
+
+private:
+  static void intercepted(XPointer closure, XRecordInterceptData* data) {
+    KeyMapReads* self = reinterpret_cast<KeyMapReads*>(closure);
+    {
+      std::lock_guard<std::mutex> lock(self->mutex_);
+      if (data->category == XRecordStartOfData) self->started_ = true;
+      if (data->category == XRecordFromClient) self->reads_++;
+    }
+    self->recording_.notify_all();
+    XRecordFreeData(data);
+  }
+
+  Display* control_;
+  Display* data_;
+  XRecordContext context_ = 0;
+  std::thread recorder_;
+  std::mutex mutex_;
+  std::condition_variable recording_;
+  bool started_ = false;
+  int reads_ = 0;
+};
+
 // A program that receives keys, by its protocols (keyClient.cpp).
 class ReceiverProtocols : public ::testing::TestWithParam<const char*> {};
 
@@ -235,3 +308,20 @@ INSTANTIATE_TEST_SUITE_P(XKeyboard, ExitAfterTyping,
                          [](const ::testing::TestParamInfo<Receiving>& info) {
                            return std::string(info.param.what);
                          });
+
+// Each new character costs one read of the key map: it tells both whether a key of
+// the layout gives it and which key is spare.
+TEST(XKeyboard, ReadsTheKeyMapOncePerNewCharacter) {
+  KeyClient receiver({"receive", "ping"});
+  ASSERT_TRUE(receiver.started());
+  ASSERT_EQ("ready", receiver.line(kWaitMs));
+  KeyMapReads reads;
+  ASSERT_TRUE(reads.ok());
+  KeyClient typist(typeArgs(kFewCharacters, false));
+  ASSERT_TRUE(typist.started());
+  EXPECT_EQ("typed", typist.line(kWaitMs));
+  EXPECT_EQ(ideographs(kFewCharacters), lines(receiver, kFewCharacters));
+  EXPECT_EQ(kFewCharacters, reads.stop());
+  typist.say();
+  ASSERT_TRUE(typist.ended(kWaitMs));
+}
