@@ -26,9 +26,12 @@
 
 namespace {
 
-// Far beyond what anything here takes, and below one of the waits on a program
-// that cannot answer (30 s) that posting once made.
+// Far beyond what anything here takes, and below the 30 s that a program offering
+// pings may take to answer one, so that no such wait passes unseen.
 const int kWaitMs = 20000;
+// A program that typed ends within half a second of returning from main; this
+// leaves room for a busy machine.
+const int kExitMs = 5000;
 const unsigned long kUnicodeKeysymBase = 0x01000000;
 const unsigned long kFirstIdeograph = 0x4e00;
 // More distinct characters than the server has spare keys.
@@ -293,7 +296,7 @@ TEST_P(ExitAfterTyping, GivesTheKeysBackPromptly) {
   }
   if (c.hung) receiver->signal(SIGSTOP);
   typist.say();
-  EXPECT_TRUE(typist.ended(kWaitMs));
+  EXPECT_TRUE(typist.ended(kExitMs));
   EXPECT_EQ(0, typist.status());
   if (c.hung) receiver->signal(SIGCONT);
   EXPECT_EQ(before, keyMap());
