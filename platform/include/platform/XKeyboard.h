@@ -14,10 +14,11 @@ public:
   enum Modifier : unsigned { Shift = 1, Control = 2, Alt = 4 };
 
   // The process's keyboard on the display (null: $DISPLAY), made on first use and
-  // kept to the end of the process, which gives every spare key it bound back at
-  // once: the programs that received the last keys get half a second, all together,
-  // to handle them, and this process's own windows none. Null without such a
-  // display or without the XTest extension.
+  // kept to the end of the process, which gives every spare key it bound back
+  // whatever the programs that received them do: those still running get half a
+  // second, all together, to handle the last keys, and this process's own windows
+  // none (its loop no longer runs). Null without such a display or without the
+  // XTest extension.
   static XKeyboard* open(const char* display);
 
   // Presses and releases a key that gives keysym, with the modifiers held around it;
