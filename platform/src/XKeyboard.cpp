@@ -2,10 +2,13 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -18,11 +21,27 @@ namespace platform {
 
 namespace {
 
-// How long a program that received keys may take to answer a ping: it answers
-// once it has handled what came before, which on a busy machine takes a while.
-const long long kAnswerMs = 30000;
+using Clock = std::chrono::steady_clock;
+
+// How long a program that answers pings may take to answer: it answers once it
+// has handled what came before, which on a busy machine takes a while.
+const std::chrono::milliseconds kAnswer(30000);
+// A program that cannot answer (its window offers no ping, or it let one go
+// unanswered) is taken to have handled a key this long after it: nothing tells
+// when it did, and one that reads its events at all takes a key within a few
+// scheduler turns, even on a busy machine.
+const std::chrono::milliseconds kUnanswered(250);
+// At exit, how long the programs that received the last keys have, all together,
+// before the spare keys go back whatever they do.
+const std::chrono::milliseconds kExit(500);
 // Levels a plain key and its shifted form give.
 const int kTypedLevels = 2;
+// The X-Resource version that tells which process made a window.
+const int kClientIdsMajor = 1, kClientIdsMinor = 2;
+
+long long msUntil(Clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count();
+}
 
 // A spare key this process has bound: the keysym it gives, and the last key
 // press made on it, with the window whose program received that press.
@@ -30,8 +49,23 @@ struct Binding {
   KeySym sym = NoSymbol;
   KeyCode code = 0;
   unsigned long lastPress = 0;
+  Clock::time_point pressedAt;
   Window receiver = None;
+};
+
+// A window that received key presses: what is known of its program.
+struct Receiver {
   Window topLevel = None;
+  bool own = false;                // made by this process
+  bool answers = false;            // offers pings, or has answered one
+  bool silent = false;             // let the last ping it was waited on for go unanswered
+  unsigned long answeredUpTo = 0;  // the presses it has answered for
+  // A program reads the key map when it handles its first key event and is told of
+  // changes only from then on: a key bound meanwhile would give it nothing. Its
+  // first press, until it has handled it.
+  bool readsChanges = false;
+  unsigned long firstPress = 0;
+  Clock::time_point firstPressAt;
 };
 
 }  // namespace
@@ -39,21 +73,40 @@ struct Binding {
 class XKeyboard::Impl {
 public:
   explicit Impl(Display* display)
-      : display_(display), root_(DefaultRootWindow(display)), ping_(display) {}
+      : display_(display),
+        root_(DefaultRootWindow(display)),
+        pingAtom_(XInternAtom(display, "_NET_WM_PING", False)),
+        ping_(display) {
+    int event, error, major = 0, minor = 0;
+    clientIds_ =
+        XResQueryExtension(display, &event, &error) && XResQueryVersion(display, &major, &minor) &&
+        (major > kClientIdsMajor || (major == kClientIdsMajor && minor >= kClientIdsMinor));
+  }
   ~Impl() { XCloseDisplay(display_); }
 
   bool type(KeySym sym, unsigned modifiers) {
     std::lock_guard<std::mutex> lock(mutex_);
     failure_.clear();
     if (sym == NoSymbol) return fail("no keysym");
-    KeyCode code = 0;
+    KeyCode code = 0, spare = 0;
     bool shifted = false;
-    if (Binding* b = bindingOf(sym)) {
-      code = use(*b);
-    } else if (!layoutKey(sym, code, shifted)) {
-      Binding* fresh = bind(sym);
-      if (!fresh) return false;
-      code = use(*fresh);
+    Binding* b = bindingOf(sym);
+    if (!b && !scan(sym, code, shifted, spare) && !(b = bind(sym, spare))) return false;
+    Window receiver = receiverNow();
+    unsigned long press = ++presses_;
+    Clock::time_point now = Clock::now();
+    if (b) {
+      code = b->code;
+      b->lastPress = press;
+      b->pressedAt = now;
+      b->receiver = receiver;
+    }
+    if (receiver != None) {
+      Receiver& r = receivers_[receiver];
+      if (!r.readsChanges && !r.firstPress) {
+        r.firstPress = press;
+        r.firstPressAt = now;
+      }
     }
     if (shifted) modifiers |= Shift;
     holdModifiers(modifiers, true);
@@ -64,13 +117,33 @@ public:
     return true;
   }
 
-  // The keyboard map is the user's: the spare keys go back to nothing, each once its
-  // last press has been handled (a press still waiting would lose its character).
+  void hold(unsigned modifiers, bool down) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    holdModifiers(modifiers, down);
+    XSync(display_, False);
+  }
+
+  // The keyboard map is the user's: every spare key goes back to nothing. The
+  // programs still running that received the last presses get a moment, all
+  // together, to handle them first (a press waiting would lose its character);
+  // this process's own windows need none, as its loop no longer runs.
   void unbindAll() {
     std::lock_guard<std::mutex> lock(mutex_);
-    whileWaiting_ = nullptr;  // the process's own loop no longer runs
-    for (Binding& b : bound_) {
-      if (!handled(b)) continue;
+    whileWaiting_ = nullptr;
+    Clock::time_point end = Clock::now() + kExit;
+    Clock::time_point until = Clock::now();
+    std::vector<Window> pinged;
+    for (const Binding& b : bound_) {
+      if (b.receiver == None || settled(b.receiver, b.lastPress)) continue;
+      const Receiver& r = receivers_[b.receiver];
+      if (r.own) continue;
+      until = std::max(until, r.answers && !r.silent ? end : b.pressedAt + kUnanswered);
+      if (std::find(pinged.begin(), pinged.end(), b.receiver) != pinged.end()) continue;
+      ping_.send(b.receiver);
+      pinged.push_back(b.receiver);
+    }
+    if (!pinged.empty()) ping_.answered(msUntil(std::min(until, end)));
+    for (const Binding& b : bound_) {
       KeySym none[kTypedLevels] = {NoSymbol, NoSymbol};
       XChangeKeyboardMapping(display_, b.code, kTypedLevels, none, 1);
     }
@@ -104,13 +177,6 @@ private:
     return false;
   }
 
-  // Records the press about to be made on the binding and who receives it.
-  KeyCode use(Binding& b) {
-    b.lastPress = ++presses_;
-    receiver(b.receiver, b.topLevel);
-    return b.code;
-  }
-
   // The key of the layout that gives sym unshifted or shifted; or, in spare, the
   // highest key that gives nothing (far from the keys a layout uses), 0 for none.
   bool scan(KeySym sym, KeyCode& code, bool& shifted, KeyCode& spare) {
@@ -138,17 +204,16 @@ private:
     return found;
   }
 
-  bool layoutKey(KeySym sym, KeyCode& code, bool& shifted) {
-    KeyCode spare;
-    return scan(sym, code, shifted, spare);
-  }
-
-  // A spare key made to give sym: a free one, else the least recently used binding
-  // once the program that received its last press has handled that press.
-  Binding* bind(KeySym sym) {
-    KeyCode code = 0, spare = 0;
-    bool shifted = false;
-    scan(sym, code, shifted, spare);
+  // A key made to give sym: spare, else the least recently used binding once the
+  // program that received its last press has handled that press. First, every
+  // program still reading the key map for its first press has done so.
+  Binding* bind(KeySym sym, KeyCode spare) {
+    for (auto& r : receivers_)
+      if (r.second.firstPress) {
+        awaitHandled(r.first, r.second.firstPress, r.second.firstPressAt);
+        r.second.firstPress = 0;
+        r.second.readsChanges = true;
+      }
     Binding* b = nullptr;
     if (spare) {
       bound_.push_back(Binding());
@@ -162,7 +227,7 @@ private:
       b = &*std::min_element(bound_.begin(), bound_.end(), [](const Binding& l, const Binding& r) {
         return l.lastPress < r.lastPress;
       });
-      if (!handled(*b)) return nullptr;
+      if (b->receiver != None) awaitHandled(b->receiver, b->lastPress, b->pressedAt);
     }
     KeySym both[kTypedLevels] = {sym, sym};
     XChangeKeyboardMapping(display_, b->code, kTypedLevels, both, 1);
@@ -172,9 +237,9 @@ private:
   }
 
   // The window whose program takes key presses now: the nearest window, from the
-  // focus up, that names its protocols (a top-level window of a program), and the
-  // top-level window that holds it.
-  void receiver(Window& window, Window& topLevel) {
+  // focus up, that names its protocols (a top-level window of a program), else the
+  // top-level window that holds the focus; what is known of it is noted.
+  Window receiverNow() {
     Window focus = None;
     int revert;
     XGetInputFocus(display_, &focus, &revert);
@@ -185,11 +250,15 @@ private:
       XQueryPointer(display_, root_, &rootReturn, &child, &rx, &ry, &x, &y, &mask);
       focus = child;
     }
-    window = topLevel = None;
+    Window window = None, topLevel = None;
+    bool offersPing = false;
     for (Window w = focus; w != None && w != root_;) {
       Atom* atoms = nullptr;
       int count = 0;
-      if (window == None && XGetWMProtocols(display_, w, &atoms, &count)) window = w;
+      if (window == None && XGetWMProtocols(display_, w, &atoms, &count)) {
+        window = w;
+        offersPing = std::find(atoms, atoms + count, pingAtom_) != atoms + count;
+      }
       if (atoms) XFree(atoms);
       Window rootReturn, parent = None;
       Window* children = nullptr;
@@ -200,6 +269,30 @@ private:
       w = parent;
     }
     if (window == None) window = topLevel;
+    if (window == None) return None;
+    auto known = receivers_.find(window);
+    if (known == receivers_.end()) {
+      Receiver& r = receivers_[window];
+      r.own = madeHere(window);
+      r.answers = offersPing;
+    }
+    receivers_[window].topLevel = topLevel;
+    return window;
+  }
+
+  // Whether the window was made by this process, as the server knows its clients.
+  bool madeHere(Window window) {
+    if (!clientIds_) return false;
+    XResClientIdSpec spec = {window, XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue* ids = nullptr;
+    bool own = false;
+    if (XResQueryClientIds(display_, 1, &spec, &count, &ids) == Success) {
+      for (long i = 0; i < count; i++)
+        if (XResGetClientPid(&ids[i]) == getpid()) own = true;
+      XResClientIdsDestroy(count, ids);
+    }
+    return own;
   }
 
   bool isTopLevel(Window w) {
@@ -212,30 +305,35 @@ private:
     return found;
   }
 
-  // Whether the last press on b has been handled: answered for already, received by
-  // nothing or by a window that has gone, or answered for now by the receiver, to a
-  // ping sent after it (a program handles its events in order).
-  bool handled(const Binding& b) {
-    if (b.receiver == None || answered_[b.receiver] >= b.lastPress) return true;
-    if (!isTopLevel(b.topLevel)) return true;
+  // Whether the window's program is known to have handled the press: it answered
+  // for it already, or has gone.
+  bool settled(Window window, unsigned long press) {
+    const Receiver& r = receivers_[window];
+    return r.answeredUpTo >= press || !isTopLevel(r.topLevel);
+  }
+
+  // Waits until the window's program has handled the press: until it answers a ping
+  // sent after it (a program handles its events in order), when it answers pings or
+  // is this process reading its events while waiting; otherwise until a short while
+  // after the press, as nothing better tells.
+  void awaitHandled(Window window, unsigned long press, Clock::time_point pressedAt) {
+    if (settled(window, press)) return;
+    Receiver& r = receivers_[window];
+    // This process answers only while it reads its events as it waits.
+    bool answers = !r.silent && (r.own ? whileWaiting_ != nullptr : r.answers);
+    long long ms = answers ? kAnswer.count() : msUntil(pressedAt + kUnanswered);
+    if (ms <= 0) return;
     unsigned long upTo = presses_;
-    ping_.send(b.receiver);
-    if (!ping_.answered(kAnswerMs, whileWaiting_)) {
-      fail("the program receiving the keys did not answer a ping");
-      return false;
+    ping_.send(window);
+    if (ping_.answered(ms, whileWaiting_)) {
+      r.answers = true;
+      r.silent = false;
+      r.answeredUpTo = upTo;
+    } else if (answers) {
+      r.silent = true;
     }
-    answered_[b.receiver] = upTo;
-    return true;
   }
 
-public:
-  void hold(unsigned modifiers, bool down) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    holdModifiers(modifiers, down);
-    XSync(display_, False);
-  }
-
-private:
   void holdModifiers(unsigned modifiers, bool down) {
     const struct {
       Modifier modifier;
@@ -251,10 +349,12 @@ private:
   std::mutex mutex_;
   Display* display_;
   Window root_;
+  Atom pingAtom_;
   XPing ping_;
+  bool clientIds_ = false;  // the server tells which process made a window
   std::vector<Binding> bound_;
-  unsigned long presses_ = 0;                 // presses made on bound keys
-  std::map<Window, unsigned long> answered_;  // the presses each receiver answered for
+  unsigned long presses_ = 0;  // key presses made
+  std::map<Window, Receiver> receivers_;
   WhileWaiting whileWaiting_ = nullptr;
   std::string failure_;
 };

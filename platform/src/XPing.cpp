@@ -33,6 +33,7 @@ void XPing::send(unsigned long window) {
   e.xclient.format = 32;
   e.xclient.data.l[0] = long(ping_);
   e.xclient.data.l[1] = ++sent_;
+  unanswered_.push_back(sent_);
   e.xclient.data.l[2] = long(window);
   XSendEvent(display_, window, False, NoEventMask, &e);
   XFlush(display_);
@@ -40,17 +41,17 @@ void XPing::send(unsigned long window) {
 
 bool XPing::answered(long long ms, void (*whileWaiting)()) {
   long long end = nowMs() + ms;
-  bool answer = false;
-  while (!answer) {
+  for (;;) {
     while (XPending(display_)) {
       XEvent e;
       XNextEvent(display_, &e);
       if (e.type == ClientMessage && e.xclient.message_type == protocols_ &&
-          Atom(e.xclient.data.l[0]) == ping_ && e.xclient.data.l[1] == sent_)
-        answer = true;
+          Atom(e.xclient.data.l[0]) == ping_)
+        unanswered_.erase(std::remove(unanswered_.begin(), unanswered_.end(), e.xclient.data.l[1]),
+                          unanswered_.end());
     }
     long long left = end - nowMs();
-    if (answer || left <= 0) break;
+    if (unanswered_.empty() || left <= 0) break;
     if (whileWaiting) whileWaiting();
     pollfd p = {ConnectionNumber(display_), POLLIN, 0};
     poll(&p, 1, int(std::min<long long>(left, kPollMs)));
@@ -60,6 +61,8 @@ bool XPing::answered(long long ms, void (*whileWaiting)()) {
   XSync(display_, False);
   XEvent dropped;
   while (XPending(display_)) XNextEvent(display_, &dropped);
+  bool answer = unanswered_.empty();
+  unanswered_.clear();
   return answer;
 }
 

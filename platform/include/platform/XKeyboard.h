@@ -14,18 +14,25 @@ public:
   enum Modifier : unsigned { Shift = 1, Control = 2, Alt = 4 };
 
   // The process's keyboard on the display (null: $DISPLAY), made on first use and
-  // kept to the end of the process, which gives the spare keys it bound back. Null
-  // without such a display or without the XTest extension.
+  // kept to the end of the process, which gives every spare key it bound back
+  // whatever the programs that received them do: those still running get half a
+  // second, all together, to handle the last keys, and this process's own windows
+  // none (its loop no longer runs). Null without such a display or without the
+  // XTest extension.
   static XKeyboard* open(const char* display);
 
   // Presses and releases a key that gives keysym, with the modifiers held around it;
   // returns once the server has taken the events. A keysym that no key gives at its
   // first two levels is bound to a spare key. When none is left, the least recently
-  // used binding is moved, but only once the program that received that key has
-  // answered a ping sent after it: a program reads the key map when it handles a key
-  // event, so moving a binding earlier could change what a key it has yet to handle
-  // means. False when no key can give keysym, or that program does not answer in
-  // time; failure() then says why.
+  // used binding is moved once the program that received that key has handled it: a
+  // program reads the key map when it handles a key event, so moving a binding
+  // earlier could change what a key it has yet to handle means. (Likewise no key is
+  // bound while a program may still be reading the map for the first key it was
+  // sent.) A program that answers pings has handled the key when it answers one sent
+  // after it; one that does not (its window offers no _NET_WM_PING, or it let a ping
+  // go unanswered for 30 s), and this process's own window unless its events are read
+  // while waiting (setWhileWaiting), is taken to have a quarter of a second after the
+  // key. False when no key can give keysym; failure() then says why.
   bool type(unsigned long keysym, unsigned modifiers = 0);
   const char* failure() const;
 

@@ -4,6 +4,8 @@
 #ifndef PLATFORM_PLATFORM_XPING_H
 #define PLATFORM_PLATFORM_XPING_H
 
+#include <vector>
+
 struct _XDisplay;
 
 namespace platform {
@@ -15,9 +17,10 @@ public:
   XPing(const XPing&) = delete;
   XPing& operator=(const XPing&) = delete;
 
-  // Pings the window's program; an earlier ping's answer no longer counts.
+  // Pings the window's program. The pings sent since the last wait are waited on
+  // together; the answer to one sent before it no longer counts.
   void send(unsigned long window);
-  // Waits up to ms for the answer to the last ping; whileWaiting, when given, is
+  // Waits up to ms for the answers to those pings; whileWaiting, when given, is
   // called between reads (for a program that is this process). The events the
   // display received meanwhile are dropped.
   bool answered(long long ms, void (*whileWaiting)() = nullptr);
@@ -27,6 +30,7 @@ private:
   unsigned long root_;
   unsigned long protocols_, ping_;
   long sent_ = 0;
+  std::vector<long> unanswered_;
 };
 
 }  // namespace platform

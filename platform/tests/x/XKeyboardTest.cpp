@@ -1,0 +1,330 @@
+// The keyboard as whole processes use it on a real X display: a program types
+// characters to another program's window or to its own, then exits; what the
+// receiver read, how the typing program ended and the server's key map afterwards.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <X11/extensions/record.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Far beyond what anything here takes, and below the 30 s that a program offering
+// pings may take to answer one, so that no such wait passes unseen.
+const int kWaitMs = 20000;
+// A program that typed ends within half a second of returning from main; this
+// leaves room for a busy machine.
+const int kExitMs = 5000;
+const unsigned long kUnicodeKeysymBase = 0x01000000;
+const unsigned long kFirstIdeograph = 0x4e00;
+// More distinct characters than the server has spare keys.
+const int kManyCharacters = 40;
+const int kFewCharacters = 3;
+// As many bound keys as a toolkit field in the typing program held at exit.
+const int kOwnFieldCharacters = 10;
+
+using Clock = std::chrono::steady_clock;
+
+int msLeft(Clock::time_point end) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+  return left < 0 ? 0 : int(left);
+}
+
+// The test programs' client (keyClient.cpp) as a child process: lines to its standard
+// input, lines from its standard output, its end.
+class KeyClient {
+public:
+  explicit KeyClient(const std::vector<std::string>& args) {
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC)) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    std::vector<char*> argv{const_cast<char*>(KEY_CLIENT)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, KEY_CLIENT, &actions, nullptr, argv.data(), environ)) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    in_ = in[1];
+    out_ = out[0];
+    if (pid_ > 0) pidFd_ = int(syscall(SYS_pidfd_open, pid_, 0));
+  }
+  ~KeyClient() {
+    if (pid_ > 0 && !exited_) {
+      ::kill(pid_, SIGKILL);
+      ::kill(pid_, SIGCONT);
+      waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {in_, out_, pidFd_})
+      if (fd >= 0) close(fd);
+  }
+  KeyClient(const KeyClient&) = delete;
+  KeyClient& operator=(const KeyClient&) = delete;
+
+  bool started() const { return pid_ > 0 && pidFd_ >= 0; }
+  void signal(int sig) { ::kill(pid_, sig); }
+  void say() { (void)!write(in_, "\n", 1); }
+
+  // The next line it writes, without its newline; empty when none comes within timeoutMs.
+  std::string line(int timeoutMs) {
+    Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      size_t newline = buffer_.find('\n');
+      if (newline != std::string::npos) {
+        std::string taken = buffer_.substr(0, newline);
+        buffer_.erase(0, newline + 1);
+        return taken;
+      }
+      pollfd p = {out_, POLLIN, 0};
+      if (poll(&p, 1, msLeft(end)) <= 0) return std::string();
+      char chunk[256];
+      ssize_t n = read(out_, chunk, sizeof chunk);
+      if (n <= 0) return std::string();
+      buffer_.append(chunk, size_t(n));
+    }
+  }
+
+  // Whether it ended within timeoutMs; then status() is its exit status.
+  bool ended(int timeoutMs) {
+    if (!exited_) {
+      pollfd p = {pidFd_, POLLIN, 0};
+      if (poll(&p, 1, timeoutMs) <= 0) return false;
+      waitpid(pid_, &status_, 0);
+      exited_ = true;
+    }
+    return true;
+  }
+  int status() const { return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
+
+private:
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1, pidFd_ = -1;
+  bool exited_ = false;
+  int status_ = 0;
+  std::string buffer_;
+};
+
+// The server's key map, every key's keysyms.
+std::vector<KeySym> keyMap() {
+  std::vector<KeySym> map;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return map;
+  int minCode, maxCode, perCode = 0;
+  XDisplayKeycodes(display, &minCode, &maxCode);
+  int count = maxCode - minCode + 1;
+  if (KeySym* syms = XGetKeyboardMapping(display, KeyCode(minCode), count, &perCode)) {
+    map.assign(syms, syms + count * perCode);
+    XFree(syms);
+  }
+  XCloseDisplay(display);
+  return map;
+}
+
+std::vector<std::string> ideographs(int count) {
+  std::vector<std::string> syms;
+  for (int i = 0; i < count; i++) {
+    char hex[16];
+    snprintf(hex, sizeof hex, "%lx", kUnicodeKeysymBase | (kFirstIdeograph + i));
+    syms.push_back(hex);
+  }
+  return syms;
+}
+
+std::vector<std::string> typeArgs(int count, bool own) {
+  std::vector<std::string> args{"type", std::to_string(count), std::to_string(kFirstIdeograph)};
+  if (own) args.push_back("own");
+  return args;
+}
+
+// The receiver's next count lines.
+std::vector<std::string> lines(KeyClient& client, int count) {
+  std::vector<std::string> read;
+  Clock::time_point end = Clock::now() + std::chrono::milliseconds(kWaitMs);
+  for (int i = 0; i < count; i++) {
+    std::string l = client.line(msLeft(end));
+    if (l.empty()) break;
+    read.push_back(l);
+  }
+  return read;
+}
+
+// Counts the key map reads (GetKeyboardMapping requests) of the X clients that
+// connect while it lives, through the server's RECORD extension.
+class KeyMapReads {
+public:
+  KeyMapReads() : control_(XOpenDisplay(nullptr)), data_(XOpenDisplay(nullptr)) {
+    int major, minor;
+    if (!control_ || !data_ || !XRecordQueryVersion(control_, &major, &minor)) return;
+    XRecordRange* range = XRecordAllocRange();
+    range->core_requests.first = range->core_requests.last = X_GetKeyboardMapping;
+    XRecordClientSpec clients = XRecordFutureClients;
+    context_ = XRecordCreateContext(control_, 0, &clients, 1, &range, 1);
+    XFree(range);
+    XSync(control_, False);
+    // It returns once the context is disabled.
+    recorder_ = std::thread([this] {
+      XRecordEnableContext(data_, context_, &KeyMapReads::intercepted, XPointer(this));
+    });
+    std::unique_lock<std::mutex> lock(mutex_);
+    recording_.wait_for(lock, std::chrono::milliseconds(kWaitMs), [this] { return started_; });
+  }
+  ~KeyMapReads() {
+    stop();
+    if (data_) XCloseDisplay(data_);
+    if (control_) XCloseDisplay(control_);
+  }
+  KeyMapReads(const KeyMapReads&) = delete;
+  KeyMapReads& operator=(const KeyMapReads&) = delete;
+
+  // Recording from now on.
+  bool ok() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return started_;
+  }
+  // The reads made so far; it records no more.
+  int stop() {
+    if (context_) {
+      XRecordDisableContext(control_, context_);
+      XSync(control_, False);
+      recorder_.join();
+      XRecordFreeContext(control_, context_);
+      context_ = 0;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    return reads_;
+  }
+
+private:
+  static void intercepted(XPointer closure, XRecordInterceptData* data) {
+    KeyMapReads* self = reinterpret_cast<KeyMapReads*>(closure);
+    {
+      std::lock_guard<std::mutex> lock(self->mutex_);
+      if (data->category == XRecordStartOfData) self->started_ = true;
+      if (data->category == XRecordFromClient) self->reads_++;
+    }
+    self->recording_.notify_all();
+    XRecordFreeData(data);
+  }
+
+  Display* control_;
+  Display* data_;
+  XRecordContext context_ = 0;
+  std::thread recorder_;
+  std::mutex mutex_;
+  std::condition_variable recording_;
+  bool started_ = false;
+  int reads_ = 0;
+};
+
+// A program that receives keys, by its protocols (keyClient.cpp).
+class ReceiverProtocols : public ::testing::TestWithParam<const char*> {};
+
+// Who received the keys of a program that exits: a program, by its protocols and
+// whether it stops (and so cannot answer) first, or (no protocols) the exiting
+// program's own window.
+struct Receiving {
+  const char* what;
+  const char* protocols;
+  bool hung;
+};
+
+std::ostream& operator<<(std::ostream& out, const Receiving& r) { return out << r.what; }
+
+class ExitAfterTyping : public ::testing::TestWithParam<Receiving> {};
+
+}  // namespace
+
+// Whatever the receiver's protocols, every character reaches it as itself and in
+// order, also once the spare keys are all bound and bindings move: one that cannot
+// answer a ping is not waited on as if it could.
+TEST_P(ReceiverProtocols, EveryCharacterArrivesInOrder) {
+  KeyClient receiver({"receive", GetParam()});
+  ASSERT_TRUE(receiver.started());
+  ASSERT_EQ("ready", receiver.line(kWaitMs));
+  KeyClient typist(typeArgs(kManyCharacters, false));
+  ASSERT_TRUE(typist.started());
+  EXPECT_EQ("typed", typist.line(kWaitMs));
+  EXPECT_EQ(ideographs(kManyCharacters), lines(receiver, kManyCharacters));
+  typist.say();
+  ASSERT_TRUE(typist.ended(kWaitMs));
+  EXPECT_EQ(0, typist.status());
+}
+
+INSTANTIATE_TEST_SUITE_P(XKeyboard, ReceiverProtocols, ::testing::Values("none", "noping", "ping"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
+
+// A program that typed exits at once, whatever became of the programs that received
+// its keys, and gives the server's key map back as it found it.
+TEST_P(ExitAfterTyping, GivesTheKeysBackPromptly) {
+  const Receiving& c = GetParam();
+  const int characters = c.protocols ? kFewCharacters : kOwnFieldCharacters;
+  const std::vector<KeySym> before = keyMap();
+  ASSERT_FALSE(before.empty());
+  std::unique_ptr<KeyClient> receiver;
+  if (c.protocols) {
+    receiver.reset(new KeyClient({"receive", c.protocols}));
+    ASSERT_TRUE(receiver->started());
+    ASSERT_EQ("ready", receiver->line(kWaitMs));
+  }
+  KeyClient typist(typeArgs(characters, !c.protocols));
+  ASSERT_TRUE(typist.started());
+  EXPECT_EQ("typed", typist.line(kWaitMs));
+  if (receiver) {
+    EXPECT_EQ(ideographs(characters), lines(*receiver, characters));
+  }
+  if (c.hung) receiver->signal(SIGSTOP);
+  typist.say();
+  EXPECT_TRUE(typist.ended(kExitMs));
+  EXPECT_EQ(0, typist.status());
+  if (c.hung) receiver->signal(SIGCONT);
+  EXPECT_EQ(before, keyMap());
+}
+
+INSTANTIATE_TEST_SUITE_P(XKeyboard, ExitAfterTyping,
+                         ::testing::Values(Receiving{"OwnWindowLoopStopped", nullptr, false},
+                                           Receiving{"NoProtocols", "none", false},
+                                           Receiving{"ProtocolsWithoutPing", "noping", false},
+                                           Receiving{"AnswersPings", "ping", false},
+                                           Receiving{"StoppedAnswering", "ping", true}),
+                         [](const ::testing::TestParamInfo<Receiving>& info) {
+                           return std::string(info.param.what);
+                         });
+
+// Each new character costs one read of the key map: it tells both whether a key of
+// the layout gives it and which key is spare.
+TEST(XKeyboard, ReadsTheKeyMapOncePerNewCharacter) {
+  KeyClient receiver({"receive", "ping"});
+  ASSERT_TRUE(receiver.started());
+  ASSERT_EQ("ready", receiver.line(kWaitMs));
+  KeyMapReads reads;
+  ASSERT_TRUE(reads.ok());
+  KeyClient typist(typeArgs(kFewCharacters, false));
+  ASSERT_TRUE(typist.started());
+  EXPECT_EQ("typed", typist.line(kWaitMs));
+  EXPECT_EQ(ideographs(kFewCharacters), lines(receiver, kFewCharacters));
+  EXPECT_EQ(kFewCharacters, reads.stop());
+  typist.say();
+  ASSERT_TRUE(typist.ended(kWaitMs));
+}
