@@ -56,7 +56,7 @@ public:
     spec.args = {"-c", "exec Xvfb -displayfd 1 -nolisten tcp -screen 0 1280x1024x24"};
     spec.env = kttest::currentEnvironment({});
     server_.reset(new kttest::ChildProcess(spec));
-    std::string number = server_->waitForOutputLine(kStartMs);
+    std::string number = server_->nextOutputLine(kStartMs);
     if (!number.empty()) display_ = ":" + number;
   }
   ~PrivateXServer() { stop(); }

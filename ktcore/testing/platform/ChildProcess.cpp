@@ -92,8 +92,9 @@ void ChildProcess::start(const ChildSpec& spec) {
   bool switchUser = spec.uid != uid_t(-1) && geteuid() == 0;
   // Close-on-exec, so that children started side by side hold no end of each
   // other's output.
-  int out[2] = {-1, -1}, err[2] = {-1, -1};
+  int out[2] = {-1, -1}, err[2] = {-1, -1}, in[2] = {-1, -1};
   int null = -1;
+  if (spec.input && pipe2(in, O_CLOEXEC) != 0) return;
   if (spec.output == ChildSpec::Terminal) {
     pid_ = forkpty(&outFd_, nullptr, nullptr, nullptr);
     if (outFd_ >= 0) fcntl(outFd_, F_SETFD, FD_CLOEXEC);
@@ -101,12 +102,13 @@ void ChildProcess::start(const ChildSpec& spec) {
     if (spec.output == ChildSpec::Collected
             ? pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0
             : (null = open("/dev/null", O_WRONLY | O_CLOEXEC)) < 0) {
-      closeAll({out[0], out[1], err[0], err[1]});
+      closeAll({out[0], out[1], err[0], err[1], in[0], in[1]});
       return;
     }
     pid_ = fork();
   }
   if (pid_ == 0) {
+    if (in[0] >= 0) dup2(in[0], STDIN_FILENO);
     if (spec.output != ChildSpec::Terminal) {
       dup2(null >= 0 ? null : out[1], STDOUT_FILENO);
       dup2(null >= 0 ? null : err[1], STDERR_FILENO);
@@ -122,7 +124,8 @@ void ChildProcess::start(const ChildSpec& spec) {
     execve(spec.program.c_str(), argv.data(), envp.data());
     _exit(kCannotExecute);
   }
-  closeAll({out[1], err[1], null});
+  closeAll({out[1], err[1], null, in[0]});
+  inFd_ = in[1];
   if (spec.output == ChildSpec::Collected) {
     outFd_ = out[0];
     errFd_ = err[0];
@@ -132,7 +135,7 @@ void ChildProcess::start(const ChildSpec& spec) {
 ChildProcess::~ChildProcess() {
   kill();
   finishOutput(kLastOutputMs);
-  if (pidFd_ >= 0) close(pidFd_);
+  closeAll({pidFd_, inFd_});
 }
 
 void ChildProcess::read() {
@@ -219,12 +222,27 @@ int ChildProcess::status() const {
   return WIFEXITED(status_) ? WEXITSTATUS(status_) : -WTERMSIG(status_);
 }
 
-std::string ChildProcess::waitForOutputLine(int timeoutMs) {
+std::string ChildProcess::nextOutputLine(int timeoutMs) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                    [this] { return outputEnded_ || out_.find('\n') != std::string::npos; });
-  size_t end = out_.find('\n');
-  return end == std::string::npos ? std::string() : out_.substr(0, end);
+  changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] {
+    return outputEnded_ || out_.find('\n', linesTaken_) != std::string::npos;
+  });
+  size_t end = out_.find('\n', linesTaken_);
+  if (end == std::string::npos) return std::string();
+  std::string line = out_.substr(linesTaken_, end - linesTaken_);
+  linesTaken_ = end + 1;
+  return line;
+}
+
+bool ChildProcess::writeInput(const std::string& text) {
+  size_t done = 0;
+  while (inFd_ >= 0 && done < text.size()) {
+    ssize_t n = write(inFd_, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return inFd_ >= 0;
 }
 
 std::string ChildProcess::out() const {

@@ -37,6 +37,8 @@ struct ChildSpec {
   // With Collected: standard error goes to this file instead, made by the child
   // (after switching user) as 2>path in its shell would; err() stays empty.
   std::string errorFile;
+  // Standard input from a pipe that writeInput fills; otherwise it is ours.
+  bool input = false;
   // Run as this user and group (only a root caller can switch); -1 keeps ours.
   uid_t uid = uid_t(-1);
   gid_t gid = gid_t(-1);
@@ -71,9 +73,12 @@ public:
   // stops reading. Afterwards out() and err() are complete.
   void finishOutput(int timeoutMs);
 
-  // Waits up to timeoutMs for the first whole line of standard output (a child
-  // that reports when it is ready); the line without its end, or empty.
-  std::string waitForOutputLine(int timeoutMs);
+  // Waits up to timeoutMs for the next whole line of standard output after those
+  // taken before (a child that reports what it did); the line without its end,
+  // or empty when none comes.
+  std::string nextOutputLine(int timeoutMs);
+  // Writes to its standard input (ChildSpec::input); false when it cannot.
+  bool writeInput(const std::string& text);
 
   std::string out() const;
   std::string err() const;
@@ -85,7 +90,7 @@ private:
 
   pid_t pid_ = -1;
   int pidFd_ = -1;
-  int outFd_ = -1, errFd_ = -1;
+  int outFd_ = -1, errFd_ = -1, inFd_ = -1;
   int stopPipe_[2] = {-1, -1};
   bool exited_ = false;
   int status_ = 0;
@@ -93,6 +98,7 @@ private:
   std::condition_variable changed_;  // output arrived or ended
   bool outputEnded_ = false;
   std::string out_, err_;
+  size_t linesTaken_ = 0;  // where the next line of out_ starts
   std::thread reader_;
 };
 

@@ -1,19 +1,9 @@
 // The keyboard as whole processes use it on a real X display: a program types
 // characters to another program's window or to its own, then exits; what the
 // receiver read, how the typing program ended and the server's key map afterwards.
-#include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
-#include <X11/Xproto.h>
-#include <X11/extensions/record.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -23,6 +13,16 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/Clock.h"
+#include "testing/platform/ChildProcess.h"
+
+// Last: its macros (None, Bool, Status) would rename what the headers above declare.
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <X11/extensions/record.h>
 
 namespace {
 
@@ -40,89 +40,19 @@ const int kFewCharacters = 3;
 // As many bound keys as a toolkit field in the typing program held at exit.
 const int kOwnFieldCharacters = 10;
 
-using Clock = std::chrono::steady_clock;
+using kttest::ChildProcess;
+using platform::nowMs;
 
-int msLeft(Clock::time_point end) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-  return left < 0 ? 0 : int(left);
+// The test programs' client (keyClient.cpp) as a child process: lines to its
+// standard input, lines from its standard output.
+std::unique_ptr<ChildProcess> keyClient(const std::vector<std::string>& args) {
+  kttest::ChildSpec spec;
+  spec.program = KEY_CLIENT;
+  spec.args = args;
+  spec.env = kttest::currentEnvironment({});
+  spec.input = true;
+  return std::unique_ptr<ChildProcess>(new ChildProcess(spec));
 }
-
-// The test programs' client (keyClient.cpp) as a child process: lines to its standard
-// input, lines from its standard output, its end.
-class KeyClient {
-public:
-  explicit KeyClient(const std::vector<std::string>& args) {
-    int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC)) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    std::vector<char*> argv{const_cast<char*>(KEY_CLIENT)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, KEY_CLIENT, &actions, nullptr, argv.data(), environ)) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    in_ = in[1];
-    out_ = out[0];
-    if (pid_ > 0) pidFd_ = int(syscall(SYS_pidfd_open, pid_, 0));
-  }
-  ~KeyClient() {
-    if (pid_ > 0 && !exited_) {
-      ::kill(pid_, SIGKILL);
-      ::kill(pid_, SIGCONT);
-      waitpid(pid_, nullptr, 0);
-    }
-    for (int fd : {in_, out_, pidFd_})
-      if (fd >= 0) close(fd);
-  }
-  KeyClient(const KeyClient&) = delete;
-  KeyClient& operator=(const KeyClient&) = delete;
-
-  bool started() const { return pid_ > 0 && pidFd_ >= 0; }
-  void signal(int sig) { ::kill(pid_, sig); }
-  void say() { (void)!write(in_, "\n", 1); }
-
-  // The next line it writes, without its newline; empty when none comes within timeoutMs.
-  std::string line(int timeoutMs) {
-    Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-      size_t newline = buffer_.find('\n');
-      if (newline != std::string::npos) {
-        std::string taken = buffer_.substr(0, newline);
-        buffer_.erase(0, newline + 1);
-        return taken;
-      }
-      pollfd p = {out_, POLLIN, 0};
-      if (poll(&p, 1, msLeft(end)) <= 0) return std::string();
-      char chunk[256];
-      ssize_t n = read(out_, chunk, sizeof chunk);
-      if (n <= 0) return std::string();
-      buffer_.append(chunk, size_t(n));
-    }
-  }
-
-  // Whether it ended within timeoutMs; then status() is its exit status.
-  bool ended(int timeoutMs) {
-    if (!exited_) {
-      pollfd p = {pidFd_, POLLIN, 0};
-      if (poll(&p, 1, timeoutMs) <= 0) return false;
-      waitpid(pid_, &status_, 0);
-      exited_ = true;
-    }
-    return true;
-  }
-  int status() const { return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
-
-private:
-  pid_t pid_ = -1;
-  int in_ = -1, out_ = -1, pidFd_ = -1;
-  bool exited_ = false;
-  int status_ = 0;
-  std::string buffer_;
-};
 
 // The server's key map, every key's keysyms.
 std::vector<KeySym> keyMap() {
@@ -157,11 +87,11 @@ std::vector<std::string> typeArgs(int count, bool own) {
 }
 
 // The receiver's next count lines.
-std::vector<std::string> lines(KeyClient& client, int count) {
+std::vector<std::string> lines(ChildProcess& client, int count) {
   std::vector<std::string> read;
-  Clock::time_point end = Clock::now() + std::chrono::milliseconds(kWaitMs);
+  double end = nowMs() + kWaitMs;
   for (int i = 0; i < count; i++) {
-    std::string l = client.line(msLeft(end));
+    std::string l = client.nextOutputLine(std::max(0, int(end - nowMs())));
     if (l.empty()) break;
     read.push_back(l);
   }
@@ -258,16 +188,16 @@ class ExitAfterTyping : public ::testing::TestWithParam<Receiving> {};
 // order, also once the spare keys are all bound and bindings move: one that cannot
 // answer a ping is not waited on as if it could.
 TEST_P(ReceiverProtocols, EveryCharacterArrivesInOrder) {
-  KeyClient receiver({"receive", GetParam()});
-  ASSERT_TRUE(receiver.started());
-  ASSERT_EQ("ready", receiver.line(kWaitMs));
-  KeyClient typist(typeArgs(kManyCharacters, false));
-  ASSERT_TRUE(typist.started());
-  EXPECT_EQ("typed", typist.line(kWaitMs));
-  EXPECT_EQ(ideographs(kManyCharacters), lines(receiver, kManyCharacters));
-  typist.say();
-  ASSERT_TRUE(typist.ended(kWaitMs));
-  EXPECT_EQ(0, typist.status());
+  std::unique_ptr<ChildProcess> receiver = keyClient({"receive", GetParam()});
+  ASSERT_TRUE(receiver->pid() > 0);
+  ASSERT_EQ("ready", receiver->nextOutputLine(kWaitMs));
+  std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(kManyCharacters, false));
+  ASSERT_TRUE(typist->pid() > 0);
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs));
+  EXPECT_EQ(ideographs(kManyCharacters), lines(*receiver, kManyCharacters));
+  typist->writeInput("\n");
+  ASSERT_TRUE(typist->waitForExit(kWaitMs));
+  EXPECT_EQ(0, typist->status());
 }
 
 INSTANTIATE_TEST_SUITE_P(XKeyboard, ReceiverProtocols, ::testing::Values("none", "noping", "ping"),
@@ -282,22 +212,22 @@ TEST_P(ExitAfterTyping, GivesTheKeysBackPromptly) {
   const int characters = c.protocols ? kFewCharacters : kOwnFieldCharacters;
   const std::vector<KeySym> before = keyMap();
   ASSERT_FALSE(before.empty());
-  std::unique_ptr<KeyClient> receiver;
+  std::unique_ptr<ChildProcess> receiver;
   if (c.protocols) {
-    receiver.reset(new KeyClient({"receive", c.protocols}));
-    ASSERT_TRUE(receiver->started());
-    ASSERT_EQ("ready", receiver->line(kWaitMs));
+    receiver = keyClient({"receive", c.protocols});
+    ASSERT_TRUE(receiver->pid() > 0);
+    ASSERT_EQ("ready", receiver->nextOutputLine(kWaitMs));
   }
-  KeyClient typist(typeArgs(characters, !c.protocols));
-  ASSERT_TRUE(typist.started());
-  EXPECT_EQ("typed", typist.line(kWaitMs));
+  std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(characters, !c.protocols));
+  ASSERT_TRUE(typist->pid() > 0);
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs));
   if (receiver) {
     EXPECT_EQ(ideographs(characters), lines(*receiver, characters));
   }
   if (c.hung) receiver->signal(SIGSTOP);
-  typist.say();
-  EXPECT_TRUE(typist.ended(kExitMs));
-  EXPECT_EQ(0, typist.status());
+  typist->writeInput("\n");
+  EXPECT_TRUE(typist->waitForExit(kExitMs));
+  EXPECT_EQ(0, typist->status());
   if (c.hung) receiver->signal(SIGCONT);
   EXPECT_EQ(before, keyMap());
 }
@@ -315,16 +245,16 @@ INSTANTIATE_TEST_SUITE_P(XKeyboard, ExitAfterTyping,
 // Each new character costs one read of the key map: it tells both whether a key of
 // the layout gives it and which key is spare.
 TEST(XKeyboard, ReadsTheKeyMapOncePerNewCharacter) {
-  KeyClient receiver({"receive", "ping"});
-  ASSERT_TRUE(receiver.started());
-  ASSERT_EQ("ready", receiver.line(kWaitMs));
+  std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping"});
+  ASSERT_TRUE(receiver->pid() > 0);
+  ASSERT_EQ("ready", receiver->nextOutputLine(kWaitMs));
   KeyMapReads reads;
   ASSERT_TRUE(reads.ok());
-  KeyClient typist(typeArgs(kFewCharacters, false));
-  ASSERT_TRUE(typist.started());
-  EXPECT_EQ("typed", typist.line(kWaitMs));
-  EXPECT_EQ(ideographs(kFewCharacters), lines(receiver, kFewCharacters));
+  std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(kFewCharacters, false));
+  ASSERT_TRUE(typist->pid() > 0);
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs));
+  EXPECT_EQ(ideographs(kFewCharacters), lines(*receiver, kFewCharacters));
   EXPECT_EQ(kFewCharacters, reads.stop());
-  typist.say();
-  ASSERT_TRUE(typist.ended(kWaitMs));
+  typist->writeInput("\n");
+  ASSERT_TRUE(typist->waitForExit(kWaitMs));
 }
