@@ -33,10 +33,16 @@ endforeach()
 add_library(kt_gnustep_base INTERFACE)
 target_compile_options(kt_gnustep_base INTERFACE
   $<$<COMPILE_LANGUAGE:OBJCXX>:${_gs_compile} -Wno-subobject-linkage -Wno-unused-parameter>)
-# Libraries (-l) go after the objects that need them; the rest are link options.
+# Libraries (-l) go after the objects that need them; the rest are link options,
+# except -rdynamic: nothing looks up our executables' symbols at run time, and
+# their exported table (some 380 KiB for the application) is paged in and
+# searched by the loader at every start. Backtraces name their frames from the
+# static symbol table instead (os/unix/backtrace.cpp).
 function(kt_gnustep_link target)
   foreach(f IN LISTS ARGN)
-    if(f MATCHES "^-l")
+    if(f STREQUAL "-rdynamic")
+      continue()
+    elseif(f MATCHES "^-l")
       target_link_libraries(${target} INTERFACE ${f})
     else()
       target_link_options(${target} INTERFACE ${f})
