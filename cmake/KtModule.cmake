@@ -223,6 +223,8 @@ function(kt_finish_links)
     if(files)
       string(REPLACE ";" "," files "${files}")
       list(PREPEND libs "$<LINK_LIBRARY:WHOLE_ARCHIVE,${files}>")
+      # Then the shared libraries that most look-ups end in (see KtObjc.cmake).
+      list(INSERT libs 1 ${KT_FIRST_SEARCHED_LIBS})
     endif()
     set_property(TARGET ${target} PROPERTY LINK_LIBRARIES ${libs})
     target_link_libraries(${target} PRIVATE ${mods})

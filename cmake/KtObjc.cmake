@@ -54,3 +54,12 @@ kt_gnustep_link(kt_gnustep_base ${_gs_base_libs})
 add_library(kt_gnustep_gui INTERFACE)
 target_link_libraries(kt_gnustep_gui INTERFACE kt_gnustep_base)
 kt_gnustep_link(kt_gnustep_gui ${_gs_gui_libs})
+
+# The libraries that most symbols of every library resolve to, searched first:
+# the loader looks each symbol up in the executable's libraries in the order they
+# are linked, and our few others (X, images, text) coming first made some 2
+# million instructions of failed searches at start-up. As needed, so that an
+# executable that uses none of them does not load them. (The driver drops a
+# plain -lc given before its own.)
+set(KT_FIRST_SEARCHED_LIBS -Wl,--push-state,--as-needed -lgnustep-gui -lgnustep-base -lobjc
+  -lstdc++ -lgcc_s -Wl,-lc -Wl,--pop-state)
