@@ -21,6 +21,11 @@ target_link_libraries(kt_common INTERFACE Threads::Threads ${CMAKE_DL_LIBS})
 # Relative relocations as a packed bitmap: the loader reads a few KiB instead of
 # some 380 KiB of relocation records for the application, which stay resident.
 target_link_options(kt_common INTERFACE -Wl,-z,pack-relative-relocs)
+# Every module is linked whole, so functions and data that nothing of an
+# executable reaches are left out one by one: the application's code is about a
+# fifth smaller, and all of it is resident.
+target_compile_options(kt_common INTERFACE -ffunction-sections -fdata-sections)
+target_link_options(kt_common INTERFACE -Wl,--gc-sections)
 if(KT_SANITIZE)
   # GCC's flow analysis reports false "maybe uninitialized" inside the standard
   # library under the sanitizers' instrumentation.
@@ -223,6 +228,8 @@ function(kt_finish_links)
     if(files)
       string(REPLACE ";" "," files "${files}")
       list(PREPEND libs "$<LINK_LIBRARY:WHOLE_ARCHIVE,${files}>")
+      # Then the shared libraries that most look-ups end in (see KtObjc.cmake).
+      list(INSERT libs 1 ${KT_FIRST_SEARCHED_LIBS})
     endif()
     set_property(TARGET ${target} PROPERTY LINK_LIBRARIES ${libs})
     target_link_libraries(${target} PRIVATE ${mods})

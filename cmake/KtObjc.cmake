@@ -40,10 +40,16 @@ add_library(kt_gnustep_base INTERFACE)
 target_compile_options(kt_gnustep_base INTERFACE
   $<$<COMPILE_LANGUAGE:OBJCXX>:${_gs_compile} -Wno-subobject-linkage -Wno-unused-parameter>
   $<$<COMPILE_LANGUAGE:OBJC>:${_gs_compile} -Wno-unused-parameter>)
-# Libraries (-l) go after the objects that need them; the rest are link options.
+# Libraries (-l) go after the objects that need them; the rest are link options,
+# except -rdynamic: nothing looks up our executables' symbols at run time, and
+# their exported table (some 380 KiB for the application) is paged in and
+# searched by the loader at every start. Backtraces name their frames from the
+# static symbol table instead (os/unix/backtrace.cpp).
 function(kt_gnustep_link target)
   foreach(f IN LISTS ARGN)
-    if(f MATCHES "^-l")
+    if(f STREQUAL "-rdynamic")
+      continue()
+    elseif(f MATCHES "^-l")
       target_link_libraries(${target} INTERFACE ${f})
     else()
       target_link_options(${target} INTERFACE ${f})
@@ -55,3 +61,12 @@ kt_gnustep_link(kt_gnustep_base ${_gs_base_libs})
 add_library(kt_gnustep_gui INTERFACE)
 target_link_libraries(kt_gnustep_gui INTERFACE kt_gnustep_base)
 kt_gnustep_link(kt_gnustep_gui ${_gs_gui_libs})
+
+# The libraries that most symbols of every library resolve to, searched first:
+# the loader looks each symbol up in the executable's libraries in the order they
+# are linked, and our few others (X, images, text) coming first made some 2
+# million instructions of failed searches at start-up. As needed, so that an
+# executable that uses none of them does not load them. (The driver drops a
+# plain -lc given before its own.)
+set(KT_FIRST_SEARCHED_LIBS -Wl,--push-state,--as-needed -lgnustep-gui -lgnustep-base -lobjc
+  -lstdc++ -lgcc_s -Wl,-lc -Wl,--pop-state)
