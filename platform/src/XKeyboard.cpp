@@ -8,40 +8,37 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/XPing.h"
 
 namespace platform {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // How long a program that answers pings may take to answer: it answers once it
 // has handled what came before, which on a busy machine takes a while.
-const std::chrono::milliseconds kAnswer(30000);
+const double kAnswerMs = 30000;
 // A program that cannot answer (its window offers no ping, or it let one go
 // unanswered) is taken to have handled a key this long after it: nothing tells
 // when it did, and one that reads its events at all takes a key within a few
 // scheduler turns, even on a busy machine.
-const std::chrono::milliseconds kUnanswered(250);
+const double kUnansweredMs = 250;
 // At exit, how long the programs that received the last keys have, all together,
 // before the spare keys go back whatever they do.
-const std::chrono::milliseconds kExit(500);
+const double kExitMs = 500;
 // Levels a plain key and its shifted form give.
 const int kTypedLevels = 2;
 // The X-Resource version that tells which process made a window.
 const int kClientIdsMajor = 1, kClientIdsMinor = 2;
 
-long long msUntil(Clock::time_point t) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count();
-}
+// Whole milliseconds from now until t (a time of nowMs).
+long long msUntil(double t) { return (long long)(t - nowMs()); }
 
 // A spare key this process has bound: the keysym it gives, and the last key
 // press made on it, with the window whose program received that press.
@@ -49,7 +46,7 @@ struct Binding {
   KeySym sym = NoSymbol;
   KeyCode code = 0;
   unsigned long lastPress = 0;
-  Clock::time_point pressedAt;
+  double pressedAt = 0;  // nowMs
   Window receiver = None;
 };
 
@@ -65,7 +62,7 @@ struct Receiver {
   // first press, until it has handled it.
   bool readsChanges = false;
   unsigned long firstPress = 0;
-  Clock::time_point firstPressAt;
+  double firstPressAt = 0;
 };
 
 }  // namespace
@@ -94,7 +91,7 @@ public:
     if (!b && !scan(sym, code, shifted, spare) && !(b = bind(sym, spare))) return false;
     Window receiver = receiverNow();
     unsigned long press = ++presses_;
-    Clock::time_point now = Clock::now();
+    double now = nowMs();
     if (b) {
       code = b->code;
       b->lastPress = press;
@@ -130,14 +127,14 @@ public:
   void unbindAll() {
     std::lock_guard<std::mutex> lock(mutex_);
     whileWaiting_ = nullptr;
-    Clock::time_point end = Clock::now() + kExit;
-    Clock::time_point until = Clock::now();
+    double end = nowMs() + kExitMs;
+    double until = nowMs();
     std::vector<Window> pinged;
     for (const Binding& b : bound_) {
       if (b.receiver == None || settled(b.receiver, b.lastPress)) continue;
       const Receiver& r = receivers_[b.receiver];
       if (r.own) continue;
-      until = std::max(until, r.answers && !r.silent ? end : b.pressedAt + kUnanswered);
+      until = std::max(until, r.answers && !r.silent ? end : b.pressedAt + kUnansweredMs);
       if (std::find(pinged.begin(), pinged.end(), b.receiver) != pinged.end()) continue;
       ping_.send(b.receiver);
       pinged.push_back(b.receiver);
@@ -316,12 +313,12 @@ private:
   // sent after it (a program handles its events in order), when it answers pings or
   // is this process reading its events while waiting; otherwise until a short while
   // after the press, as nothing better tells.
-  void awaitHandled(Window window, unsigned long press, Clock::time_point pressedAt) {
+  void awaitHandled(Window window, unsigned long press, double pressedAt) {
     if (settled(window, press)) return;
     Receiver& r = receivers_[window];
     // This process answers only while it reads its events as it waits.
     bool answers = !r.silent && (r.own ? whileWaiting_ != nullptr : r.answers);
-    long long ms = answers ? kAnswer.count() : msUntil(pressedAt + kUnanswered);
+    long long ms = answers ? (long long)kAnswerMs : msUntil(pressedAt + kUnansweredMs);
     if (ms <= 0) return;
     unsigned long upTo = presses_;
     ping_.send(window);

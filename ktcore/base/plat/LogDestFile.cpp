@@ -301,17 +301,15 @@ void LogDestFile::releaseLines() {
     check(fflush(fp) == 0, "fflush");
     if (check.failed) giveUpWriting(check.failed, check.err);
   }
-  free(heldText_);
-  heldText_ = nullptr;
-  heldSize_ = 0;
+  dropHeld();
 }
 
 void LogDestFile::dropHeld() {
-  if (!held_) return;
-  fclose(held_);
+  if (held_) fclose(held_);
   held_ = nullptr;
   free(heldText_);
   heldText_ = nullptr;
+  heldSize_ = 0;
 }
 
 void LogDestFile::writeBanner(WriteCheck& check) {
