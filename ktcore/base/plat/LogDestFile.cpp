@@ -198,6 +198,11 @@ DString logPath(const char* dir, const char* file) {
 // LogDir or LogFile holds a value above the built-in default.
 bool pathNamedByUser() { return logFile.getPriority() > 0 || logDir.getPriority() > 0; }
 
+bool sameText(const char* text, const String& stored) {
+  if (!text || stored.isNull()) return !text && stored.isNull();
+  return std::strcmp(text, stored.c_str()) == 0;
+}
+
 class LogDestFileMgr : public ParameterChangedCallback {
 public:
   LogDestFileMgr(LogDestFile* dest, bool enable) : dest(dest), enabled(false) {
@@ -210,10 +215,17 @@ public:
   }
   ~LogDestFileMgr() override;
 
+  // Both paths are expanded as the parameters stand now; the built-in one is
+  // where a path the user named falls back to.
   void parameterChanged(ConfigParameter*, int) override {
     if (!enabled) return;
     DString path = logPath(logDir.getValue(), logFile.getValue());
-    dest->setFileName(path.c_str(), pathNamedByUser());
+    if (!pathNamedByUser()) {
+      dest->setFileName(path.c_str());
+      return;
+    }
+    DString builtIn = logPath(logDir.getValueStrAt(0).c_str(), logFile.getValueStrAt(0).c_str());
+    dest->setFileName(path.c_str(), true, builtIn.c_str());
   }
 
   LogDestFile* dest;
@@ -402,12 +414,11 @@ bool LogDestFile::open() {
     fflush(stderr);
     // Retrying would refuse the link again with every line.
     linkAtPath = !namedByUser_ && isLink(fileName_.c_str());
-    if (pathNamedByUser()) {
-      DString fallback = logPath(logDir.getValueStrAt(0).c_str(), logFile.getValueStrAt(0).c_str());
-      fprintf(stderr, "Reverting to default log file %s\n", fallback.c_str());
+    if (namedByUser_ && !defaultPath_.isNull()) {
+      fprintf(stderr, "Reverting to default log file %s\n", defaultPath_.c_str());
       fflush(stderr);
       try {
-        openFile(fallback.c_str(), false);
+        openFile(defaultPath_.c_str(), false);
         writeLine(0, kOpenErrorSource, buf);
       } catch (const Exception& second) {
         char buf2[Exception::kTextSize];
@@ -484,14 +495,16 @@ void LogDestFile::rotateLogs(const char* path) {
   }
 }
 
-void LogDestFile::setFileName(const char* path, bool namedByUser) {
+void LogDestFile::setFileName(const char* path, bool namedByUser, const char* defaultPath) {
   MutexLocker lock(mutex_);
-  bool same = (!path || fileName_.isNull()) ? (!path && fileName_.isNull())
-                                            : std::strcmp(path, fileName_.c_str()) == 0;
-  if (same && namedByUser == namedByUser_) return;
+  if (!namedByUser) defaultPath = nullptr;
+  if (sameText(path, fileName_) && namedByUser == namedByUser_ &&
+      sameText(defaultPath, defaultPath_))
+    return;
   closeStream("Error closing log file: %s\n");
   fileName_ = String(path);
   namedByUser_ = namedByUser;
+  defaultPath_ = String(defaultPath);
   givenUp_ = false;
   bannerWritten_ = false;
   colour_ = false;
@@ -530,9 +543,7 @@ void LogDestFile::checkFile() {
 
 void LogDestFile::setBanner(const char* text) {
   String& banner = bannerText();
-  bool same = (!text || banner.isNull()) ? (!text && banner.isNull())
-                                         : std::strcmp(text, banner.c_str()) == 0;
-  if (!same) banner = String(text);
+  if (!sameText(text, banner)) banner = String(text);
 }
 
 void LogDestFile::setRedirectStderr(bool redirect) { redirectStderr = redirect; }

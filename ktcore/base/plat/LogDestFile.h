@@ -39,9 +39,11 @@ public:
   bool isReady() override;
 
   // null: no file. A change closes the current file; the next write opens
-  // the new one. A path the user named is opened through links, and one
-  // naming a descriptor (/dev/stderr, /dev/fd/N) writes to that descriptor.
-  void setFileName(const char* path, bool namedByUser = false);
+  // the new one. A path the user named (LogDir or LogFile set above the
+  // built-in default) is opened through links, one naming a descriptor
+  // (/dev/stderr, /dev/fd/N) writes to that descriptor, and one that cannot
+  // be opened falls back to defaultPath when that is given.
+  void setFileName(const char* path, bool namedByUser = false, const char* defaultPath = nullptr);
   void setSizeLimit(int64_t bytes);
   void setLimitCallback(LimitCallback* cb);
   // Reopens when the file at the path is no longer the open one.
@@ -84,6 +86,8 @@ private:
   DString timestamp_;
   FilePtr stream_;
   bool namedByUser_;
+  // Where a path the user named falls back to; null for the default path.
+  String defaultPath_;
   bool stopped_;
   // A failed write or a link at the path: nothing is written until the name
   // changes.

@@ -679,39 +679,48 @@ TEST_F(LogFiles, FailedRenameKeepsTheLog) {
   EXPECT_NE(log.find("S: appended\n"), std::string::npos) << log;
 }
 
-TEST_F(LogFiles, OpenFailureFallsBackToTheDefaultFileOnlyWhenConfigured) {
+// Only a path the user named falls back, and only to the default path it was
+// given with: the destination never asks the parameters itself, which here
+// name a third place.
+TEST_F(LogFiles, OpenFailureFallsBackToTheDefaultPathGivenWithAUserPath) {
   writeFile(tmp / "blocker", "a file where a directory is needed\n");
   std::string bad = tmp / "blocker/sub/app.log";
-  {
-    StderrCapture err(tmp / "stderr1");
-    LogDestFile dest("nofallback", "prog", nullptr);
-    dest.setFileName(bad.c_str());
-    dest.write(0, "S", "lost");
-    EXPECT_TRUE(dest.isReady());
-    std::string said = err.text();
-    EXPECT_NE(said.find("Error opening log file: "), std::string::npos) << said;
-    EXPECT_EQ(said.find("Reverting"), std::string::npos) << said;
-  }
-
-  plat::logDir.setParam(tmp.path().c_str(), 0);
-  plat::logFile.setParam("default.log", 0);
+  std::string fallback = tmp / "default.log";
+  plat::logDir.setParam((tmp / "params").c_str(), 0);
+  plat::logFile.setParam("params.log", 0);
   plat::logFile.setParam("elsewhere.log", kTestPriority);
-  {
-    StderrCapture err(tmp / "stderr2");
-    LogDestFile dest("fallback", "prog", nullptr);
-    dest.setFileName(bad.c_str());
-    dest.write(0, "S", "kept");
+  struct Case {
+    const char* name;
+    bool namedByUser;
+    const char* defaultPath;
+  } cases[] = {
+      {"the default path", false, nullptr},
+      {"a user path without a default", true, nullptr},
+      {"a user path with its default", true, fallback.c_str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StderrCapture err(tmp / "stderr");
+    {
+      LogDestFile dest("fallback", "prog", nullptr);
+      dest.setFileName(bad.c_str(), c.namedByUser, c.defaultPath);
+      dest.write(0, "S", "kept");
+      EXPECT_TRUE(dest.isReady());
+      EXPECT_EQ(dest.getFileName(), plat::String(bad.c_str()));
+    }
     std::string said = err.text();
-    EXPECT_NE(said.find("Error opening log file: "), std::string::npos) << said;
-    EXPECT_NE(said.find("Reverting to default log file " + (tmp / "default.log") + "\n"),
-              std::string::npos)
+    EXPECT_EQ(said.find("Error opening log file: "), 0u) << said;
+    bool fallsBack = c.defaultPath != nullptr;
+    EXPECT_EQ(said.find("Reverting to default log file " + fallback + "\n") != std::string::npos,
+              fallsBack)
         << said;
-    EXPECT_EQ(dest.getFileName(), plat::String(bad.c_str()));
+    EXPECT_EQ(entries(tmp.path()).count("default.log"), fallsBack ? 1u : 0u);
+    EXPECT_EQ(entries(tmp.path()).count("params"), 0u);
   }
   plat::logFile.unsetParam(kTestPriority, false);
   plat::logFile.setParam("", 0);
   plat::logDir.setParam("", 0);
-  std::string log = readFile(tmp / "default.log");
+  std::string log = readFile(fallback);
   EXPECT_NE(log.find("LogDestFile: Error opening log file: "), std::string::npos) << log;
   EXPECT_NE(log.find("S: kept\n"), std::string::npos) << log;
 }
@@ -722,20 +731,14 @@ TEST_F(LogFiles, FallbackKeepsThisRunsLogOneFile) {
   writeFile(tmp / "blocker", "a file where a directory is needed\n");
   std::string bad = tmp / "blocker/sub/app.log";
   std::string fallback = tmp / "default.log";
-  plat::logDir.setParam(tmp.path().c_str(), 0);
-  plat::logFile.setParam("default.log", 0);
   {
     LogDestFile dest("onerun", "prog", nullptr);
     dest.setFileName(fallback.c_str());
     dest.write(0, "S", "first");
-    plat::logFile.setParam(bad.c_str(), kTestPriority);
     StderrCapture err(tmp / "stderr");
-    dest.setFileName(bad.c_str(), true);
+    dest.setFileName(bad.c_str(), true, fallback.c_str());
     dest.write(0, "S", "second");
   }
-  plat::logFile.unsetParam(kTestPriority, false);
-  plat::logFile.setParam("", 0);
-  plat::logDir.setParam("", 0);
   EXPECT_EQ(entries(tmp.path()), (std::set<std::string>{"blocker", "default.log", "stderr"}));
   EXPECT_TRUE(matches(readFile(fallback),
                       "S: first\n.*LogDestFile: Error opening log file: .*S: second\n$"))
@@ -813,6 +816,33 @@ TEST_F(LogFiles, FileDestinationFollowsLogDirAndLogFile) {
   LogDestFile::enableFileDest(false);
   plat::logDir.unsetParam(kTestPriority, false);
   plat::logFile.unsetParam(kTestPriority, false);
+}
+
+// The manager gives the built-in path with a path the user named, expanded
+// when the parameters change as the user's is: a later change of the
+// environment moves neither.
+TEST_F(LogFiles, FileDestinationFallsBackToTheBuiltInPath) {
+  LogDestFile::createFileDest("prog", false);
+  LogDestFile* dest = LogDestFile::getFileDest();
+  ASSERT_NE(dest, nullptr);
+  writeFile(tmp / "blocker", "a file where a directory is needed\n");
+  setenv("KT_LOGTEST_BUILTIN", tmp.path().c_str(), 1);
+  plat::logDir.setParam("${KT_LOGTEST_BUILTIN}/builtin", 0);
+  plat::logFile.setParam("default.log", 0);
+  plat::logFile.setParam((tmp / "blocker/sub/app.log").c_str(), kTestPriority);
+  LogDestFile::enableFileDest(true);
+  unsetenv("KT_LOGTEST_BUILTIN");
+  StderrCapture err(tmp / "stderr");
+  EXPECT_NO_THROW(dest->write(0, "S", "kept"));
+  std::string said = err.text();
+  LogDestFile::enableFileDest(false);
+  plat::logFile.unsetParam(kTestPriority, false);
+  plat::logFile.setParam("", 0);
+  plat::logDir.setParam("", 0);
+  std::string builtIn = tmp / "builtin/default.log";
+  EXPECT_NE(said.find("Reverting to default log file " + builtIn + "\n"), std::string::npos)
+      << said;
+  EXPECT_NE(readFile(builtIn).find("S: kept\n"), std::string::npos);
 }
 
 }  // namespace
