@@ -89,31 +89,76 @@ bool isRotatedName(const char* entry, const char* base) {
   return *p == '\0';
 }
 
-// Only regular files are logs: a folder, a device (LogFile=/dev/null) or a
-// link at the log path, or named like a rotated log, is never moved or
-// removed.
+// A regular file with no other name: at the default path only such a file is
+// written to or moved aside, since anything else there (a link or a second
+// name of a file elsewhere, a pipe nobody reads, a device) may have been put
+// there by anyone who can write into the log folder.
+bool isOwnLog(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink == 1; }
+
+// What stands at a default path in place of a log, as standard error names it.
+struct Foreign {
+  mode_t type;
+  const char* what;
+  const char* how;  // the log is not written <how> it
+};
+const Foreign kForeignKinds[] = {
+    {S_IFLNK, "a symbolic link", "through"},
+    {S_IFIFO, "a named pipe", "to"},
+    {S_IFSOCK, "a socket", "to"},
+    {S_IFCHR, "a device", "to"},
+    {S_IFBLK, "a device", "to"},
+    {S_IFDIR, "a directory", "to"},
+};
+const Foreign kHardLink = {S_IFREG, "a file with more than one name", "through"};
+const Foreign kOtherKind = {0, "not a regular file", "to"};
+
+// A folder, a device or a link named like a rotated log is never removed.
 bool isRegularFile(const char* path) {
   struct stat st;
   return lstat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool isLink(const char* path) {
+// Null when path is free or a log of its own.
+const Foreign* foreignAt(const char* path) {
   struct stat st;
-  return lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
+  if (lstat(path, &st) != 0 || isOwnLog(st)) return nullptr;
+  if (S_ISREG(st.st_mode)) return &kHardLink;
+  for (const Foreign& f : kForeignKinds) {
+    if ((st.st_mode & S_IFMT) == f.type) return &f;
+  }
+  return &kOtherKind;
 }
 
-// Never through a link at the path, which could put the log anywhere the
-// user can write: a new file is made exclusively, and an existing one (a log
-// that could not be moved aside, a pipe, a device) is appended to.
+// Free, or a log of an earlier run.
+bool freeOrOwnLog(const char* path) {
+  struct stat st;
+  return lstat(path, &st) != 0 ? errno == ENOENT : isOwnLog(st);
+}
+
+// The default path: a new file is made exclusively, an existing one is
+// appended to; neither open can block (a pipe without a reader) or follow a
+// link, and what was opened is kept only when it is a log of its own, which a
+// file swapped in since it was looked at may not be.
 FILE* openLog(const char* path) {
-  const int oflags = O_WRONLY | O_NOFOLLOW | O_NOCTTY;
+  const int oflags = O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
   FILE* fp = fopenCloexec(path, oflags | O_CREAT | O_EXCL, "w", kLogPerm);
   if (!fp && errno == EEXIST) fp = fopenCloexec(path, oflags | O_APPEND, "a", kLogPerm);
-  if (fp) return fp;
-  int err = errno;
-  if (isLink(path))
-    throw Exception(0, "\"%s\" is a symbolic link; the log is not written through it", path);
-  throw SystemExceptionFmt("Error opening \"%s\"", err, path);
+  if (!fp) {
+    int err = errno;
+    if (const Foreign* f = foreignAt(path))
+      throw Exception(0, "\"%s\" is %s; the log is not written %s it", path, f->what, f->how);
+    throw SystemExceptionFmt("Error opening \"%s\"", err, path);
+  }
+  int fd = fileno(fp);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !isOwnLog(st)) {
+    fclose(fp);
+    throw Exception(0, "\"%s\" is not a regular file of its own; the log is not written to it",
+                    path);
+  }
+  int status = fcntl(fd, F_GETFL);
+  if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return fp;
 }
 
 // A path the user named gives nobody new power: links are followed.
@@ -166,16 +211,14 @@ String numberedName(const char* path, int n) {
   return String(joinPath(dir.c_str(), name.c_str(), false).c_str());
 }
 
-// The log of a run that finds a link at its default path: the first numbered
-// name beside it that is free or a log of an earlier run.
-String besideLink(const char* link) {
+// The log of a run that finds something foreign at its default path: the
+// first numbered name beside it that is free or a log of an earlier run.
+String besideForeign(const char* path, const Foreign& foreign) {
   for (int n = 1; n <= kMaxUniqueTries; ++n) {
-    String candidate = numberedName(link, n);
-    struct stat st;
-    if (lstat(candidate.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode))
-      return candidate;
+    String candidate = numberedName(path, n);
+    if (freeOrOwnLog(candidate.c_str())) return candidate;
   }
-  throw Exception(0, "\"%s\" is a symbolic link, and no name beside it is free", link);
+  throw Exception(0, "\"%s\" is %s, and no name beside it is free", path, foreign.what);
 }
 
 // LogKeepDays days before now; a span beyond 64 bits keeps everything.
@@ -404,7 +447,7 @@ void LogDestFile::closeStream(const char* what) {
 
 bool LogDestFile::open() {
   if (fileName_.isNull() || fileName_.empty()) return false;
-  bool linkAtPath = false;
+  bool refusedAtPath = false;
   try {
     openFile(fileName_.c_str(), namedByUser_);
   } catch (const Exception& first) {
@@ -412,8 +455,8 @@ bool LogDestFile::open() {
     formatExceptionText(buf, first);
     fprintf(stderr, "Error opening log file: %s\n", buf);
     fflush(stderr);
-    // Retrying would refuse the link again with every line.
-    linkAtPath = !namedByUser_ && isLink(fileName_.c_str());
+    // Retrying would refuse what stands there again with every line.
+    refusedAtPath = !namedByUser_ && foreignAt(fileName_.c_str());
     if (namedByUser_ && !defaultPath_.isNull()) {
       fprintf(stderr, "Reverting to default log file %s\n", defaultPath_.c_str());
       fflush(stderr);
@@ -427,7 +470,7 @@ bool LogDestFile::open() {
       }
     }
   }
-  if (!stream_.isOpen() && linkAtPath) givenUp_ = true;
+  if (!stream_.isOpen() && refusedAtPath) givenUp_ = true;
   if (stream_.isOpen() && redirectStderr) dup2(fileno(stream_.get()), STDERR_FILENO);
   return stream_.isOpen();
 }
@@ -440,11 +483,10 @@ void LogDestFile::openFile(const char* path, bool namedByUser) {
   } else {
     mkDirRecursive(dirName(path).c_str(), true, false);
     String target(path);
-    if (!namedByUser && isLink(path)) {
-      target = besideLink(path);
-      fprintf(stderr,
-              "Log file \"%s\" is a symbolic link; the log is not written through it but to %s\n",
-              path, target.c_str());
+    if (const Foreign* foreign = namedByUser ? nullptr : foreignAt(path)) {
+      target = besideForeign(path, *foreign);
+      fprintf(stderr, "Log file \"%s\" is %s; the log is not written %s it but to %s\n", path,
+              foreign->what, foreign->how, target.c_str());
       fflush(stderr);
     }
     rotateLogs(target.c_str());

@@ -1,10 +1,11 @@
 // Log destinations over a C stdio stream: "stderr" (standard error, with
 // colours on a colour terminal) and "file" (the log file named by LogDir and
 // LogFile, owner-only, rotated aside when an earlier run left it and expired
-// after LogKeepDays). The default path is never opened through a link: a run
-// that finds one there logs beside it. A path the user named is opened as
-// named. A destination whose write fails says so once on standard error and
-// writes nothing more until its file changes.
+// after LogKeepDays). At the default path only a regular file of its own is
+// written: a run that finds a link, a second name of another file, a pipe, a
+// socket, a device or a folder there leaves it alone and logs beside it. A
+// path the user named is opened as named. A destination whose write fails says
+// so once on standard error and writes nothing more until its file changes.
 #ifndef PLAT_LOGDESTFILE_H
 #define PLAT_LOGDESTFILE_H
 

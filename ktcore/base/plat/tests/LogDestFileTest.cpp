@@ -3,15 +3,21 @@
 #include <pty.h>
 #include <regex.h>
 #include <cstdlib>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <ctime>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "plat/fileOps.h"
 #include "testing/files.h"
@@ -315,9 +321,9 @@ TEST_F(LogFiles, ExpiryRemovesOnlyOldRotatedLogsOfThatName) {
   EXPECT_EQ(left.count("app.log.20990101000000"), 1u);
 }
 
-// A log path naming a folder (LogFile set to an existing directory's name)
-// must leave the folder in place; a directory with a rotated-log name is
-// never expired either.
+// A log path the user named that is a folder (LogFile set to an existing
+// directory's name) must leave the folder in place; a directory with a
+// rotated-log name is never expired either.
 TEST_F(LogFiles, DirectoriesAreNeitherRotatedNorExpired) {
   std::string folder = tmp / "Documents";
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
@@ -329,7 +335,7 @@ TEST_F(LogFiles, DirectoriesAreNeitherRotatedNorExpired) {
 
   StderrCapture err(tmp / "stderr");
   LogDestFile dest("folder", "prog", nullptr);
-  dest.setFileName(folder.c_str());
+  dest.setFileName(folder.c_str(), true);
   dest.write(0, "S", "nowhere");
   std::string said = err.text();
   EXPECT_NE(said.find("Error opening log file: "), std::string::npos) << said;
@@ -340,15 +346,16 @@ TEST_F(LogFiles, DirectoriesAreNeitherRotatedNorExpired) {
             (std::set<std::string>{"Documents", "Documents.20010101000000", "stderr"}));
 }
 
-// A pipe stands in for a device such as /dev/null: written in place.
-TEST_F(LogFiles, PipeAtTheLogPathIsWrittenInPlace) {
+// A pipe the user named and reads (or a device such as /dev/null) is written
+// in place.
+TEST_F(LogFiles, PipeTheUserNamedIsWrittenInPlace) {
   std::string fifo = tmp / "pipe.log";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   {
     LogDestFile dest("pipe", "prog", nullptr);
-    dest.setFileName(fifo.c_str());
+    dest.setFileName(fifo.c_str(), true);
     dest.write(0, "S", "through the pipe");
   }
   char buf[512] = {0};
@@ -383,21 +390,74 @@ int descriptorOn(const std::string& path) {
   return -1;
 }
 
-// A link at the default path could put the log anywhere the user may write:
-// it is neither written through nor moved aside, and the run logs beside it,
-// in a file that the line on standard error names.
-TEST_F(LogFiles, LinkAtTheDefaultPathIsNeverWrittenThroughOrMoved) {
+// A datagram socket bound at path.
+int bindSocket(const std::string& path) {
+  int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  struct sockaddr_un addr = {};
+  addr.sun_family = AF_UNIX;
+  if (fd < 0 || path.size() >= sizeof(addr.sun_path)) return -1;
+  std::strcpy(addr.sun_path, path.c_str());
+  if (bind(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof(addr)) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Anything but a regular file with one name at the default path may have been
+// put there by anyone who can write into the log folder: a link could put the
+// log anywhere the user may write, a second name of a file elsewhere would
+// have it written or moved there, a pipe that nobody reads would hang the
+// program in its open. It is left as it is, and the run logs beside it, in a
+// file that the line on standard error names.
+TEST_F(LogFiles, OnlyARegularFileOfItsOwnIsWrittenAtTheDefaultPath) {
   std::string outside = tmp / "outside";
   ASSERT_EQ(mkdir(outside.c_str(), 0700), 0);
   writeFile(outside + "/mine.txt", "mine\n");
   plat::fileSetTime((outside + "/mine.txt").c_str(), at(2024, 1, 2, 3, 4, 5));
+  const std::string mine = outside + "/mine.txt";
+  // Each makes what stands at the path, and may give a descriptor on it that
+  // must receive nothing.
   struct Case {
     const char* name;
-    std::string target;
+    std::function<bool(const std::string& path, int& fd)> make;
+    const char* said;  // what standard error calls it
   } cases[] = {
-      {"dangling", outside + "/new.log"},
-      {"to a file of the user's", outside + "/mine.txt"},
-      {"to a directory", outside},
+      {"dangling link",
+       [&](const std::string& p, int&) {
+         return symlink((outside + "/new.log").c_str(), p.c_str()) == 0;
+       },
+       "a symbolic link; the log is not written through"},
+      {"link to a file of the user's",
+       [&](const std::string& p, int&) { return symlink(mine.c_str(), p.c_str()) == 0; },
+       "a symbolic link; the log is not written through"},
+      {"link to a directory",
+       [&](const std::string& p, int&) { return symlink(outside.c_str(), p.c_str()) == 0; },
+       "a symbolic link; the log is not written through"},
+      {"second name of a file elsewhere",
+       [&](const std::string& p, int&) { return link(mine.c_str(), p.c_str()) == 0; },
+       "a file with more than one name; the log is not written through"},
+      {"named pipe with a reader",
+       [](const std::string& p, int& fd) {
+         if (mkfifo(p.c_str(), 0600) != 0) return false;
+         fd = open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+         return fd >= 0;
+       },
+       "a named pipe; the log is not written to"},
+      {"socket",
+       [](const std::string& p, int& fd) {
+         fd = bindSocket(p);
+         return fd >= 0;
+       },
+       "a socket; the log is not written to"},
+      {"directory", [](const std::string& p, int&) { return mkdir(p.c_str(), 0700) == 0; },
+       "a directory; the log is not written to"},
+      // Like /dev/null; only root may make one.
+      {"device",
+       [](const std::string& p, int&) {
+         return mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+       },
+       "a device; the log is not written to"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -406,24 +466,36 @@ TEST_F(LogFiles, LinkAtTheDefaultPathIsNeverWrittenThroughOrMoved) {
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
     std::string path = dir + "/app.log";
     std::string beside = dir + "/app(1).log";
-    ASSERT_EQ(symlink(c.target.c_str(), path.c_str()), 0);
+    int fd = -1;
+    bool made = c.make(path, fd);
+    if (!made && std::string(c.name) == "device" && geteuid() != 0) continue;
+    ASSERT_TRUE(made) << strerror(errno);
+    struct stat before;
+    ASSERT_EQ(lstat(path.c_str(), &before), 0);
     StderrCapture err(tmp / "stderr");
     {
-      LogDestFile dest("link", "prog", nullptr);
+      LogDestFile dest("foreign", "prog", nullptr);
       dest.setFileName(path.c_str());
-      for (int i = 0; i < 3; ++i) dest.write(0, "S", "must not land outside");
+      for (int i = 0; i < 3; ++i) dest.write(0, "S", "must not land there");
       EXPECT_TRUE(dest.isReady());
     }
     std::string said = err.text();
-    EXPECT_EQ(said, "Log file \"" + path +
-                        "\" is a symbolic link; the log is not written through it but to " +
-                        beside + "\n");
-    EXPECT_EQ(linkTarget(path), c.target);
+    EXPECT_EQ(said, "Log file \"" + path + "\" is " + c.said + " it but to " + beside + "\n");
+    struct stat after;
+    ASSERT_EQ(lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_size, before.st_size);
+    if (fd >= 0) {
+      char buf[64];
+      EXPECT_LE(read(fd, buf, sizeof buf), 0) << "the log went into it";
+      close(fd);
+    }
     EXPECT_EQ(entries(dir), (std::set<std::string>{"app.log", "app(1).log"}));
-    EXPECT_EQ(count(readFile(beside), "S: must not land outside\n"), 3u);
+    EXPECT_EQ(count(readFile(beside), "S: must not land there\n"), 3u);
     EXPECT_EQ(kttest::modeOf(beside), mode_t(0600));
     EXPECT_EQ(entries(outside), (std::set<std::string>{"mine.txt"}));
-    EXPECT_EQ(readFile(outside + "/mine.txt"), "mine\n");
+    EXPECT_EQ(readFile(mine), "mine\n");
   }
 }
 
@@ -539,7 +611,7 @@ TEST_F(LogFiles, FailedWriteIsToldOnceAndStopsTheDestination) {
   if (access(full.c_str(), W_OK) != 0) GTEST_SKIP() << "no writable /dev/full";
   StderrCapture err(tmp / "stderr");
   LogDestFile dest("full", "prog", nullptr);
-  dest.setFileName(full.c_str());
+  dest.setFileName(full.c_str(), true);
   for (int i = 0; i < 3; ++i) dest.write(0, "S", "lost for want of room");
   FILE* stream = fopen(full.c_str(), "w");
   ASSERT_NE(stream, nullptr);
