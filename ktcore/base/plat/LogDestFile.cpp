@@ -112,12 +112,6 @@ const Foreign kForeignKinds[] = {
 const Foreign kHardLink = {S_IFREG, "a file with more than one name", "through"};
 const Foreign kOtherKind = {0, "not a regular file", "to"};
 
-// A folder, a device or a link named like a rotated log is never removed.
-bool isRegularFile(const char* path) {
-  struct stat st;
-  return lstat(path, &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // Null when path is free or a log of its own.
 const Foreign* foreignAt(const char* path) {
   struct stat st;
@@ -219,6 +213,21 @@ String besideForeign(const char* path, const Foreign& foreign) {
     if (freeOrOwnLog(candidate.c_str())) return candidate;
   }
   throw Exception(0, "\"%s\" is %s, and no name beside it is free", path, foreign.what);
+}
+
+// Moves path to target or to the first numbered name beside target that is
+// free, never over anything (a link there stays). The name keeps the bytes
+// of the log's own, so that expiry finds it again.
+void moveAside(const char* path, const char* target) {
+  String to(target);
+  bool moved = tryFileRenameNoReplace(path, to.c_str());
+  for (int n = 1; !moved && errno == EEXIST && n <= kMaxUniqueTries; ++n) {
+    to = numberedName(target, n);
+    moved = tryFileRenameNoReplace(path, to.c_str());
+  }
+  if (moved) return;
+  if (errno == EEXIST) throw Exception("Too many files with same name");
+  throw SystemExceptionFmt("fileRename(%s,%s)", errno, path, to.c_str());
 }
 
 // LogKeepDays days before now; a span beyond 64 bits keeps everything.
@@ -502,8 +511,9 @@ void LogDestFile::openFile(const char* path, bool namedByUser) {
 }
 
 // Only a log the program keeps is rotated and expired, never a link, device or
-// pipe the user pointed it at; and only what earlier runs left is moved aside:
-// a run's log is one file, however often it is reopened.
+// pipe the user pointed it at, nor a link named like a rotated log; and only
+// what earlier runs left is moved aside: a run's log is one file, however
+// often it is reopened. Every name is looked at without following links.
 void LogDestFile::rotateLogs(const char* path) {
   struct stat st;
   bool exists = lstat(path, &st) == 0;
@@ -514,21 +524,22 @@ void LogDestFile::rotateLogs(const char* path) {
     Ticks cutoff = expiryCutoff(now(), logKeepDays.getValue());
     os::DirEnum entries(dir.c_str());
     while (const char* name = entries.next()) {
-      if (!isRotatedName(name, base.c_str()) || !isRegularFile(entries.path())) continue;
-      if (fileGetTime(entries.path()) < cutoff) tryFileRemove(entries.path());
+      struct stat entry;
+      if (!isRotatedName(name, base.c_str()) || lstat(entries.path(), &entry) != 0 ||
+          !S_ISREG(entry.st_mode))
+        continue;
+      if (secondsToTicks(entry.st_mtime) < cutoff) tryFileRemove(entries.path());
     }
   } catch (const Exception&) {
     // Expiry is housekeeping; the log itself still has to be opened.
   }
   if (!exists || (hasOwnFile_ && st.st_dev == ownDev_ && st.st_ino == ownIno_)) return;
-  String target;
   try {
     struct tm local;
-    toLocalTm(local, fileGetTime(path));
+    toLocalTm(local, secondsToTicks(st.st_mtime));
     DString name("%s.%04d%02d%02d%02d%02d%02d", base.c_str(), local.tm_year + 1900,
                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    target = uniqueFileName(dir.c_str(), name.c_str(), "(", ")", kMaxUniqueTries);
-    fileRename(path, target.c_str());
+    moveAside(path, joinPath(dir.c_str(), name.c_str(), false).c_str());
   } catch (const Exception& e) {
     char buf[Exception::kTextSize];
     fprintf(stderr, "Could not move log file %s aside, appending to it: %s\n", path,

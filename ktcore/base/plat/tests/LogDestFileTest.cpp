@@ -390,6 +390,95 @@ int descriptorOn(const std::string& path) {
   return -1;
 }
 
+// A link's own time, as a file's: expiry must not take a link for an old log.
+void ageLink(const std::string& path, plat::Ticks when) {
+  struct timespec times[2];
+  times[0].tv_sec = times[1].tv_sec =
+      time_t((when - plat::kUnixEpochTicks) / plat::kTicksPerSecond);
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// A link named like a rotated log is neither the place to move a log to nor an
+// old log to expire: it stays as it is, whether it dangles or points at an old
+// file, and the log moves to the next free name.
+TEST_F(LogFiles, LinksNamedLikeRotatedLogsAreLeftAlone) {
+  plat::logKeepDays.setParam("1", kTestPriority);
+  std::string outside = tmp / "outside";
+  ASSERT_EQ(mkdir(outside.c_str(), 0700), 0);
+  std::string oldFile = outside + "/old.txt";
+  struct Case {
+    const char* name;
+    std::string target;
+  } cases[] = {{"dangling", outside + "/nowhere"}, {"to an old file", oldFile}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dir = tmp / "logs";
+    ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    writeFile(oldFile, "old\n");
+    plat::fileSetTime(oldFile.c_str(), at(2001, 1, 1, 0, 0, 0));
+    std::string path = dir + "/app.log";
+    writeFile(path, "earlier run\n");
+    plat::fileSetTime(path.c_str(), at(2020, 1, 1, 0, 0, 0));
+    // Named as the earlier run's log would be rotated, and as an expired log.
+    for (const char* name : {"app.log.20200101000000", "app.log.20010101000000"}) {
+      ASSERT_EQ(symlink(c.target.c_str(), (dir + "/" + name).c_str()), 0);
+      ageLink(dir + "/" + name, at(2001, 1, 1, 0, 0, 0));
+    }
+    {
+      LogDestFile dest("links", "prog", nullptr);
+      dest.setFileName(path.c_str());
+      dest.write(0, "S", "this run");
+    }
+    EXPECT_EQ(entries(dir),
+              (std::set<std::string>{"app.log", "app.log.20200101000000", "app.log.20010101000000",
+                                     "app.log(1).20200101000000"}));
+    for (const char* name : {"app.log.20200101000000", "app.log.20010101000000"})
+      EXPECT_EQ(linkTarget(dir + "/" + name), c.target) << name;
+    EXPECT_EQ(readFile(dir + "/app.log(1).20200101000000"), "earlier run\n");
+    EXPECT_EQ(entries(outside), std::set<std::string>{"old.txt"});
+    EXPECT_EQ(readFile(oldFile), "old\n");
+  }
+  plat::logKeepDays.unsetParam(kTestPriority, false);
+}
+
+// Rotation keeps the bytes of the log's name, whatever they are, so that the
+// next run's expiry finds the rotated logs again; a plain name does the same.
+TEST_F(LogFiles, RotatedLogsOfAnyNameExpire) {
+  plat::logKeepDays.setParam("1", kTestPriority);
+  for (const char* name : {"a\x01"
+                           "b.log",
+                           "tab\tb.log", "del\x7f.log", "plain.log"}) {
+    SCOPED_TRACE(name);
+    std::string dir = tmp / "logs";
+    ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    std::string path = dir + "/" + name;
+    std::string rotatedName = std::string(name) + ".20010101000000";
+    std::string rotated = dir + "/" + rotatedName;
+    writeFile(path, "from 2001\n");
+    plat::fileSetTime(path.c_str(), at(2001, 1, 1, 0, 0, 0));
+    {
+      LogDestFile dest("run1", "prog", nullptr);
+      dest.setFileName(path.c_str());
+      dest.write(0, "S", "first run");
+    }
+    EXPECT_EQ(entries(dir), (std::set<std::string>{name, rotatedName}));
+    EXPECT_EQ(readFile(rotated), "from 2001\n");
+    {
+      LogDestFile dest("run2", "prog", nullptr);
+      dest.setFileName(path.c_str());
+      dest.write(0, "S", "second run");
+    }
+    std::set<std::string> left = entries(dir);
+    EXPECT_EQ(left.count(rotatedName), 0u) << "the log of 2001 did not expire";
+    EXPECT_EQ(left.size(), 2u);
+    EXPECT_NE(readFile(path).find("S: second run\n"), std::string::npos);
+  }
+  plat::logKeepDays.unsetParam(kTestPriority, false);
+}
+
 // A datagram socket bound at path.
 int bindSocket(const std::string& path) {
   int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
