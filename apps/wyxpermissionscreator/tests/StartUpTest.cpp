@@ -5,6 +5,7 @@
 // runs until the window is shown.
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -296,31 +297,38 @@ const char kLogDirUnderHome[] = "/Library/Logs/wyx";
 const char kLogUnderHome[] = "/Library/Logs/wyx/wyxpermissionscreator.log";
 const char kLogLine[] = "ConfigParameter: set Permissions(string) to bob:f, priority 10\n";
 
+// The run left what stood at the default log path, of that type, as it was,
+// said so in one line that calls it refusal, and logged beside it.
+void expectLoggedBeside(const Result& r, const std::string& home, const std::string& refusal,
+                        mode_t type) {
+  const std::string logFile = home + kLogUnderHome;
+  const std::string beside = home + kLogDirUnderHome + "/wyxpermissionscreator(1).log";
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "Log file \"" + logFile + "\" is " + refusal + " it but to " + beside + "\n");
+  EXPECT_NE(r.out.find(kUsageStart), std::string::npos) << r.out;
+  struct stat st;
+  ASSERT_EQ(lstat(logFile.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & S_IFMT, type);
+  std::string log = readFile(beside);
+  EXPECT_EQ(log.rfind(kProductLineStart, 0), 0u) << log;
+  EXPECT_NE(log.find(kLogLine), std::string::npos) << log;
+  EXPECT_EQ(entries(home + kLogDirUnderHome),
+            (std::set<std::string>{"wyxpermissionscreator.log", "wyxpermissionscreator(1).log"}));
+}
+
 // A link at the log's default path could put the log anywhere the user may
 // write: it is never written through, and the run logs beside it, in the file
 // the line on standard error names; a log made afresh is the user's alone.
 TEST_F(StartUp, LinkAtTheLogPathIsRefusedAndANewLogIsOwnerOnly) {
   const std::string logFile = home() + kLogUnderHome;
-  const std::string beside = home() + kLogDirUnderHome + "/wyxpermissionscreator(1).log";
   const std::string outside = root() + "/outside/elsewhere.log";
   makeDirs(home() + kLogDirUnderHome);
   makeDirs(root() + "/outside");
   ASSERT_EQ(symlink(outside.c_str(), logFile.c_str()), 0);
   Result r = run({"-Log=*:file:100", "-Permissions=bob:f", "-help"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "Log file \"" + logFile +
-                       "\" is a symbolic link; the log is not written through it but to " + beside +
-                       "\n");
-  EXPECT_NE(r.out.find(kUsageStart), std::string::npos) << r.out;
+  expectLoggedBeside(r, home(), "a symbolic link; the log is not written through", S_IFLNK);
   struct stat st;
   EXPECT_NE(lstat(outside.c_str(), &st), 0) << "the log went through the link";
-  ASSERT_EQ(lstat(logFile.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
-  std::string log = readFile(beside);
-  EXPECT_EQ(log.rfind(kProductLineStart, 0), 0u) << log;
-  EXPECT_NE(log.find(kLogLine), std::string::npos) << log;
-  EXPECT_EQ(entries(home() + kLogDirUnderHome),
-            (std::set<std::string>{"wyxpermissionscreator.log", "wyxpermissionscreator(1).log"}));
 
   ASSERT_EQ(unlink(logFile.c_str()), 0);
   r = run(kHelpWithFileLog);
@@ -329,6 +337,19 @@ TEST_F(StartUp, LinkAtTheLogPathIsRefusedAndANewLogIsOwnerOnly) {
   EXPECT_TRUE(S_ISREG(st.st_mode));
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_NE(readFile(logFile).find(kProductLineStart), std::string::npos);
+}
+
+// A pipe at the log's default path that nobody reads would hold the run in
+// its open for ever: it is left alone, and the run ends and logs beside it.
+TEST_F(StartUp, PipeAtTheLogPathIsLeftAloneAndTheRunEnds) {
+  const std::string logFile = home() + kLogUnderHome;
+  makeDirs(home() + kLogDirUnderHome);
+  ASSERT_EQ(mkfifo(logFile.c_str(), 0600), 0);
+  struct stat owner;
+  ASSERT_EQ(stat(home().c_str(), &owner), 0);
+  ASSERT_EQ(chown(logFile.c_str(), owner.st_uid, owner.st_gid), 0);
+  Result r = run({"-Log=*:file:100", "-Permissions=bob:f", "-help"});
+  expectLoggedBeside(r, home(), "a named pipe; the log is not written to", S_IFIFO);
 }
 
 // Standard error named as the log file, in any of its spellings, gets the

@@ -89,31 +89,70 @@ bool isRotatedName(const char* entry, const char* base) {
   return *p == '\0';
 }
 
-// Only regular files are logs: a folder, a device (LogFile=/dev/null) or a
-// link at the log path, or named like a rotated log, is never moved or
-// removed.
-bool isRegularFile(const char* path) {
+// A regular file with no other name: at the default path only such a file is
+// written to or moved aside, since anything else there (a link or a second
+// name of a file elsewhere, a pipe nobody reads, a device) may have been put
+// there by anyone who can write into the log folder.
+bool isOwnLog(const struct stat& st) { return S_ISREG(st.st_mode) && st.st_nlink == 1; }
+
+// What stands at a default path in place of a log, as standard error names it.
+struct Foreign {
+  mode_t type;
+  const char* what;
+  const char* how;  // the log is not written <how> it
+};
+const Foreign kForeignKinds[] = {
+    {S_IFLNK, "a symbolic link", "through"},
+    {S_IFIFO, "a named pipe", "to"},
+    {S_IFSOCK, "a socket", "to"},
+    {S_IFCHR, "a device", "to"},
+    {S_IFBLK, "a device", "to"},
+    {S_IFDIR, "a directory", "to"},
+};
+const Foreign kHardLink = {S_IFREG, "a file with more than one name", "through"};
+const Foreign kOtherKind = {0, "not a regular file", "to"};
+
+// Null when path is free or a log of its own.
+const Foreign* foreignAt(const char* path) {
   struct stat st;
-  return lstat(path, &st) == 0 && S_ISREG(st.st_mode);
+  if (lstat(path, &st) != 0 || isOwnLog(st)) return nullptr;
+  if (S_ISREG(st.st_mode)) return &kHardLink;
+  for (const Foreign& f : kForeignKinds) {
+    if ((st.st_mode & S_IFMT) == f.type) return &f;
+  }
+  return &kOtherKind;
 }
 
-bool isLink(const char* path) {
+// Free, or a log of an earlier run.
+bool freeOrOwnLog(const char* path) {
   struct stat st;
-  return lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
+  return lstat(path, &st) != 0 ? errno == ENOENT : isOwnLog(st);
 }
 
-// Never through a link at the path, which could put the log anywhere the
-// user can write: a new file is made exclusively, and an existing one (a log
-// that could not be moved aside, a pipe, a device) is appended to.
+// The default path: a new file is made exclusively, an existing one is
+// appended to; neither open can block (a pipe without a reader) or follow a
+// link, and what was opened is kept only when it is a log of its own, which a
+// file swapped in since it was looked at may not be.
 FILE* openLog(const char* path) {
-  const int oflags = O_WRONLY | O_NOFOLLOW | O_NOCTTY;
+  const int oflags = O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
   FILE* fp = fopenCloexec(path, oflags | O_CREAT | O_EXCL, "w", kLogPerm);
   if (!fp && errno == EEXIST) fp = fopenCloexec(path, oflags | O_APPEND, "a", kLogPerm);
-  if (fp) return fp;
-  int err = errno;
-  if (isLink(path))
-    throw Exception(0, "\"%s\" is a symbolic link; the log is not written through it", path);
-  throw SystemExceptionFmt("Error opening \"%s\"", err, path);
+  if (!fp) {
+    int err = errno;
+    if (const Foreign* f = foreignAt(path))
+      throw Exception(0, "\"%s\" is %s; the log is not written %s it", path, f->what, f->how);
+    throw SystemExceptionFmt("Error opening \"%s\"", err, path);
+  }
+  int fd = fileno(fp);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !isOwnLog(st)) {
+    fclose(fp);
+    throw Exception(0, "\"%s\" is not a regular file of its own; the log is not written to it",
+                    path);
+  }
+  int status = fcntl(fd, F_GETFL);
+  if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return fp;
 }
 
 // A path the user named gives nobody new power: links are followed.
@@ -166,16 +205,29 @@ String numberedName(const char* path, int n) {
   return String(joinPath(dir.c_str(), name.c_str(), false).c_str());
 }
 
-// The log of a run that finds a link at its default path: the first numbered
-// name beside it that is free or a log of an earlier run.
-String besideLink(const char* link) {
+// The log of a run that finds something foreign at its default path: the
+// first numbered name beside it that is free or a log of an earlier run.
+String besideForeign(const char* path, const Foreign& foreign) {
   for (int n = 1; n <= kMaxUniqueTries; ++n) {
-    String candidate = numberedName(link, n);
-    struct stat st;
-    if (lstat(candidate.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode))
-      return candidate;
+    String candidate = numberedName(path, n);
+    if (freeOrOwnLog(candidate.c_str())) return candidate;
   }
-  throw Exception(0, "\"%s\" is a symbolic link, and no name beside it is free", link);
+  throw Exception(0, "\"%s\" is %s, and no name beside it is free", path, foreign.what);
+}
+
+// Moves path to target or to the first numbered name beside target that is
+// free, never over anything (a link there stays). The name keeps the bytes
+// of the log's own, so that expiry finds it again.
+void moveAside(const char* path, const char* target) {
+  String to(target);
+  bool moved = tryFileRenameNoReplace(path, to.c_str());
+  for (int n = 1; !moved && errno == EEXIST && n <= kMaxUniqueTries; ++n) {
+    to = numberedName(target, n);
+    moved = tryFileRenameNoReplace(path, to.c_str());
+  }
+  if (moved) return;
+  if (errno == EEXIST) throw Exception("Too many files with same name");
+  throw SystemExceptionFmt("fileRename(%s,%s)", errno, path, to.c_str());
 }
 
 // LogKeepDays days before now; a span beyond 64 bits keeps everything.
@@ -198,6 +250,11 @@ DString logPath(const char* dir, const char* file) {
 // LogDir or LogFile holds a value above the built-in default.
 bool pathNamedByUser() { return logFile.getPriority() > 0 || logDir.getPriority() > 0; }
 
+bool sameText(const char* text, const String& stored) {
+  if (!text || stored.isNull()) return !text && stored.isNull();
+  return std::strcmp(text, stored.c_str()) == 0;
+}
+
 class LogDestFileMgr : public ParameterChangedCallback {
 public:
   LogDestFileMgr(LogDestFile* dest, bool enable) : dest(dest), enabled(false) {
@@ -210,10 +267,17 @@ public:
   }
   ~LogDestFileMgr() override;
 
+  // Both paths are expanded as the parameters stand now; the built-in one is
+  // where a path the user named falls back to.
   void parameterChanged(ConfigParameter*, int) override {
     if (!enabled) return;
     DString path = logPath(logDir.getValue(), logFile.getValue());
-    dest->setFileName(path.c_str(), pathNamedByUser());
+    if (!pathNamedByUser()) {
+      dest->setFileName(path.c_str());
+      return;
+    }
+    DString builtIn = logPath(logDir.getValueStrAt(0).c_str(), logFile.getValueStrAt(0).c_str());
+    dest->setFileName(path.c_str(), true, builtIn.c_str());
   }
 
   LogDestFile* dest;
@@ -392,7 +456,7 @@ void LogDestFile::closeStream(const char* what) {
 
 bool LogDestFile::open() {
   if (fileName_.isNull() || fileName_.empty()) return false;
-  bool linkAtPath = false;
+  bool refusedAtPath = false;
   try {
     openFile(fileName_.c_str(), namedByUser_);
   } catch (const Exception& first) {
@@ -400,14 +464,13 @@ bool LogDestFile::open() {
     formatExceptionText(buf, first);
     fprintf(stderr, "Error opening log file: %s\n", buf);
     fflush(stderr);
-    // Retrying would refuse the link again with every line.
-    linkAtPath = !namedByUser_ && isLink(fileName_.c_str());
-    if (pathNamedByUser()) {
-      DString fallback = logPath(logDir.getValueStrAt(0).c_str(), logFile.getValueStrAt(0).c_str());
-      fprintf(stderr, "Reverting to default log file %s\n", fallback.c_str());
+    // Retrying would refuse what stands there again with every line.
+    refusedAtPath = !namedByUser_ && foreignAt(fileName_.c_str());
+    if (namedByUser_ && !defaultPath_.isNull()) {
+      fprintf(stderr, "Reverting to default log file %s\n", defaultPath_.c_str());
       fflush(stderr);
       try {
-        openFile(fallback.c_str(), false);
+        openFile(defaultPath_.c_str(), false);
         writeLine(0, kOpenErrorSource, buf);
       } catch (const Exception& second) {
         char buf2[Exception::kTextSize];
@@ -416,7 +479,7 @@ bool LogDestFile::open() {
       }
     }
   }
-  if (!stream_.isOpen() && linkAtPath) givenUp_ = true;
+  if (!stream_.isOpen() && refusedAtPath) givenUp_ = true;
   if (stream_.isOpen() && redirectStderr) dup2(fileno(stream_.get()), STDERR_FILENO);
   return stream_.isOpen();
 }
@@ -429,11 +492,10 @@ void LogDestFile::openFile(const char* path, bool namedByUser) {
   } else {
     mkDirRecursive(dirName(path).c_str(), true, false);
     String target(path);
-    if (!namedByUser && isLink(path)) {
-      target = besideLink(path);
-      fprintf(stderr,
-              "Log file \"%s\" is a symbolic link; the log is not written through it but to %s\n",
-              path, target.c_str());
+    if (const Foreign* foreign = namedByUser ? nullptr : foreignAt(path)) {
+      target = besideForeign(path, *foreign);
+      fprintf(stderr, "Log file \"%s\" is %s; the log is not written %s it but to %s\n", path,
+              foreign->what, foreign->how, target.c_str());
       fflush(stderr);
     }
     rotateLogs(target.c_str());
@@ -449,8 +511,9 @@ void LogDestFile::openFile(const char* path, bool namedByUser) {
 }
 
 // Only a log the program keeps is rotated and expired, never a link, device or
-// pipe the user pointed it at; and only what earlier runs left is moved aside:
-// a run's log is one file, however often it is reopened.
+// pipe the user pointed it at, nor a link named like a rotated log; and only
+// what earlier runs left is moved aside: a run's log is one file, however
+// often it is reopened. Every name is looked at without following links.
 void LogDestFile::rotateLogs(const char* path) {
   struct stat st;
   bool exists = lstat(path, &st) == 0;
@@ -461,21 +524,22 @@ void LogDestFile::rotateLogs(const char* path) {
     Ticks cutoff = expiryCutoff(now(), logKeepDays.getValue());
     os::DirEnum entries(dir.c_str());
     while (const char* name = entries.next()) {
-      if (!isRotatedName(name, base.c_str()) || !isRegularFile(entries.path())) continue;
-      if (fileGetTime(entries.path()) < cutoff) tryFileRemove(entries.path());
+      struct stat entry;
+      if (!isRotatedName(name, base.c_str()) || lstat(entries.path(), &entry) != 0 ||
+          !S_ISREG(entry.st_mode))
+        continue;
+      if (secondsToTicks(entry.st_mtime) < cutoff) tryFileRemove(entries.path());
     }
   } catch (const Exception&) {
     // Expiry is housekeeping; the log itself still has to be opened.
   }
   if (!exists || (hasOwnFile_ && st.st_dev == ownDev_ && st.st_ino == ownIno_)) return;
-  String target;
   try {
     struct tm local;
-    toLocalTm(local, fileGetTime(path));
+    toLocalTm(local, secondsToTicks(st.st_mtime));
     DString name("%s.%04d%02d%02d%02d%02d%02d", base.c_str(), local.tm_year + 1900,
                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    target = uniqueFileName(dir.c_str(), name.c_str(), "(", ")", kMaxUniqueTries);
-    fileRename(path, target.c_str());
+    moveAside(path, joinPath(dir.c_str(), name.c_str(), false).c_str());
   } catch (const Exception& e) {
     char buf[Exception::kTextSize];
     fprintf(stderr, "Could not move log file %s aside, appending to it: %s\n", path,
@@ -484,14 +548,16 @@ void LogDestFile::rotateLogs(const char* path) {
   }
 }
 
-void LogDestFile::setFileName(const char* path, bool namedByUser) {
+void LogDestFile::setFileName(const char* path, bool namedByUser, const char* defaultPath) {
   MutexLocker lock(mutex_);
-  bool same = (!path || fileName_.isNull()) ? (!path && fileName_.isNull())
-                                            : std::strcmp(path, fileName_.c_str()) == 0;
-  if (same && namedByUser == namedByUser_) return;
+  if (!namedByUser) defaultPath = nullptr;
+  if (sameText(path, fileName_) && namedByUser == namedByUser_ &&
+      sameText(defaultPath, defaultPath_))
+    return;
   closeStream("Error closing log file: %s\n");
   fileName_ = String(path);
   namedByUser_ = namedByUser;
+  defaultPath_ = String(defaultPath);
   givenUp_ = false;
   bannerWritten_ = false;
   colour_ = false;
@@ -530,9 +596,7 @@ void LogDestFile::checkFile() {
 
 void LogDestFile::setBanner(const char* text) {
   String& banner = bannerText();
-  bool same = (!text || banner.isNull()) ? (!text && banner.isNull())
-                                         : std::strcmp(text, banner.c_str()) == 0;
-  if (!same) banner = String(text);
+  if (!sameText(text, banner)) banner = String(text);
 }
 
 void LogDestFile::setRedirectStderr(bool redirect) { redirectStderr = redirect; }

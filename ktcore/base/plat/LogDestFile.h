@@ -1,10 +1,11 @@
 // Log destinations over a C stdio stream: "stderr" (standard error, with
 // colours on a colour terminal) and "file" (the log file named by LogDir and
 // LogFile, owner-only, rotated aside when an earlier run left it and expired
-// after LogKeepDays). The default path is never opened through a link: a run
-// that finds one there logs beside it. A path the user named is opened as
-// named. A destination whose write fails says so once on standard error and
-// writes nothing more until its file changes.
+// after LogKeepDays). At the default path only a regular file of its own is
+// written: a run that finds a link, a second name of another file, a pipe, a
+// socket, a device or a folder there leaves it alone and logs beside it. A
+// path the user named is opened as named. A destination whose write fails says
+// so once on standard error and writes nothing more until its file changes.
 #ifndef PLAT_LOGDESTFILE_H
 #define PLAT_LOGDESTFILE_H
 
@@ -39,9 +40,11 @@ public:
   bool isReady() override;
 
   // null: no file. A change closes the current file; the next write opens
-  // the new one. A path the user named is opened through links, and one
-  // naming a descriptor (/dev/stderr, /dev/fd/N) writes to that descriptor.
-  void setFileName(const char* path, bool namedByUser = false);
+  // the new one. A path the user named (LogDir or LogFile set above the
+  // built-in default) is opened through links, one naming a descriptor
+  // (/dev/stderr, /dev/fd/N) writes to that descriptor, and one that cannot
+  // be opened falls back to defaultPath when that is given.
+  void setFileName(const char* path, bool namedByUser = false, const char* defaultPath = nullptr);
   void setSizeLimit(int64_t bytes);
   void setLimitCallback(LimitCallback* cb);
   // Reopens when the file at the path is no longer the open one.
@@ -84,6 +87,8 @@ private:
   DString timestamp_;
   FilePtr stream_;
   bool namedByUser_;
+  // Where a path the user named falls back to; null for the default path.
+  String defaultPath_;
   bool stopped_;
   // A failed write or a link at the path: nothing is written until the name
   // changes.

@@ -54,6 +54,9 @@ void fileRemove(const char* path);
 bool tryFileRemove(const char* path) noexcept;
 void fileRename(const char* from, const char* to);
 bool tryFileRename(const char* from, const char* to) noexcept;
+// Never replaces what stands at to, a link included: false with errno EEXIST
+// when the name is taken.
+bool tryFileRenameNoReplace(const char* from, const char* to) noexcept;
 
 // --- ownership and permissions ---------------------------------------------------
 // Owner becomes the effective user; group and other bits are removed.

@@ -3,15 +3,21 @@
 #include <pty.h>
 #include <regex.h>
 #include <cstdlib>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <ctime>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "plat/fileOps.h"
 #include "testing/files.h"
@@ -315,9 +321,9 @@ TEST_F(LogFiles, ExpiryRemovesOnlyOldRotatedLogsOfThatName) {
   EXPECT_EQ(left.count("app.log.20990101000000"), 1u);
 }
 
-// A log path naming a folder (LogFile set to an existing directory's name)
-// must leave the folder in place; a directory with a rotated-log name is
-// never expired either.
+// A log path the user named that is a folder (LogFile set to an existing
+// directory's name) must leave the folder in place; a directory with a
+// rotated-log name is never expired either.
 TEST_F(LogFiles, DirectoriesAreNeitherRotatedNorExpired) {
   std::string folder = tmp / "Documents";
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
@@ -329,7 +335,7 @@ TEST_F(LogFiles, DirectoriesAreNeitherRotatedNorExpired) {
 
   StderrCapture err(tmp / "stderr");
   LogDestFile dest("folder", "prog", nullptr);
-  dest.setFileName(folder.c_str());
+  dest.setFileName(folder.c_str(), true);
   dest.write(0, "S", "nowhere");
   std::string said = err.text();
   EXPECT_NE(said.find("Error opening log file: "), std::string::npos) << said;
@@ -340,15 +346,16 @@ TEST_F(LogFiles, DirectoriesAreNeitherRotatedNorExpired) {
             (std::set<std::string>{"Documents", "Documents.20010101000000", "stderr"}));
 }
 
-// A pipe stands in for a device such as /dev/null: written in place.
-TEST_F(LogFiles, PipeAtTheLogPathIsWrittenInPlace) {
+// A pipe the user named and reads (or a device such as /dev/null) is written
+// in place.
+TEST_F(LogFiles, PipeTheUserNamedIsWrittenInPlace) {
   std::string fifo = tmp / "pipe.log";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   {
     LogDestFile dest("pipe", "prog", nullptr);
-    dest.setFileName(fifo.c_str());
+    dest.setFileName(fifo.c_str(), true);
     dest.write(0, "S", "through the pipe");
   }
   char buf[512] = {0};
@@ -383,21 +390,163 @@ int descriptorOn(const std::string& path) {
   return -1;
 }
 
-// A link at the default path could put the log anywhere the user may write:
-// it is neither written through nor moved aside, and the run logs beside it,
-// in a file that the line on standard error names.
-TEST_F(LogFiles, LinkAtTheDefaultPathIsNeverWrittenThroughOrMoved) {
+// A link's own time, as a file's: expiry must not take a link for an old log.
+void ageLink(const std::string& path, plat::Ticks when) {
+  struct timespec times[2];
+  times[0].tv_sec = times[1].tv_sec =
+      time_t((when - plat::kUnixEpochTicks) / plat::kTicksPerSecond);
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// A link named like a rotated log is neither the place to move a log to nor an
+// old log to expire: it stays as it is, whether it dangles or points at an old
+// file, and the log moves to the next free name.
+TEST_F(LogFiles, LinksNamedLikeRotatedLogsAreLeftAlone) {
+  plat::logKeepDays.setParam("1", kTestPriority);
+  std::string outside = tmp / "outside";
+  ASSERT_EQ(mkdir(outside.c_str(), 0700), 0);
+  std::string oldFile = outside + "/old.txt";
+  struct Case {
+    const char* name;
+    std::string target;
+  } cases[] = {{"dangling", outside + "/nowhere"}, {"to an old file", oldFile}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dir = tmp / "logs";
+    ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    writeFile(oldFile, "old\n");
+    plat::fileSetTime(oldFile.c_str(), at(2001, 1, 1, 0, 0, 0));
+    std::string path = dir + "/app.log";
+    writeFile(path, "earlier run\n");
+    plat::fileSetTime(path.c_str(), at(2020, 1, 1, 0, 0, 0));
+    // Named as the earlier run's log would be rotated, and as an expired log.
+    for (const char* name : {"app.log.20200101000000", "app.log.20010101000000"}) {
+      ASSERT_EQ(symlink(c.target.c_str(), (dir + "/" + name).c_str()), 0);
+      ageLink(dir + "/" + name, at(2001, 1, 1, 0, 0, 0));
+    }
+    {
+      LogDestFile dest("links", "prog", nullptr);
+      dest.setFileName(path.c_str());
+      dest.write(0, "S", "this run");
+    }
+    EXPECT_EQ(entries(dir),
+              (std::set<std::string>{"app.log", "app.log.20200101000000", "app.log.20010101000000",
+                                     "app.log(1).20200101000000"}));
+    for (const char* name : {"app.log.20200101000000", "app.log.20010101000000"})
+      EXPECT_EQ(linkTarget(dir + "/" + name), c.target) << name;
+    EXPECT_EQ(readFile(dir + "/app.log(1).20200101000000"), "earlier run\n");
+    EXPECT_EQ(entries(outside), std::set<std::string>{"old.txt"});
+    EXPECT_EQ(readFile(oldFile), "old\n");
+  }
+  plat::logKeepDays.unsetParam(kTestPriority, false);
+}
+
+// Rotation keeps the bytes of the log's name, whatever they are, so that the
+// next run's expiry finds the rotated logs again; a plain name does the same.
+TEST_F(LogFiles, RotatedLogsOfAnyNameExpire) {
+  plat::logKeepDays.setParam("1", kTestPriority);
+  for (const char* name : {"a\x01"
+                           "b.log",
+                           "tab\tb.log", "del\x7f.log", "plain.log"}) {
+    SCOPED_TRACE(name);
+    std::string dir = tmp / "logs";
+    ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    std::string path = dir + "/" + name;
+    std::string rotatedName = std::string(name) + ".20010101000000";
+    std::string rotated = dir + "/" + rotatedName;
+    writeFile(path, "from 2001\n");
+    plat::fileSetTime(path.c_str(), at(2001, 1, 1, 0, 0, 0));
+    {
+      LogDestFile dest("run1", "prog", nullptr);
+      dest.setFileName(path.c_str());
+      dest.write(0, "S", "first run");
+    }
+    EXPECT_EQ(entries(dir), (std::set<std::string>{name, rotatedName}));
+    EXPECT_EQ(readFile(rotated), "from 2001\n");
+    {
+      LogDestFile dest("run2", "prog", nullptr);
+      dest.setFileName(path.c_str());
+      dest.write(0, "S", "second run");
+    }
+    std::set<std::string> left = entries(dir);
+    EXPECT_EQ(left.count(rotatedName), 0u) << "the log of 2001 did not expire";
+    EXPECT_EQ(left.size(), 2u);
+    EXPECT_NE(readFile(path).find("S: second run\n"), std::string::npos);
+  }
+  plat::logKeepDays.unsetParam(kTestPriority, false);
+}
+
+// A datagram socket bound at path.
+int bindSocket(const std::string& path) {
+  int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  struct sockaddr_un addr = {};
+  addr.sun_family = AF_UNIX;
+  if (fd < 0 || path.size() >= sizeof(addr.sun_path)) return -1;
+  std::strcpy(addr.sun_path, path.c_str());
+  if (bind(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof(addr)) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Anything but a regular file with one name at the default path may have been
+// put there by anyone who can write into the log folder: a link could put the
+// log anywhere the user may write, a second name of a file elsewhere would
+// have it written or moved there, a pipe that nobody reads would hang the
+// program in its open. It is left as it is, and the run logs beside it, in a
+// file that the line on standard error names.
+TEST_F(LogFiles, OnlyARegularFileOfItsOwnIsWrittenAtTheDefaultPath) {
   std::string outside = tmp / "outside";
   ASSERT_EQ(mkdir(outside.c_str(), 0700), 0);
   writeFile(outside + "/mine.txt", "mine\n");
   plat::fileSetTime((outside + "/mine.txt").c_str(), at(2024, 1, 2, 3, 4, 5));
+  const std::string mine = outside + "/mine.txt";
+  // Each makes what stands at the path, and may give a descriptor on it that
+  // must receive nothing.
   struct Case {
     const char* name;
-    std::string target;
+    std::function<bool(const std::string& path, int& fd)> make;
+    const char* said;  // what standard error calls it
   } cases[] = {
-      {"dangling", outside + "/new.log"},
-      {"to a file of the user's", outside + "/mine.txt"},
-      {"to a directory", outside},
+      {"dangling link",
+       [&](const std::string& p, int&) {
+         return symlink((outside + "/new.log").c_str(), p.c_str()) == 0;
+       },
+       "a symbolic link; the log is not written through"},
+      {"link to a file of the user's",
+       [&](const std::string& p, int&) { return symlink(mine.c_str(), p.c_str()) == 0; },
+       "a symbolic link; the log is not written through"},
+      {"link to a directory",
+       [&](const std::string& p, int&) { return symlink(outside.c_str(), p.c_str()) == 0; },
+       "a symbolic link; the log is not written through"},
+      {"second name of a file elsewhere",
+       [&](const std::string& p, int&) { return link(mine.c_str(), p.c_str()) == 0; },
+       "a file with more than one name; the log is not written through"},
+      {"named pipe with a reader",
+       [](const std::string& p, int& fd) {
+         if (mkfifo(p.c_str(), 0600) != 0) return false;
+         fd = open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+         return fd >= 0;
+       },
+       "a named pipe; the log is not written to"},
+      {"socket",
+       [](const std::string& p, int& fd) {
+         fd = bindSocket(p);
+         return fd >= 0;
+       },
+       "a socket; the log is not written to"},
+      {"directory", [](const std::string& p, int&) { return mkdir(p.c_str(), 0700) == 0; },
+       "a directory; the log is not written to"},
+      // Like /dev/null; only root may make one.
+      {"device",
+       [](const std::string& p, int&) {
+         return mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+       },
+       "a device; the log is not written to"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -406,24 +555,36 @@ TEST_F(LogFiles, LinkAtTheDefaultPathIsNeverWrittenThroughOrMoved) {
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
     std::string path = dir + "/app.log";
     std::string beside = dir + "/app(1).log";
-    ASSERT_EQ(symlink(c.target.c_str(), path.c_str()), 0);
+    int fd = -1;
+    bool made = c.make(path, fd);
+    if (!made && std::string(c.name) == "device" && geteuid() != 0) continue;
+    ASSERT_TRUE(made) << strerror(errno);
+    struct stat before;
+    ASSERT_EQ(lstat(path.c_str(), &before), 0);
     StderrCapture err(tmp / "stderr");
     {
-      LogDestFile dest("link", "prog", nullptr);
+      LogDestFile dest("foreign", "prog", nullptr);
       dest.setFileName(path.c_str());
-      for (int i = 0; i < 3; ++i) dest.write(0, "S", "must not land outside");
+      for (int i = 0; i < 3; ++i) dest.write(0, "S", "must not land there");
       EXPECT_TRUE(dest.isReady());
     }
     std::string said = err.text();
-    EXPECT_EQ(said, "Log file \"" + path +
-                        "\" is a symbolic link; the log is not written through it but to " +
-                        beside + "\n");
-    EXPECT_EQ(linkTarget(path), c.target);
+    EXPECT_EQ(said, "Log file \"" + path + "\" is " + c.said + " it but to " + beside + "\n");
+    struct stat after;
+    ASSERT_EQ(lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_size, before.st_size);
+    if (fd >= 0) {
+      char buf[64];
+      EXPECT_LE(read(fd, buf, sizeof buf), 0) << "the log went into it";
+      close(fd);
+    }
     EXPECT_EQ(entries(dir), (std::set<std::string>{"app.log", "app(1).log"}));
-    EXPECT_EQ(count(readFile(beside), "S: must not land outside\n"), 3u);
+    EXPECT_EQ(count(readFile(beside), "S: must not land there\n"), 3u);
     EXPECT_EQ(kttest::modeOf(beside), mode_t(0600));
     EXPECT_EQ(entries(outside), (std::set<std::string>{"mine.txt"}));
-    EXPECT_EQ(readFile(outside + "/mine.txt"), "mine\n");
+    EXPECT_EQ(readFile(mine), "mine\n");
   }
 }
 
@@ -539,7 +700,7 @@ TEST_F(LogFiles, FailedWriteIsToldOnceAndStopsTheDestination) {
   if (access(full.c_str(), W_OK) != 0) GTEST_SKIP() << "no writable /dev/full";
   StderrCapture err(tmp / "stderr");
   LogDestFile dest("full", "prog", nullptr);
-  dest.setFileName(full.c_str());
+  dest.setFileName(full.c_str(), true);
   for (int i = 0; i < 3; ++i) dest.write(0, "S", "lost for want of room");
   FILE* stream = fopen(full.c_str(), "w");
   ASSERT_NE(stream, nullptr);
@@ -679,39 +840,48 @@ TEST_F(LogFiles, FailedRenameKeepsTheLog) {
   EXPECT_NE(log.find("S: appended\n"), std::string::npos) << log;
 }
 
-TEST_F(LogFiles, OpenFailureFallsBackToTheDefaultFileOnlyWhenConfigured) {
+// Only a path the user named falls back, and only to the default path it was
+// given with: the destination never asks the parameters itself, which here
+// name a third place.
+TEST_F(LogFiles, OpenFailureFallsBackToTheDefaultPathGivenWithAUserPath) {
   writeFile(tmp / "blocker", "a file where a directory is needed\n");
   std::string bad = tmp / "blocker/sub/app.log";
-  {
-    StderrCapture err(tmp / "stderr1");
-    LogDestFile dest("nofallback", "prog", nullptr);
-    dest.setFileName(bad.c_str());
-    dest.write(0, "S", "lost");
-    EXPECT_TRUE(dest.isReady());
-    std::string said = err.text();
-    EXPECT_NE(said.find("Error opening log file: "), std::string::npos) << said;
-    EXPECT_EQ(said.find("Reverting"), std::string::npos) << said;
-  }
-
-  plat::logDir.setParam(tmp.path().c_str(), 0);
-  plat::logFile.setParam("default.log", 0);
+  std::string fallback = tmp / "default.log";
+  plat::logDir.setParam((tmp / "params").c_str(), 0);
+  plat::logFile.setParam("params.log", 0);
   plat::logFile.setParam("elsewhere.log", kTestPriority);
-  {
-    StderrCapture err(tmp / "stderr2");
-    LogDestFile dest("fallback", "prog", nullptr);
-    dest.setFileName(bad.c_str());
-    dest.write(0, "S", "kept");
+  struct Case {
+    const char* name;
+    bool namedByUser;
+    const char* defaultPath;
+  } cases[] = {
+      {"the default path", false, nullptr},
+      {"a user path without a default", true, nullptr},
+      {"a user path with its default", true, fallback.c_str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StderrCapture err(tmp / "stderr");
+    {
+      LogDestFile dest("fallback", "prog", nullptr);
+      dest.setFileName(bad.c_str(), c.namedByUser, c.defaultPath);
+      dest.write(0, "S", "kept");
+      EXPECT_TRUE(dest.isReady());
+      EXPECT_EQ(dest.getFileName(), plat::String(bad.c_str()));
+    }
     std::string said = err.text();
-    EXPECT_NE(said.find("Error opening log file: "), std::string::npos) << said;
-    EXPECT_NE(said.find("Reverting to default log file " + (tmp / "default.log") + "\n"),
-              std::string::npos)
+    EXPECT_EQ(said.find("Error opening log file: "), 0u) << said;
+    bool fallsBack = c.defaultPath != nullptr;
+    EXPECT_EQ(said.find("Reverting to default log file " + fallback + "\n") != std::string::npos,
+              fallsBack)
         << said;
-    EXPECT_EQ(dest.getFileName(), plat::String(bad.c_str()));
+    EXPECT_EQ(entries(tmp.path()).count("default.log"), fallsBack ? 1u : 0u);
+    EXPECT_EQ(entries(tmp.path()).count("params"), 0u);
   }
   plat::logFile.unsetParam(kTestPriority, false);
   plat::logFile.setParam("", 0);
   plat::logDir.setParam("", 0);
-  std::string log = readFile(tmp / "default.log");
+  std::string log = readFile(fallback);
   EXPECT_NE(log.find("LogDestFile: Error opening log file: "), std::string::npos) << log;
   EXPECT_NE(log.find("S: kept\n"), std::string::npos) << log;
 }
@@ -722,20 +892,14 @@ TEST_F(LogFiles, FallbackKeepsThisRunsLogOneFile) {
   writeFile(tmp / "blocker", "a file where a directory is needed\n");
   std::string bad = tmp / "blocker/sub/app.log";
   std::string fallback = tmp / "default.log";
-  plat::logDir.setParam(tmp.path().c_str(), 0);
-  plat::logFile.setParam("default.log", 0);
   {
     LogDestFile dest("onerun", "prog", nullptr);
     dest.setFileName(fallback.c_str());
     dest.write(0, "S", "first");
-    plat::logFile.setParam(bad.c_str(), kTestPriority);
     StderrCapture err(tmp / "stderr");
-    dest.setFileName(bad.c_str(), true);
+    dest.setFileName(bad.c_str(), true, fallback.c_str());
     dest.write(0, "S", "second");
   }
-  plat::logFile.unsetParam(kTestPriority, false);
-  plat::logFile.setParam("", 0);
-  plat::logDir.setParam("", 0);
   EXPECT_EQ(entries(tmp.path()), (std::set<std::string>{"blocker", "default.log", "stderr"}));
   EXPECT_TRUE(matches(readFile(fallback),
                       "S: first\n.*LogDestFile: Error opening log file: .*S: second\n$"))
@@ -813,6 +977,33 @@ TEST_F(LogFiles, FileDestinationFollowsLogDirAndLogFile) {
   LogDestFile::enableFileDest(false);
   plat::logDir.unsetParam(kTestPriority, false);
   plat::logFile.unsetParam(kTestPriority, false);
+}
+
+// The manager gives the built-in path with a path the user named, expanded
+// when the parameters change as the user's is: a later change of the
+// environment moves neither.
+TEST_F(LogFiles, FileDestinationFallsBackToTheBuiltInPath) {
+  LogDestFile::createFileDest("prog", false);
+  LogDestFile* dest = LogDestFile::getFileDest();
+  ASSERT_NE(dest, nullptr);
+  writeFile(tmp / "blocker", "a file where a directory is needed\n");
+  setenv("KT_LOGTEST_BUILTIN", tmp.path().c_str(), 1);
+  plat::logDir.setParam("${KT_LOGTEST_BUILTIN}/builtin", 0);
+  plat::logFile.setParam("default.log", 0);
+  plat::logFile.setParam((tmp / "blocker/sub/app.log").c_str(), kTestPriority);
+  LogDestFile::enableFileDest(true);
+  unsetenv("KT_LOGTEST_BUILTIN");
+  StderrCapture err(tmp / "stderr");
+  EXPECT_NO_THROW(dest->write(0, "S", "kept"));
+  std::string said = err.text();
+  LogDestFile::enableFileDest(false);
+  plat::logFile.unsetParam(kTestPriority, false);
+  plat::logFile.setParam("", 0);
+  plat::logDir.setParam("", 0);
+  std::string builtIn = tmp / "builtin/default.log";
+  EXPECT_NE(said.find("Reverting to default log file " + builtIn + "\n"), std::string::npos)
+      << said;
+  EXPECT_NE(readFile(builtIn).find("S: kept\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <cstring>
 #include <sys/stat.h>
@@ -247,6 +248,44 @@ TEST_F(FileOps, RenameAndRemove) {
   mkdir(d.c_str(), 0700);
   EXPECT_TRUE(tryFileRemove(d.c_str())) << "an empty directory is removed too";
   EXPECT_FALSE(tryFileRemove(d.c_str()));
+}
+
+// What stands at the new name stays, a dangling link too; only a free name
+// takes the file.
+TEST_F(FileOps, RenameNoReplaceKeepsWhatIsThere) {
+  std::string from = tmp / "from", to = tmp / "to";
+  struct Case {
+    const char* name;
+    void (*make)(const std::string& to);
+    bool moved;
+  } cases[] = {
+      {"free", [](const std::string&) {}, true},
+      {"a file", [](const std::string& to) { writeFile(to, "there"); }, false},
+      {"a dangling link", [](const std::string& to) { symlink("nowhere", to.c_str()); }, false},
+      {"a folder", [](const std::string& to) { mkdir(to.c_str(), 0700); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(from, "moving");
+    c.make(to);
+    struct stat before = {};
+    lstat(to.c_str(), &before);
+    errno = 0;
+    EXPECT_EQ(tryFileRenameNoReplace(from.c_str(), to.c_str()), c.moved);
+    struct stat after = {};
+    ASSERT_EQ(lstat(to.c_str(), &after), 0);
+    if (c.moved) {
+      EXPECT_EQ(readFile(to), "moving");
+      EXPECT_FALSE(pathExists(from.c_str()));
+    } else {
+      EXPECT_EQ(errno, EEXIST);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(readFile(from), "moving");
+    }
+    ASSERT_EQ(system(("rm -rf '" + to + "' '" + from + "'").c_str()), 0);
+  }
+  EXPECT_FALSE(tryFileRenameNoReplace(from.c_str(), to.c_str()));
+  EXPECT_EQ(errno, ENOENT);
 }
 
 TEST_F(FileOps, MakePrivateRemovesGroupAndOtherBits) {

@@ -183,6 +183,19 @@ void fileRename(const char* from, const char* to) {
 
 bool tryFileRename(const char* from, const char* to) noexcept { return rename(from, to) == 0; }
 
+bool tryFileRenameNoReplace(const char* from, const char* to) noexcept {
+  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+  // A file system without the flag: the name is checked first, not atomically.
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  struct stat st;
+  if (lstat(to, &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  if (errno != ENOENT) return false;
+  return rename(from, to) == 0;
+}
+
 // --- ownership and permissions ---------------------------------------------------
 
 void fileMakePrivate(const char* path) {
