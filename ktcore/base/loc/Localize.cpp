@@ -68,11 +68,12 @@ Localize::KeyTable& Localize::languageTable(const char* lang) {
 }
 
 void Localize::add(const char* lang, const char* key, const char* text) {
-  // Behind the texts of the catalogues registered before it: the first wins.
-  addPendingTexts(lang);
   using plat::isValidUtf8;
   const char* str = text;
   PLAT_ASSERT_MSG(isValidUtf8(str), "Bad UTF-8 in %s", key);
+  plat::MutexLocker lock(mutex());
+  // Behind the texts of the catalogues registered before it: the first wins.
+  addPendingTexts(lang);
   insertBuiltIn(lang, key, text);
 }
 
@@ -127,9 +128,9 @@ void Localize::init(const std::vector<plat::String>& newDirs) {
 }
 
 void Localize::setDirs(const std::vector<plat::String>& newDirs) {
-  if (&newDirs != &dirs) dirs = newDirs;
   {
     plat::MutexLocker lock(mutex());
+    if (&newDirs != &dirs) dirs = newDirs;
     loaded.clear();
   }
   updateLocales();
@@ -138,23 +139,32 @@ void Localize::setDirs(const std::vector<plat::String>& newDirs) {
 void Localize::parameterChanged(plat::ConfigParameter*, int) { updateLocales(); }
 
 void Localize::updateLocales() {
-  locales.clear();
+  // Chosen outside the store mutex: the system's preferences and the user
+  // defaults are Foundation's.
+  std::vector<plat::String> chosen;
   plat::String value(localeParam.getValue());
   bool fromParam = !value.empty();
   if (fromParam)
-    parseLocaleList(value.c_str(), locales);
+    parseLocaleList(value.c_str(), chosen);
   else
-    useSystemProcessLocale(locales);
-  plat::addUnique(locales, kLastResort);
-  setMacLocaleDefaults(locales);
-  if (fromParam) setProcessLocale(locales);
-  updateTransMap(locales, TransMap::process());
-  plat::String joined = localesString();
-  plat::String& last = lastLoggedLocales();
-  if (last.isNull() || last != joined) {
-    vlog.info("Locales %s", joined.c_str());
-    last = joined;
+    useSystemProcessLocale(chosen);
+  plat::addUnique(chosen, kLastResort);
+  setMacLocaleDefaults(chosen);
+  if (fromParam) setProcessLocale(chosen);
+  {
+    plat::MutexLocker lock(mutex());
+    locales = chosen;
   }
+  updateTransMap(chosen, TransMap::process());
+  plat::String joined = localesString();
+  bool changed;
+  {
+    plat::MutexLocker lock(mutex());
+    plat::String& last = lastLoggedLocales();
+    changed = last.isNull() || last != joined;
+    if (changed) last = joined;
+  }
+  if (changed) vlog.info("Locales %s", joined.c_str());
 }
 
 void Localize::updateTransMap(const std::vector<plat::String>& wanted, TransMap* map) {
@@ -216,6 +226,7 @@ void Localize::rebuildTransMap(TransMap* map) {
 }
 
 plat::String Localize::localesString() const {
+  plat::MutexLocker lock(mutex());
   if (locales.empty()) return plat::String();
   plat::DString joined;
   for (size_t i = 0; i < locales.size(); i++) {

@@ -25,7 +25,8 @@ class TransMap;
 // a language enter the store the first time that language is read or
 // written, in registration order, so the result is as if every text had
 // been added at registration; translation files are read when a locale is
-// first needed (addOwned, under the store mutex).
+// first needed (addOwned, under the store mutex). Its state is guarded by the
+// store mutex, so that maps may be rebuilt while other threads look up.
 class Localize : private plat::ParameterChangedCallback {
 public:
   typedef std::map<plat::StrRef, Translation, plat::StrRef::Less> KeyTable;
@@ -62,10 +63,9 @@ public:
 
   // The stored entry of exactly (lang, key), or null; for checks and tests.
   const Translation* findEntry(const char* lang, const char* key) const;
-  // Every language, with the built-in catalogues' texts all added.
+  // Every language, with the built-in catalogues' texts all added; for
+  // checks and tests, on a thread that no other changes the store meanwhile.
   const Languages& getLanguages() const;
-  const std::vector<plat::String>& getLocales() const { return locales; }
-  const std::vector<plat::String>& getDirs() const { return dirs; }
 
 private:
   Localize();
