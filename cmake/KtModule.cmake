@@ -26,7 +26,13 @@ target_link_options(kt_common INTERFACE -Wl,-z,pack-relative-relocs)
 # fifth smaller, and all of it is resident.
 target_compile_options(kt_common INTERFACE -ffunction-sections -fdata-sections)
 target_link_options(kt_common INTERFACE -Wl,--gc-sections)
-if(KT_SANITIZE)
+if(KT_SANITIZE STREQUAL "thread")
+  # Races between our own threads. GNUstep and the system libraries are not
+  # built with it: what they do among themselves is suppressed by
+  # scripts/tsan.supp, which run-isolated.sh hands to every test binary.
+  target_compile_options(kt_common INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(kt_common INTERFACE -fsanitize=thread)
+elseif(KT_SANITIZE)
   # GCC's flow analysis reports false "maybe uninitialized" inside the standard
   # library under the sanitizers' instrumentation.
   target_compile_options(kt_common INTERFACE

@@ -21,7 +21,10 @@ export HOME="$scratch/home" GNUSTEP_USER_ROOT="$scratch/home/GNUstep" KT_SCRATCH
 # exception in the middle of the test); private, every daemon is this run's own.
 export TEMP="$scratch/tmp" TMP="$scratch/tmp"
 mkdir -p "$HOME" && mkdir -m 700 "$TEMP"
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+here=$(cd "$(dirname "$0")" && pwd)
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Read by ThreadSanitizer builds only (KT_SANITIZE=thread).
+export TSAN_OPTIONS="suppressions=$here/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
 "$@"
 rc=$?
 # Ended and awaited, so that none outlives the test that started it.

@@ -184,6 +184,19 @@ TEST_F(StartUp, ConfigurationFilesApplyByLevelAndOrder) {
   EXPECT_EQ(inForce(r.out, "LogFile"), "policy.log (priority 30)");
 }
 
+// On a fresh home no configuration file exists; the verbose log still says
+// where each was looked for, in the system's directory and in the user's.
+TEST_F(StartUp, AbsentConfigurationFilesAreStillLookedForInTheLog) {
+  useTestBuild();
+  Result r = run(describing({"-Log=*:stderr:110"}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const std::string& path : {systemDir() + "/config.d/" + kApp, userConfigDir() + "/" + kApp,
+                                  systemDir() + "/policy.d/" + kApp})
+    EXPECT_NE(r.err.find("Looking for Global config in " + path + "\n"), std::string::npos)
+        << path + "\n" + r.err;
+  EXPECT_EQ(r.err.find("Reading Global config"), std::string::npos) << r.err;
+}
+
 // Start-up creates the user's directories owner-only, and a configuration
 // profile moves the user's configuration file below "profiles".
 TEST_F(StartUp, StartUpMakesThePrivateDirectoriesAndReadsTheProfilesConfiguration) {

@@ -1,7 +1,5 @@
 #include "ktutil/ConfigStoreFile.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 
 #include "os/AppInfo.h"
@@ -24,16 +22,7 @@ plat::Configuration& orGlobal(plat::Configuration* conf) {
   return conf ? *conf : *plat::Configuration::global();
 }
 
-bool isMissingError(int err) { return err == ENOENT || err == ENOTDIR; }
-
-bool isMissing(const plat::SystemException& e) { return isMissingError(e.err); }
-
-// Most of the files searched do not exist: they are skipped without the cost
-// of an exception. Any other failure is left to the read, which reports it.
-bool isMissingFile(const char* path) {
-  struct stat st;
-  return stat(path, &st) != 0 && isMissingError(errno);
-}
+bool isMissing(const plat::SystemException& e) { return e.err == ENOENT || e.err == ENOTDIR; }
 
 }  // namespace
 
@@ -78,9 +67,10 @@ void ConfigStoreFile::readLevel(int level, plat::Configuration* conf) {
   if (it == files_.end()) return;
   plat::Configuration& target = orGlobal(conf);
   for (const plat::String& path : it->second) {
-    if (isMissingFile(path.c_str())) continue;
     try {
-      plat::FileConfig::read(target, path.c_str(), level);
+      // Most of the files searched do not exist: they are passed over without
+      // the cost of an exception (one that vanishes before the open is below).
+      plat::FileConfig::readIfPresent(target, path.c_str(), level);
     } catch (const plat::SystemException& e) {
       if (isMissing(e)) continue;
       throw plat::Exception(0, "Error reading %s: %s", path.c_str(), e.str());

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -57,60 +56,26 @@ plat::Mutex& Localize::mutex() {
   return *m;
 }
 
-Localize::Localize() : cacheTable(nullptr) {}
+Localize::Localize() {}
 
 Localize::~Localize() {}
 
-Localize::KeyTable& Localize::languageTable(const char* lang) {
-  Languages::iterator it = languages.find(lang);
-  if (it == languages.end()) it = languages.emplace(plat::String(lang), KeyTable()).first;
-  return it->second;
-}
-
 void Localize::add(const char* lang, const char* key, const char* text) {
-  // Behind the texts of the catalogues registered before it: the first wins.
-  addPendingTexts(lang);
   using plat::isValidUtf8;
   const char* str = text;
   PLAT_ASSERT_MSG(isValidUtf8(str), "Bad UTF-8 in %s", key);
-  insertBuiltIn(lang, key, text);
-}
-
-void Localize::insertBuiltIn(const char* lang, const char* key, const char* text) {
-  if (!cacheTable || plat::StrRef::compare(cacheLang.get(), lang) != 0) {
-    cacheTable = &languageTable(lang);
-    cacheLang = plat::String(lang);
-    cacheLast = cacheTable->end();
-  }
-  // Keys come in ascending order: each lands right after the one before.
-  KeyTable::iterator hint = cacheLast == cacheTable->end() ? cacheLast : std::next(cacheLast);
-  cacheLast = cacheTable->emplace_hint(hint, std::piecewise_construct, std::forward_as_tuple(key),
-                                       std::forward_as_tuple(text, false));
+  plat::MutexLocker lock(mutex());
+  tables.addBuiltIn(lang, key, text);
 }
 
 void Localize::addCatalogue(const Catalogue* catalogue) {
   plat::MutexLocker lock(mutex());
-  catalogues.push_back(catalogue);
-}
-
-void Localize::addPendingTexts(const char* lang) {
-  if (!lang) return;
-  plat::MutexLocker lock(mutex());
-  std::map<plat::String, size_t, plat::StrLess>::iterator done = cataloguesAdded.find(lang);
-  if (done == cataloguesAdded.end()) done = cataloguesAdded.emplace(plat::String(lang), 0).first;
-  while (done->second < catalogues.size()) {
-    const Catalogue* c = catalogues[done->second++];
-    for (const CatalogueLanguage& l : c->languages) {
-      if (strcmp(l.code, lang) != 0) continue;
-      for (unsigned i = 0; i < c->count; i++) insertBuiltIn(lang, c->keys[i], l.texts[i]);
-    }
-  }
+  tables.addCatalogue(catalogue);
 }
 
 void Localize::addOwned(const char* lang, const char* key, const char* text) {
-  // In the order the texts came: the built-in ones before any file.
-  addPendingTexts(lang);
-  KeyTable& table = languageTable(lang);
+  plat::MutexLocker lock(mutex());
+  KeyTable& table = tables.obtain(lang);
   KeyTable::iterator it = table.find(key);
   if (it == table.end())
     it = table
@@ -127,9 +92,9 @@ void Localize::init(const std::vector<plat::String>& newDirs) {
 }
 
 void Localize::setDirs(const std::vector<plat::String>& newDirs) {
-  if (&newDirs != &dirs) dirs = newDirs;
   {
     plat::MutexLocker lock(mutex());
+    if (&newDirs != &dirs) dirs = newDirs;
     loaded.clear();
   }
   updateLocales();
@@ -138,23 +103,32 @@ void Localize::setDirs(const std::vector<plat::String>& newDirs) {
 void Localize::parameterChanged(plat::ConfigParameter*, int) { updateLocales(); }
 
 void Localize::updateLocales() {
-  locales.clear();
+  // Chosen outside the store mutex: the system's preferences and the user
+  // defaults are Foundation's.
+  std::vector<plat::String> chosen;
   plat::String value(localeParam.getValue());
   bool fromParam = !value.empty();
   if (fromParam)
-    parseLocaleList(value.c_str(), locales);
+    parseLocaleList(value.c_str(), chosen);
   else
-    useSystemProcessLocale(locales);
-  plat::addUnique(locales, kLastResort);
-  setMacLocaleDefaults(locales);
-  if (fromParam) setProcessLocale(locales);
-  updateTransMap(locales, TransMap::process());
-  plat::String joined = localesString();
-  plat::String& last = lastLoggedLocales();
-  if (last.isNull() || last != joined) {
-    vlog.info("Locales %s", joined.c_str());
-    last = joined;
+    useSystemProcessLocale(chosen);
+  plat::addUnique(chosen, kLastResort);
+  setMacLocaleDefaults(chosen);
+  if (fromParam) setProcessLocale(chosen);
+  {
+    plat::MutexLocker lock(mutex());
+    locales = chosen;
   }
+  updateTransMap(chosen, TransMap::process());
+  plat::String joined = localesString();
+  bool changed;
+  {
+    plat::MutexLocker lock(mutex());
+    plat::String& last = lastLoggedLocales();
+    changed = last.isNull() || last != joined;
+    if (changed) last = joined;
+  }
+  if (changed) vlog.info("Locales %s", joined.c_str());
 }
 
 void Localize::updateTransMap(const std::vector<plat::String>& wanted, TransMap* map) {
@@ -203,11 +177,10 @@ void Localize::rebuildTransMap(TransMap* map) {
                map == TransMap::process() ? "process" : "thread");
   for (const plat::String& locale : map->locales) {
     vlog.verbose(" %s", locale.c_str());
-    addPendingTexts(locale.c_str());
-    Languages::iterator lang = languages.find(locale);
-    if (lang == languages.end()) continue;
+    KeyTable* table = tables.find(locale.c_str());
+    if (!table) continue;
     TransMap::Entries::iterator hint = map->entries.end();
-    for (KeyTable::iterator it = lang->second.begin(); it != lang->second.end(); ++it) {
+    for (KeyTable::iterator it = table->begin(); it != table->end(); ++it) {
       // The earliest candidate that has a key wins.
       hint = map->entries.emplace_hint(hint, it->first, &it->second);
       ++hint;
@@ -216,6 +189,7 @@ void Localize::rebuildTransMap(TransMap* map) {
 }
 
 plat::String Localize::localesString() const {
+  plat::MutexLocker lock(mutex());
   if (locales.empty()) return plat::String();
   plat::DString joined;
   for (size_t i = 0; i < locales.size(); i++) {
@@ -231,39 +205,29 @@ const char* Localize::translatePlural(const char* key, unsigned int count, const
   TransMap* map = TransMap::current();
   if (map) {
     for (const plat::String& locale : map->locales) {
-      addPendingTexts(locale.c_str());
-      Languages::iterator lang = languages.find(locale);
-      if (lang == languages.end()) {
-        std::string language = splitLocaleName(locale.c_str()).language;
-        addPendingTexts(language.c_str());
-        lang = languages.find(language.c_str());
-      }
-      if (lang == languages.end()) continue;
+      KeyTable* table = tables.find(locale.c_str());
+      if (!table) table = tables.find(splitLocaleName(locale.c_str()).language.c_str());
+      if (!table) continue;
       char pluralKey[kPluralKeySize];
       snprintf(pluralKey, sizeof(pluralKey), "%s_%s", key, pluralForm(locale.c_str(), count));
-      KeyTable::iterator it = lang->second.find(pluralKey);
-      if (it != lang->second.end()) return it->second.get(true, it->first.text);
+      KeyTable::iterator it = table->find(pluralKey);
+      if (it != table->end()) return it->second.get(true, it->first.text);
     }
   }
   return reportMissing("Missing plural translation", key, file, line);
 }
 
 const Translation* Localize::findEntry(const char* lang, const char* key) const {
-  // The store is one non-const object; adding pending texts changes no result.
-  const_cast<Localize*>(this)->addPendingTexts(lang);
   plat::MutexLocker lock(mutex());
-  Languages::const_iterator l = languages.find(lang);
-  if (l == languages.end()) return nullptr;
-  KeyTable::const_iterator it = l->second.find(key);
-  return it == l->second.end() ? nullptr : &it->second;
+  const KeyTable* table = tables.find(lang);
+  if (!table) return nullptr;
+  KeyTable::const_iterator it = table->find(key);
+  return it == table->end() ? nullptr : &it->second;
 }
 
 const Localize::Languages& Localize::getLanguages() const {
-  Localize* self = const_cast<Localize*>(this);
   plat::MutexLocker lock(mutex());
-  for (const Catalogue* c : catalogues)
-    for (const CatalogueLanguage& l : c->languages) self->addPendingTexts(l.code);
-  return languages;
+  return tables.all();
 }
 
 const char* translate(const char* key, const char* file, int line, bool raw) {

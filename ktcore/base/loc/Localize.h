@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "loc/Catalogue.h"
+#include "loc/LanguageTables.h"
 #include "loc/Translation.h"
 #include "plat/ParameterChangedCallback.h"
 #include "plat/StrRef.h"
@@ -25,11 +26,12 @@ class TransMap;
 // a language enter the store the first time that language is read or
 // written, in registration order, so the result is as if every text had
 // been added at registration; translation files are read when a locale is
-// first needed (addOwned, under the store mutex).
+// first needed (addOwned, under the store mutex). Its state is guarded by the
+// store mutex, so that maps may be rebuilt while other threads look up.
 class Localize : private plat::ParameterChangedCallback {
 public:
-  typedef std::map<plat::StrRef, Translation, plat::StrRef::Less> KeyTable;
-  typedef std::map<plat::String, KeyTable, plat::StrLess> Languages;
+  typedef LanguageTables::KeyTable KeyTable;
+  typedef LanguageTables::Languages Languages;
 
   static Localize* instance();
   // The store mutex (recursive); held by lookups, loading and rebuilding.
@@ -62,35 +64,22 @@ public:
 
   // The stored entry of exactly (lang, key), or null; for checks and tests.
   const Translation* findEntry(const char* lang, const char* key) const;
-  // Every language, with the built-in catalogues' texts all added.
+  // Every language, with the built-in catalogues' texts all added; for
+  // checks and tests, on a thread that no other changes the store meanwhile.
   const Languages& getLanguages() const;
-  const std::vector<plat::String>& getLocales() const { return locales; }
-  const std::vector<plat::String>& getDirs() const { return dirs; }
 
 private:
   Localize();
   ~Localize() override;
 
   void parameterChanged(plat::ConfigParameter* param, int priority) override;
-  KeyTable& languageTable(const char* lang);
-  void insertBuiltIn(const char* lang, const char* key, const char* text);
-  // Adds lang's texts of the catalogues registered since lang was last needed.
-  void addPendingTexts(const char* lang);
 
-  Languages languages;
+  // Mutable: reading a language adds its pending built-in texts, which
+  // changes no result.
+  mutable LanguageTables tables;
   std::vector<plat::String> locales;
   std::vector<plat::String> dirs;
   std::set<plat::String, plat::StrLess> loaded;
-
-  // Registration cache of add: catalogues add each language as one ascending run.
-  plat::String cacheLang;
-  KeyTable* cacheTable;
-  KeyTable::iterator cacheLast;
-
-  // The registered catalogues, in registration order, and for each language
-  // read or written so far how many of them have been added to it.
-  std::vector<const Catalogue*> catalogues;
-  std::map<plat::String, size_t, plat::StrLess> cataloguesAdded;
 };
 
 // The key's text in the current map; the key itself (and a log line) when

@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <atomic>
+
 #include "plat/Assert.h"
 
 namespace loc {
@@ -10,9 +12,8 @@ namespace {
 
 pthread_key_t thrInstKey;
 pthread_once_t thrInstOnce = PTHREAD_ONCE_INIT;
-TransMap* processMapPtr = nullptr;
-bool processMapGone = false;
-bool buildingProcessMap = false;
+// Set once the process map has been destroyed at exit.
+std::atomic<bool> processMapGone(false);
 
 // Created on first use, so that lookups from other modules' static
 // initialisers work whatever the initialisation order. Never deleted: static
@@ -26,28 +27,23 @@ pthread_key_t slot() {
 
 TransMap* slotMap() { return static_cast<TransMap*>(pthread_getspecific(slot())); }
 
-TransMap* theProcessMap() {
-  if (processMapGone) return nullptr;
-  buildingProcessMap = true;
-  static TransMap map;
-  buildingProcessMap = false;
-  processMapPtr = &map;
-  return &map;
-}
-
 }  // namespace
 
-TransMap::TransMap() {
+TransMap::TransMap() : prev(nullptr), isProcessMap_(false) {
   // The process map goes into the slot first, so that it never hides a
   // thread's own map built before it.
-  if (!processMapPtr && !buildingProcessMap && !processMapGone) theProcessMap();
+  process();
   prev = slotMap();
+  pthread_setspecific(slot(), this);
+}
+
+TransMap::TransMap(ProcessMapTag) : prev(slotMap()), isProcessMap_(true) {
   pthread_setspecific(slot(), this);
 }
 
 TransMap::~TransMap() {
   TransMap* thrInst = slotMap();
-  if (this == processMapPtr) {
+  if (isProcessMap_) {
     processMapGone = true;
     // Lookups during the rest of exit must not find a destroyed map.
     if (thrInst == this) pthread_setspecific(slot(), nullptr);
@@ -57,11 +53,16 @@ TransMap::~TransMap() {
   pthread_setspecific(slot(), prev);
 }
 
-TransMap* TransMap::process() { return theProcessMap(); }
+TransMap* TransMap::process() {
+  if (processMapGone) return nullptr;
+  // Made once, whichever thread comes first; the others wait for it.
+  static TransMap map{ProcessMapTag()};
+  return &map;
+}
 
 TransMap* TransMap::current() {
   TransMap* m = slotMap();
-  return m ? m : theProcessMap();
+  return m ? m : process();
 }
 
 Translation* TransMap::find(const char* key) {

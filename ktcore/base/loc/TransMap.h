@@ -30,9 +30,16 @@ public:
 
   Translation* find(const char* key);
 
+  // Guarded by the store mutex (Localize::mutex), like the store.
   TransMap* prev;
   Entries entries;
   std::vector<plat::String> locales;
+
+private:
+  struct ProcessMapTag {};
+  explicit TransMap(ProcessMapTag);
+
+  const bool isProcessMap_;
 };
 
 }  // namespace loc

@@ -1,5 +1,7 @@
 #include "plat/FileConfig.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "plat/Configuration.h"
@@ -17,24 +19,44 @@ LogSrc fileConfigLog("FileConfig");
 const int kLookingLevel = 110;
 const int kReadingLevel = 100;
 
+// The file or a directory on its path does not exist.
+bool isMissingError(int err) { return err == ENOENT || err == ENOTDIR; }
+
 // Loads the file for a rewrite; false when it does not exist.
 bool loadExisting(const char* path, ConfigMap& map, const AliasMap* aliases) {
   try {
     FileConfig::readMap(path, map, aliases);
     return true;
   } catch (SystemException& e) {
-    if (e.err != ENOENT && e.err != ENOTDIR) throw;
+    if (!isMissingError(e.err)) throw;
     return false;
   }
+}
+
+void logLooking(const Configuration& conf, const char* path) {
+  fileConfigLog.write(kLookingLevel, "Looking for %s config in %s", conf.getName(), path);
+}
+
+void readFound(Configuration& conf, const char* path, int priority) {
+  rdr::FileInStream in(path, 0);
+  fileConfigLog.write(kReadingLevel, "Reading %s config from %s", conf.getName(), path);
+  readConfigLines(in, conf, priority);
 }
 
 }  // namespace
 
 void FileConfig::read(Configuration& conf, const char* path, int priority) {
-  fileConfigLog.write(kLookingLevel, "Looking for %s config in %s", conf.getName(), path);
-  rdr::FileInStream in(path, 0);
-  fileConfigLog.write(kReadingLevel, "Reading %s config from %s", conf.getName(), path);
-  readConfigLines(in, conf, priority);
+  logLooking(conf, path);
+  readFound(conf, path, priority);
+}
+
+bool FileConfig::readIfPresent(Configuration& conf, const char* path, int priority) {
+  logLooking(conf, path);
+  // Any other failure is left to the open, which reports it.
+  struct stat st;
+  if (stat(path, &st) != 0 && isMissingError(errno)) return false;
+  readFound(conf, path, priority);
+  return true;
 }
 
 void FileConfig::saveChanges(Configuration& conf, const char* path, const Configuration& reference,

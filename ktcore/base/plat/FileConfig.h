@@ -15,6 +15,10 @@ class FileConfig {
 public:
   // Applies the file at priority; a missing file passes the open error on.
   static void read(Configuration& conf, const char* path, int priority);
+  // As read, for a file that may well not exist: false, without the cost of
+  // an exception, when its path names nothing (ENOENT, ENOTDIR). The attempt
+  // is logged either way.
+  static bool readIfPresent(Configuration& conf, const char* path, int priority);
   // Rewrites the file with every parameter of conf that differs from
   // reference; nothing is written when none differs. flags are FilePtr flags.
   static void saveChanges(Configuration& conf, const char* path, const Configuration& reference,

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "plat/IntParameter.h"
 #include "plat/StringParameter.h"
 #include "plat/fileOps.h"
+#include "testing/LogCapture.h"
 #include "testing/TempDir.h"
 
 namespace {
@@ -119,6 +121,26 @@ TEST_F(ConfigFiles, NoFilesChangeNothing) {
   EXPECT_NO_THROW(store.read(true, &conf));
   EXPECT_EQ(depth.getPriority(), 0);
   EXPECT_EQ(name.getPriority(), 0);
+}
+
+// An absent file is passed over silently, but the verbose line still records
+// that it was looked for: every file of both levels, in reading order.
+TEST_F(ConfigFiles, EveryFileLookedForIsLoggedAbsentOnesToo) {
+  writeFile(etc("config.d/common"), "Depth=2\n");
+  kttest::CaptureDest dest("storetestcapture");
+  kttest::ScopedLog log("FileConfig:storetestcapture:110");
+  ConfigStoreFile store;
+  store.read(true, &conf);
+  std::vector<std::string> expected;
+  for (int level : {10, 30})
+    for (const plat::String& f : store.files(level))
+      expected.push_back(std::string("Looking for StoreTest config in ") + f.c_str());
+  std::vector<std::string> all = dest.textsFrom("FileConfig"), looking;
+  for (const std::string& text : all)
+    if (text.rfind("Looking for ", 0) == 0) looking.push_back(text);
+  EXPECT_EQ(looking, expected);
+  EXPECT_EQ(1, std::count(all.begin(), all.end(),
+                          "Reading StoreTest config from " + etc("config.d/common")));
 }
 
 TEST_F(ConfigFiles, LaterFileWinsWithinALevelAndPolicyWinsOverAll) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -320,6 +323,59 @@ TEST_F(Localize, FirstLookupsOnSeveralThreadsFindTheirTexts) {
   for (std::thread& t : threads) t.join();
   for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); i++)
     EXPECT_EQ(cases[i].texts[0], found[i]) << cases[i].locale;
+}
+
+// The main thread switches Locale, which rebuilds the process map each time,
+// while other threads look texts up in it and make maps of their own: every
+// lookup finds one whole map's text. Each switch waits until the readers have
+// looked up again since the one before, so that they read throughout.
+TEST_F(Localize, LookupsOnOtherThreadsWhileTheProcessMapIsRebuilt) {
+  const int kReaders = 3;
+  const int kSwitches = 30;
+  const std::chrono::seconds kDeadline(60);
+  setLocale("de_DE");  // loaded here: the readers' own maps read no file
+  std::mutex m;
+  std::condition_variable progressed;
+  long lookups = 0;
+  bool stop = false;
+  std::vector<std::string> wrong;
+  std::vector<std::thread> readers;
+  for (int r = 0; r < kReaders; r++)
+    readers.emplace_back([&] {
+      for (;;) {
+        std::string both = loc::translate("loctest_both", __FILE__, __LINE__, false);
+        std::string own;
+        {
+          loc::LocaleSetter german("de_DE");
+          own = loc::translate("loctest_thread", __FILE__, __LINE__, false);
+        }
+        std::lock_guard<std::mutex> lock(m);
+        if (both != "Deutsch" && both != "English") wrong.push_back(both);
+        if (own != "Faden") wrong.push_back(own);
+        lookups++;
+        progressed.notify_all();
+        if (stop) return;
+      }
+    });
+  bool stalled = false;
+  for (int i = 0; i < kSwitches && !stalled; i++) {
+    long before;
+    {
+      std::lock_guard<std::mutex> lock(m);
+      before = lookups;
+    }
+    setLocale(i % 2 ? "de_DE" : "en_US");
+    std::unique_lock<std::mutex> lock(m);
+    stalled = !progressed.wait_for(lock, kDeadline, [&] { return lookups > before; });
+  }
+  {
+    std::lock_guard<std::mutex> lock(m);
+    stop = true;
+  }
+  for (std::thread& t : readers) t.join();
+  EXPECT_FALSE(stalled) << "the readers stopped looking up";
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " wrong texts, first: " << wrong.front();
+  EXPECT_FALSE(log.has("Missing translation"));
 }
 
 TEST_F(Localize, ThreadMapHidesProcessMapUntilDestroyed) {
