@@ -1,6 +1,7 @@
 // The keyboard as whole processes use it on a real X display: a program types
 // characters to another program's window or to its own, then exits; what the
 // receiver read, how the typing program ended and the server's key map afterwards.
+#include <poll.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -82,6 +83,33 @@ std::vector<KeySym> keyMap() {
   }
   XCloseDisplay(display);
   return map;
+}
+
+// Waits until the display has no top-level window left: the programs that had
+// them have gone, and the server has freed their places (it gives the lowest
+// free one, and so the same window ids, to the next program that connects).
+bool noTopLevels() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  Window root = DefaultRootWindow(display);
+  XSelectInput(display, root, SubstructureNotifyMask);
+  double end = nowMs() + kWaitMs;
+  bool none = false;
+  for (;;) {
+    Window rootReturn, parent;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, root, &rootReturn, &parent, &children, &count)) none = count == 0;
+    if (children) XFree(children);
+    double left = end - nowMs();
+    if (none || left <= 0) break;
+    pollfd p = {ConnectionNumber(display), POLLIN, 0};
+    if (!XPending(display)) poll(&p, 1, int(left) + 1);
+    XEvent dropped;
+    while (XPending(display)) XNextEvent(display, &dropped);
+  }
+  XCloseDisplay(display);
+  return none;
 }
 
 std::vector<std::string> ideographs(int count, int from = 0) {
@@ -288,6 +316,7 @@ TEST(XKeyboard, ReadsTheKeyMapOncePerNewCharacter) {
 // is a stranger, still to read the key map for its first key, and no key is bound
 // until it has.
 TEST(XKeyboard, LaterWindowWithAnEndedOnesIdIsAStranger) {
+  ASSERT_TRUE(noTopLevels());
   std::unique_ptr<ChildProcess> ended = keyClient({"receive", "ping"});
   ASSERT_TRUE(ended->pid() > 0);
   unsigned long endedWindow = ready(*ended);
@@ -298,6 +327,7 @@ TEST(XKeyboard, LaterWindowWithAnEndedOnesIdIsAStranger) {
   EXPECT_EQ(ideographs(kFewCharacters), lines(*ended, kFewCharacters));
   ended->writeInput("\n");
   ASSERT_TRUE(ended->waitForExit(kWaitMs));
+  ASSERT_TRUE(noTopLevels());
 
   // Slow, so that a key bound before it has read the map for its first key shows.
   std::unique_ptr<ChildProcess> later = keyClient({"receive", "ping", "--delay-ms", kSlowMs});
