@@ -137,9 +137,10 @@ int type(int count, unsigned long first, bool own) {
   memset(&action, 0, sizeof action);
   action.sa_handler = onTerminate;
   sigaction(SIGTERM, &action, nullptr);
-  Display* display = own ? XOpenDisplay(nullptr) : nullptr;
+  // Open to the end, as a toolkit's window: it offers pings, but nothing reads them
+  // once the loop has stopped.
+  static Display* display = own ? XOpenDisplay(nullptr) : nullptr;
   if (own && !display) return 2;
-  // As a toolkit's window: it offers pings, but nothing reads them once the loop has stopped.
   if (own) makeWindow(display, "ping");
   platform::XKeyboard* keyboard = platform::XKeyboard::open(nullptr);
   if (!keyboard) return 2;
