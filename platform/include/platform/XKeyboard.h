@@ -14,11 +14,13 @@ public:
   enum Modifier : unsigned { Shift = 1, Control = 2, Alt = 4 };
 
   // The process's keyboard on the display (null: $DISPLAY), made on first use and
-  // kept to the end of the process, which gives every spare key it bound back
-  // whatever the programs that received them do: those still running get half a
-  // second, all together, to handle the last keys, and this process's own windows
-  // none (its loop no longer runs). Null without such a display or without the
-  // XTest extension.
+  // kept to the end of the process, which gives every spare key it bound back once
+  // the programs that received the last presses on them have handled them, or
+  // after at most 10 s whatever they do: a program that answers pings is waited on
+  // while it keeps reading (it answers for a key within 2 s of the last answer, or
+  // of the exit), those that cannot answer get half a second all together, and
+  // this process's own windows none (its loop no longer runs). Null without such a
+  // display or without the XTest extension.
   static XKeyboard* open(const char* display);
 
   // Presses and releases a key that gives keysym, with the modifiers held around it;
@@ -29,10 +31,13 @@ public:
   // earlier could change what a key it has yet to handle means. (Likewise no key is
   // bound while a program may still be reading the map for the first key it was
   // sent.) A program that answers pings has handled the key when it answers one sent
-  // after it; one that does not (its window offers no _NET_WM_PING, or it let a ping
-  // go unanswered for 30 s), and this process's own window unless its events are read
-  // while waiting (setWhileWaiting), is taken to have a quarter of a second after the
-  // key. False when no key can give keysym; failure() then says why.
+  // after it (one follows each key); one that does not (its window offers no
+  // _NET_WM_PING, or it let a ping go unanswered for 30 s), and this process's own
+  // window unless its events are read while waiting (setWhileWaiting), is taken to
+  // have a quarter of a second after the key; a window of this process that is
+  // closed, and any window that was destroyed, none. What is known of a program is
+  // kept while its window lasts: a later window given the same id is a stranger.
+  // False when no key can give keysym, or when interrupted; failure() then says why.
   bool type(unsigned long keysym, unsigned modifiers = 0);
   const char* failure() const;
 
@@ -45,6 +50,12 @@ public:
   // one it replaces.
   typedef void (*WhileWaiting)();
   WhileWaiting setWhileWaiting(WhileWaiting run);
+
+  // For a program ending on a signal, from its handler (async-signal-safe): a wait
+  // for a receiver in progress ends at once, and the key waiting is not typed (type
+  // fails, "interrupted"), so that the program reaches its exit promptly, which
+  // gives the keys back as above.
+  static void interrupt();
 
   ~XKeyboard();
   XKeyboard(const XKeyboard&) = delete;

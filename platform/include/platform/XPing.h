@@ -7,6 +7,7 @@
 #include <vector>
 
 struct _XDisplay;
+union _XEvent;
 
 namespace platform {
 
@@ -25,11 +26,21 @@ public:
   // display received meanwhile are dropped.
   bool answered(long long ms, void (*whileWaiting)() = nullptr);
 
+  // For a caller that keeps pings outstanding and reads the display's events
+  // itself: pings the window's program and returns the ping's serial, which its
+  // answer carries (answerTo). Answers reach the display while it listens; post
+  // starts that, and so does send.
+  long post(unsigned long window);
+  // The serial of the ping of this object that e answers, or 0.
+  long answerTo(const _XEvent& e) const;
+  // Ends the listening (answered does so too), so that events pile up no more.
+  void stopListening();
+
 private:
   _XDisplay* display_;
   unsigned long root_;
   unsigned long protocols_, ping_;
-  long sent_ = 0;
+  long sent_;
   std::vector<long> unanswered_;
 };
 

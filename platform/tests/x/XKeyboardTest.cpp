@@ -1,6 +1,7 @@
 // The keyboard as whole processes use it on a real X display: a program types
 // characters to another program's window or to its own, then exits; what the
 // receiver read, how the typing program ended and the server's key map afterwards.
+#include <poll.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -39,6 +40,12 @@ const int kManyCharacters = 40;
 const int kFewCharacters = 3;
 // As many bound keys as a toolkit field in the typing program held at exit.
 const int kOwnFieldCharacters = 10;
+// A receiver this slow to handle each key holds many unhandled when the typing
+// program has typed its last.
+const char kSlowMs[] = "300";
+const int kSlowCharacters = 30;
+// What a slow receiver has read when the program typing to it is ended.
+const int kReadBeforeEnd = 2;
 
 using kttest::ChildProcess;
 using platform::nowMs;
@@ -52,6 +59,14 @@ std::unique_ptr<ChildProcess> keyClient(const std::vector<std::string>& args) {
   spec.env = kttest::currentEnvironment({});
   spec.input = true;
   return std::unique_ptr<ChildProcess>(new ChildProcess(spec));
+}
+
+// Awaits the receiving client's first line; its window's id, 0 when none came.
+unsigned long ready(ChildProcess& receiver) {
+  std::string line = receiver.nextOutputLine(kWaitMs);
+  unsigned long window = 0;
+  if (sscanf(line.c_str(), "ready %lx", &window) != 1) return 0;
+  return window;
 }
 
 // The server's key map, every key's keysyms.
@@ -70,10 +85,37 @@ std::vector<KeySym> keyMap() {
   return map;
 }
 
-std::vector<std::string> ideographs(int count) {
+// Waits until the display has no top-level window left: the programs that had
+// them have gone, and the server has freed their places (it gives the lowest
+// free one, and so the same window ids, to the next program that connects).
+bool noTopLevels() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  Window root = DefaultRootWindow(display);
+  XSelectInput(display, root, SubstructureNotifyMask);
+  double end = nowMs() + kWaitMs;
+  bool none = false;
+  for (;;) {
+    Window rootReturn, parent;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, root, &rootReturn, &parent, &children, &count)) none = count == 0;
+    if (children) XFree(children);
+    double left = end - nowMs();
+    if (none || left <= 0) break;
+    pollfd p = {ConnectionNumber(display), POLLIN, 0};
+    if (!XPending(display)) poll(&p, 1, int(left) + 1);
+    XEvent dropped;
+    while (XPending(display)) XNextEvent(display, &dropped);
+  }
+  XCloseDisplay(display);
+  return none;
+}
+
+std::vector<std::string> ideographs(int count, int from = 0) {
   std::vector<std::string> syms;
-  for (int i = 0; i < count; i++) {
-    char hex[16];
+  for (int i = from; i < from + count; i++) {
+    char hex[32];
     snprintf(hex, sizeof hex, "%lx", kUnicodeKeysymBase | (kFirstIdeograph + i));
     syms.push_back(hex);
   }
@@ -182,6 +224,17 @@ std::ostream& operator<<(std::ostream& out, const Receiving& r) { return out << 
 
 class ExitAfterTyping : public ::testing::TestWithParam<Receiving> {};
 
+// A program ended by SIGTERM while it types to a slow receiver, which goes on
+// reading or is stopped (and so cannot answer) first.
+struct Ending {
+  const char* what;
+  bool receiverStops;
+};
+
+std::ostream& operator<<(std::ostream& out, const Ending& e) { return out << e.what; }
+
+class TerminatedWhileTyping : public ::testing::TestWithParam<Ending> {};
+
 }  // namespace
 
 // Whatever the receiver's protocols, every character reaches it as itself and in
@@ -190,7 +243,7 @@ class ExitAfterTyping : public ::testing::TestWithParam<Receiving> {};
 TEST_P(ReceiverProtocols, EveryCharacterArrivesInOrder) {
   std::unique_ptr<ChildProcess> receiver = keyClient({"receive", GetParam()});
   ASSERT_TRUE(receiver->pid() > 0);
-  ASSERT_EQ("ready", receiver->nextOutputLine(kWaitMs));
+  ASSERT_NE(0u, ready(*receiver));
   std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(kManyCharacters, false));
   ASSERT_TRUE(typist->pid() > 0);
   EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs));
@@ -216,7 +269,7 @@ TEST_P(ExitAfterTyping, GivesTheKeysBackPromptly) {
   if (c.protocols) {
     receiver = keyClient({"receive", c.protocols});
     ASSERT_TRUE(receiver->pid() > 0);
-    ASSERT_EQ("ready", receiver->nextOutputLine(kWaitMs));
+    ASSERT_NE(0u, ready(*receiver));
   }
   std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(characters, !c.protocols));
   ASSERT_TRUE(typist->pid() > 0);
@@ -247,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(XKeyboard, ExitAfterTyping,
 TEST(XKeyboard, ReadsTheKeyMapOncePerNewCharacter) {
   std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping"});
   ASSERT_TRUE(receiver->pid() > 0);
-  ASSERT_EQ("ready", receiver->nextOutputLine(kWaitMs));
+  ASSERT_NE(0u, ready(*receiver));
   KeyMapReads reads;
   ASSERT_TRUE(reads.ok());
   std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(kFewCharacters, false));
@@ -258,3 +311,94 @@ TEST(XKeyboard, ReadsTheKeyMapOncePerNewCharacter) {
   typist->writeInput("\n");
   ASSERT_TRUE(typist->waitForExit(kWaitMs));
 }
+
+// X gives the id of a window that went to a later one: the program that gets it
+// is a stranger, still to read the key map for its first key, and no key is bound
+// until it has.
+TEST(XKeyboard, LaterWindowWithAnEndedOnesIdIsAStranger) {
+  ASSERT_TRUE(noTopLevels());
+  std::unique_ptr<ChildProcess> ended = keyClient({"receive", "ping"});
+  ASSERT_TRUE(ended->pid() > 0);
+  unsigned long endedWindow = ready(*ended);
+  ASSERT_NE(0u, endedWindow);
+  std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(kFewCharacters, false));
+  ASSERT_TRUE(typist->pid() > 0);
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs));
+  EXPECT_EQ(ideographs(kFewCharacters), lines(*ended, kFewCharacters));
+  ended->writeInput("\n");
+  ASSERT_TRUE(ended->waitForExit(kWaitMs));
+  ASSERT_TRUE(noTopLevels());
+
+  // Slow, so that a key bound before it has read the map for its first key shows.
+  std::unique_ptr<ChildProcess> later = keyClient({"receive", "ping", "--delay-ms", kSlowMs});
+  ASSERT_TRUE(later->pid() > 0);
+  ASSERT_EQ(endedWindow, ready(*later)) << "the later window did not get the ended one's id";
+  const int more = 2;
+  typist->writeInput(std::to_string(more) + " " + std::to_string(kFirstIdeograph + kFewCharacters) +
+                     "\n");
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs));
+  EXPECT_EQ(ideographs(more, kFewCharacters), lines(*later, more));
+  typist->writeInput("\n");
+  ASSERT_TRUE(typist->waitForExit(kWaitMs));
+  EXPECT_EQ(0, typist->status());
+}
+
+// A receiver that answers pings but takes its time over each key is still reading
+// when the typing program exits: it gets every character as itself before the
+// keys go back.
+TEST(XKeyboard, SlowReceiverGetsEveryCharacterBeforeTheExit) {
+  const std::vector<KeySym> before = keyMap();
+  ASSERT_FALSE(before.empty());
+  std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping", "--delay-ms", kSlowMs});
+  ASSERT_TRUE(receiver->pid() > 0);
+  ASSERT_NE(0u, ready(*receiver));
+  std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(kSlowCharacters, false));
+  ASSERT_TRUE(typist->pid() > 0);
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs));
+  typist->writeInput("\n");
+  EXPECT_TRUE(typist->waitForExit(kWaitMs));
+  EXPECT_EQ(0, typist->status());
+  EXPECT_EQ(ideographs(kSlowCharacters), lines(*receiver, kSlowCharacters));
+  EXPECT_EQ(before, keyMap());
+}
+
+// SIGTERM in the middle of typing ends the program as its exit does: promptly,
+// with every key given back, and what it typed read as itself by a receiver
+// that goes on reading.
+TEST_P(TerminatedWhileTyping, GivesTheKeysBack) {
+  const Ending& c = GetParam();
+  const std::vector<KeySym> before = keyMap();
+  ASSERT_FALSE(before.empty());
+  std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping", "--delay-ms", kSlowMs});
+  ASSERT_TRUE(receiver->pid() > 0);
+  ASSERT_NE(0u, ready(*receiver));
+  std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(kManyCharacters, false));
+  ASSERT_TRUE(typist->pid() > 0);
+  // More characters than spare keys: once the receiver has handled these, the typist
+  // has bound every spare key and waits on the receiver for each of the rest.
+  std::vector<std::string> got = lines(*receiver, kReadBeforeEnd);
+  ASSERT_EQ(ideographs(kReadBeforeEnd), got);
+  if (c.receiverStops) receiver->signal(SIGSTOP);
+  typist->signal(SIGTERM);
+  int typed = 0;
+  std::string end = typist->nextOutputLine(kWaitMs);
+  EXPECT_EQ(1, sscanf(end.c_str(), "terminated %d", &typed)) << end;
+  EXPECT_LT(typed, kManyCharacters);
+  EXPECT_TRUE(typist->waitForExit(c.receiverStops ? kExitMs : kWaitMs));
+  EXPECT_EQ(0, typist->status());
+  if (c.receiverStops) {
+    receiver->signal(SIGCONT);
+  } else if (typed >= kReadBeforeEnd) {
+    std::vector<std::string> rest = lines(*receiver, typed - kReadBeforeEnd);
+    got.insert(got.end(), rest.begin(), rest.end());
+    EXPECT_EQ(ideographs(typed), got);
+  }
+  EXPECT_EQ(before, keyMap());
+}
+
+INSTANTIATE_TEST_SUITE_P(XKeyboard, TerminatedWhileTyping,
+                         ::testing::Values(Ending{"ReceiverReads", false},
+                                           Ending{"ReceiverStops", true}),
+                         [](const ::testing::TestParamInfo<Ending>& info) {
+                           return std::string(info.param.what);
+                         });

@@ -1,24 +1,32 @@
 // The X clients of the keyboard's whole-process tests, one program with two roles:
-//   keyClient receive none|noping|ping
+//   keyClient receive none|noping|ping [--delay-ms N]
 //     a window that takes the keyboard focus and reads its events continuously, and
-//     writes "ready" and then each key press's keysym (hex, one a line); its
-//     WM_PROTOCOLS are absent, lack _NET_WM_PING, or have it (and pings are
-//     answered). It ends when its standard input does.
+//     writes "ready <window id>" and then each key press's keysym (hex, one a line;
+//     "<keysym> remapped" for a first press while whose wait another key was bound);
+//     its WM_PROTOCOLS are absent, lack _NET_WM_PING, or have it (and pings are
+//     answered). With a delay it takes N ms over each key press, as a busy program
+//     does. It ends when its standard input does.
 //   keyClient type <count> <first code point> [own]
 //     types count distinct characters through the platform's keyboard to the
 //     window with the focus ("own": a window of its own, given the focus and never
 //     read again, as a program whose loop has stopped), writes "refused <i>: <why>"
-//     for each that could not be typed and then "typed", waits for a line on its
-//     standard input and returns from main (status 1 when a character was refused).
+//     for each that could not be typed and then "typed", and reads a line from its
+//     standard input: "<count> <first code point>" types those and reads again,
+//     anything else returns from main (status 1 when a character was refused).
+//     SIGTERM ends it as a program's own handling does: the character being typed
+//     is the last, it writes "terminated <characters typed>" and returns from main
+//     with status 0.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/XKeyboard.h"
 
@@ -26,6 +34,14 @@ namespace {
 
 const unsigned long kUnicodeKeysymBase = 0x01000000;
 const int kWindowSize = 100;
+const long kMicrosPerMs = 1000;
+
+volatile sig_atomic_t terminated = 0;
+
+void onTerminate(int) {
+  terminated = 1;
+  platform::XKeyboard::interrupt();
+}
 
 Window makeWindow(Display* display, const char* protocols) {
   XSetWindowAttributes attributes;
@@ -54,24 +70,54 @@ void answerPing(Display* display, XEvent& e) {
   XFlush(display);
 }
 
-int receive(const char* protocols) {
+// The server's key map: each key's keysyms, perCode a key.
+std::vector<KeySym> keyMap(Display* display, int& minCode, int& perCode) {
+  std::vector<KeySym> map;
+  int maxCode;
+  XDisplayKeycodes(display, &minCode, &maxCode);
+  int count = maxCode - minCode + 1;
+  if (KeySym* syms = XGetKeyboardMapping(display, KeyCode(minCode), count, &perCode)) {
+    map.assign(syms, syms + count * perCode);
+    XFree(syms);
+  }
+  return map;
+}
+
+// Whether a key other than the pressed one changed since the map was read: before
+// the first press, only the pressed key may have been bound.
+bool othersChanged(Display* display, const std::vector<KeySym>& before, KeyCode pressed) {
+  int minCode, perCode;
+  std::vector<KeySym> now = keyMap(display, minCode, perCode);
+  if (now.size() != before.size()) return true;
+  for (size_t i = 0; i < now.size(); i++)
+    if (now[i] != before[i] && int(i) / perCode + minCode != pressed) return true;
+  return false;
+}
+
+int receive(const char* protocols, long delayMs) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return 2;
-  makeWindow(display, protocols);
+  Window window = makeWindow(display, protocols);
   Atom wmProtocols = XInternAtom(display, "WM_PROTOCOLS", False);
   Atom ping = XInternAtom(display, "_NET_WM_PING", False);
-  printf("ready\n");
+  int minCode, perCode;
+  const std::vector<KeySym> atReady = keyMap(display, minCode, perCode);
+  printf("ready %lx\n", window);
   fflush(stdout);
+  bool first = true;
   for (;;) {
     while (XPending(display)) {
       XEvent e;
       XNextEvent(display, &e);
       if (e.type == MappingNotify) XRefreshKeyboardMapping(&e.xmapping);
       if (e.type == KeyPress) {
+        if (delayMs) usleep(useconds_t(delayMs * kMicrosPerMs));
+        bool remapped = first && othersChanged(display, atReady, KeyCode(e.xkey.keycode));
+        first = false;
         char text[16];
         KeySym sym = NoSymbol;
         XLookupString(&e.xkey, text, sizeof text, &sym, nullptr);
-        printf("%lx\n", sym);
+        printf(remapped ? "%lx remapped\n" : "%lx\n", sym);
         fflush(stdout);
       }
       if (e.type == ClientMessage && e.xclient.message_type == wmProtocols &&
@@ -87,31 +133,52 @@ int receive(const char* protocols) {
 }
 
 int type(int count, unsigned long first, bool own) {
-  Display* display = own ? XOpenDisplay(nullptr) : nullptr;
+  struct sigaction action;
+  memset(&action, 0, sizeof action);
+  action.sa_handler = onTerminate;
+  sigaction(SIGTERM, &action, nullptr);
+  // Open to the end, as a toolkit's window: it offers pings, but nothing reads them
+  // once the loop has stopped.
+  static Display* display = own ? XOpenDisplay(nullptr) : nullptr;
   if (own && !display) return 2;
-  // As a toolkit's window: it offers pings, but nothing reads them once the loop has stopped.
   if (own) makeWindow(display, "ping");
   platform::XKeyboard* keyboard = platform::XKeyboard::open(nullptr);
   if (!keyboard) return 2;
-  int status = 0;
-  for (int i = 0; i < count; i++) {
-    if (keyboard->type(kUnicodeKeysymBase | (first + i))) continue;
-    printf("refused %d: %s\n", i, keyboard->failure());
-    status = 1;
+  int status = 0, typed = 0;
+  for (;;) {
+    for (int i = 0; i < count && !terminated; i++) {
+      if (keyboard->type(kUnicodeKeysymBase | (first + i))) {
+        typed++;
+        continue;
+      }
+      if (terminated) break;
+      printf("refused %d: %s\n", i, keyboard->failure());
+      status = 1;
+    }
+    if (!terminated) {
+      printf("typed\n");
+      fflush(stdout);
+    }
+    char line[64];
+    if (terminated || !fgets(line, sizeof line, stdin)) break;
+    if (sscanf(line, "%d %lu", &count, &first) != 2) return status;
   }
-  printf("typed\n");
+  if (!terminated) return 2;
+  printf("terminated %d\n", typed);
   fflush(stdout);
-  char line[16];
-  if (!fgets(line, sizeof line, stdin)) status = 2;
-  return status;
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && !strcmp(argv[1], "receive")) return receive(argv[2]);
+  if ((argc == 3 || argc == 5) && !strcmp(argv[1], "receive") &&
+      (argc == 3 || !strcmp(argv[3], "--delay-ms")))
+    return receive(argv[2], argc == 5 ? atol(argv[4]) : 0);
   if ((argc == 4 || argc == 5) && !strcmp(argv[1], "type"))
     return type(atoi(argv[2]), strtoul(argv[3], nullptr, 0), argc == 5 && !strcmp(argv[4], "own"));
-  fprintf(stderr, "usage: %s receive none|noping|ping | type <count> <first> [own]\n", argv[0]);
+  fprintf(stderr,
+          "usage: %s receive none|noping|ping [--delay-ms N] | type <count> <first> [own]\n",
+          argv[0]);
   return 2;
 }

@@ -11,6 +11,7 @@
 #include "plat/Assert.h"
 #include "plat/Exception.h"
 #include "plat/backingScale.h"
+#include "platform/XKeyboard.h"
 #include "ui/mac/AppLoopAppOC.h"
 #include "ui/mac/DisplayConnection.h"
 #include "ui/screens.h"
@@ -60,10 +61,13 @@ bool terminateDeferred_ = false;
 // The write end of the wake-up pipe; the pipe lasts as long as the process.
 int wakeFd_ = -1;
 
-// Only async-signal-safe calls: a flag and a write to the wake-up pipe.
+// Only async-signal-safe calls: flags and a write to the wake-up pipe. A character
+// being typed stops waiting on its receiver, so that the loop takes the request
+// at once; the exit gives the keyboard's keys back.
 void onTerminateSignal(int) {
   int saved = errno;
   terminateSignalled_ = 1;
+  platform::XKeyboard::interrupt();
   AppLoopImpl::wakeUp();
   errno = saved;
 }
