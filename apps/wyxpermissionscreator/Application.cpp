@@ -9,6 +9,7 @@
 #include "ktutil/help.h"
 #include "mui/MuiMac.h"
 #include "os/AppLoop.h"
+#include "os/executable.h"
 #include "plat/Configuration.h"
 #include "plat/LogDestFile.h"
 #include "print/PrintPermission.h"
@@ -17,6 +18,7 @@
 #include "smisc/AudioPermission.h"
 #include "smisc/ScreenBlankerPermission.h"
 #include "ui/AppLoop.h"
+#include "ui/ClipboardHandOver.h"
 
 namespace wyxpermissionscreator {
 
@@ -25,6 +27,8 @@ const char kVersion[] = "7.19.0 (r13)";
 const char kBuildVersion[] = "7.19.0.13";
 const char kAppName[] = "wyxpermissionscreator";
 const char kDisplayNameKey[] = "wyxpermissionscreator_app_name_r";
+// Beside the executable: holds the clipboard's text after quit (keeper/main.cpp).
+const char kClipboardKeeper[] = "wyxclipboard";
 StartObserver* installedObserver = nullptr;
 
 void setVersion(plat::String& field, const char* text) {
@@ -81,10 +85,17 @@ int runWindow(StartObserver* observer) {
   static mui::MuiMac toolkit;
   mui::Mui::setInstance(&toolkit);
   installCocoaWidgets();
-  PermissionsDialog window;
-  window.start();
-  if (observer) observer->windowShown(window);
-  return loop.run();
+  int status;
+  {
+    PermissionsDialog window;
+    window.start();
+    if (observer) observer->windowShown(window);
+    status = loop.run();
+  }
+  // What the user copied outlives the program, as on any desktop.
+  plat::String keeper = os::findProgram(kClipboardKeeper, false, false);
+  ui::handOverClipboard(keeper.isNull() ? nullptr : keeper.c_str());
+  return status;
 }
 
 }  // namespace wyxpermissionscreator

@@ -21,7 +21,8 @@ public:
 // plat::Exception.
 void prepareProcess(char** argv);
 // The loop, the toolkit with the Cocoa widgets and the window; the loop's exit
-// code. The window goes before the loop, also when an exception ends it.
+// code. The window goes before the loop, also when an exception ends it; once
+// the loop has ended, what was copied is handed over to outlive the program.
 int runWindow(StartObserver* observer);
 // The observer main hands to runWindow: none, unless a test build installed one
 // before main.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PrivateXServer.h"
 #include "ProgramFixture.h"
 #include "testing/xwindow/XWindowWatch.h"
 
@@ -19,9 +20,9 @@ namespace {
 
 using wyxtest::Env;
 using wyxtest::matches;
+using wyxtest::PrivateXServer;
 using wyxtest::Result;
 
-const int kStartMs = 20000;
 const int kWindowMs = 60000;
 // Generous: the program ends as soon as it reads the closed connection.
 const int kEndMs = 20000;
@@ -44,34 +45,6 @@ int spareDisplay() {
   }
   return -1;
 }
-
-// An X server of the test's own, on a display number it picks itself and
-// reports once it listens; ended (and awaited) by stop or with the object, which
-// leaves no socket or lock.
-class PrivateXServer {
-public:
-  PrivateXServer() {
-    kttest::ChildSpec spec;
-    spec.program = "/bin/sh";
-    spec.args = {"-c", "exec Xvfb -displayfd 1 -nolisten tcp -screen 0 1280x1024x24"};
-    spec.env = kttest::currentEnvironment({});
-    server_.reset(new kttest::ChildProcess(spec));
-    std::string number = server_->nextOutputLine(kStartMs);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~PrivateXServer() { stop(); }
-
-  // ":N", or empty when the server did not start.
-  std::string display() const { return display_; }
-
-  void stop() {
-    if (server_) server_->end(kEndMs);
-  }
-
-private:
-  std::unique_ptr<kttest::ChildProcess> server_;
-  std::string display_;
-};
 
 class ProgramDisplay : public wyxtest::ProgramFixture {
 protected:

@@ -325,4 +325,6 @@ void LiveProgram::signal(int sig) { child_.signal(sig); }
 
 std::string LiveProgram::err() const { return child_.err(); }
 
+void LiveProgram::finishOutput(int timeoutMs) { child_.finishOutput(timeoutMs); }
+
 }  // namespace wyxtest

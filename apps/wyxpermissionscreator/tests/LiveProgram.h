@@ -123,6 +123,8 @@ public:
   bool running();
   void signal(int sig);
   std::string err() const;
+  // Once it has ended: waits for the rest of its output, which err() then holds.
+  void finishOutput(int timeoutMs = kExitWaitMs);
 
   static const int kWaitMs = 10000;
   static const int kExitWaitMs = 10000;

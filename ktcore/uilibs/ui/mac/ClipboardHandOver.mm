@@ -1,0 +1,33 @@
+#include "ui/ClipboardHandOver.h"
+
+#import <Foundation/Foundation.h>
+
+#include <platform/ScopedPool.h>
+
+namespace ui {
+
+namespace {
+
+// The name the pasteboard server registers under; GNUstep's message-port name
+// server keeps a file per name (the name in base64) holding the port's socket
+// and, on the next line, the registering process.
+NSString* const kPasteboardServerName = @"GNUstepGSPasteboardServer";
+const NSUInteger kPidLine = 1;
+
+}  // namespace
+
+int pasteboardServerPid() {
+  ScopedPool pool;
+  NSData* name = [kPasteboardServerName dataUsingEncoding:NSUTF8StringEncoding];
+  NSString* path = [NSString
+      pathWithComponents:[NSArray arrayWithObjects:NSTemporaryDirectory(), @"NSMessagePort",
+                                                   @"names",
+                                                   [name base64EncodedStringWithOptions:0], nil]];
+  NSString* text = [NSString stringWithContentsOfFile:path
+                                             encoding:NSUTF8StringEncoding
+                                                error:NULL];
+  NSArray* lines = [text componentsSeparatedByString:@"\n"];
+  return [lines count] > kPidLine ? [[lines objectAtIndex:kPidLine] intValue] : 0;
+}
+
+}  // namespace ui
