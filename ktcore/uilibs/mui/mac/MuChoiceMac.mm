@@ -138,9 +138,7 @@ int MuChoiceMac::itemCount() const {
                    : int([(NSPopUpButton*)control_ numberOfItems]);
 }
 
-void MuChoiceMac::setFocus() {
-  if ([control_ acceptsFirstResponder]) [[control_ window] makeFirstResponder:control_];
-}
+void MuChoiceMac::setFocus() { MuCommonMac::focusView(this, control_); }
 
 bool MuChoiceMac::hasFocus() { return ui::viewHasFocus(control_); }
 

@@ -24,6 +24,11 @@ public:
   static NSView* viewOf(MuElement* element, bool assertPeer);
   // The element in element's tree whose peer has this view, or null.
   static MuElement* findElementForView(MuElement* element, NSView* view);
+  // Makes view, which shows element, its window's first responder when it takes the
+  // focus. A tree still being built is laid out first: a text field sets its editor
+  // up inside its frame as it stands, and the one-pixel frame of a view not yet
+  // sized would give the editor a negative one.
+  static void focusView(MuElement* element, NSView* view);
 
   void setVisible(bool visible) override;
   bool isVisible() override;

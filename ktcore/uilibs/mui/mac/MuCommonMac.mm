@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "mui/MuContainer.h"
+#include "mui/MuDialog.h"
 #include "os/nsUtil.h"
 #include "plat/Assert.h"
 #include "ui/AttrString.h"
@@ -53,6 +54,12 @@ MuElement* MuCommonMac::findElementForView(MuElement* element, NSView* view) {
   return nullptr;
 }
 
+void MuCommonMac::focusView(MuElement* element, NSView* view) {
+  if (![view acceptsFirstResponder]) return;
+  MuDialog::settleLayout(element);
+  [[view window] makeFirstResponder:view];
+}
+
 void MuCommonMac::setInsets(rfb::Point leading, rfb::Point trailing) {
   leading_ = leading;
   trailing_ = trailing;
@@ -66,9 +73,7 @@ void MuCommonMac::setEnabled(bool enabled) {
   if ([view_ isKindOfClass:[NSControl class]]) [(NSControl*)view_ setEnabled:enabled];
 }
 
-void MuCommonMac::setFocus() {
-  if ([view_ acceptsFirstResponder]) [[view_ window] makeFirstResponder:view_];
-}
+void MuCommonMac::setFocus() { focusView(element_, view_); }
 
 bool MuCommonMac::hasFocus() { return ui::viewHasFocus(view_); }
 

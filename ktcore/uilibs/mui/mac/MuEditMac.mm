@@ -70,9 +70,7 @@ MuEditMac::~MuEditMac() {
   textField_.reset();
 }
 
-void MuEditMac::setFocus() {
-  if ([field() acceptsFirstResponder]) [[field() window] makeFirstResponder:field()];
-}
+void MuEditMac::setFocus() { MuCommonMac::focusView(this, field()); }
 
 bool MuEditMac::hasFocus() { return ui::viewHasFocus(field()); }
 

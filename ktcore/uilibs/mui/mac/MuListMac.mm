@@ -288,7 +288,7 @@ void MuListMac::setSize(const rfb::Point& size) {
 }
 
 void MuListMac::setFocus() {
-  if ([table_ acceptsFirstResponder]) [[table_ window] makeFirstResponder:table_];
+  MuCommonMac::focusView(this, table_);
   if (MuDialog* dialog = dynamic_cast<MuDialog*>(MuDialog::getDialog(this)))
     dialog->focusChanged(this);
 }

@@ -78,9 +78,7 @@ rfb::Rect MuSuperboxMac::getFieldRect() {
   return rfb::Rect(left, top, int(f.origin.x + f.size.width), int(f.origin.y + f.size.height));
 }
 
-void MuSuperboxMac::setFocus() {
-  if ([field_ acceptsFirstResponder]) [[field_ window] makeFirstResponder:field_];
-}
+void MuSuperboxMac::setFocus() { MuCommonMac::focusView(this, field_); }
 
 bool MuSuperboxMac::hasFocus() { return ui::viewHasFocus(field_); }
 

@@ -15,11 +15,13 @@
 #include "MacTestSupport.h"
 #include "mui/MuButton.h"
 #include "mui/MuButtonBar.h"
+#include "mui/MuEdit.h"
 #include "mui/MuFrame.h"
 #include "mui/MuLayout.h"
 #include "mui/MuSpacer.h"
 #include "mui/mac/MuButtonMac.h"
 #include "mui/mac/MuDialogMac.h"
+#include "mui/mac/MuEditMac.h"
 #include "mui/mac/MuFrameMac.h"
 #include "mui/mac/MuLayoutMac.h"
 #include "os/nsUtil.h"
@@ -495,6 +497,27 @@ TEST_F(DialogMac, ASizeAskedWhileBuildingIsTheLaidOutOne) {
   CountedSpacer* third = new CountedSpacer(column);
   EXPECT_EQ(rfb::Point(0, 2 * step), third->getPosition()) << "added after the first question";
   EXPECT_EQ(2, first->sized) << "once per question";
+}
+
+// A field given the focus while its dialog is built, as the add dialogs do before
+// showing, sets its editor up inside the frame the layout gives it.
+TEST_F(DialogMac, AFieldFocusedWhileBuildingEditsInsideItsLaidOutFrame) {
+  muEditFactory = &MuEditMac::factory;
+  std::unique_ptr<MuDialog> d =
+      make("Focused", MuDialog::FixedSize | MuDialog::FitHeight, nullptr, 300, 0);
+  MuLayout* column = MuLayout::create(d.get(), "column", MuLayout::Vertical);
+  MuEditMac* edit = static_cast<MuEditMac*>(MuEdit::create(column, "name", "Name:", 0, 0));
+  edit->setFocus();
+  NSText* editor = [edit->field() currentEditor];
+  ASSERT_TRUE(editor);
+  NSRect field = [edit->field() bounds];
+  NSRect clip = [[editor superview] frame];
+  EXPECT_GT(clip.size.width, 0);
+  EXPECT_GT(clip.size.height, 0);
+  EXPECT_TRUE(NSContainsRect(field, clip))
+      << NSStringFromRect(clip).UTF8String << " in " << NSStringFromRect(field).UTF8String;
+  d->setShown(true);
+  EXPECT_TRUE(edit->hasFocus());
 }
 
 TEST_F(DialogMac, ADialogOfButtonsAndFramesLooksRight) {
