@@ -27,6 +27,25 @@ thread_local KtCFRunLoop* thrLoop = nil;
 
 }  // namespace
 
+@interface KtCFRunLoopTimer : NSObject {
+@public
+  CFRunLoopTimerCallBack callout;
+  CFRunLoopTimerContext context;
+  CFTimeInterval interval;
+  CFAbsoluteTime fireDate;  // kept while no NSTimer exists
+  unsigned long dateMoves;  // counts every change of the fire date
+  NSTimer* nsTimer;         // retained; nil while in no mode
+  NSMutableArray* modes;
+  KtCFRunLoop* loop;  // not retained
+  BOOL valid;
+}
+- (void)fire:(NSTimer*)t;
+- (void)moveOnFrom:(CFAbsoluteTime)date;
+- (void)setDate:(CFAbsoluteTime)date;
+- (void)rebuild;
+- (void)dropNsTimer;
+@end
+
 @interface KtCFWaker : NSObject
 + (void)wake:(NSTimer*)timer;
 @end
@@ -36,6 +55,12 @@ thread_local KtCFRunLoop* thrLoop = nil;
 }
 @end
 
+@interface KtCFRunLoop ()
+// Takes the timer out of its modes until the innermost run ends.
+- (void)hold:(KtCFRunLoopTimer*)timer;
+- (void)releaseHeld;
+@end
+
 @implementation KtCFRunLoop
 - (id)init {
   if ((self = [super init])) {
@@ -43,11 +68,13 @@ thread_local KtCFRunLoop* thrLoop = nil;
     thread = [[NSThread currentThread] retain];
     lock = [NSLock new];
     runModes = [NSMutableArray new];
+    heldTimers = [NSMutableArray new];
   }
   return self;
 }
 
 - (void)dealloc {
+  [heldTimers release];
   [runModes release];
   [lock release];
   [thread release];
@@ -56,6 +83,31 @@ thread_local KtCFRunLoop* thrLoop = nil;
 
 - (BOOL)isOwnThread {
   return [NSThread currentThread] == thread;
+}
+
+- (BOOL)isStopping {
+  [lock lock];
+  BOOL stopping = stopRequested;
+  [lock unlock];
+  return stopping;
+}
+
+- (void)hold:(KtCFRunLoopTimer*)timer {
+  [timer dropNsTimer];
+  [heldTimers addObject:timer];
+}
+
+- (void)releaseHeld {
+  NSUInteger n = [heldTimers count];
+  if (n == 0) return;
+  ScopedPool pool;
+  // A timer held twice is listed twice: the first rebuild brings it back.
+  NSArray* timers = [[heldTimers copy] autorelease];
+  [heldTimers removeAllObjects];
+  for (NSUInteger i = 0; i < n; i++) {
+    KtCFRunLoopTimer* t = [timers objectAtIndex:i];
+    if (!t->nsTimer) [t rebuild];
+  }
 }
 
 - (NSString*)innermostMode {
@@ -135,6 +187,7 @@ public:
     [loop->runModes removeLastObject];
     loop->stopRequested = NO;
     [loop->lock unlock];
+    [loop releaseHeld];
     loop->handled = outerHandled || loop->handled;
     loop->returnAfterHandled = outerReturnAfter;
   }
@@ -270,25 +323,6 @@ extern "C" Boolean CFRunLoopSourceIsValid(CFRunLoopSourceRef sourceRef) {
 
 // --- timers ----------------------------------------------------------------------
 
-@interface KtCFRunLoopTimer : NSObject {
-@public
-  CFRunLoopTimerCallBack callout;
-  CFRunLoopTimerContext context;
-  CFTimeInterval interval;
-  CFAbsoluteTime fireDate;  // kept while no NSTimer exists
-  unsigned long dateMoves;  // counts every change of the fire date
-  NSTimer* nsTimer;         // retained; nil while in no mode
-  NSMutableArray* modes;
-  KtCFRunLoop* loop;  // not retained
-  BOOL valid;
-}
-- (void)fire:(NSTimer*)t;
-- (void)moveOnFrom:(CFAbsoluteTime)date;
-- (void)setDate:(CFAbsoluteTime)date;
-- (void)rebuild;
-- (void)dropNsTimer;
-@end
-
 @implementation KtCFRunLoopTimer
 - (void)dealloc {
   [self dropNsTimer];
@@ -338,6 +372,12 @@ extern "C" Boolean CFRunLoopSourceIsValid(CFRunLoopSourceRef sourceRef) {
 - (void)fire:(NSTimer*)t {
   if (t != nsTimer || !valid) return;
   ktcf::Keep keep(self);
+  // GNUstep goes on firing what is due until its pass ends; a stopped run
+  // calls out no more, and the timer stays due for the run after it.
+  if (loop && [loop isStopping]) {
+    [loop hold:self];
+    return;
+  }
   if (loop) loop->handled = YES;
   CFAbsoluteTime firedFor = [[t fireDate] timeIntervalSinceReferenceDate];
   if (interval <= 0) {

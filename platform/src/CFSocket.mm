@@ -96,7 +96,8 @@ void* fdData(int fd) { return reinterpret_cast<void*>(static_cast<intptr_t>(fd))
                  type:(RunLoopEventType)type
                 extra:(void*)extra
               forMode:(NSString*)mode {
-  if (!valid) return;
+  // Descriptors are watched by level: the event comes back in the next run.
+  if (!valid || (loop && [loop isStopping])) return;
   ktcf::Keep keep(self);
   if (loop) loop->handled = YES;
   if (type == ET_RDESC) {

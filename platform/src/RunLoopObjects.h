@@ -15,11 +15,14 @@
   NSLock* lock;              // guards runModes and stopRequested
   NSMutableArray* runModes;  // modes of the nested runs, innermost last
   BOOL stopRequested;
-  BOOL handled;             // a timer or source fired in the current pass
-  BOOL returnAfterHandled;  // the innermost run ends once something fired
+  BOOL handled;                // a timer or source fired in the current pass
+  BOOL returnAfterHandled;     // the innermost run ends once something fired
+  NSMutableArray* heldTimers;  // put off by a stop; back in their modes when the run ends
 }
 // Ends the current wait of the innermost run; from any thread.
 - (void)wake;
+// A stop was asked for the innermost run: it calls out no more.
+- (BOOL)isStopping;
 - (BOOL)isOwnThread;
 // The innermost run's mode, retained and autoreleased, or nil.
 - (NSString*)innermostMode;

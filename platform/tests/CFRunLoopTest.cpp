@@ -1,6 +1,8 @@
 #include <CoreFoundation/CoreFoundation.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -200,6 +202,99 @@ TEST(CFRunLoop, StopWhileIdleIsDropped) {
   EXPECT_EQ(1, p.fired);  // the run lasted until the timer's own stop
   CFRunLoopTimerInvalidate(t);
   CFRelease(t);
+}
+
+// Makes what comes next in the pass ready, then stops the loop: waits until
+// a timer is due, or writes to a pipe.
+struct Stopper {
+  CFRunLoopTimerRef until = nullptr;
+  int writeFd = -1;
+  bool gaveUp = false;  // the clock never passed the timer's due time
+};
+
+const CFTimeInterval kStopperLimitSeconds = 10;
+
+void stopperCallout(CFRunLoopTimerRef, void* info) {
+  Stopper* s = static_cast<Stopper*>(info);
+  if (s->until) {
+    CFAbsoluteTime due = CFRunLoopTimerGetNextFireDate(s->until);
+    CFAbsoluteTime deadline = CFAbsoluteTimeGetCurrent() + kStopperLimitSeconds;
+    while (CFAbsoluteTimeGetCurrent() <= due && !s->gaveUp)
+      s->gaveUp = CFAbsoluteTimeGetCurrent() > deadline;
+  }
+  if (s->writeFd >= 0 && write(s->writeFd, "x", 1) != 1) s->gaveUp = true;
+  CFRunLoopStop(CFRunLoopGetCurrent());
+}
+
+void readOnce(CFSocketRef s, CFSocketCallBackType, CFDataRef, const void*, void* info) {
+  char byte;
+  if (read(CFSocketGetNative(s), &byte, 1) == 1) ++*static_cast<int*>(info);
+}
+
+// What becomes ready during the callout that stops the loop waits for the next
+// run, and is not lost.
+TEST(CFRunLoop, StopEndsThePassBeforeTheNextCallout) {
+  const double kOneShot = 0, kRepeating = 1000.0;
+  const CFTimeInterval kLaterSeconds = 0.01;
+  // A mode of each case's own: GNUstep fires due timers in the order they were
+  // added, and earlier runs leave their wake-up timers in theirs.
+  struct Case {
+    const char* name;
+    CFStringRef mode;
+    bool socket;
+    double interval;
+  } cases[] = {{"one-shot timer", CFSTR("KtStopTestOneShot"), false, kOneShot},
+               {"repeating timer", CFSTR("KtStopTestRepeating"), false, kRepeating},
+               {"readable socket", CFSTR("KtStopTestSocket"), true, 0}};
+  CFRunLoopRef rl = CFRunLoopGetCurrent();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stopper s;
+    CFRunLoopTimerContext stopperCtx = {0, &s, nullptr, nullptr, nullptr};
+    CFRunLoopTimerRef stopper = CFRunLoopTimerCreate(nullptr, CFAbsoluteTimeGetCurrent(), 0, 0, 0,
+                                                     stopperCallout, &stopperCtx);
+    CFRunLoopAddTimer(rl, stopper, c.mode);
+
+    Probe p;
+    int reads = 0;
+    int* calls = &p.fired;
+    CFRunLoopTimerRef next = nullptr;
+    CFSocketRef sock = nullptr;
+    CFRunLoopSourceRef source = nullptr;
+    int fds[2] = {-1, -1};
+    if (c.socket) {
+      ASSERT_EQ(0, pipe(fds));
+      s.writeFd = fds[1];
+      CFSocketContext ctx = {0, &reads, nullptr, nullptr, nullptr};
+      sock = CFSocketCreateWithNative(nullptr, fds[0], kCFSocketReadCallBack, readOnce, &ctx);
+      source = CFSocketCreateRunLoopSource(nullptr, sock, 0);
+      CFRunLoopAddSource(rl, source, c.mode);
+      calls = &reads;
+    } else {
+      next = makeTimer(&p, kLaterSeconds, c.interval);
+      s.until = next;
+      CFRunLoopAddTimer(rl, next, c.mode);
+    }
+
+    EXPECT_EQ(kCFRunLoopRunStopped, CFRunLoopRunInMode(c.mode, 5.0, false));
+    EXPECT_FALSE(s.gaveUp);
+    EXPECT_EQ(0, *calls) << "called after the stop";
+    EXPECT_EQ(kCFRunLoopRunHandledSource, CFRunLoopRunInMode(c.mode, 5.0, true));
+    EXPECT_EQ(1, *calls) << "lost";
+
+    if (next) {
+      CFRunLoopTimerInvalidate(next);
+      CFRelease(next);
+    }
+    if (sock) {
+      CFRunLoopSourceInvalidate(source);
+      CFSocketInvalidate(sock);  // closes fds[0]
+      CFRelease(source);
+      CFRelease(sock);
+      close(fds[1]);
+    }
+    CFRelease(stopper);
+  }
 }
 
 struct Nested {

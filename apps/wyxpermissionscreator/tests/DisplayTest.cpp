@@ -1,7 +1,16 @@
 // The program and its X display as whole processes: without one it says which
-// display it could not open and exits with status 1; when the server goes away
-// under the shown window it ends with status 1 and a line that says so.
+// display it could not open and exits with status 1; a display that refuses a
+// moment is tried again; when the server goes away under the shown window it
+// ends with status 1 and a line that says so.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
 
 #include <memory>
 #include <string>
@@ -24,6 +33,8 @@ using wyxtest::PrivateXServer;
 using wyxtest::Result;
 
 const int kWindowMs = 60000;
+// How long a refusing display waits for the program to come to it.
+const int kClientMs = 20000;
 // Generous: the program ends as soon as it reads the closed connection.
 const int kEndMs = 20000;
 const int kOutputMs = 5000;
@@ -31,10 +42,12 @@ const int kMinWindowSize = 300;
 // Where the display numbers that no server holds are looked for.
 const int kFirstSpareDisplay = 900, kLastSpareDisplay = 999;
 
+const char kSocketDir[] = "/tmp/.X11-unix/X";
+
 // A display number no X server answers on: no socket and no lock for it.
-int spareDisplay() {
-  for (int n = kFirstSpareDisplay; n <= kLastSpareDisplay; ++n) {
-    std::string socketPath = "/tmp/.X11-unix/X" + std::to_string(n);
+int spareDisplay(int first = kFirstSpareDisplay) {
+  for (int n = first; n <= kLastSpareDisplay; ++n) {
+    std::string socketPath = kSocketDir + std::to_string(n);
     std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
     struct stat st;
     if (stat(socketPath.c_str(), &st) == 0 || stat(lock.c_str(), &st) == 0) continue;
@@ -45,6 +58,99 @@ int spareDisplay() {
   }
   return -1;
 }
+
+// A display of the test's own, on a spare number, that refuses clients as an X
+// server does while it resets: it accepts a connection and closes it unread. Its
+// lock keeps X servers off the number; it is not in the abstract namespace, so
+// clients come to its socket file.
+class RefusingDisplay {
+public:
+  RefusingDisplay() {
+    for (int n = spareDisplay(); n >= 0 && listen_ < 0; n = spareDisplay(n + 1)) {
+      std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
+      if (fd < 0) continue;
+      // As X servers write it: another one sees a live owner and passes by.
+      dprintf(fd, "%10d\n", int(getpid()));
+      close(fd);
+      lock_ = lock;
+      path_ = kSocketDir + std::to_string(n);
+      listen_ = listenOn(path_);
+      if (listen_ < 0) removeFiles();
+      number_ = n;
+    }
+  }
+  ~RefusingDisplay() {
+    if (listen_ >= 0) close(listen_);
+    removeFiles();
+  }
+
+  // ":N", or empty when it does not listen.
+  std::string display() const { return listen_ < 0 ? "" : ":" + std::to_string(number_); }
+
+  // Takes the first client, points the display's socket file at the server of
+  // display (":M") and only then closes that client, so that the next
+  // connection reaches the server. False when no client came in time.
+  bool refuseFirst(const std::string& display, int timeoutMs) {
+    int client = nextClient(-1, timeoutMs);
+    if (client < 0) return false;
+    std::string next = path_ + ".next";
+    bool ok = symlink((kSocketDir + display.substr(1)).c_str(), next.c_str()) == 0 &&
+              rename(next.c_str(), path_.c_str()) == 0;
+    close(client);
+    return ok;
+  }
+
+  // Refuses every client until exitFd is readable: the count refused, or -1
+  // when timeoutMs passed first.
+  int refuseUntil(int exitFd, int timeoutMs) {
+    int refused = 0;
+    for (;;) {
+      int client = nextClient(exitFd, timeoutMs);
+      if (client == kEnded) return refused;
+      if (client < 0) return -1;
+      close(client);
+      refused++;
+    }
+  }
+
+private:
+  static const int kEnded = -2;
+
+  static int listenOn(const std::string& path) {
+    sockaddr_un addr = {};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path) return -1;
+    memcpy(addr.sun_path, path.c_str(), path.size());
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        chmod(path.c_str(), 0777) != 0 || listen(fd, SOMAXCONN) != 0) {
+      close(fd);
+      return -1;
+    }
+    return fd;
+  }
+
+  // An accepted client, kEnded when exitFd became readable first, -1 on timeout.
+  int nextClient(int exitFd, int timeoutMs) {
+    pollfd fds[] = {{listen_, POLLIN, 0}, {exitFd, POLLIN, 0}};
+    if (poll(fds, exitFd < 0 ? 1 : 2, timeoutMs) <= 0) return -1;
+    if (fds[0].revents & POLLIN) return accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+    return kEnded;
+  }
+
+  void removeFiles() {
+    if (!path_.empty()) unlink(path_.c_str());
+    if (!lock_.empty()) unlink(lock_.c_str());
+    path_.clear();
+    lock_.clear();
+  }
+
+  int listen_ = -1;
+  int number_ = -1;
+  std::string path_, lock_;
+};
 
 class ProgramDisplay : public wyxtest::ProgramFixture {
 protected:
@@ -122,4 +228,43 @@ TEST_F(ProgramDisplay, LosingTheDisplayEndsTheProgramWithALine) {
                                .c_str()))
       << child.err();
   EXPECT_EQ(child.err().find("XIO"), std::string::npos) << child.err();
+}
+
+// A refusal such as a resetting server's is tried again: the window comes; a
+// display that goes on refusing ends in the line and status 1, never a signal.
+TEST_F(ProgramDisplay, ADisplayThatRefusesIsTriedAgain) {
+  PrivateXServer server;
+  const std::string display = server.display();
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+  {
+    SCOPED_TRACE("refusing its first client");
+    RefusingDisplay refusing;
+    ASSERT_FALSE(refusing.display().empty()) << "no spare display number";
+    xwindow::XWindowWatch watch(display.c_str());
+    ASSERT_TRUE(watch.ok());
+    std::unique_ptr<kttest::ChildProcess> program = spawn({}, {{"DISPLAY", refusing.display()}});
+    ASSERT_GT(program->pid(), 0);
+    EXPECT_TRUE(refusing.refuseFirst(display, kClientMs)) << "no client came";
+    xwindow::MappedWindow window;
+    EXPECT_TRUE(watch.waitForMap(kWindowMs, kMinWindowSize, window)) << program->err();
+    EXPECT_TRUE(program->end(kEndMs)) << "the program did not end";
+    program->finishOutput(kOutputMs);
+    EXPECT_EQ(program->status(), 0) << program->err();
+  }
+  {
+    SCOPED_TRACE("refusing every client");
+    RefusingDisplay refusing;
+    ASSERT_FALSE(refusing.display().empty()) << "no spare display number";
+    std::unique_ptr<kttest::ChildProcess> program = spawn({}, {{"DISPLAY", refusing.display()}});
+    ASSERT_GT(program->pid(), 0);
+    EXPECT_GT(refusing.refuseUntil(program->exitFd(), kClientMs), 1) << "not tried again";
+    EXPECT_TRUE(program->waitForExit(kEndMs));
+    program->finishOutput(kOutputMs);
+    EXPECT_EQ(program->status(), 1) << program->err();
+    EXPECT_TRUE(matches(program->err(), ("\n" + std::string(wyxtest::kErrorLineHead) +
+                                         "wyxpermissionscreator: Could not open the X display \"" +
+                                         refusing.display() + "\"\n$")
+                                            .c_str()))
+        << program->err();
+  }
 }

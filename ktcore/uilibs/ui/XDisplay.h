@@ -1,13 +1,10 @@
 // The X display under the application object, seen through Xlib where GNUstep
-// says too little: whether it can be opened at all, and a process that loses
-// it ends with a line of its own.
+// says too little: a process that loses it ends with a line of its own.
 #ifndef UI_XDISPLAY_H
 #define UI_XDISPLAY_H
 
 namespace ui {
 
-// True when the display that DISPLAY names can be opened now.
-bool xDisplayOpens();
 // From now on a lost connection to any X display ends the process with status 1
 // after an error line that names the display.
 void endWhenXDisplayLost();

@@ -2,34 +2,38 @@
 
 #import <AppKit/AppKit.h>
 #include <cstdlib>
+#include <exception>
 
 #include "plat/Exception.h"
-#include "ui/XDisplay.h"
+#include "ui/XDisplayHold.h"
 
 namespace {
 
 const char kDisplayVar[] = "DISPLAY";
+// How long a display that refuses connections is tried again.
+const int kConnectMs = 3000;
 
 }  // namespace
 
 namespace ui {
 
 id connectApplication(Class appClass) {
-  id app = nil;
-  bool connected = true;
-  // GNUstep raises when it cannot open the display. The exception cannot be
-  // looked at here (in Objective-C++ the caught pointer is not the object):
-  // whether the display opens tells. A C++ catch, as @throw would throw that
-  // pointer instead of what was caught.
-  try {
-    app = [appClass sharedApplication];
-  } catch (...) {
-    if (xDisplayOpens()) throw;
-    connected = false;
-  }
-  if (connected) return app;
   const char* name = getenv(kDisplayVar);
   if (!name || !*name) throw plat::Exception(0, "Could not open an X display: DISPLAY is not set");
+  // GNUstep cannot be asked twice: it makes the application object NSApp before
+  // it connects, and that half-made object stays NSApp when the connection
+  // fails. So the display is waited for first, and held while GNUstep connects.
+  XDisplayHold hold(kConnectMs);
+  if (hold.held()) {
+    try {
+      return [appClass sharedApplication];
+    } catch (...) {
+      // A C++ exception is passed on. GNUstep's cannot be looked at here (in
+      // Objective-C++ the caught pointer is not the object), and re-thrown it
+      // ends in std::terminate: it ends in the line about the display.
+      if (std::current_exception()) throw;
+    }
+  }
   throw plat::Exception(0, "Could not open the X display \"%s\"", name);
 }
 

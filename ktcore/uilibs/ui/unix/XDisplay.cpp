@@ -24,12 +24,6 @@ int onIoError(Display* display) {
 
 namespace ui {
 
-bool xDisplayOpens() {
-  Display* display = XOpenDisplay(nullptr);
-  if (display) XCloseDisplay(display);
-  return display != nullptr;
-}
-
 void endWhenXDisplayLost() { XSetIOErrorHandler(onIoError); }
 
 }  // namespace ui
