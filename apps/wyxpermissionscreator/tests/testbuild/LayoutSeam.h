@@ -7,7 +7,8 @@
 namespace wyxtest {
 
 // A file path: rewritten atomically (a new file renamed over it) when the window
-// is first shown and whenever a marker is handled.
+// is first shown and whenever a marker is handled. A marker is answered once what
+// the windows show has been drawn and the X server has it on the screen.
 const char kLayoutFileEnv[] = "WYX_TEST_LAYOUT_FILE";
 
 // One line each: a key, a space, the value. Before the first "path":
