@@ -88,6 +88,16 @@ void describeMenus(std::string& out) {
   }
 }
 
+// The name of the dialog whose window is the key window, "" for none.
+std::string keyDialog() {
+  NSWindow* key = [NSApp keyWindow];
+  for (mui::MuElement* e : mui::Mui::instance()->registeredElements()) {
+    NSView* view = mui::MuCommonMac::viewOf(e, false);
+    if (key && view && [view window] == key) return e->getName() ? e->getName() : "";
+  }
+  return "";
+}
+
 // What the run loop would draw before it waits next, drawn now, and the X server
 // past every request the program made: once the answer is published, the screen
 // shows the frame of everything handled before the marker.
@@ -171,6 +181,7 @@ private:
     if (p) out += line(key::kPermissions, plat::escapeConfigValue(p->getValue()).c_str());
     out += line(key::kHandled, std::to_string(handled_));
     out += line(key::kXWindow, std::to_string(xwindow_));
+    out += line(key::kKeyDialog, keyDialog());
     describeMenus(out);
     for (mui::MuElement* e : mui::Mui::instance()->registeredElements()) {
       out += line(key::kDialog, e->getName() ? e->getName() : "");
