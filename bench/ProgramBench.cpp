@@ -30,6 +30,11 @@ ProgramBench::ProgramBench(const char* name, int argc, char** argv, int defaultR
   }
 }
 
+ProgramBench::~ProgramBench() {
+  std::string left;
+  if (gnustep_ && !gnustep_->endDaemons(&left)) fail(left);
+}
+
 std::unique_ptr<kttest::ChildProcess> ProgramBench::start(const std::string& program,
                                                           const std::vector<std::string>& args,
                                                           const kttest::Env& extra) const {

@@ -19,6 +19,8 @@ class ProgramBench {
 public:
   // "<name> [runs ...]": runs is argv[1], else defaultRuns. Check ready().
   ProgramBench(const char* name, int argc, char** argv, int defaultRuns);
+  // Ends the daemons the measured programs started.
+  ~ProgramBench();
   ProgramBench(const ProgramBench&) = delete;
   ProgramBench& operator=(const ProgramBench&) = delete;
 

@@ -105,7 +105,6 @@ void ProgramFixture::SetUp() {
 void ProgramFixture::TearDown() {
   // GNUstep's daemons (the pasteboard's gpbs, gdnc) outlive the program that
   // started them: those of the test's runs are ended with the test, and awaited.
-  gnustep_.reset();
   std::string left;
   if (!root_.empty() && !kttest::endMarkedProcesses("TEMP", root_, kDaemonGoneMs, &left))
     ADD_FAILURE() << left;
@@ -150,7 +149,7 @@ void ProgramFixture::writeFile(const std::string& path, const std::string& data)
 
 Env ProgramFixture::privateDirs(const std::string& dir) const {
   makeDirs(dir);
-  // The daemons its programs start end with the test's, below root().
+  // The daemons its programs start end with the test's, swept below root().
   return kttest::PrivateGnustep(dir, uid_, gid_).env();
 }
 

@@ -29,8 +29,6 @@ PrivateGnustep::PrivateGnustep(const std::string& dir, uid_t owner, gid_t group)
   ok_ = makeDir(path_) && makeDir(tmp_) && makeDir(home_);
 }
 
-PrivateGnustep::~PrivateGnustep() { endDaemons(); }
-
 bool PrivateGnustep::makeDir(const std::string& dir) const {
   if (mkdir(dir.c_str(), kPrivateMode) != 0 && errno != EEXIST) return false;
   return owner_ == uid_t(-1) || chown(dir.c_str(), owner_, group_) == 0;

@@ -20,8 +20,6 @@ public:
   // and group unless they are -1 (the programs' user must be able to change
   // them). Check ok().
   explicit PrivateGnustep(const std::string& dir, uid_t owner = uid_t(-1), gid_t group = gid_t(-1));
-  // The daemons are ended; the directories stay, the caller's to remove.
-  ~PrivateGnustep();
   PrivateGnustep(const PrivateGnustep&) = delete;
   PrivateGnustep& operator=(const PrivateGnustep&) = delete;
 
@@ -32,7 +30,9 @@ public:
   // and TMPDIR.
   Env env() const;
   // Ends the daemons (gdnc, gpbs) that the programs started and waits for them;
-  // false, with what is left in left (when given), when some did not end.
+  // false, with what is left in left (when given), when some did not end. Its
+  // user calls it (or sweeps a directory above): the directories stay, the
+  // caller's to remove.
   bool endDaemons(std::string* left = nullptr) const;
   // Empties the home and the temporary directory, as on a first start.
   void emptyHome() const;
