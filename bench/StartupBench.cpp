@@ -84,7 +84,8 @@ void dropPageCache() {
 
 // What a kind asks before each run.
 void prepare(int kind, const bench::ProgramBench& b, bool dropCache) {
-  if (kind != Warm) b.gnustep().endDaemons();
+  std::string left;
+  if (kind != Warm && !b.gnustep().endDaemons(&left)) fprintf(stderr, "%s", left.c_str());
   if (kind == First) b.gnustep().emptyHome();
   if (kind == Cold && dropCache) dropPageCache();
 }

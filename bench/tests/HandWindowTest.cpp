@@ -13,14 +13,11 @@
 
 #include <gtest/gtest.h>
 
-// After GoogleTest: its names clash with the X headers' macros.
-#include <X11/Xlib.h>
-
-#include "testing/xwindow/XWindowWatch.h"
-#include "platform/XPing.h"
 #include "testing/TempDir.h"
 #include "testing/platform/ChildProcess.h"
-#include "testing/platform/MarkedProcesses.h"
+#include "testing/platform/PrivateGnustep.h"
+#include "testing/xwindow/WindowDrawn.h"
+#include "testing/xwindow/XWindowWatch.h"
 
 namespace {
 
@@ -28,10 +25,6 @@ const char kTitle[] = "Wyx Ruzudevuvad Uzederu";
 const int kMapTimeoutMs = 60000;
 const int kPingTimeoutMs = 10000;
 const int kEndTimeoutMs = 5000;
-// Pings answered one after the other: each after a turn of the program's loop.
-const int kMaxRounds = 200;
-// A window with fewer colours than this shows nothing yet.
-const int kDrawnColours = 8;
 const int kMinWindowSize = 300;
 // A pixel that differs from the window's background by more than this in its
 // three channels together is ink.
@@ -44,66 +37,40 @@ const int kTile = 24;
 const int kMinInk = 12;
 const double kMatched = 0.9;
 
-bool drawn(const xwindow::Pixels& p) {
-  std::vector<bool> seen(1 << 15);
-  int colours = 0;
-  for (size_t i = 0; i + 3 < p.rgba.size() && colours <= kDrawnColours; i += 4) {
-    int key = (p.rgba[i] >> 3) << 10 | (p.rgba[i + 1] >> 3) << 5 | p.rgba[i + 2] >> 3;
-    if (!seen[key]) colours++;
-    seen[key] = true;
-  }
-  return colours > kDrawnColours;
-}
-
 struct Shot {
   xwindow::Pixels pixels;
   std::string failure;
 };
 
-// Starts the program with a home and GNUstep temporary directory below dir,
-// waits until it has drawn its window, and reads it.
+// Starts the program with GNUstep's directories below dir, waits until it has
+// drawn its window, and reads it.
 Shot shoot(const char* program, const std::string& dir, const char* png) {
   Shot shot;
   xwindow::XWindowWatch watch(nullptr);
-  Display* display = XOpenDisplay(nullptr);
-  if (!watch.ok() || !display) {
-    shot.failure = "no X display";
+  kttest::PrivateGnustep gnustep(dir);
+  if (!watch.ok() || !gnustep.ok()) {
+    shot.failure = "no X display or no private GNUstep directory";
     return shot;
   }
   kttest::ChildSpec spec;
   spec.program = program;
-  spec.env = kttest::currentEnvironment({{"LANG", "C"},
-                                         {"HOME", dir + "/home"},
-                                         {"GNUSTEP_USER_ROOT", dir + "/home/GNUstep"},
-                                         {"TEMP", dir},
-                                         {"TMP", dir}});
+  kttest::Env env = gnustep.env();
+  env.emplace_back("LANG", "C");
+  spec.env = kttest::currentEnvironment(env);
   kttest::ChildProcess child(spec);
   xwindow::MappedWindow w;
   if (!watch.waitForMap(kMapTimeoutMs, kMinWindowSize, w, kTitle)) {
     shot.failure = std::string(program) + " showed no window\n" + child.err();
   } else {
-    // The window is mapped before its first frame: read after each ping round
-    // until it shows something and two rounds in a row show the same.
-    platform::XPing ping(display);
-    xwindow::Pixels last;
-    for (int round = 0; shot.failure.empty(); round++) {
-      ping.send(w.id);
-      if (!ping.answered(kPingTimeoutMs)) {
-        shot.failure = std::string(program) + " did not answer";
-      } else {
-        shot.pixels = watch.pixels(w);
-        if (drawn(shot.pixels) && shot.pixels.rgba == last.rgba) break;
-        if (round == kMaxRounds) shot.failure = std::string(program) + " never settled";
-        last = shot.pixels;
-      }
-    }
+    xwindow::Drawn drawn = xwindow::waitUntilDrawn(watch, w, kPingTimeoutMs);
+    shot.pixels = drawn.pixels;
+    if (!drawn.failure.empty()) shot.failure = std::string(program) + ": " + drawn.failure;
     std::string path = std::string(KT_BINARY_DIR) + "/screenshots/" + png;
     if (!xwindow::writePng(shot.pixels, path)) shot.failure = "could not write " + path;
   }
   if (!child.end(kEndTimeoutMs)) shot.failure += std::string(program) + " did not end on SIGTERM";
-  XCloseDisplay(display);
   std::string left;
-  if (!kttest::endMarkedProcesses("TEMP", dir, kEndTimeoutMs, &left)) shot.failure += left;
+  if (!gnustep.endDaemons(&left)) shot.failure += left;
   return shot;
 }
 

@@ -73,6 +73,8 @@ Layout parseLayout(const std::string& text) {
       layout.permissions = value;
     } else if (key == key::kHandled && !current) {
       layout.handled = atol(value.c_str());
+    } else if (key == key::kKeyDialog && !current) {
+      layout.keyDialog = value;
     } else if (key == key::kXWindow && !current) {
       layout.xwindow = strtoul(value.c_str(), nullptr, 10);
     } else if (key == key::kMenu && !current) {
@@ -263,8 +265,11 @@ bool LiveProgram::clickMenuItem(int x, int y, int index) {
 
 ::testing::AssertionResult LiveProgram::waitForKeyFocus(const std::string& dialog, int timeoutMs) {
   Element e;
+  // The server's focus says where keys go, the program's key window what it does
+  // with them: it drops the keys that come while it has none.
   auto focused = [&](const Layout& l) {
     e = l.find(dialog);
+    if (l.keyDialog != dialog) return false;
     Window focus = 0, child = 0;
     int revert = 0, x = 0, y = 0;
     XGetInputFocus(display_, &focus, &revert);
@@ -273,7 +278,9 @@ bool LiveProgram::clickMenuItem(int x, int y, int index) {
     return x == e.x && y == e.y;
   };
   if (waitFor(focused, timeoutMs)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << dialog << " never took the keyboard";
+  return ::testing::AssertionFailure()
+         << dialog << " never took the keyboard (the key window is "
+         << (layout().keyDialog.empty() ? "none" : layout().keyDialog) << ")";
 }
 
 bool LiveProgram::clickRow(const std::string& list, int index, unsigned modifiers) {

@@ -61,6 +61,7 @@ struct Layout {
   long handled = 0;           // the last marker handled
   unsigned long xwindow = 0;  // where markers go
   std::string permissions;    // the value in force, escaped as in a configuration file
+  std::string keyDialog;      // the dialog whose window takes the keys, "" none
   std::vector<std::string> dialogs;
   std::vector<Element> elements;
   std::vector<Menu> menus;
@@ -106,8 +107,9 @@ public:
   // Points at item index of the open menu whose window holds the point, waits
   // until the menu has seen the pointer there, and clicks. False when it never did.
   bool clickMenuItem(int x, int y, int index);
-  // Until the X server gives the keyboard to the dialog's window: keys sent before
-  // go to the window that had it.
+  // Until the X server gives the keyboard to the dialog's window and the program
+  // has made it its key window: keys sent before go to the window that had the
+  // keyboard, or nowhere.
   ::testing::AssertionResult waitForKeyFocus(const std::string& dialog, int timeoutMs = kWaitMs);
   // Clicks row index of a list, once it is shown.
   bool clickRow(const std::string& list, int index, unsigned modifiers = 0);

@@ -7,25 +7,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <X11/Xlib.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "LiveProgram.h"
-#include "platform/Clock.h"
-#include "platform/XPing.h"
 #include "testbuild/LayoutSeam.h"
 #include "testbuild/SystemDirSeam.h"
 #include "testing/platform/MarkedProcesses.h"
+#include "testing/platform/PrivateGnustep.h"
+#include "testing/xwindow/WindowDrawn.h"
 
 namespace wyxtest {
 
 namespace {
-
-using platform::nowMs;
 
 const int kWindowTimeoutMs = 60000;
 // A run that ends by itself (help, bad arguments) is done well before this.
@@ -37,40 +33,12 @@ const int kMinWindowSize = 300;
 // Where a user id without an account is looked for.
 const uid_t kFirstSpareUid = 50000, kLastSpareUid = 60000;
 const int kDaemonGoneMs = 5000;
-// A window with fewer colours than this shows nothing yet.
-const int kDrawnColours = 8;
 // The window's title in English: other test programs share the display.
 const char kTitle[] = "Wyx Ruzudevuvad Uzederu";
 // Passed on from the test's own environment: the display, the mark by which
 // the test runner ends daemons left behind, the sanitizers' settings.
 const char* const kPassedOn[] = {"DISPLAY", "KT_SCRATCH", "ASAN_OPTIONS", "LSAN_OPTIONS",
                                  "UBSAN_OPTIONS"};
-
-// Saves the window as shot after each ping its program answers, until the shot
-// shows something or no answer comes by the deadline (steady-clock ms). A ping is
-// read once the program has dispatched what it read before: its first frame comes
-// with an event that follows the map.
-void saveOnceDrawn(xwindow::XWindowWatch& watch, const xwindow::MappedWindow& window,
-                   const char* shot, double deadline) {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return;
-  platform::XPing ping(display);
-  for (;;) {
-    ping.send(window.id);
-    if (!ping.answered(deadline - nowMs())) break;
-    if (watch.savePng(window, shot) && countColours(shot) > kDrawnColours) break;
-  }
-  XCloseDisplay(display);
-}
-
-// A home and GNUstep's temporary directory below dir: GNUstep keeps its own
-// temporary files (port names, the daemons' registrations) there, private to the run.
-Env dirsBelow(const std::string& dir) {
-  return {{"HOME", dir + "/home"},
-          {"GNUSTEP_USER_ROOT", dir + "/home/GNUstep"},
-          {"TEMP", dir + "/tmp"},
-          {"TMP", dir + "/tmp"}};
-}
 
 }  // namespace
 
@@ -129,7 +97,8 @@ void ProgramFixture::SetUp() {
     gid_ = pw->pw_gid;
   }
   giveToChild(root_);
-  privateDirs(root_);
+  gnustep_.reset(new kttest::PrivateGnustep(root_, uid_, gid_));
+  ASSERT_TRUE(gnustep_->ok());
   makeDirs(systemDir_);
 }
 
@@ -179,15 +148,13 @@ void ProgramFixture::writeFile(const std::string& path, const std::string& data)
 }
 
 Env ProgramFixture::privateDirs(const std::string& dir) const {
-  Env vars = dirsBelow(dir);
-  makeDirs(dir + "/home");
-  makeDirs(dir + "/tmp");
-  chmod((dir + "/tmp").c_str(), 0700);
-  return vars;
+  makeDirs(dir);
+  // The daemons its programs start end with the test's, swept below root().
+  return kttest::PrivateGnustep(dir, uid_, gid_).env();
 }
 
 std::vector<std::string> ProgramFixture::environment(const Env& extra) const {
-  Env vars = dirsBelow(root_);
+  Env vars = gnustep_->env();
   vars.insert(vars.end(), {{"TZ", "UTC"}, {"LANG", "C"}, {"PATH", "/usr/bin:/bin"}});
   if (testBuild_) vars.emplace_back(kSystemDirEnv, systemDir_);
   for (const char* name : kPassedOn) {
@@ -282,10 +249,10 @@ Result ProgramFixture::launch(const std::vector<std::string>& args, const Env& e
   bool exited = false;
   if (untilWindow) {
     r.mapped = watch.waitForMap(kWindowTimeoutMs, kMinWindowSize, r.window, kTitle);
-    // Until the window shows something: it is mapped before its first frame.
     if (r.mapped && shot) {
-      double end = nowMs() + kWindowTimeoutMs;
-      saveOnceDrawn(watch, r.window, shot, end);
+      xwindow::Drawn drawn = xwindow::waitUntilDrawn(watch, r.window, kWindowTimeoutMs);
+      if (!drawn.failure.empty() || !xwindow::writePng(drawn.pixels, shot))
+        ADD_FAILURE() << "no screenshot of the window: " << drawn.failure;
     }
     // Closed as its user closes it; SIGTERM only for a program that shows no
     // window or does not end.

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/platform/ChildProcess.h"
+#include "testing/platform/PrivateGnustep.h"
 #include "testing/xwindow/XWindowWatch.h"
 
 namespace wyxtest {
@@ -77,8 +78,8 @@ protected:
 
   // Starts the test build without waiting for it, its output collected.
   std::unique_ptr<kttest::ChildProcess> spawn(const std::vector<std::string>& args, const Env& env);
-  // The variables that give a run a home and GNUstep temporary directory of its
-  // own below dir, which is made (runs started side by side each need one).
+  // The variables that give a run GNUstep's directories of its own below dir,
+  // which is made (runs started side by side each need one).
   Env privateDirs(const std::string& dir) const;
 
   // The test build started with its element trees published, to be driven
@@ -111,6 +112,7 @@ private:
   void giveToChild(const std::string& path) const;
 
   std::string root_, home_, systemDir_;
+  std::unique_ptr<kttest::PrivateGnustep> gnustep_;
   uid_t uid_ = 0;
   gid_t gid_ = 0;
   bool testBuild_ = false;

@@ -482,5 +482,27 @@ TEST_F(RealInputDialogs, ControlsShowWhatTheyDo) {
   EXPECT_TRUE(p->stop());
 }
 
+// Once the program has answered for an input, the screen shows the frame that
+// shows it: each click on a row redraws the choice with that row's preset.
+TEST_F(RealInputDialogs, TheScreenShowsWhatTheProgramHasHandled) {
+  // Rows sort by display text: daemon ("d", Normal: 2) first, then root ("f",
+  // Administrative: 3).
+  auto p = start({"-Permissions=root:f,daemon:d"});
+  const char* const kPresets[] = {"2", "3"};
+  const int kRounds = 6;
+  Luminance before = grab(p->layout().find("choice"));
+  for (int round = 0; round < kRounds; round++) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int row = round % 2;
+    ASSERT_TRUE(p->clickRow("split/list", row));
+    ASSERT_TRUE(
+        p->waitFor([&](const Layout& l) { return l.find("choice")["value"] == kPresets[row]; }));
+    Luminance after = grab(p->layout().find("choice"));
+    EXPECT_FALSE(before == after);
+    before = after;
+  }
+  EXPECT_TRUE(p->stop());
+}
+
 }  // namespace
 }  // namespace wyxtest

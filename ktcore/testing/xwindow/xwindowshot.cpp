@@ -4,16 +4,16 @@
 // Prints "<width>x<height> <path>"; exit status 1 when no window came.
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
+#include "testing/xwindow/WindowDrawn.h"
 #include "testing/xwindow/XWindowWatch.h"
 
 namespace {
 const int kDefaultTimeoutMs = 60000;
 // Larger than the small helper windows GNUstep maps first.
 const int kMinWindowSize = 300;
-// Lets the window draw its first frame after being mapped.
-const int kSettleMs = 1500;
+// For each answer of the window's program while it draws its first frame.
+const int kAnswerMs = 10000;
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,8 +31,12 @@ int main(int argc, char** argv) {
     fprintf(stderr, "xwindowshot: no window was shown\n");
     return 1;
   }
-  usleep(kSettleMs * 1000);
-  if (!watch.savePng(w, argv[1])) {
+  xwindow::Drawn drawn = xwindow::waitUntilDrawn(watch, w, kAnswerMs);
+  if (!drawn.failure.empty()) {
+    fprintf(stderr, "xwindowshot: %s\n", drawn.failure.c_str());
+    return 1;
+  }
+  if (!xwindow::writePng(drawn.pixels, argv[1])) {
     fprintf(stderr, "xwindowshot: could not write %s\n", argv[1]);
     return 1;
   }

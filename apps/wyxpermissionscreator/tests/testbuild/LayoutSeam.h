@@ -7,7 +7,8 @@
 namespace wyxtest {
 
 // A file path: rewritten atomically (a new file renamed over it) when the window
-// is first shown and whenever a marker is handled.
+// is first shown and whenever a marker is handled. A marker is answered once what
+// the windows show has been drawn and the X server has it on the screen.
 const char kLayoutFileEnv[] = "WYX_TEST_LAYOUT_FILE";
 
 // One line each: a key, a space, the value. Before the first "path":
@@ -16,6 +17,9 @@ const char kPermissions[] = "permissions";  // the value in force, escaped as in
 const char kHandled[] = "handled";          // the number of the last marker handled
 const char kXWindow[] = "xwindow";          // the window's X id, where markers go
 const char kDialog[] = "dialog";            // the name of each open dialog
+// The dialog whose window is the key window, to which the program sends the keys
+// it reads ("" for none): the X server's focus alone does not say.
+const char kKeyDialog[] = "key";
 // Each open menu: "highlighted items x,y,width,height", the item the menu has taken
 // as the one under the pointer (-1 none), its item count and its window on the screen.
 const char kMenu[] = "menu";

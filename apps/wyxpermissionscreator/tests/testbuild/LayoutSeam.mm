@@ -3,15 +3,19 @@
 // (paths, types, screen positions, the toolkit's own descriptions, focus), the
 // value of Permissions and the marker's number are written to the file named by
 // the environment, so that a test can find the controls it clicks, read what the
-// program stores and know that the program has handled the input it sent. It
-// only reads and takes its markers; input comes from the X server. No timer: the
-// program idles as the shipped one does.
+// program stores and know that the program has handled the input it sent, and
+// drawn it: before a marker is answered, the windows are drawn as the loop would
+// draw them next and the X server has the frame. It only reads, draws and takes
+// its markers; input comes from the X server. No timer: the program idles as the
+// shipped one does.
 #include "LayoutSeam.h"
 
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 #include <string>
+
+#include <X11/Xlib.h>
 
 #import <AppKit/AppKit.h>
 #import <GNUstepGUI/GSDisplayServer.h>
@@ -84,6 +88,30 @@ void describeMenus(std::string& out) {
   }
 }
 
+// The name of the dialog whose window is the key window, "" for none.
+std::string keyDialog() {
+  NSWindow* key = [NSApp keyWindow];
+  for (mui::MuElement* e : mui::Mui::instance()->registeredElements()) {
+    NSView* view = mui::MuCommonMac::viewOf(e, false);
+    if (key && view && [view window] == key) return e->getName() ? e->getName() : "";
+  }
+  return "";
+}
+
+// What the run loop would draw before it waits next, drawn now, and the X server
+// past every request the program made: once the answer is published, the screen
+// shows the frame of everything handled before the marker.
+void drawAndSync() {
+  NSArray* windows = [NSApp windows];
+  for (NSUInteger i = 0; i < [windows count]; i++) {
+    NSWindow* w = [windows objectAtIndex:i];
+    if (![w isVisible]) continue;
+    [w displayIfNeeded];
+    [w flushWindowIfNeeded];
+  }
+  XSync(static_cast<Display*>([GSCurrentServer() serverDevice]), False);
+}
+
 void describeTree(mui::MuElement* e, const std::string& path, std::string& out) {
   rfb::Point abs = e->getAbsolutePosition();
   out += line(key::kPath, path);
@@ -141,6 +169,7 @@ public:
     long data = long([event data1]);
     if ((data & ~kMarkerNumberMask) != kMarkerTag) return false;
     handled_ = data & kMarkerNumberMask;
+    drawAndSync();
     publish();
     return true;
   }
@@ -152,6 +181,7 @@ private:
     if (p) out += line(key::kPermissions, plat::escapeConfigValue(p->getValue()).c_str());
     out += line(key::kHandled, std::to_string(handled_));
     out += line(key::kXWindow, std::to_string(xwindow_));
+    out += line(key::kKeyDialog, keyDialog());
     describeMenus(out);
     for (mui::MuElement* e : mui::Mui::instance()->registeredElements()) {
       out += line(key::kDialog, e->getName() ? e->getName() : "");
