@@ -71,8 +71,12 @@ def faults(executable, first_names):
     first = [s for s in libraries if library_name(s) in first_names]
     if not first:
         return [f"{executable} names none of the first libraries ({' '.join(first_names)})"]
+    # The first group is the run of them from the first one on; one named
+    # after another library is searched after it, so it counts with the others.
     libraries = libraries[libraries.index(first[0]):]
-    others = [s for s in libraries if library_name(s) not in first_names]
+    run = next((i for i, s in enumerate(libraries) if library_name(s) not in first_names),
+               len(libraries))
+    first, others = libraries[:run], libraries[run:]
     paths = resolved_paths(executable)
     missing = [s for s in libraries if s not in paths]
     if missing:
