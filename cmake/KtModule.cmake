@@ -73,10 +73,13 @@ endfunction()
 # loading a unit grows with every class already loaded (it walks the whole
 # class table and registers the unit's selectors one by one), so each unit of
 # ours costs some 100,000 instructions at start-up, whatever it holds; one per
-# module instead of one per file. So a module's .mm files share one scope:
-# file-local names are unique across them, and headers whose macros rename
-# words (Xlib's None, Bool) stay in its portable files.
+# module instead of one per file. So a module's .mm files share one scope
+# (CONVENTIONS.md has the rules); the objc_units_alone test compiles each alone.
+# With KT_OBJC_ONE_UNIT off each file is a unit of its own.
 function(kt_objc_unit module srcs_var)
+  if(NOT KT_OBJC_ONE_UNIT)
+    return()
+  endif()
   set(objc ${${srcs_var}})
   list(FILTER objc INCLUDE REGEX "\\.mm$")
   list(LENGTH objc count)

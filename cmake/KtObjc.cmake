@@ -24,6 +24,17 @@ separate_arguments(_gs_objc_flags UNIX_COMMAND "${_gs_objc_flags}")
 separate_arguments(_gs_base_libs UNIX_COMMAND "${_gs_base_libs}")
 separate_arguments(_gs_gui_libs UNIX_COMMAND "${_gs_gui_libs}")
 
+# The user's own GNUstep domain lies under the caller's HOME: its headers and
+# libraries in every command line made a build configured by another user (sudo,
+# CI, a scratch HOME) recompile and relink everything. Nothing of ours is there.
+execute_process(COMMAND ${GNUSTEP_CONFIG} --variable=GNUSTEP_USER_HEADERS
+  OUTPUT_VARIABLE _gs_user_headers OUTPUT_STRIP_TRAILING_WHITESPACE)
+execute_process(COMMAND ${GNUSTEP_CONFIG} --variable=GNUSTEP_USER_LIBRARIES
+  OUTPUT_VARIABLE _gs_user_libraries OUTPUT_STRIP_TRAILING_WHITESPACE)
+list(REMOVE_ITEM _gs_objc_flags "-I${_gs_user_headers}")
+list(REMOVE_ITEM _gs_base_libs "-L${_gs_user_libraries}")
+list(REMOVE_ITEM _gs_gui_libs "-L${_gs_user_libraries}")
+
 # Keep the defines and include paths; drop dependency-file, optimisation and
 # warning switches that the build sets itself.
 set(_gs_compile "")

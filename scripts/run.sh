@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and starts the application; the
+# Installs what is missing, builds the application and starts it; the
 # arguments go to the program (./scripts/run.sh -Permissions='alice:f').
 # Without a display (DISPLAY unset) it runs on a private Xvfb, saves a
 # screenshot of the window once it is shown, says where, and runs until
@@ -7,8 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-cmake -S . -B build -G Ninja
-cmake --build build -j "$(nproc)"
+# Configured once: the build re-runs CMake itself when a list file changes.
+[ -f build/build.ninja ] || cmake -S . -B build -G Ninja
+# Only what runs here; scripts/test.sh builds the tests.
+cmake --build build -j "$(nproc)" --target wyxpermissionscreator_app xwindowshot
 app=build/apps/wyxpermissionscreator/wyxpermissionscreator.app/wyxpermissionscreator
 if [ -n "${DISPLAY:-}" ]; then
   exec "$app" "$@"
