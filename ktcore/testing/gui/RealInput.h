@@ -32,6 +32,10 @@ void warmUpPointer();
 // own request is lost when made before the window was mapped, and keys then go nowhere.
 void focusWindow(NSWindow* window);
 
+// Moves the X input focus to the window by an X request alone, as another program or
+// a window manager does, telling AppKit nothing; returns once the server has done so.
+void moveXFocusTo(NSWindow* window);
+
 // A click (with modifiers held) at a point of the view, taken by the application.
 void realClick(NSView* view, NSPoint inView, unsigned modifiers = 0);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #import <AppKit/AppKit.h>
+#import <GNUstepGUI/GSDisplayServer.h>
 #include <X11/Xlib.h>
 
 #include <cmath>
@@ -118,6 +119,14 @@ void focusWindow(NSWindow* window) {
   if (child != None) XSetInputFocus(display, child, RevertToPointerRoot, CurrentTime);
   XSync(display, False);
   takeRealInput();
+}
+
+void moveXFocusTo(NSWindow* window) {
+  static Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  Window xWindow = (Window)[GSCurrentServer() windowDevice:[window windowNumber]];
+  XSetInputFocus(display, xWindow, RevertToPointerRoot, CurrentTime);
+  XSync(display, False);
 }
 
 void realClick(NSView* view, NSPoint inView, unsigned modifiers) {
