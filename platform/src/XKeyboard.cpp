@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -205,6 +206,10 @@ public:
   // this process's own windows none, as its loop no longer runs.
   void unbindAll() {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (serverGone()) {
+      bound_.clear();
+      return;
+    }
     ErrorTrap trap(display_);
     whileWaiting_ = nullptr;
     readEvents();
@@ -256,6 +261,16 @@ public:
   const char* failure() const { return failure_.c_str(); }
 
 private:
+  // The display has ended (its server closed the connection): its key map went
+  // with it, and any request would end the process in Xlib's I/O error handler.
+  bool serverGone() const {
+    pollfd p = {ConnectionNumber(display_), POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return false;
+    if (p.revents & (POLLHUP | POLLERR)) return true;
+    char byte;
+    return recv(p.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+  }
+
   bool fail(const std::string& why) {
     failure_ = why;
     return false;

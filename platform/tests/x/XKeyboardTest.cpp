@@ -52,11 +52,12 @@ using platform::nowMs;
 
 // The test programs' client (keyClient.cpp) as a child process: lines to its
 // standard input, lines from its standard output.
-std::unique_ptr<ChildProcess> keyClient(const std::vector<std::string>& args) {
+std::unique_ptr<ChildProcess> keyClient(const std::vector<std::string>& args,
+                                        const kttest::Env& env = {}) {
   kttest::ChildSpec spec;
   spec.program = KEY_CLIENT;
   spec.args = args;
-  spec.env = kttest::currentEnvironment({});
+  spec.env = kttest::currentEnvironment(env);
   spec.input = true;
   return std::unique_ptr<ChildProcess>(new ChildProcess(spec));
 }
@@ -402,3 +403,22 @@ INSTANTIATE_TEST_SUITE_P(XKeyboard, TerminatedWhileTyping,
                          [](const ::testing::TestParamInfo<Ending>& info) {
                            return std::string(info.param.what);
                          });
+
+// A display that ended under a program that typed to it holds no key of that
+// program's any more: its exit has nothing to give back there and ends as usual.
+TEST(XKeyboard, ExitAfterItsDisplayEndedIsPlain) {
+  kttest::ChildSpec spec;
+  spec.program = "/bin/sh";
+  spec.args = {"-c", "exec Xvfb -displayfd 1 -nolisten tcp -screen 0 640x480x24"};
+  spec.env = kttest::currentEnvironment({});
+  ChildProcess server(spec);
+  const std::string number = server.nextOutputLine(kWaitMs);
+  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+  std::unique_ptr<ChildProcess> typist =
+      keyClient(typeArgs(kFewCharacters, true), {{"DISPLAY", ":" + number}});
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs));
+  ASSERT_TRUE(server.end(kWaitMs)) << "Xvfb did not end";
+  typist->writeInput("\n");
+  EXPECT_TRUE(typist->waitForExit(kExitMs));
+  EXPECT_EQ(0, typist->status()) << typist->err();
+}
