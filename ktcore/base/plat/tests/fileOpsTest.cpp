@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <cstring>
 #include <sys/stat.h>
@@ -160,7 +159,7 @@ TEST_F(FileOps, FileExistsToleratesOnlyMissingPaths) {
 
 TEST_F(FileOps, FileExistsThrowsWhenThePathCannotBeSearched) {
   FILES_REQUIRE_ROOT();
-  chmod(tmp.path().c_str(), 0755);
+  kttest::letOthersSearch(tmp.path());
   std::string closed = tmp / "closed";
   mkdir(closed.c_str(), 0700);
   std::string inside = closed + "/f";
@@ -282,7 +281,8 @@ TEST_F(FileOps, RenameNoReplaceKeepsWhatIsThere) {
       EXPECT_EQ(after.st_ino, before.st_ino);
       EXPECT_EQ(readFile(from), "moving");
     }
-    ASSERT_EQ(system(("rm -rf '" + to + "' '" + from + "'").c_str()), 0);
+    ASSERT_TRUE(kttest::removeTree(to));
+    ASSERT_TRUE(kttest::removeTree(from));
   }
   EXPECT_FALSE(tryFileRenameNoReplace(from.c_str(), to.c_str()));
   EXPECT_EQ(errno, ENOENT);
