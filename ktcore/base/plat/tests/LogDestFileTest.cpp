@@ -30,6 +30,7 @@
 #include "plat/logFileParams.h"
 #include "plat/terminal.h"
 #include "plat/time.h"
+#include "NoReplaceFallback.h"
 
 namespace {
 
@@ -411,34 +412,37 @@ TEST_F(LogFiles, LinksNamedLikeRotatedLogsAreLeftAlone) {
     const char* name;
     std::string target;
   } cases[] = {{"dangling", outside + "/nowhere"}, {"to an old file", oldFile}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string dir = tmp / "logs";
-    ASSERT_TRUE(kttest::removeTree(dir));
-    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
-    writeFile(oldFile, "old\n");
-    plat::fileSetTime(oldFile.c_str(), at(2001, 1, 1, 0, 0, 0));
-    std::string path = dir + "/app.log";
-    writeFile(path, "earlier run\n");
-    plat::fileSetTime(path.c_str(), at(2020, 1, 1, 0, 0, 0));
-    // Named as the earlier run's log would be rotated, and as an expired log.
-    for (const char* name : {"app.log.20200101000000", "app.log.20010101000000"}) {
-      ASSERT_EQ(symlink(c.target.c_str(), (dir + "/" + name).c_str()), 0);
-      ageLink(dir + "/" + name, at(2001, 1, 1, 0, 0, 0));
+  for (const plat::RenameWay& way : plat::kRenameWays) {
+    plat::NoReplaceFallback fallback(way.hook);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(way.name) + ", " + c.name);
+      std::string dir = tmp / "logs";
+      ASSERT_TRUE(kttest::removeTree(dir));
+      ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+      writeFile(oldFile, "old\n");
+      plat::fileSetTime(oldFile.c_str(), at(2001, 1, 1, 0, 0, 0));
+      std::string path = dir + "/app.log";
+      writeFile(path, "earlier run\n");
+      plat::fileSetTime(path.c_str(), at(2020, 1, 1, 0, 0, 0));
+      // Named as the earlier run's log would be rotated, and as an expired log.
+      for (const char* name : {"app.log.20200101000000", "app.log.20010101000000"}) {
+        ASSERT_EQ(symlink(c.target.c_str(), (dir + "/" + name).c_str()), 0);
+        ageLink(dir + "/" + name, at(2001, 1, 1, 0, 0, 0));
+      }
+      {
+        LogDestFile dest("links", "prog", nullptr);
+        dest.setFileName(path.c_str());
+        dest.write(0, "S", "this run");
+      }
+      EXPECT_EQ(entries(dir),
+                (std::set<std::string>{"app.log", "app.log.20200101000000",
+                                       "app.log.20010101000000", "app.log(1).20200101000000"}));
+      for (const char* name : {"app.log.20200101000000", "app.log.20010101000000"})
+        EXPECT_EQ(linkTarget(dir + "/" + name), c.target) << name;
+      EXPECT_EQ(readFile(dir + "/app.log(1).20200101000000"), "earlier run\n");
+      EXPECT_EQ(entries(outside), std::set<std::string>{"old.txt"});
+      EXPECT_EQ(readFile(oldFile), "old\n");
     }
-    {
-      LogDestFile dest("links", "prog", nullptr);
-      dest.setFileName(path.c_str());
-      dest.write(0, "S", "this run");
-    }
-    EXPECT_EQ(entries(dir),
-              (std::set<std::string>{"app.log", "app.log.20200101000000", "app.log.20010101000000",
-                                     "app.log(1).20200101000000"}));
-    for (const char* name : {"app.log.20200101000000", "app.log.20010101000000"})
-      EXPECT_EQ(linkTarget(dir + "/" + name), c.target) << name;
-    EXPECT_EQ(readFile(dir + "/app.log(1).20200101000000"), "earlier run\n");
-    EXPECT_EQ(entries(outside), std::set<std::string>{"old.txt"});
-    EXPECT_EQ(readFile(oldFile), "old\n");
   }
   plat::logKeepDays.unsetParam(kTestPriority, false);
 }
