@@ -213,7 +213,8 @@ bool tryFileRenameNoReplace(const char* from, const char* to) noexcept {
     return false;
   }
   if (!isNoHardLinkError(errno)) return false;
-  // Neither (or a directory): the name is checked first, not atomically.
+  // link refused too (no hard links, a directory): the name is checked first,
+  // not atomically.
   struct stat st;
   if (lstat(to, &st) == 0) {
     errno = EEXIST;
