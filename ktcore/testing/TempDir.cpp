@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -16,7 +17,7 @@ namespace {
 const int kMaxOpenDirs = 16;
 
 int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
-  // What a test left unremovable stays in the scratch root, removed with it.
+  // The walk goes on past what cannot be removed, so that all else goes.
   remove(path);
   return 0;
 }
@@ -37,7 +38,8 @@ TempDir::TempDir(const char* prefix) {
   path_ = tmpl;
 }
 
-TempDir::~TempDir() { nftw(path_.c_str(), removeEntry, kMaxOpenDirs, FTW_DEPTH | FTW_PHYS); }
+// What a test left unremovable stays in the scratch root, removed with it.
+TempDir::~TempDir() { removeTree(path_); }
 
 std::string TempDir::file(const std::string& name, mode_t mode) const {
   std::string p = sub(name);
@@ -51,6 +53,12 @@ std::string TempDir::dir(const std::string& name) const {
   std::string p = sub(name);
   mkdir(p.c_str(), 0700);
   return p;
+}
+
+bool removeTree(const std::string& path) {
+  nftw(path.c_str(), removeEntry, kMaxOpenDirs, FTW_DEPTH | FTW_PHYS);
+  struct stat st;
+  return lstat(path.c_str(), &st) != 0 && errno == ENOENT;
 }
 
 }  // namespace kttest

@@ -1,4 +1,5 @@
-// A scratch directory for one test, removed with its contents at the end.
+// A scratch directory for one test, removed with its contents at the end, and
+// that removal for any other tree a test makes.
 #ifndef TESTING_TEMPDIR_H
 #define TESTING_TEMPDIR_H
 
@@ -29,6 +30,10 @@ public:
 private:
   std::string path_;
 };
+
+// Removes path and everything below it, following no link; true when nothing
+// is left at path (a missing path included). The one removal of the tests.
+bool removeTree(const std::string& path);
 
 }  // namespace kttest
 

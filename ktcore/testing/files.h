@@ -47,6 +47,16 @@ inline uid_t ownerOf(const std::string& path) {
 
 inline const struct passwd* nobody() { return getpwnam("nobody"); }
 
+// Lets every user search dir and the folders above it below /tmp (mkdtemp
+// makes the scratch folders owner-only), so that a child as nobody reaches it.
+inline void letOthersSearch(const std::string& dir) {
+  for (std::string d = dir; d.size() > 1 && d != "/tmp"; d = d.substr(0, d.rfind('/'))) {
+    struct stat st;
+    if (stat(d.c_str(), &st) == 0 && (st.st_mode & 0111) != 0111)
+      chmod(d.c_str(), st.st_mode | 0111);
+  }
+}
+
 // Runs check in a child process as "nobody"; the child's exit status is the
 // result of check (0 for success), 100 + n when the child could not drop.
 inline int runAsNobody(const std::function<int()>& check) {

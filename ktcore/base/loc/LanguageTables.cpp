@@ -5,6 +5,8 @@
 #include <tuple>
 #include <utility>
 
+#include "plat/Assert.h"
+
 namespace loc {
 
 LanguageTables::LanguageTables() : cacheTable_(nullptr) {}
@@ -13,6 +15,11 @@ void LanguageTables::addCatalogue(const Catalogue* catalogue) { catalogues_.push
 
 void LanguageTables::addBuiltIn(const char* lang, const char* key, const char* text) {
   insertBuiltIn(obtain(lang), key, text);
+}
+
+LanguageTables::KeyTable& LanguageTables::obtain(const char* lang) {
+  PLAT_CHECK_MSG(lang, "a text for no language");
+  return *reach(lang, true);
 }
 
 const LanguageTables::Languages& LanguageTables::all() {

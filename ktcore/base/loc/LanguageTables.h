@@ -34,10 +34,11 @@ public:
   // first text of a language and key wins); key and text live until exit.
   void addBuiltIn(const char* lang, const char* key, const char* text);
 
-  // lang's table, null when lang has none.
+  // lang's table, null when lang has none (a null lang included).
   KeyTable* find(const char* lang) { return reach(lang, false); }
-  // lang's table, made empty when lang has none.
-  KeyTable& obtain(const char* lang) { return *reach(lang, true); }
+  // lang's table, made empty when lang has none. A text under a null lang
+  // could never be found: plat::AssertionFail, and nothing changes.
+  KeyTable& obtain(const char* lang);
   // Every language, each with all its built-in texts.
   const Languages& all();
 

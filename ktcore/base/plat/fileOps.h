@@ -54,8 +54,12 @@ void fileRemove(const char* path);
 bool tryFileRemove(const char* path) noexcept;
 void fileRename(const char* from, const char* to);
 bool tryFileRename(const char* from, const char* to) noexcept;
-// Never replaces what stands at to, a link included: false with errno EEXIST
-// when the name is taken.
+// Leaves what stands at to, a link included: false with errno EEXIST when the
+// name is taken. Where the file system lacks RENAME_NOREPLACE, to is made a
+// second name of the file and from is then removed, so another process may see
+// both names for a moment. Where link is refused too (no hard links, a
+// directory, another user's file that the kernel keeps from being linked), the
+// name is checked just before the rename, so one made in between is replaced.
 bool tryFileRenameNoReplace(const char* from, const char* to) noexcept;
 
 // --- ownership and permissions ---------------------------------------------------

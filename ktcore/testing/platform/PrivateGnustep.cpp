@@ -1,27 +1,19 @@
 #include "testing/platform/PrivateGnustep.h"
 
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
+#include "testing/TempDir.h"
 #include "testing/platform/MarkedProcesses.h"
 
 namespace kttest {
 
 namespace {
 const int kDaemonsEndMs = 5000;
-const int kMaxOpenDirs = 16;
 // GNUstep refuses a temporary directory that others may enter.
 const mode_t kPrivateMode = 0700;
-
-int removeEntry(const char* path, const struct stat*, int, FTW*) { return remove(path); }
-
-void removeTree(const std::string& path) {
-  nftw(path.c_str(), removeEntry, kMaxOpenDirs, FTW_DEPTH | FTW_PHYS);
-}
 }  // namespace
 
 PrivateGnustep::PrivateGnustep(const std::string& dir, uid_t owner, gid_t group)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "loc/LanguageTables.h"
+#include "plat/Exception.h"
 
 namespace {
 
@@ -78,6 +79,18 @@ TEST(LanguageTables, ALanguageNoCatalogueHasIsMadeOnlyWhenWritten) {
   tables.obtain("xx");
   ASSERT_NE(nullptr, tables.find("xx"));
   EXPECT_TRUE(tables.find("xx")->empty());
+}
+
+// A text under no language could never be read: storing one is the caller's
+// error, and the tables stay as they were; reading finds nothing.
+TEST(LanguageTables, NoLanguageIsRefusedWhenWritten) {
+  LanguageTables tables;
+  tables.addCatalogue(&kFirst);
+  EXPECT_THROW(tables.obtain(nullptr), plat::AssertionFail);
+  EXPECT_THROW(tables.addBuiltIn(nullptr, "lt_a", "nowhere"), plat::AssertionFail);
+  EXPECT_EQ(nullptr, tables.find(nullptr));
+  EXPECT_EQ(6u, tables.all().size());
+  EXPECT_EQ("A-de", german(tables, "lt_a"));
 }
 
 }  // namespace

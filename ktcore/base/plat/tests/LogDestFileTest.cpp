@@ -30,6 +30,7 @@
 #include "plat/logFileParams.h"
 #include "plat/terminal.h"
 #include "plat/time.h"
+#include "NoReplaceFallback.h"
 
 namespace {
 
@@ -411,34 +412,37 @@ TEST_F(LogFiles, LinksNamedLikeRotatedLogsAreLeftAlone) {
     const char* name;
     std::string target;
   } cases[] = {{"dangling", outside + "/nowhere"}, {"to an old file", oldFile}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string dir = tmp / "logs";
-    ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
-    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
-    writeFile(oldFile, "old\n");
-    plat::fileSetTime(oldFile.c_str(), at(2001, 1, 1, 0, 0, 0));
-    std::string path = dir + "/app.log";
-    writeFile(path, "earlier run\n");
-    plat::fileSetTime(path.c_str(), at(2020, 1, 1, 0, 0, 0));
-    // Named as the earlier run's log would be rotated, and as an expired log.
-    for (const char* name : {"app.log.20200101000000", "app.log.20010101000000"}) {
-      ASSERT_EQ(symlink(c.target.c_str(), (dir + "/" + name).c_str()), 0);
-      ageLink(dir + "/" + name, at(2001, 1, 1, 0, 0, 0));
+  for (const plat::RenameWay& way : plat::kRenameWays) {
+    plat::NoReplaceFallback fallback(way.hook);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(way.name) + ", " + c.name);
+      std::string dir = tmp / "logs";
+      ASSERT_TRUE(kttest::removeTree(dir));
+      ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+      writeFile(oldFile, "old\n");
+      plat::fileSetTime(oldFile.c_str(), at(2001, 1, 1, 0, 0, 0));
+      std::string path = dir + "/app.log";
+      writeFile(path, "earlier run\n");
+      plat::fileSetTime(path.c_str(), at(2020, 1, 1, 0, 0, 0));
+      // Named as the earlier run's log would be rotated, and as an expired log.
+      for (const char* name : {"app.log.20200101000000", "app.log.20010101000000"}) {
+        ASSERT_EQ(symlink(c.target.c_str(), (dir + "/" + name).c_str()), 0);
+        ageLink(dir + "/" + name, at(2001, 1, 1, 0, 0, 0));
+      }
+      {
+        LogDestFile dest("links", "prog", nullptr);
+        dest.setFileName(path.c_str());
+        dest.write(0, "S", "this run");
+      }
+      EXPECT_EQ(entries(dir),
+                (std::set<std::string>{"app.log", "app.log.20200101000000",
+                                       "app.log.20010101000000", "app.log(1).20200101000000"}));
+      for (const char* name : {"app.log.20200101000000", "app.log.20010101000000"})
+        EXPECT_EQ(linkTarget(dir + "/" + name), c.target) << name;
+      EXPECT_EQ(readFile(dir + "/app.log(1).20200101000000"), "earlier run\n");
+      EXPECT_EQ(entries(outside), std::set<std::string>{"old.txt"});
+      EXPECT_EQ(readFile(oldFile), "old\n");
     }
-    {
-      LogDestFile dest("links", "prog", nullptr);
-      dest.setFileName(path.c_str());
-      dest.write(0, "S", "this run");
-    }
-    EXPECT_EQ(entries(dir),
-              (std::set<std::string>{"app.log", "app.log.20200101000000", "app.log.20010101000000",
-                                     "app.log(1).20200101000000"}));
-    for (const char* name : {"app.log.20200101000000", "app.log.20010101000000"})
-      EXPECT_EQ(linkTarget(dir + "/" + name), c.target) << name;
-    EXPECT_EQ(readFile(dir + "/app.log(1).20200101000000"), "earlier run\n");
-    EXPECT_EQ(entries(outside), std::set<std::string>{"old.txt"});
-    EXPECT_EQ(readFile(oldFile), "old\n");
   }
   plat::logKeepDays.unsetParam(kTestPriority, false);
 }
@@ -452,7 +456,7 @@ TEST_F(LogFiles, RotatedLogsOfAnyNameExpire) {
                            "tab\tb.log", "del\x7f.log", "plain.log"}) {
     SCOPED_TRACE(name);
     std::string dir = tmp / "logs";
-    ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+    ASSERT_TRUE(kttest::removeTree(dir));
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
     std::string path = dir + "/" + name;
     std::string rotatedName = std::string(name) + ".20010101000000";
@@ -511,54 +515,54 @@ TEST_F(LogFiles, OnlyARegularFileOfItsOwnIsWrittenAtTheDefaultPath) {
     const char* name;
     std::function<bool(const std::string& path, int& fd)> make;
     const char* said;  // what standard error calls it
+    bool onlyRoot;     // only root may make it
   } cases[] = {
       {"dangling link",
        [&](const std::string& p, int&) {
          return symlink((outside + "/new.log").c_str(), p.c_str()) == 0;
        },
-       "a symbolic link; the log is not written through"},
+       "a symbolic link; the log is not written through", false},
       {"link to a file of the user's",
        [&](const std::string& p, int&) { return symlink(mine.c_str(), p.c_str()) == 0; },
-       "a symbolic link; the log is not written through"},
+       "a symbolic link; the log is not written through", false},
       {"link to a directory",
        [&](const std::string& p, int&) { return symlink(outside.c_str(), p.c_str()) == 0; },
-       "a symbolic link; the log is not written through"},
+       "a symbolic link; the log is not written through", false},
       {"second name of a file elsewhere",
        [&](const std::string& p, int&) { return link(mine.c_str(), p.c_str()) == 0; },
-       "a file with more than one name; the log is not written through"},
+       "a file with more than one name; the log is not written through", false},
       {"named pipe with a reader",
        [](const std::string& p, int& fd) {
          if (mkfifo(p.c_str(), 0600) != 0) return false;
          fd = open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
          return fd >= 0;
        },
-       "a named pipe; the log is not written to"},
+       "a named pipe; the log is not written to", false},
       {"socket",
        [](const std::string& p, int& fd) {
          fd = bindSocket(p);
          return fd >= 0;
        },
-       "a socket; the log is not written to"},
+       "a socket; the log is not written to", false},
       {"directory", [](const std::string& p, int&) { return mkdir(p.c_str(), 0700) == 0; },
-       "a directory; the log is not written to"},
-      // Like /dev/null; only root may make one.
+       "a directory; the log is not written to", false},
+      // Like /dev/null.
       {"device",
        [](const std::string& p, int&) {
          return mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
        },
-       "a device; the log is not written to"},
+       "a device; the log is not written to", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string dir = tmp / "logs";
-    ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+    ASSERT_TRUE(kttest::removeTree(dir));
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
     std::string path = dir + "/app.log";
     std::string beside = dir + "/app(1).log";
+    if (c.onlyRoot && geteuid() != 0) continue;
     int fd = -1;
-    bool made = c.make(path, fd);
-    if (!made && std::string(c.name) == "device" && geteuid() != 0) continue;
-    ASSERT_TRUE(made) << strerror(errno);
+    ASSERT_TRUE(c.make(path, fd)) << strerror(errno);
     struct stat before;
     ASSERT_EQ(lstat(path.c_str(), &before), 0);
     StderrCapture err(tmp / "stderr");
@@ -820,13 +824,7 @@ TEST_F(LogFiles, FailedRenameKeepsTheLog) {
   std::string errPath = tmp / "stderr";
   writeFile(errPath, "");
   ASSERT_EQ(chmod(errPath.c_str(), 0666), 0);
-  // The child must reach the scratch directory (mkdtemp makes it owner-only).
-  for (std::string d = tmp.path(); d.size() > 1; d = d.substr(0, d.rfind('/'))) {
-    if (d == "/tmp") break;
-    struct stat st;
-    if (stat(d.c_str(), &st) == 0 && (st.st_mode & 0111) != 0111)
-      chmod(d.c_str(), st.st_mode | 0111);
-  }
+  kttest::letOthersSearch(tmp.path());
   int rc = kttest::runAsNobody([&]() {
     StderrCapture err(errPath);
     LogDestFile dest("locked", "prog", nullptr);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <cstring>
 #include <sys/stat.h>
@@ -14,6 +13,7 @@
 #include "plat/Exception.h"
 #include "plat/fileOps.h"
 #include "rdr/EndOfStream.h"
+#include "NoReplaceFallback.h"
 
 namespace plat {
 namespace {
@@ -160,7 +160,7 @@ TEST_F(FileOps, FileExistsToleratesOnlyMissingPaths) {
 
 TEST_F(FileOps, FileExistsThrowsWhenThePathCannotBeSearched) {
   FILES_REQUIRE_ROOT();
-  chmod(tmp.path().c_str(), 0755);
+  kttest::letOthersSearch(tmp.path());
   std::string closed = tmp / "closed";
   mkdir(closed.c_str(), 0700);
   std::string inside = closed + "/f";
@@ -250,8 +250,25 @@ TEST_F(FileOps, RenameAndRemove) {
   EXPECT_FALSE(tryFileRemove(d.c_str()));
 }
 
+// What is moved: a file, or a directory (which has no second name to take, so
+// the fallback checks the name first); content tells one from another.
+struct RenameSource {
+  const char* name;
+  void (*make)(const std::string& path);
+  std::string (*content)(const std::string& path);
+} const kRenameSources[] = {
+    {"file", [](const std::string& p) { writeFile(p, "moving"); },
+     [](const std::string& p) { return readFile(p); }},
+    {"directory",
+     [](const std::string& p) {
+       mkdir(p.c_str(), 0700);
+       writeFile(p + "/inside", "moving");
+     },
+     [](const std::string& p) { return readFile(p + "/inside"); }},
+};
+
 // What stands at the new name stays, a dangling link too; only a free name
-// takes the file.
+// takes the file, and the old name is gone, leaving no second name.
 TEST_F(FileOps, RenameNoReplaceKeepsWhatIsThere) {
   std::string from = tmp / "from", to = tmp / "to";
   struct Case {
@@ -264,28 +281,95 @@ TEST_F(FileOps, RenameNoReplaceKeepsWhatIsThere) {
       {"a dangling link", [](const std::string& to) { symlink("nowhere", to.c_str()); }, false},
       {"a folder", [](const std::string& to) { mkdir(to.c_str(), 0700); }, false},
   };
+  for (const RenameWay& way : kRenameWays) {
+    NoReplaceFallback fallback(way.hook);
+    for (const RenameSource& source : kRenameSources) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(way.name) + ", " + source.name + ", " + c.name);
+        source.make(from);
+        c.make(to);
+        struct stat before = {};
+        lstat(to.c_str(), &before);
+        errno = 0;
+        EXPECT_EQ(tryFileRenameNoReplace(from.c_str(), to.c_str()), c.moved);
+        struct stat after = {};
+        ASSERT_EQ(lstat(to.c_str(), &after), 0);
+        if (c.moved) {
+          EXPECT_EQ(source.content(to), "moving");
+          EXPECT_FALSE(pathExists(from.c_str()));
+          if (S_ISREG(after.st_mode)) {
+            EXPECT_EQ(after.st_nlink, 1u);
+          }
+        } else {
+          EXPECT_EQ(errno, EEXIST);
+          EXPECT_EQ(after.st_ino, before.st_ino);
+          EXPECT_EQ(source.content(from), "moving");
+        }
+        ASSERT_TRUE(kttest::removeTree(to));
+        ASSERT_TRUE(kttest::removeTree(from));
+      }
+    }
+    errno = 0;
+    EXPECT_FALSE(tryFileRenameNoReplace(from.c_str(), to.c_str())) << way.name;
+    EXPECT_EQ(errno, ENOENT) << way.name;
+  }
+}
+
+// Where the file system lacks RENAME_NOREPLACE, a name another process makes
+// just before the move is not replaced either.
+TEST_F(FileOps, RenameNoReplaceFallbackKeepsANameMadeJustBefore) {
+  struct Case {
+    const char* name;
+    NoReplaceFallbackHook make;
+  } cases[] = {
+      {"a file", [](const char* to) { writeFile(to, "made in between"); }},
+      {"a dangling link", [](const char* to) { symlink("nowhere", to); }},
+  };
+  std::string from = tmp / "from", to = tmp / "to";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     writeFile(from, "moving");
-    c.make(to);
-    struct stat before = {};
-    lstat(to.c_str(), &before);
-    errno = 0;
-    EXPECT_EQ(tryFileRenameNoReplace(from.c_str(), to.c_str()), c.moved);
-    struct stat after = {};
-    ASSERT_EQ(lstat(to.c_str(), &after), 0);
-    if (c.moved) {
-      EXPECT_EQ(readFile(to), "moving");
-      EXPECT_FALSE(pathExists(from.c_str()));
-    } else {
+    struct stat made = {};
+    {
+      NoReplaceFallback fallback(c.make);
+      errno = 0;
+      EXPECT_FALSE(tryFileRenameNoReplace(from.c_str(), to.c_str()));
       EXPECT_EQ(errno, EEXIST);
-      EXPECT_EQ(after.st_ino, before.st_ino);
-      EXPECT_EQ(readFile(from), "moving");
+      ASSERT_EQ(lstat(to.c_str(), &made), 0);
     }
-    ASSERT_EQ(system(("rm -rf '" + to + "' '" + from + "'").c_str()), 0);
+    EXPECT_EQ(readFile(from), "moving");
+    EXPECT_NE(readFile(to), "moving") << "the name made in between was replaced";
+    ASSERT_TRUE(kttest::removeTree(to));
   }
-  EXPECT_FALSE(tryFileRenameNoReplace(from.c_str(), to.c_str()));
-  EXPECT_EQ(errno, ENOENT);
+}
+
+// A move refused at the old name (its folder is not the mover's) leaves no
+// second name behind, however it is made.
+TEST_F(FileOps, RenameNoReplaceRefusedAtTheOldNameLeavesNoSecondName) {
+  FILES_REQUIRE_ROOT();
+  const struct passwd* pw = kttest::nobody();
+  kttest::letOthersSearch(tmp.path());
+  std::string locked = tmp.dir("locked"), open = tmp.dir("open");
+  ASSERT_EQ(chmod(locked.c_str(), 0755), 0);
+  ASSERT_EQ(chown(open.c_str(), pw->pw_uid, pw->pw_gid), 0);
+  std::string from = locked + "/from", to = open + "/to";
+  writeFile(from, "moving");
+  ASSERT_EQ(chown(from.c_str(), pw->pw_uid, pw->pw_gid), 0);
+  for (const RenameWay& way : kRenameWays) {
+    SCOPED_TRACE(way.name);
+    NoReplaceFallback fallback(way.hook);
+    int rc = runAsNobody([&] {
+      errno = 0;
+      if (tryFileRenameNoReplace(from.c_str(), to.c_str())) return 1;
+      return errno == EACCES ? 0 : 2;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_FALSE(pathExists(to.c_str()));
+    EXPECT_EQ(readFile(from), "moving");
+    struct stat st = {};
+    ASSERT_EQ(stat(from.c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
+  }
 }
 
 TEST_F(FileOps, MakePrivateRemovesGroupAndOtherBits) {

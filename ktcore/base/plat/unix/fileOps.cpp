@@ -14,6 +14,7 @@
 
 #include "plat/Exception.h"
 #include "plat/paths.h"
+#include "plat/renameNoReplaceSeam.h"
 #include "rdr/EndOfStream.h"
 
 namespace plat {
@@ -30,6 +31,12 @@ const mode_t kStickyBit = 01000;
 const mode_t kPermBits = 07777;
 
 bool isMissingError(int err) { return err == ENOENT || err == ENOTDIR; }
+
+// What link answers for a directory, on a file system without hard links, and
+// for a file of another user's that the kernel keeps from being linked.
+bool isNoHardLinkError(int err) { return err == EPERM || err == EOPNOTSUPP || err == ENOSYS; }
+
+NoReplaceFallbackHook noReplaceFallbackHook = nullptr;
 
 // The mode a file made private gets. A change of owner clears the set-id
 // bits of a file in the kernel; they are not put back, so that nobody's
@@ -183,10 +190,31 @@ void fileRename(const char* from, const char* to) {
 
 bool tryFileRename(const char* from, const char* to) noexcept { return rename(from, to) == 0; }
 
+NoReplaceFallbackHook setNoReplaceFallbackHook(NoReplaceFallbackHook hook) {
+  NoReplaceFallbackHook previous = noReplaceFallbackHook;
+  noReplaceFallbackHook = hook;
+  return previous;
+}
+
 bool tryFileRenameNoReplace(const char* from, const char* to) noexcept {
-  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
-  // A file system without the flag: the name is checked first, not atomically.
-  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (!noReplaceFallbackHook) {
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+  } else {
+    noReplaceFallbackHook(to);
+  }
+  // A file system without the flag: a second name, which link never puts over
+  // anything, then the first one removed.
+  if (link(from, to) == 0) {
+    if (unlink(from) == 0) return true;
+    int err = errno;
+    unlink(to);
+    errno = err;
+    return false;
+  }
+  if (!isNoHardLinkError(errno)) return false;
+  // link refused too (no hard links, a directory): the name is checked first,
+  // not atomically.
   struct stat st;
   if (lstat(to, &st) == 0) {
     errno = EEXIST;

@@ -10,6 +10,7 @@
 
 #include "ktutil/VersionInfo.h"
 #include "loc/localeParam.h"
+#include "testing/TempDir.h"
 #include "testing/useEnglish.h"
 #include "os/AppInfo.h"
 #include "plat/ConfigParameter.h"
@@ -40,8 +41,7 @@ protected:
     home = tmpl;
   }
   void TearDown() override {
-    std::string cmd = "rm -rf '" + home + "'";
-    if (system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << home;
+    if (!kttest::removeTree(home)) ADD_FAILURE() << "could not remove " << home;
   }
   std::string home;
 };
