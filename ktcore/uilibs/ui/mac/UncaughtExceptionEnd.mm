@@ -34,7 +34,8 @@ void endOnUncaught(NSException* exception) {
     std::string reason = oneLine([exception reason]);
     uncaughtLog_->error("Uncaught exception %s: %s", name.c_str(), reason.c_str());
   }
-  ui::TerminateWatchdog::endNow(ui::TerminateWatchdog::endStatus(ui::UncaughtExceptionEnd::kStatus));
+  ui::TerminateWatchdog::endNow(
+      ui::TerminateWatchdog::endStatus(ui::UncaughtExceptionEnd::kStatus));
 }
 
 }  // namespace
