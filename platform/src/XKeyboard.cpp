@@ -562,15 +562,29 @@ XKeyboard::XKeyboard(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 XKeyboard::~XKeyboard() = default;
 
+namespace {
+
+struct Keyboards {
+  std::mutex mutex;
+  std::map<std::string, XKeyboard*> byDisplay;
+  std::once_flag givenBack;
+};
+
+// Never destroyed: the exit handler still needs them.
+Keyboards& keyboards() {
+  static Keyboards* k = new Keyboards;
+  return *k;
+}
+
+}  // namespace
+
 XKeyboard* XKeyboard::open(const char* display) {
-  static std::mutex mutex;
-  // Never destroyed: the exit handler still needs them.
-  static auto* keyboards = new std::map<std::string, XKeyboard*>();
-  std::lock_guard<std::mutex> lock(mutex);
+  Keyboards& all = keyboards();
+  std::lock_guard<std::mutex> lock(all.mutex);
   const char* name = display ? display : getenv("DISPLAY");
   std::string key = name ? name : "";
-  auto found = keyboards->find(key);
-  if (found != keyboards->end()) return found->second;
+  auto found = all.byDisplay.find(key);
+  if (found != all.byDisplay.end()) return found->second;
   XKeyboard* keyboard = nullptr;
   if (Display* d = XOpenDisplay(display)) {
     int event, error, major, minor;
@@ -579,13 +593,18 @@ XKeyboard* XKeyboard::open(const char* display) {
     else
       XCloseDisplay(d);
   }
-  if (keyboards->empty())
-    atexit([] {
-      for (auto& k : *keyboards)
-        if (k.second) k.second->impl_->unbindAll();
-    });
-  (*keyboards)[key] = keyboard;
+  if (all.byDisplay.empty()) atexit(giveKeysBack);
+  all.byDisplay[key] = keyboard;
   return keyboard;
+}
+
+void XKeyboard::giveKeysBack() {
+  Keyboards& all = keyboards();
+  std::call_once(all.givenBack, [&all] {
+    std::lock_guard<std::mutex> lock(all.mutex);
+    for (auto& k : all.byDisplay)
+      if (k.second) k.second->impl_->unbindAll();
+  });
 }
 
 void XKeyboard::interrupt() { interruptions = interruptions + 1; }

@@ -1,5 +1,6 @@
 // The program's entry point: start-up, the window and the loop; status 0 after
-// the loop, 1 after a plat::Exception from any step (logged).
+// the loop, 1 after a plat::Exception from any step or an Objective-C exception
+// that nothing catches (logged; 0 when a terminate signal came first).
 #include "wyxpermissionscreator/Application.h"
 
 #include "chat/chatTranslations.h"
@@ -15,6 +16,8 @@
 #include "plat/Exception.h"
 #include "plat/LogSrc.h"
 #include "ui/AppLoop.h"
+#include "ui/TerminateWatchdog.h"
+#include "ui/UncaughtExceptionEnd.h"
 
 static plat::TranslationsInit platTranslations;
 static wyxpermissionscreator::TranslationsInit appTranslations;
@@ -38,11 +41,12 @@ int main(int argc, char** argv) {
   // Before Foundation is used: it must never meet the raw argument and
   // environment bytes.
   os::initProcess(argc, argv);
+  ui::UncaughtExceptionEnd::install(vlog);
   try {
     wyxpermissionscreator::prepareProcess(argv);
     return wyxpermissionscreator::runWindow(wyxpermissionscreator::startObserver());
   } catch (const plat::Exception& e) {
     vlog.error("%s", e.str());
-    return 1;
+    return ui::TerminateWatchdog::endStatus(1);
   }
 }

@@ -1,7 +1,8 @@
 // The program and its X display as whole processes: without one it says which
 // display it could not open and exits with status 1; a display that refuses a
-// moment is tried again; when the server goes away under the shown window it
-// ends with status 1 and a line that says so.
+// moment is tried again; one that never answers is given up (or the program
+// ended by a signal meanwhile); when the server goes away under the shown window
+// it ends with status 1 and a line that says so.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -9,9 +10,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cstdio>
 #include <cstring>
 
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +24,7 @@
 
 #include "PrivateXServer.h"
 #include "ProgramFixture.h"
+#include "platform/Clock.h"
 #include "testing/xwindow/XWindowWatch.h"
 
 // Last: its macros (None, Bool, Status) would rename what the headers above declare.
@@ -60,9 +65,10 @@ int spareDisplay(int first = kFirstSpareDisplay) {
 }
 
 // A display of the test's own, on a spare number, that refuses clients as an X
-// server does while it resets: it accepts a connection and closes it unread. Its
-// lock keeps X servers off the number; it is not in the abstract namespace, so
-// clients come to its socket file.
+// server does while it resets: it accepts a connection and closes it unread; or
+// one that hangs: it accepts and never answers. Its lock keeps X servers off the
+// number; it is not in the abstract namespace, so clients come to its socket
+// file.
 class RefusingDisplay {
 public:
   RefusingDisplay() {
@@ -81,6 +87,7 @@ public:
     }
   }
   ~RefusingDisplay() {
+    for (int fd : held_) close(fd);
     if (listen_ >= 0) close(listen_);
     removeFiles();
   }
@@ -99,6 +106,15 @@ public:
               rename(next.c_str(), path_.c_str()) == 0;
     close(client);
     return ok;
+  }
+
+  // Takes the next client and never answers it (it is closed with the object);
+  // false when none came in time.
+  bool holdNext(int timeoutMs) {
+    int client = nextClient(-1, timeoutMs);
+    if (client < 0) return false;
+    held_.push_back(client);
+    return true;
   }
 
   // Refuses every client until exitFd is readable: the count refused, or -1
@@ -149,6 +165,7 @@ private:
 
   int listen_ = -1;
   int number_ = -1;
+  std::vector<int> held_;
   std::string path_, lock_;
 };
 
@@ -266,5 +283,42 @@ TEST_F(ProgramDisplay, ADisplayThatRefusesIsTriedAgain) {
                                          refusing.display() + "\"\n$")
                                             .c_str()))
         << program->err();
+  }
+}
+
+// A display that takes the connection and never answers its setup: the program
+// gives it up with the line about the display and status 1; a terminate signal
+// that comes while it waits ends it as the signal does once the window is up.
+TEST_F(ProgramDisplay, ADisplayThatNeverAnswersIsGivenUpOrLeftOnASignal) {
+  struct Case {
+    const char* name;
+    int signal;  // 0: none
+    int status;
+  } cases[] = {{"no signal", 0, 1}, {"SIGTERM", SIGTERM, 0}, {"SIGINT", SIGINT, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RefusingDisplay silent;
+    ASSERT_FALSE(silent.display().empty()) << "no spare display number";
+    std::unique_ptr<kttest::ChildProcess> program = spawn({}, {{"DISPLAY", silent.display()}});
+    ASSERT_GT(program->pid(), 0);
+    // From here the program waits for the answer.
+    ASSERT_TRUE(silent.holdNext(kClientMs)) << "no client came";
+    const double from = platform::nowMs();
+    if (c.signal) program->signal(c.signal);
+    if (!program->waitForExit(kEndMs)) {
+      ADD_FAILURE() << "the program did not end";
+      continue;
+    }
+    std::cout << c.name << ": ended " << platform::nowMs() - from << " ms after the connection\n";
+    program->finishOutput(kOutputMs);
+    EXPECT_EQ(c.status, program->status()) << program->err();
+    if (!c.signal) {
+      EXPECT_TRUE(matches(
+          program->err(),
+          ("\n" + std::string(wyxtest::kErrorLineHead) +
+           "wyxpermissionscreator: Could not open the X display \"" + silent.display() + "\"\n$")
+              .c_str()))
+          << program->err();
+    }
   }
 }

@@ -1,6 +1,7 @@
 // Terminate signals sent to the whole process at moments spread over its
 // start-up: each run ends as it does for that signal once the window is up,
-// with the same status and never with a failed check or a core.
+// with the same status and never with a failed check or a core; also a start
+// that GNUstep blocks outside the loop.
 #include <signal.h>
 #include <unistd.h>
 
@@ -16,10 +17,12 @@
 #include <gtest/gtest.h>
 
 #include "LiveProgram.h"
+#include "PrivateXServer.h"
 #include "ProgramFixture.h"
 #include "platform/Clock.h"
 #include "testbuild/LayoutSeam.h"
 #include "testing/platform/ChildProcess.h"
+#include "testing/xwindow/XWindowWatch.h"
 
 namespace {
 
@@ -212,4 +215,56 @@ TEST_F(TerminateSignal, AtAnyMomentOfStartUpEndsTheProgramAsOnceTheWindowIsUp) {
   }
   std::cout << "window up after " << toWindowMs << " ms; slowest end " << slowestMs
             << " ms after the signal\n";
+}
+
+// With a line feed in its temporary directory's name GNUstep cannot reach its
+// notification server: it waits for it with the window drawn, then raises. A
+// signal meanwhile ends the program as once the window is up; without one, the
+// exception ends it in one line naming it and status 1, never in an abort.
+TEST_F(TerminateSignal, AStartThatGnustepBlocksEndsOnASignalOrWithTheExceptionsLine) {
+  const int kMinWindowSize = 300;
+  const int kUncaughtWaitMs = 60000;
+  struct Case {
+    const char* name;
+    int signal;  // 0: none
+    int status;
+  } cases[] = {{"SIGTERM", SIGTERM, 0}, {"SIGINT", SIGINT, 0}, {"no signal", 0, 1}};
+  wyxtest::PrivateXServer server;
+  const std::string display = server.display();
+  ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+  // Kept for every run: a server that its last client leaves resets.
+  xwindow::XWindowWatch watch(display.c_str());
+  ASSERT_TRUE(watch.ok());
+  int runs = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = root() + "/blocked" + std::to_string(runs++);
+    Env env = privateDirs(dir);
+    // Below the run's own, so that the daemons it starts are swept with the test's.
+    const std::string tmp = dir + "/tmp/line\nfeed";
+    makeDirs(tmp);
+    env.insert(env.end(), {{"DISPLAY", display}, {"TMP", tmp}, {"TEMP", tmp}});
+    std::unique_ptr<kttest::ChildProcess> program = spawn({}, env);
+    ASSERT_GT(program->pid(), 0);
+    xwindow::MappedWindow window;
+    ASSERT_TRUE(watch.waitForMap(kWindowWaitMs, kMinWindowSize, window)) << program->err();
+    const double from = nowMs();
+    if (c.signal) program->signal(c.signal);
+    if (!program->waitForExit(c.signal ? kExitWaitMs : kUncaughtWaitMs)) {
+      ADD_FAILURE() << "the program did not end";
+      continue;
+    }
+    std::cout << c.name << ": ended " << nowMs() - from << " ms after the window was mapped\n";
+    program->finishOutput(kExitWaitMs);
+    EXPECT_EQ(c.status, program->status()) << program->err();
+    if (!c.signal) {
+      EXPECT_TRUE(
+          matches(program->err(),
+                  ("\n" + std::string(wyxtest::kErrorLineHead) +
+                   "wyxpermissionscreator: Uncaught exception "
+                   "NSInternalInconsistencyException: unable to contact GDNC server [^\n]*\n$")
+                      .c_str()))
+          << program->err();
+    }
+  }
 }

@@ -41,10 +41,12 @@ public:
   static void prepareWakeUp();
   // Makes SIGTERM and SIGINT a terminate request that the loop's thread takes
   // from the wake-up pipe; one taken before the loop exists waits for it, which
-  // then quits as soon as it is made. GNUstep's X11 back end sends terminate:
-  // from the signal handler itself, which can break the heap of whatever it
-  // interrupts. main calls it first, so that start-up is never ended half-way;
-  // the application object again, once the back end has installed its own.
+  // then quits as soon as it is made. When the loop has not ended within
+  // TerminateWatchdog::kEndMs of the signal, the watchdog ends the process.
+  // GNUstep's X11 back end sends terminate: from the signal handler itself,
+  // which can break the heap of whatever it interrupts. main calls it first, so
+  // that start-up is never ended half-way; the application object again, once
+  // the back end has installed its own.
   static void catchTerminateSignals();
   // Set by the application object for a terminate request made before the
   // loop exists.

@@ -56,6 +56,10 @@ public:
   // fails, "interrupted"), so that the program reaches its exit promptly, which
   // gives the keys back as above.
   static void interrupt();
+  // Gives every spare key bound on any display back, as the exit does (which then
+  // gives nothing more): for a process that ends without running its exit. Once;
+  // a later call returns when the first has.
+  static void giveKeysBack();
 
   ~XKeyboard();
   XKeyboard(const XKeyboard&) = delete;

@@ -313,6 +313,27 @@ TEST(XKeyboard, ReadsTheKeyMapOncePerNewCharacter) {
   ASSERT_TRUE(typist->waitForExit(kWaitMs));
 }
 
+// A program that ends without its exit (a watchdog ends one that is blocked) gives
+// the keys back when it asks for it first.
+TEST(XKeyboard, KeysGivenBackOnAnEndWithoutTheExit) {
+  const std::vector<KeySym> before = keyMap();
+  ASSERT_FALSE(before.empty());
+  std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping"});
+  ASSERT_TRUE(receiver->pid() > 0);
+  ASSERT_NE(0u, ready(*receiver));
+  std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(kFewCharacters, false));
+  ASSERT_TRUE(typist->pid() > 0);
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs));
+  EXPECT_EQ(ideographs(kFewCharacters), lines(*receiver, kFewCharacters));
+  EXPECT_NE(before, keyMap());
+  typist->writeInput("end-now\n");
+  ASSERT_TRUE(typist->waitForExit(kWaitMs));
+  EXPECT_EQ(0, typist->status()) << typist->err();
+  EXPECT_EQ(before, keyMap());
+  receiver->writeInput("\n");
+  EXPECT_TRUE(receiver->waitForExit(kWaitMs));
+}
+
 // X gives the id of a window that went to a later one: the program that gets it
 // is a stranger, still to read the key map for its first key, and no key is bound
 // until it has.

@@ -12,7 +12,9 @@
 //     read again, as a program whose loop has stopped), writes "refused <i>: <why>"
 //     for each that could not be typed and then "typed", and reads a line from its
 //     standard input: "<count> <first code point>" types those and reads again,
-//     anything else returns from main (status 1 when a character was refused).
+//     "end-now" gives the keys back and ends at once, without the exit (as a
+//     watchdog ends a blocked program); anything else returns from main (status 1
+//     when a character was refused).
 //     SIGTERM ends it as a program's own handling does: the character being typed
 //     is the last, it writes "terminated <characters typed>" and returns from main
 //     with status 0.
@@ -161,6 +163,10 @@ int type(int count, unsigned long first, bool own) {
     }
     char line[64];
     if (terminated || !fgets(line, sizeof line, stdin)) break;
+    if (!strcmp(line, "end-now\n")) {
+      platform::XKeyboard::giveKeysBack();
+      _exit(status);
+    }
     if (sscanf(line, "%d %lu", &count, &first) != 2) return status;
   }
   if (!terminated) return 2;

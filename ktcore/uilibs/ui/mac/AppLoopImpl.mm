@@ -12,6 +12,7 @@
 #include "plat/Exception.h"
 #include "plat/backingScale.h"
 #include "platform/XKeyboard.h"
+#include "ui/TerminateWatchdog.h"
 #include "ui/mac/AppLoopAppOC.h"
 #include "ui/mac/DisplayConnection.h"
 #include "ui/screens.h"
@@ -61,14 +62,16 @@ bool terminateDeferred_ = false;
 // The write end of the wake-up pipe; the pipe lasts as long as the process.
 int wakeFd_ = -1;
 
-// Only async-signal-safe calls: flags and a write to the wake-up pipe. A character
+// Only async-signal-safe calls: flags and writes to the wake-up pipes. A character
 // being typed stops waiting on its receiver, so that the loop takes the request
-// at once; the exit gives the keyboard's keys back.
+// at once; the exit gives the keyboard's keys back. Where the main thread is
+// blocked outside the loop, the watchdog ends the process.
 void onTerminateSignal(int) {
   int saved = errno;
   terminateSignalled_ = 1;
   platform::XKeyboard::interrupt();
   AppLoopImpl::wakeUp();
+  TerminateWatchdog::signalled();
   errno = saved;
 }
 
@@ -91,7 +94,10 @@ AppLoopImpl::AppLoopImpl() {
 
 AppLoopImpl::~AppLoopImpl() {}
 
-void AppLoopImpl::run() { [NSApp run]; }
+void AppLoopImpl::run() {
+  [NSApp run];
+  TerminateWatchdog::loopEnded();
+}
 
 void AppLoopImpl::stop() {
   quitPending_ = true;
@@ -120,6 +126,7 @@ void AppLoopImpl::prepareWakeUp() {
 }
 
 void AppLoopImpl::catchTerminateSignals() {
+  TerminateWatchdog::start();
   struct sigaction action = {};
   action.sa_handler = onTerminateSignal;
   sigemptyset(&action.sa_mask);
@@ -164,6 +171,8 @@ AppLoop::AppLoop() : os::AppLoop(std::unique_ptr<os::AppLoop::Impl>(new AppLoopI
   terminateDeferred_ = false;
   terminateSignalled_ = 0;
   [NSApp terminate:NSApp];
+  // run returns at once.
+  if (isQuitRequested()) TerminateWatchdog::loopEnded();
 }
 
 AppLoop::~AppLoop() {}

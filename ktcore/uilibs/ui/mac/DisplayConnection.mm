@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "plat/Exception.h"
+#include "ui/UncaughtExceptionEnd.h"
 #include "ui/XDisplayHold.h"
 
 namespace {
@@ -26,7 +27,9 @@ id connectApplication(Class appClass) {
   XDisplayHold hold(kConnectMs);
   if (hold.held()) {
     try {
-      return [appClass sharedApplication];
+      id app = [appClass sharedApplication];
+      UncaughtExceptionEnd::restore();
+      return app;
     } catch (...) {
       // A C++ exception is passed on. GNUstep's cannot be looked at here (in
       // Objective-C++ the caught pointer is not the object), and re-thrown it

@@ -1,0 +1,38 @@
+// Ends the process itself when a terminate signal has not ended the loop in
+// time: the main thread can be blocked where no loop runs (a display that never
+// answers, a daemon GNUstep waits for), and the handler only asks the loop.
+#ifndef UI_TERMINATEWATCHDOG_H
+#define UI_TERMINATEWATCHDOG_H
+
+namespace ui {
+
+class TerminateWatchdog {
+public:
+  // How long after a signal the loop has to end.
+  static const int kEndMs = 2000;
+  // What a signal's end gives, as the loop's quit does.
+  static const int kSignalStatus = 0;
+
+  // Makes its pipe and starts its thread (all signals blocked there), once.
+  // Called from the loader's pre-initialisers: plain POSIX calls only.
+  static void start();
+  // From a terminate signal's handler (async-signal-safe): unless the loop ends
+  // within kEndMs, the process ends then with kSignalStatus.
+  static void signalled();
+  // The loop has ended: the signals so far are answered.
+  static void loopEnded();
+  // What a process that ends before its loop does, for a reason of its own,
+  // exits with: kSignalStatus once a signal has asked it to end, status
+  // otherwise (an end that was asked for is not a failure, and which of the
+  // two comes first is a race).
+  static int endStatus(int status);
+  // Gives the X keyboard's keys back (as the exit does, within its own bound,
+  // and no longer than that when a display hangs), then ends the process with
+  // status at once: nothing else of exit runs, since the main thread may be in
+  // the middle of anything.
+  [[noreturn]] static void endNow(int status);
+};
+
+}  // namespace ui
+
+#endif
