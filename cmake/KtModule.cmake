@@ -28,8 +28,8 @@ target_compile_options(kt_common INTERFACE -ffunction-sections -fdata-sections)
 target_link_options(kt_common INTERFACE -Wl,--gc-sections)
 if(KT_SANITIZE STREQUAL "thread")
   # Races between our own threads. GNUstep and the system libraries are not
-  # built with it: what they do among themselves is suppressed by
-  # scripts/tsan.supp, which run-isolated.sh hands to every test binary.
+  # built with it: the lock orders they keep among themselves are dropped from
+  # the reports by scripts/tsan-reports.py, which run-isolated.sh runs.
   target_compile_options(kt_common INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(kt_common INTERFACE -fsanitize=thread)
 elseif(KT_SANITIZE)

@@ -22,12 +22,22 @@ export HOME="$scratch/home" GNUSTEP_USER_ROOT="$scratch/home/GNUstep" KT_SCRATCH
 export TEMP="$scratch/tmp" TMP="$scratch/tmp"
 mkdir -p "$HOME" && mkdir -m 700 "$TEMP"
 here=$(cd "$(dirname "$0")" && pwd)
+# ThreadSanitizer's own status for a run it reported on.
+tsan_status=66
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-# Read by ThreadSanitizer builds only (KT_SANITIZE=thread).
-export TSAN_OPTIONS="suppressions=$here/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+# Read by ThreadSanitizer builds only (KT_SANITIZE=thread): every process writes
+# its reports to a file of its own, judged once the command has ended
+# (tsan-reports.py), which prints ours and makes the status ThreadSanitizer's.
+# Last, so that the caller's options cannot send them elsewhere.
+mkdir "$scratch/tsan"
+export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}log_path=$scratch/tsan/report:exitcode=0"
 "$@"
 rc=$?
 # Ended and awaited, so that none outlives the test that started it.
 "$(dirname "$0")/end-marked.sh" KT_SCRATCH "$scratch" >&2
+reports=("$scratch"/tsan/report.*)
+if [ -e "${reports[0]}" ] && ! python3 "$here/tsan-reports.py" "${reports[@]}" >&2; then
+  [ "$rc" -eq 0 ] && rc=$tsan_status
+fi
 rm -rf "$scratch"
 exit $rc

@@ -3,15 +3,17 @@
 # arguments go to the program (./scripts/run.sh -Permissions='alice:f').
 # Without a display (DISPLAY unset) it runs on a private Xvfb, saves a
 # screenshot of the window once it is shown, says where, and runs until
-# interrupted (Ctrl-C).
+# interrupted (Ctrl-C). KT_BUILD_DIR names another build directory than build/
+# (the tree's own test of this script runs it in the build under test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
+build=${KT_BUILD_DIR:-build}
 # Configured once: the build re-runs CMake itself when a list file changes.
-[ -f build/build.ninja ] || cmake -S . -B build -G Ninja
+[ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja
 # Only what runs here; scripts/test.sh builds the tests.
-cmake --build build -j "$(nproc)" --target wyxpermissionscreator_app xwindowshot
-app=build/apps/wyxpermissionscreator/wyxpermissionscreator.app/wyxpermissionscreator
+cmake --build "$build" -j "$(nproc)" --target wyxpermissionscreator_app xwindowshot xframeoffsets
+app=$build/apps/wyxpermissionscreator/wyxpermissionscreator.app/wyxpermissionscreator
 if [ -n "${DISPLAY:-}" ]; then
   exec "$app" "$@"
 fi
@@ -30,10 +32,13 @@ trap 'exit 130' INT TERM
 ./scripts/xvfb-start.sh "$state/display.env" >/dev/null
 export WYX_RUN_MARK=$state
 export DISPLAY=$(sed -n 's/^DISPLAY=//p' "$state/display.env")
-shot=$PWD/build/screenshots/wyxpermissionscreator.png
+# No window manager frames the windows here: saying so spares the program's
+# GNUstep back end measuring each window style and logging its failure to.
+"$build/ktcore/testing/xwindow/xframeoffsets"
+shot=$(cd "$build" && pwd)/screenshots/wyxpermissionscreator.png
 mkdir -p "$(dirname "$shot")"
 # The watcher listens before the program starts, so it sees the window appear.
-build/ktcore/testing/xwindow/xwindowshot "$shot" 60000 >"$state/shot.txt" &
+"$build/ktcore/testing/xwindow/xwindowshot" "$shot" 60000 >"$state/shot.txt" &
 pids+=($!)
 "$app" "$@" &
 app_pid=$!

@@ -5,7 +5,9 @@
 // they have answered pings sent after their window was mapped: by then their
 // loop has drawn what start-up asked for.
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -47,9 +49,14 @@ struct Shot {
 Shot shoot(const char* program, const std::string& dir, const char* png) {
   Shot shot;
   xwindow::XWindowWatch watch(nullptr);
+  if (!watch.ok()) {
+    const char* display = getenv("DISPLAY");
+    shot.failure = std::string("cannot open the X display ") + (display ? display : "(unset)");
+    return shot;
+  }
   kttest::PrivateGnustep gnustep(dir);
-  if (!watch.ok() || !gnustep.ok()) {
-    shot.failure = "no X display or no private GNUstep directory";
+  if (!gnustep.ok()) {
+    shot.failure = "cannot make GNUstep's directories below " + dir + ": " + strerror(errno);
     return shot;
   }
   kttest::ChildSpec spec;

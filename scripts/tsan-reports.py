@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Judges the reports that a ThreadSanitizer build wrote (run-isolated.sh hands
+each test its log_path) and prints those that are faults of ours.
+
+usage: tsan-reports.py LOG...
+
+GNUstep and the Objective-C runtime are not instrumented, and they take their
+own locks in orders of their own (class initialisation, the user defaults, the
+preferred languages). A suppression cannot tell those apart: a `deadlock:`
+entry drops a report when any frame of any of its stacks matches, so naming
+the libraries also hid a cycle between mutexes of ours that closed in a
+callback GNUstep calls (its frame lies below ours). Here a lock-order
+inversion is dropped only when every lock in it was taken by those libraries
+themselves: the first frame of every stack below the sanitizer's own
+interceptor lies in one of them. A lock of ours taken through them (an NSLock,
+@synchronized) counts as theirs.
+
+Everything else in the logs is printed. Exit status 1 when some report is
+kept, else 0.
+"""
+import re
+import sys
+
+SEPARATOR = "=================="
+WARNING = re.compile(r"^WARNING: ThreadSanitizer: (.*?)(?: \(pid=\d+\))?$")
+INVERSION = "lock-order-inversion (potential deadlock)"
+FRAME = re.compile(r"^\s+#(\d+) .*\(([^()]+)\+0x[0-9a-f]+\)$")
+SANITIZER = re.compile(r"^libtsan\.so")
+THEIR_LOCK_SITES = re.compile(r"^(libgnustep-base\.so|libobjc\.so)")
+# The count at exit counts the dropped reports too.
+COUNT = re.compile(r"^ThreadSanitizer: reported \d+ warnings$")
+
+
+def stacks(block):
+    """The modules of each stack's frames, in order."""
+    out = []
+    for line in block:
+        m = FRAME.match(line)
+        if not m:
+            continue
+        if m.group(1) == "0":
+            out.append([])
+        if out:
+            out[-1].append(m.group(2).rsplit("/", 1)[-1])
+    return out
+
+
+def lock_site(modules):
+    """The module of the first frame past the sanitizer's interceptor."""
+    for module in modules:
+        if not SANITIZER.match(module):
+            return module
+    return ""
+
+
+def theirs(block):
+    """True for a lock-order inversion among GNUstep's and the runtime's own locks."""
+    m = WARNING.match(block[0]) if block else None
+    if not m or m.group(1) != INVERSION:
+        return False
+    found = stacks(block)
+    return bool(found) and all(THEIR_LOCK_SITES.match(lock_site(s)) for s in found)
+
+
+def split(lines):
+    """(report, lines) pairs: report is True for a block between separators
+    that holds a warning."""
+    parts, current, inside = [], [], False
+    for line in lines:
+        if line == SEPARATOR:
+            if inside:
+                parts.append((True, current))
+                current, inside = [], False
+            else:
+                if current:
+                    parts.append((False, current))
+                current, inside = [], True
+            continue
+        current.append(line)
+    if current:
+        parts.append((inside, current))
+    return parts
+
+
+def main(paths):
+    kept = 0
+    for path in paths:
+        with open(path, errors="replace") as f:
+            lines = f.read().splitlines()
+        for report, block in split(lines):
+            if report and theirs(block):
+                continue
+            if not report:
+                block = [line for line in block if not COUNT.match(line)]
+                if not any(line.strip() for line in block):
+                    continue
+            kept += report
+            text = [SEPARATOR] + block + [SEPARATOR] if report else block
+            print("\n".join(text))
+    return 1 if kept else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Checks the start script as a user without a display runs it: it shows the
+# window on a private X server, and GNUstep's back end there logs nothing about
+# the window frames that no window manager gives it.
+# usage: checkrun.sh BUILD_DIR
+set -euo pipefail
+build=$1
+src=$(cd "$(dirname "$0")/../.." && pwd)
+# A bound for a fault only: the script builds (nothing, in a built tree), starts
+# a server and the program, and waits for its window.
+kLineTimeoutS=300
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/kt-runscript.XXXXXX")
+pid=""
+finish() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  rm -rf "$scratch"
+}
+trap finish EXIT
+mkfifo "$scratch/out"
+env -u DISPLAY -u XAUTHORITY -u WAYLAND_DISPLAY KT_BUILD_DIR="$build" \
+  "$src/scripts/run.sh" >"$scratch/out" 2>"$scratch/err" </dev/null &
+pid=$!
+# Held open until the script has ended, so that nothing it writes meets a closed pipe.
+exec 3<"$scratch/out"
+shown=no running=no
+while [ "$running" = no ] && IFS= read -r -t "$kLineTimeoutS" -u 3 line; do
+  echo "run.sh: $line"
+  case $line in
+    "Screenshot of the window: "*) shown=yes ;;
+    "Running until interrupted"*) running=yes ;;
+  esac
+done
+# Interrupted as a user would; the script ends the program and its server.
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+pid=""
+exec 3<&-
+sed 's/^/run.sh (stderr): /' "$scratch/err"
+if [ "$running" = no ] || [ "$shown" = no ]; then
+  echo "the start script did not show the window"
+  exit 1
+fi
+if [ "$status" -ne 130 ]; then
+  echo "the start script ended with status $status on SIGTERM, not 130"
+  exit 1
+fi
+if grep -q "Failed to determine offsets" "$scratch/err"; then
+  echo "GNUstep's back end measured the window frames on the script's own display"
+  exit 1
+fi
+echo "the window was shown, and nothing was said of its frames"
