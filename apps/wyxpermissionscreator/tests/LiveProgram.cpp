@@ -283,6 +283,13 @@ bool LiveProgram::clickMenuItem(int x, int y, int index) {
          << (layout().keyDialog.empty() ? "none" : layout().keyDialog) << ")";
 }
 
+unsigned long LiveProgram::keyboardFocus() {
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  return focus == PointerRoot ? 0 : focus;
+}
+
 bool LiveProgram::clickRow(const std::string& list, int index, unsigned modifiers) {
   Row row;
   if (!waitFor(

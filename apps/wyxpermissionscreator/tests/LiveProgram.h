@@ -111,6 +111,8 @@ public:
   // has made it its key window: keys sent before go to the window that had the
   // keyboard, or nowhere.
   ::testing::AssertionResult waitForKeyFocus(const std::string& dialog, int timeoutMs = kWaitMs);
+  // The X window that holds the keyboard focus now; 0 for none or PointerRoot.
+  unsigned long keyboardFocus();
   // Clicks row index of a list, once it is shown.
   bool clickRow(const std::string& list, int index, unsigned modifiers = 0);
 

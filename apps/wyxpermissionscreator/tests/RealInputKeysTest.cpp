@@ -4,12 +4,14 @@
 // focused control or the dialog means by them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "LiveProgram.h"
 #include "ProgramFixture.h"
 #include "testing/gui/GuiCapture.h"
+#include "testing/xwindow/BareWindow.h"
 
 namespace wyxtest {
 namespace {
@@ -272,6 +274,55 @@ TEST_F(RealInputKeys, ReturnAndEscapeInTheAddDialog) {
   ASSERT_TRUE(p->sync());
   EXPECT_EQ(added, p->layout().permissions);
   EXPECT_TRUE(p->stop());
+}
+
+// The program reads the X focus's return from another program and a key pressed at
+// once together: the key went nowhere, as no window of the program was key yet. Each
+// first key reaches the field, in the main window and in the add dialog.
+TEST_F(RealInputKeys, AKeyPressedAsTheFocusComesBackGoesIntoTheField) {
+  const int kReturns = 50;
+  const int kOtherSize = 8;
+  const struct {
+    const char* name;
+    const char* dialog;
+    std::string field;
+  } cases[] = {
+      {"the main window", kWindow, kEdit},
+      {"the add dialog", kAddDialog, std::string(kAddDialog) + "/#0/name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto p = startWindow({"-Permissions=daemon:d"});
+    if (std::string(c.dialog) == kAddDialog) {
+      p->input().key("a", XInput::Alt);
+      ASSERT_TRUE(p->waitForDialog(kAddDialog) && p->sync());
+    }
+    ASSERT_TRUE(p->click(c.field, kInsideField, kInsideField));
+    p->input().key("a", XInput::Control);
+    p->input().key("BackSpace");
+    ASSERT_TRUE(p->waitFor([&](const Layout& l) { return l.find(c.field)["value"].empty(); }));
+    ASSERT_TRUE(p->waitForKeyFocus(c.dialog));
+    unsigned long window = p->keyboardFocus();
+    xwindow::BareWindow other(nullptr, 0, 0, kOtherSize, kOtherSize, true);
+    ASSERT_TRUE(other.map(LiveProgram::kWaitMs));
+
+    std::string typed;
+    for (int i = 0; i < kReturns; i++) {
+      other.takeFocus();
+      ASSERT_TRUE(p->waitFor([](const Layout& l) { return l.keyDialog.empty(); }));
+      ASSERT_TRUE(p->input().focusAndKey(window, "m"));
+      ASSERT_TRUE(p->waitForKeyFocus(c.dialog));
+      // A later key arrives in any case: the first one came before it, or not at all.
+      ASSERT_TRUE(p->input().focusAndKey(window, "z"));
+      typed += "mz";
+      ASSERT_TRUE(p->waitFor([&](const Layout& l) {
+        std::string value = l.find(c.field)["value"];
+        return std::count(value.begin(), value.end(), 'z') == i + 1;
+      }));
+    }
+    EXPECT_EQ(typed, p->layout().find(c.field)["value"]);
+    EXPECT_TRUE(p->stop());
+  }
 }
 
 // Space presses the focused button or link and ticks the focused box.

@@ -46,6 +46,11 @@ public:
   // is bound to a spare key, as X tools do (platform/XKeyboard.h says when a
   // binding moves to another character). False when a character could not be typed.
   bool type(const std::string& utf8);
+  // Gives the X window the input focus and presses and releases the key, sent in one
+  // flush: the program behind the window reads the focus change and the key together.
+  // keysymName must be on a key of its own level (a lower-case letter). False when
+  // no key carries it.
+  bool focusAndKey(unsigned long window, const char* keysymName);
 
   // Waits until the server has handled everything sent so far.
   void sync();

@@ -1,6 +1,6 @@
 // The shell's application object: ends the quit handshake, lets the event
 // filters see every event first, turns terminate requests into a loop quit, and
-// makes the window that has the X input focus its key window.
+// has its key window follow the X input focus (FocusFollower).
 #ifndef UI_MAC_APPLOOPAPPOC_H
 #define UI_MAC_APPLOOPAPPOC_H
 

@@ -1,15 +1,14 @@
 #import "ui/mac/AppLoopAppOC.h"
 
 #import <Foundation/NSAppleEventDescriptor.h>
-#import <GNUstepGUI/GSDisplayServer.h>
 
 #include "os/AppLoop.h"
 #include "ui/AppDelegate.h"
 #include "ui/AppEventFilter.h"
 #include "ui/AppLoop.h"
+#include "ui/FocusFollower.h"
 #include "ui/msgBox.h"
 #include "ui/XDisplay.h"
-#include "ui/XFocusFollow.h"
 #include "ui/mac/FallbackFonts.h"
 #include "ui/mac/StartUpWorkarounds.h"
 
@@ -19,11 +18,10 @@
 - (NSString*)stringValue;
 @end
 
-namespace {
+namespace ui {
 
-// An event of the shell's own, posted at the end of the queue.
-void postOwnEvent(NSEventType type, short subtype) {
-  NSEvent* event = [NSEvent otherEventWithType:type
+void postLoopEvent(short subtype) {
+  NSEvent* event = [NSEvent otherEventWithType:NSApplicationDefined
                                       location:NSMakePoint(0, 0)
                                  modifierFlags:0
                                      timestamp:0
@@ -34,12 +32,6 @@ void postOwnEvent(NSEventType type, short subtype) {
                                          data2:0];
   [NSApp postEvent:event atStart:NO];
 }
-
-}  // namespace
-
-namespace ui {
-
-void postLoopEvent(short subtype) { postOwnEvent(NSApplicationDefined, subtype); }
 
 }  // namespace ui
 
@@ -81,45 +73,6 @@ bool isTracking(NSUInteger mask, NSString* mode) {
   return (mask & NSLeftMouseUpMask) && [mode isEqualToString:NSEventTrackingRunLoopMode];
 }
 
-// An AppKit-defined event, as these pass modal sessions: the X focus moved. It
-// looks at the focus of the moment it is taken, not at the FocusIn's window.
-const short kFocusInEventSubtype = 0x7c19;
-
-// Runs inside Xlib's read: queues only.
-void queueFocusIn() { postOwnEvent(NSAppKitDefined, kFocusInEventSubtype); }
-
-_XDisplay* backEndDisplay() { return (_XDisplay*)[GSCurrentServer() serverDevice]; }
-
-// The visible window of ours that the X server sends the keys to, nil for none.
-NSWindow* inputFocusWindow() {
-  unsigned long focus = ui::inputFocus(backEndDisplay());
-  if (!focus) return nil;
-  GSDisplayServer* server = GSCurrentServer();
-  NSArray* windows = [NSApp windows];
-  for (NSUInteger i = 0; i < [windows count]; i++) {
-    NSWindow* window = [windows objectAtIndex:i];
-    if ([window windowNumber] > 0 && [window isVisible] &&
-        (unsigned long)[server windowDevice:[window windowNumber]] == focus)
-      return window;
-  }
-  return nil;
-}
-
-// GNUstep gives up its key window when a FocusOut finds the focus outside it,
-// even for a moment, and a FocusIn to one of its windows changes nothing after:
-// the keys that come are dropped. As on a click into a window framed by a window
-// manager, the window with the focus becomes key and the application active.
-void followInputFocus() {
-  NSWindow* window = inputFocusWindow();
-  if (!window || ![window canBecomeKeyWindow]) return;
-  if ([window isKeyWindow] && [NSApp isActive]) return;
-  NSWindow* modal = [NSApp modalWindow];
-  if (modal && window != modal && ![window worksWhenModal]) return;
-  [window makeKeyWindow];
-  [window makeMainWindow];
-  [NSApp activateIgnoringOtherApps:YES];
-}
-
 }  // namespace
 
 namespace ui {
@@ -154,7 +107,7 @@ void endTrackingForQuit() {
     ui::AppLoopImpl::prepareWakeUp();
     ui::AppLoopImpl::catchTerminateSignals();
   }
-  ui::watchFocusIn(backEndDisplay(), queueFocusIn);
+  ui::FocusFollower::start();
   ui::addFallbackFonts();
   ui::readMouseSettings();
   return self;
@@ -187,10 +140,6 @@ void endTrackingForQuit() {
     // A wake-up left from an earlier run only wakes the loop; the pending
     // quit's own request is still queued behind it.
     if (subtype == ui::kWakeUpEventSubtype) return;
-  }
-  if ([event type] == NSAppKitDefined && [event subtype] == kFocusInEventSubtype) {
-    followInputFocus();
-    return;
   }
   if (ui::AppEventFilter::dispatch(event)) return;
   [super sendEvent:event];

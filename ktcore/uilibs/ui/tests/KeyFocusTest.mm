@@ -1,6 +1,7 @@
 // The key window follows the X input focus on a display without a window manager:
 // keys pressed on the real keyboard reach the window the X server sends them to.
 #import <AppKit/AppKit.h>
+#import <GNUstepGUI/GSDisplayServer.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@ namespace {
 
 const int kOtherSize = 8;
 const int kMapTimeoutMs = 30000;
+// Returns of the focus in one case: a key lost now and then shows among them.
+const int kReturns = 50;
 
 class KeyFocusTest : public uitest::GuiTest {};
 
@@ -63,6 +66,113 @@ TEST_F(KeyFocusTest, KeysReachTheWindowThatTheXFocusMovedTo) {
     uitest::closeWindow(second);
     uitest::closeWindow(first);
   }
+}
+
+// A modal session on the window for as long as the case lasts, also when it fails.
+class ModalSession {
+public:
+  explicit ModalSession(NSWindow* window)
+      : session_(window ? [NSApp beginModalSessionForWindow:window] : nullptr) {}
+  ~ModalSession() {
+    if (session_) [NSApp endModalSession:session_];
+  }
+  ModalSession(const ModalSession&) = delete;
+  ModalSession& operator=(const ModalSession&) = delete;
+
+private:
+  NSModalSession session_;
+};
+
+// The back end reads the FocusIn and a key pressed at once together, and translates
+// the key before anything has made the window key again: the first key after the
+// focus came back was dropped, a key pressed later arrived.
+TEST_F(KeyFocusTest, AKeyPressedAsTheFocusComesBackReachesTheWindow) {
+  xwindow::XInput& input = kttest::realInput();
+  ASSERT_TRUE(input.ok());
+  const struct {
+    const char* name;
+    bool modal;
+  } cases[] = {
+      {"a window", false},
+      {"a modal dialog", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NSWindow* window = uitest::newWindow(NSMakeRect(100, 100, 200, 100), NSTitledWindowMask);
+    [window makeKeyAndOrderFront:nil];
+    ASSERT_TRUE(kttest::waitUntilShown(window));
+    kttest::focusWindow(window);
+    ModalSession modal(c.modal ? window : nil);
+    xwindow::BareWindow other(nullptr, 0, 0, kOtherSize, kOtherSize, true);
+    ASSERT_TRUE(other.map(kMapTimeoutMs));
+    unsigned long xWindow = (unsigned long)[GSCurrentServer() windowDevice:[window windowNumber]];
+
+    int lost = 0;
+    for (int i = 0; i < kReturns; i++) {
+      other.takeFocus();
+      ASSERT_TRUE(kttest::runUntil([] { return ![NSApp isActive] && ![NSApp keyWindow]; }));
+      bool first = false;
+      auto watch = [&](NSEvent* e) {
+        if (keyDownIn(e, window, @"m")) first = true;
+      };
+      ASSERT_TRUE(input.focusAndKey(xWindow, "m"));
+      ASSERT_TRUE(kttest::runUntilDispatched([&](NSEvent* e) {
+        watch(e);
+        return [window isKeyWindow] && [NSApp isActive];
+      }));
+      // A later key arrives in any case: the first one came before it, or not at all.
+      ASSERT_TRUE(input.focusAndKey(xWindow, "z"));
+      ASSERT_TRUE(kttest::runUntilDispatched([&](NSEvent* e) {
+        watch(e);
+        return keyDownIn(e, window, @"z");
+      }));
+      if (!first) lost++;
+    }
+    EXPECT_EQ(0, lost) << "first keys lost after " << kReturns << " returns";
+    uitest::closeWindow(window);
+  }
+}
+
+// While a modal dialog holds the application, the focus coming back to the window
+// below it makes nothing key, and the key pressed there reaches no window, neither
+// then nor once the dialog has the focus again.
+TEST_F(KeyFocusTest, AModalDialogKeepsTheKeysForTheWindowBelowIt) {
+  xwindow::XInput& input = kttest::realInput();
+  ASSERT_TRUE(input.ok());
+  NSWindow* below = uitest::newWindow(NSMakeRect(100, 100, 200, 100), NSTitledWindowMask);
+  NSWindow* dialog = uitest::newWindow(NSMakeRect(350, 100, 200, 100), NSTitledWindowMask);
+  [below orderFront:nil];
+  [dialog makeKeyAndOrderFront:nil];
+  ASSERT_TRUE(kttest::waitUntilShown(below));
+  ASSERT_TRUE(kttest::waitUntilShown(dialog));
+  kttest::focusWindow(dialog);
+  {
+    ModalSession modal(dialog);
+    xwindow::BareWindow other(nullptr, 0, 0, kOtherSize, kOtherSize, true);
+    ASSERT_TRUE(other.map(kMapTimeoutMs));
+    other.takeFocus();
+    ASSERT_TRUE(kttest::runUntil([] { return ![NSApp isActive] && ![NSApp keyWindow]; }));
+
+    bool strayKey = false;
+    auto watch = [&](NSEvent* e) {
+      if ([e type] == NSKeyDown && [[e charactersIgnoringModifiers] isEqualToString:@"m"])
+        strayKey = true;
+    };
+    GSDisplayServer* server = GSCurrentServer();
+    ASSERT_TRUE(input.focusAndKey((unsigned long)[server windowDevice:[below windowNumber]], "m"));
+    ASSERT_TRUE(kttest::pingAnswered(dialog));
+    EXPECT_FALSE([below isKeyWindow]);
+    EXPECT_FALSE([NSApp keyWindow]);
+
+    ASSERT_TRUE(input.focusAndKey((unsigned long)[server windowDevice:[dialog windowNumber]], "z"));
+    ASSERT_TRUE(kttest::runUntilDispatched([&](NSEvent* e) {
+      watch(e);
+      return keyDownIn(e, dialog, @"z");
+    }));
+    EXPECT_FALSE(strayKey) << "the key pressed in the window below came through";
+  }
+  uitest::closeWindow(dialog);
+  uitest::closeWindow(below);
 }
 
 }  // namespace
