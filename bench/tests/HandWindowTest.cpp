@@ -72,7 +72,7 @@ Shot shoot(const char* program, const std::string& dir, const char* png) {
     xwindow::Drawn drawn = xwindow::waitUntilDrawn(watch, w, kPingTimeoutMs);
     shot.pixels = drawn.pixels;
     if (!drawn.failure.empty()) shot.failure = std::string(program) + ": " + drawn.failure;
-    std::string path = std::string(KT_BINARY_DIR) + "/screenshots/" + png;
+    std::string path = xwindow::screenshotPath(png);
     if (!xwindow::writePng(shot.pixels, path)) shot.failure = "could not write " + path;
   }
   if (!child.end(kEndTimeoutMs)) shot.failure += std::string(program) + " did not end on SIGTERM";
@@ -141,8 +141,8 @@ std::string join(const std::vector<std::string>& v) {
 
 TEST(HandWindow, ShowsTheApplicationsControlsInTheirPlaces) {
   kttest::TempDir dir("hand-window");
-  Shot app = shoot(KT_APP_PATH, dir.dir("app"), "startup-application.png");
-  Shot hand = shoot(KT_HAND_PATH, dir.dir("hand"), "startup-hand-written.png");
+  Shot app = shoot(KT_APP_PATH, dir.dir("app"), "startup-application");
+  Shot hand = shoot(KT_HAND_PATH, dir.dir("hand"), "startup-hand-written");
   ASSERT_EQ("", app.failure);
   ASSERT_EQ("", hand.failure);
   ASSERT_EQ(app.pixels.width, hand.pixels.width);

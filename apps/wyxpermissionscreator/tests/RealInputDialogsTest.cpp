@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -66,13 +65,6 @@ const char* name(Quit q) {
       return "Control+Q";
   }
   return "";
-}
-
-// Screenshots for looking at, in the build tree.
-std::string shotPath(const std::string& name) {
-  std::string dir = std::string(KT_BINARY_DIR) + "/screenshots";
-  mkdir(dir.c_str(), 0755);
-  return dir + "/" + name + ".png";
 }
 
 // Luminance (0 to 255) of what a screen area shows.
@@ -319,7 +311,7 @@ TEST_F(RealInputDialogs, SystemAddDialogTakesNamesByKeyboard) {
   ASSERT_TRUE(p->waitForDialog(kSystemAdd));
   ASSERT_TRUE(p->sync());
   EXPECT_TRUE(p->layout().find(name).focused());
-  EXPECT_TRUE(p->screenshot(kSystemAdd, shotPath("systemauthadd-empty")));
+  EXPECT_TRUE(p->screenshot(kSystemAdd, xwindow::screenshotPath("systemauthadd-empty")));
   Element field = p->layout().find(name);
   EXPECT_GE(field.width, kUsableFieldWidth);
 
@@ -328,7 +320,7 @@ TEST_F(RealInputDialogs, SystemAddDialogTakesNamesByKeyboard) {
   ASSERT_TRUE(p->waitFor([&](const Layout& l) { return l.find(name)["value"] == longName; }));
   ASSERT_TRUE(p->sync());
   EXPECT_TRUE(textEndsInside(p->layout().find(name)));
-  EXPECT_TRUE(p->screenshot(kSystemAdd, shotPath("systemauthadd-typed")));
+  EXPECT_TRUE(p->screenshot(kSystemAdd, xwindow::screenshotPath("systemauthadd-typed")));
   erase(*p, longName, name);
 
   // Tab leaves the field and Shift+Tab comes back to it.
@@ -340,7 +332,7 @@ TEST_F(RealInputDialogs, SystemAddDialogTakesNamesByKeyboard) {
   for (const char* refused : {"x,y", "x:y", "%grp", " lead"}) {
     expectRefused(*p, kSystemAdd, refused, name);
     if (std::string(refused) == "x,y") {
-      EXPECT_TRUE(p->screenshot(kSystemAdd, shotPath("systemauthadd-refused")));
+      EXPECT_TRUE(p->screenshot(kSystemAdd, xwindow::screenshotPath("systemauthadd-refused")));
     }
     erase(*p, refused, name);
   }
@@ -385,14 +377,14 @@ TEST_F(RealInputDialogs, CloudAddDialogTakesGroupsByKeyboard) {
   ASSERT_TRUE(p->click("split/buttons/add"));
   ASSERT_TRUE(p->waitForDialog(kCloudAdd));
   ASSERT_TRUE(p->sync());
-  EXPECT_TRUE(p->screenshot(kCloudAdd, shotPath("cloudssoadd-empty")));
+  EXPECT_TRUE(p->screenshot(kCloudAdd, xwindow::screenshotPath("cloudssoadd-empty")));
   Layout l = p->layout();
   EXPECT_TRUE(l.find(uuid).focused());
   EXPECT_GE(l.find(uuid).width, kUsableFieldWidth);
   EXPECT_GE(l.find(display).width, kUsableFieldWidth);
 
   expectRefused(*p, kCloudAdd, "123", uuid);
-  EXPECT_TRUE(p->screenshot(kCloudAdd, shotPath("cloudssoadd-refused")));
+  EXPECT_TRUE(p->screenshot(kCloudAdd, xwindow::screenshotPath("cloudssoadd-refused")));
   erase(*p, "123", uuid);
 
   const std::string group = "550e8400-e29b-41d4-a716-446655440000";
@@ -408,7 +400,7 @@ TEST_F(RealInputDialogs, CloudAddDialogTakesGroupsByKeyboard) {
   ASSERT_TRUE(p->waitFor(
       [&](const Layout& l) { return l.find(display)["value"] == "Sales and Marketing EMEA"; }));
   ASSERT_TRUE(p->sync());
-  EXPECT_TRUE(p->screenshot(kCloudAdd, shotPath("cloudssoadd-typed")));
+  EXPECT_TRUE(p->screenshot(kCloudAdd, xwindow::screenshotPath("cloudssoadd-typed")));
   p->input().key("Return");
   EXPECT_TRUE(p->waitForPermissions(group + ":Sales and Marketing EMEA:d"))
       << p->layout().permissions;
@@ -432,7 +424,7 @@ TEST_F(RealInputDialogs, ControlsShowWhatTheyDo) {
       EXPECT_EQ("0", e["value"]) << e.path;
       EXPECT_FALSE(e.enabled()) << e.path;
     }
-  EXPECT_TRUE(p->screenshot(kWindow, shotPath("window-nothing-selected")));
+  EXPECT_TRUE(p->screenshot(kWindow, xwindow::screenshotPath("window-nothing-selected")));
 
   // The row's icon ends above the grid line under the row, with its
   // antialiased edge and a line of background between: it is drawn whole.
@@ -477,7 +469,7 @@ TEST_F(RealInputDialogs, ControlsShowWhatTheyDo) {
   EXPECT_FALSE(tickedOff == grab(boxOn));
   EXPECT_TRUE(l.find("permcustom/help").shown());
   EXPECT_EQ(listHeight, l.find("split/list").height);
-  EXPECT_TRUE(p->screenshot(kWindow, shotPath("window-custom")));
+  EXPECT_TRUE(p->screenshot(kWindow, xwindow::screenshotPath("window-custom")));
 
   EXPECT_TRUE(p->stop());
 }

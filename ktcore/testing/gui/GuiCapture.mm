@@ -3,7 +3,6 @@
 #import <AppKit/AppKit.h>
 #import <GNUstepGUI/GSDisplayServer.h>
 #include <X11/Xlib.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -20,11 +19,7 @@ constexpr int kChannels = 4;
 
 }  // namespace
 
-std::string screenshotPath(const std::string& name) {
-  std::string dir = std::string(KT_BINARY_DIR) + "/screenshots";
-  mkdir(dir.c_str(), 0755);
-  return dir + "/" + name + ".png";
-}
+std::string screenshotPath(const std::string& name) { return xwindow::screenshotPath(name); }
 
 Image captureDisplay() {
   Display* display = XOpenDisplay(nullptr);

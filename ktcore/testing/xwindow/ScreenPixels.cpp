@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -103,6 +104,12 @@ bool writePng(const Pixels& image, const std::string& path) {
   if (fclose(file) != 0) ok = false;
   if (!ok) fprintf(stderr, "writePng %s: writing failed\n", path.c_str());
   return ok;
+}
+
+std::string screenshotPath(const std::string& name) {
+  std::string dir = std::string(KT_BINARY_DIR) + "/screenshots";
+  mkdir(dir.c_str(), 0755);
+  return dir + "/" + name + ".png";
 }
 
 }  // namespace xwindow

@@ -31,6 +31,8 @@ Pixels readScreen(_XDisplay* display);
 std::vector<unsigned char> encodePng(const Pixels& pixels);
 // Writes the pixels as PNG; false (with a message on standard error) on failure.
 bool writePng(const Pixels& pixels, const std::string& path);
+// <build tree>/screenshots/<name>.png, for engineers to look at; the directory is made.
+std::string screenshotPath(const std::string& name);
 
 }  // namespace xwindow
 
