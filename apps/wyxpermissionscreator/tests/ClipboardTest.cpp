@@ -319,12 +319,16 @@ TEST_F(Clipboard, TheCopiedTextStaysAfterQuitWithoutAManager) {
 
 // A clipboard manager is asked to save the text before the program goes, and
 // the program waits for its answer; when the manager saves it, the program
-// leaves the rest to it, and when it cannot, the text stays all the same.
+// leaves the rest to it, and when it cannot or does not answer, the text stays
+// all the same.
 TEST_F(Clipboard, AClipboardManagerIsAskedToSaveTheText) {
+  enum Answer { Saves, Refuses, Silent };
   struct Case {
     const char* name;
-    bool saves;
-  } cases[] = {{"the manager saves it", true}, {"the manager refuses", false}};
+    Answer answer;
+  } cases[] = {{"the manager saves it", Saves},
+               {"the manager refuses", Refuses},
+               {"the manager never answers", Silent}};
   ASSERT_TRUE(client_->becomeManager());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -340,10 +344,10 @@ TEST_F(Clipboard, AClipboardManagerIsAskedToSaveTheText) {
     std::string saved, type;
     EXPECT_TRUE(client_->read("UTF8_STRING", &saved, &type));
     EXPECT_EQ(saved, kCopied);
-    client_->answer(request, c.saves);
+    if (c.answer != Silent) client_->answer(request, c.answer == Saves);
     EXPECT_EQ(p->waitForExit(), 0) << p->err();
     p->finishOutput();
-    if (c.saves) {
+    if (c.answer == Saves) {
       EXPECT_NE(p->err().find("Clipboard: The clipboard manager has saved the clipboard\n"),
                 std::string::npos)
           << p->err();

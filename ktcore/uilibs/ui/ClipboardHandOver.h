@@ -14,7 +14,8 @@
 
 namespace ui {
 
-// The whole hand-over's bound: the manager's answer and the keeper's reading.
+// The whole hand-over's bound: the manager's answer (within the first half, so
+// that the keeper still has time when it gives none) and the keeper's reading.
 const int kClipboardHandOverMs = 5000;
 
 // Only what this process copied, while it is still on the clipboard (no copy

@@ -133,7 +133,10 @@ namespace ui {
 
 void handOverClipboard(const char* keeperPath) {
   if (!pasteboardHoldsOwnWrite()) return;
-  double deadline = platform::nowMs() + kClipboardHandOverMs;
+  double now = platform::nowMs();
+  double deadline = now + kClipboardHandOverMs;
+  // A manager that does not answer leaves the keeper the rest.
+  double managerDeadline = now + kClipboardHandOverMs / 2;
   Display* display = XOpenDisplay(nullptr);
   if (!display) return;
   Window owner = XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False));
@@ -141,7 +144,7 @@ void handOverClipboard(const char* keeperPath) {
   if (server > 0 && platform::XWindowProcess(display).of(owner) == server) {
     Atom manager = XInternAtom(display, "CLIPBOARD_MANAGER", False);
     if (XGetSelectionOwner(display, manager) != None &&
-        askManagerToSave(display, manager, deadline))
+        askManagerToSave(display, manager, managerDeadline))
       clipboardLog.info("The clipboard manager has saved the clipboard");
     else if (keeperPath)
       startKeeper(keeperPath, owner, deadline);
