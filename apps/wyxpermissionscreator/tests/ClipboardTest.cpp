@@ -568,5 +568,43 @@ TEST(ClipboardKeeper, HoldsTheTextUntilTheDisplayEnds) {
   EXPECT_EQ(keeper.status(), 0);
 }
 
+// A second keeper for the same owner, whose text has changed meanwhile (as a
+// pasteboard server's does when another of its programs copies), replaces the
+// first at once; the second serves its text once the owner has gone.
+TEST(ClipboardKeeper, ANewerKeeperReplacesTheOneThere) {
+  const char kNewer[] = "bob:v";
+  PrivateXServer server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  std::unique_ptr<ClipboardClient> owner(new ClipboardClient(server.display()));
+  ClipboardClient reader(server.display());
+  ASSERT_TRUE(owner->ok() && reader.ok());
+  ASSERT_TRUE(owner->takeClipboard());
+  Window ownerWindow = reader.waitForOwnerOtherThan(None);
+  kttest::ChildSpec spec;
+  spec.program = KT_CLIPBOARD_KEEPER_PATH;
+  spec.args = {std::to_string(ownerWindow), std::to_string(ui::kClipboardHandOverMs)};
+  spec.env = kttest::currentEnvironment({{"DISPLAY", server.display()}});
+  kttest::ChildProcess first(spec);
+  ASSERT_GT(first.pid(), 0);
+  EXPECT_TRUE(owner->serve(kCopied, kCopiedLatin1, 2));
+  EXPECT_EQ(first.nextOutputLine(kWaitMs), kHeldLine);
+  kttest::ChildProcess second(spec);
+  ASSERT_GT(second.pid(), 0);
+  EXPECT_TRUE(owner->serve(kNewer, kNewer, 2));
+  EXPECT_EQ(second.nextOutputLine(kWaitMs), kHeldLine);
+  EXPECT_TRUE(first.waitForExit(kWaitMs)) << "the replaced keeper should end";
+  EXPECT_TRUE(second.running());
+  owner.reset();
+  Window held = reader.waitForOwnerOtherThan(ownerWindow);
+  ASSERT_NE(held, Window(None)) << "no keeper took the clipboard";
+  EXPECT_EQ(reader.pidOf(held), second.pid());
+  std::string text, type;
+  EXPECT_TRUE(reader.read("UTF8_STRING", &text, &type));
+  EXPECT_EQ(text, kNewer);
+  EXPECT_TRUE(reader.takeClipboard());
+  EXPECT_TRUE(second.waitForExit(kWaitMs)) << "the keeper should end when another client copies";
+  reader.releaseClipboard();
+}
+
 }  // namespace
 }  // namespace wyxtest

@@ -22,7 +22,12 @@ int ownWrite = kNoWrite;
 
 int pasteboardChangeCount() {
   ScopedPool pool;
-  return int([[NSPasteboard generalPasteboard] changeCount]);
+  // A pasteboard server that has gone raises; nothing is then known to be ours.
+  try {
+    return int([[NSPasteboard generalPasteboard] changeCount]);
+  } catch (...) {
+    return kNoWrite;
+  }
 }
 
 void notePasteboardWrite(int countBefore) {
