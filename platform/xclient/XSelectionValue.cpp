@@ -21,8 +21,8 @@ bool takeProperty(Display* display, Window window, Atom property, XSelectionValu
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, property, 0, kWholeProperty, True, AnyPropertyType,
-                         &type, &format, &count, &after, &data) != Success)
+  if (XGetWindowProperty(display, window, property, 0, kWholeProperty, True, AnyPropertyType, &type,
+                         &format, &count, &after, &data) != Success)
     return false;
   // Xlib hands each item of format 32 over as a long.
   size_t itemBytes = format == 32 ? sizeof(long) : size_t(format / kBitsPerByte);
