@@ -452,7 +452,8 @@ protected:
         int fd = int(syscall(SYS_pidfd_open, pid, 0));
         if (fd >= 0) ends.push_back({fd, POLLIN, 0});
       }
-      poll(ends.data(), ends.size(), int(left) + 1);
+      // One that has ended meanwhile has no descriptor: counted anew at once.
+      if (ends.size() == running.size()) poll(ends.data(), ends.size(), int(left) + 1);
       for (const pollfd& fd : ends) ::close(fd.fd);
     }
   }
