@@ -28,7 +28,7 @@ import sys
 
 # Layers, lowest first, with the modules of each.
 LAYERS = [
-    ["platform", "plat", "loc", "os", "rdr", "io"],
+    ["xclient", "platform", "plat", "loc", "os", "rdr", "io"],
     ["ktauth", "sysauth", "score", "chat", "ftCommon", "print", "screenrecorder",
      "rfb", "ktutil"],
     ["ui"],

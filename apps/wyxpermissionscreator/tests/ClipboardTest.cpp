@@ -2,11 +2,14 @@
 // program quits: a clipboard manager is asked to save it, and without one the
 // keeper serves it until another client copies or the display ends. Each case
 // runs on a display of its own, where the test is the other X client.
+#include <dirent.h>
+#include <limits.h>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <climits>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,13 +18,16 @@
 #include "LiveProgram.h"
 #include "PrivateXServer.h"
 #include "ProgramFixture.h"
-#include "platform/Clock.h"
 #include "testing/ScopedEnvVar.h"
+#include "testing/xwindow/XWindowWatch.h"
+#include "ui/ClipboardHandOver.h"
+#include "xclient/Clock.h"
+#include "xclient/XSelectionValue.h"
+#include "xclient/XWindowProcess.h"
 
 // Last: their macros (None, Bool, Status) would rename what the headers above declare.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/XRes.h>
 #include <X11/extensions/Xfixes.h>
 
 namespace wyxtest {
@@ -35,7 +41,7 @@ const int kInsideField = 8;
 const char kCopied[] = "j\xc3\xbcrgen:f,root:v";
 const char kCopiedLatin1[] = "j\xfcrgen:f,root:v";
 const int kWaitMs = 20000;
-// What the keeper writes once it holds the text.
+// What the keeper writes once it holds the text (ui/ClipboardHandOver.h).
 const char kHeldLine[] = "1";
 
 // The test's own X client on the private display: it reads the clipboard as
@@ -48,6 +54,8 @@ public:
     manager_ = atom("CLIPBOARD_MANAGER");
     property_ = atom("CLIPBOARD_READ");
     window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    // A text sent in parts is told by changes of the property it is read into.
+    XSelectInput(display_, window_, PropertyChangeMask);
     int error = 0;
     if (!XFixesQueryExtension(display_, &fixesEvent_, &error)) {
       close();
@@ -79,45 +87,36 @@ public:
 
   // The clipboard converted to target: its type and bytes. False when refused.
   bool read(const char* target, std::string* text, std::string* type) {
-    XConvertSelection(display_, clipboard_, atom(target), property_, window_, CurrentTime);
-    XEvent event;
-    if (!nextOfType(SelectionNotify, &event)) return false;
-    if (event.xselection.property == None) return false;
-    Atom actual = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display_, window_, property_, 0, LONG_MAX / 4, True, AnyPropertyType,
-                       &actual, &format, &count, &after, &data);
-    char* name = actual != None ? XGetAtomName(display_, actual) : nullptr;
-    *type = name ? name : "";
-    if (name) XFree(name);
+    platform::XSelectionValue value;
+    if (!platform::readSelection(display_, window_, clipboard_, atom(target), property_,
+                                 CurrentTime, platform::nowMs() + kWaitMs, &value))
+      return false;
+    *type = value.type != None ? atomName(value.type) : "";
     text->clear();
-    if (format == 32) {
+    if (value.format == 32) {
       // A list of atoms: their names, one a line.
-      for (unsigned long i = 0; i < count; ++i) {
-        char* n = XGetAtomName(display_, reinterpret_cast<Atom*>(data)[i]);
-        *text += std::string(n) + "\n";
-        XFree(n);
-      }
-    } else if (data) {
-      text->assign(reinterpret_cast<char*>(data), count * (format / 8));
+      const Atom* atoms = reinterpret_cast<const Atom*>(value.bytes.data());
+      for (size_t i = 0; i < value.bytes.size() / sizeof(Atom); ++i)
+        *text += atomName(atoms[i]) + "\n";
+    } else {
+      *text = value.bytes;
     }
-    if (data) XFree(data);
     return true;
   }
 
-  // The process that made window (the server says it), -1 when unknown.
-  pid_t pidOf(Window window) {
-    XResClientIdSpec spec = {window, XRES_CLIENT_ID_PID_MASK};
-    long count = 0;
-    XResClientIdValue* ids = nullptr;
-    pid_t pid = -1;
-    if (XResQueryClientIds(display_, 1, &spec, &count, &ids) == Success) {
-      for (long i = 0; i < count && pid < 0; ++i) pid = XResGetClientPid(&ids[i]);
-      XResClientIdsDestroy(count, ids);
-    }
-    return pid;
+  // The process that made window (the server says it), 0 when unknown.
+  pid_t pidOf(Window window) { return platform::XWindowProcess(display_).of(window); }
+
+  // Moves a top-level window, as a person drags it aside.
+  void move(Window window, int x, int y) {
+    XMoveWindow(display_, window, x, y);
+    XSync(display_, False);
+  }
+  int screenWidth() { return DisplayWidth(display_, DefaultScreen(display_)); }
+  // Gives a top-level window the keyboard, as a window manager does on a click.
+  void focus(Window window) {
+    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+    XSync(display_, False);
   }
 
   // Copies as another program does: the clipboard is the test's from now on.
@@ -304,6 +303,7 @@ TEST_F(Clipboard, TheCopiedTextStaysAfterQuitWithoutAManager) {
   ASSERT_NE(copiedBy, Window(None));
   expectServed("while the program runs");
   pid_t server = client_->pidOf(copiedBy);
+  ASSERT_GT(server, 0);
   p->input().key("q", XInput::Control);
   EXPECT_EQ(p->waitForExit(), 0) << p->err();
   Window keeper = client_->waitForOwnerOtherThan(copiedBy);
@@ -319,12 +319,16 @@ TEST_F(Clipboard, TheCopiedTextStaysAfterQuitWithoutAManager) {
 
 // A clipboard manager is asked to save the text before the program goes, and
 // the program waits for its answer; when the manager saves it, the program
-// leaves the rest to it, and when it cannot, the text stays all the same.
+// leaves the rest to it, and when it cannot or does not answer, the text stays
+// all the same.
 TEST_F(Clipboard, AClipboardManagerIsAskedToSaveTheText) {
+  enum Answer { Saves, Refuses, Silent };
   struct Case {
     const char* name;
-    bool saves;
-  } cases[] = {{"the manager saves it", true}, {"the manager refuses", false}};
+    Answer answer;
+  } cases[] = {{"the manager saves it", Saves},
+               {"the manager refuses", Refuses},
+               {"the manager never answers", Silent}};
   ASSERT_TRUE(client_->becomeManager());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -340,10 +344,10 @@ TEST_F(Clipboard, AClipboardManagerIsAskedToSaveTheText) {
     std::string saved, type;
     EXPECT_TRUE(client_->read("UTF8_STRING", &saved, &type));
     EXPECT_EQ(saved, kCopied);
-    client_->answer(request, c.saves);
+    if (c.answer != Silent) client_->answer(request, c.answer == Saves);
     EXPECT_EQ(p->waitForExit(), 0) << p->err();
     p->finishOutput();
-    if (c.saves) {
+    if (c.answer == Saves) {
       EXPECT_NE(p->err().find("Clipboard: The clipboard manager has saved the clipboard\n"),
                 std::string::npos)
           << p->err();
@@ -360,6 +364,169 @@ TEST_F(Clipboard, AClipboardManagerIsAskedToSaveTheText) {
       EXPECT_TRUE(ends(holder));
       client_->releaseClipboard();
     }
+  }
+}
+
+// The keepers running on display: the processes of the keeper's program with
+// that display in their environment.
+std::vector<pid_t> keepersOn(const std::string& display) {
+  std::vector<pid_t> found;
+  char* real = realpath(KT_CLIPBOARD_KEEPER_PATH, nullptr);
+  if (!real) return found;
+  const std::string program = real;
+  free(real);
+  const std::string variable = "DISPLAY=" + display;
+  DIR* processes = opendir("/proc");
+  if (!processes) return found;
+  while (dirent* e = readdir(processes)) {
+    char* end = nullptr;
+    long pid = strtol(e->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0') continue;
+    std::string dir = std::string("/proc/") + e->d_name;
+    char exe[PATH_MAX];
+    ssize_t n = readlink((dir + "/exe").c_str(), exe, sizeof exe - 1);
+    if (n <= 0 || std::string(exe, size_t(n)) != program) continue;
+    std::ifstream environ(dir + "/environ");
+    std::string entry;
+    while (std::getline(environ, entry, '\0'))
+      if (entry == variable) found.push_back(pid_t(pid));
+  }
+  closedir(processes);
+  return found;
+}
+
+// Two instances on one display, sharing one pasteboard server, copy and quit
+// in turn: the string copied last is on the clipboard once both have quit.
+class TwoInstances : public Clipboard {
+protected:
+  struct Instance {
+    std::unique_ptr<LiveProgram> program;
+    Window window = None;
+  };
+  // A window at the left edge of the screen, another at the right, so that
+  // both are seen whole.
+  Instance start(const char* permissions, bool atRight) {
+    xwindow::XWindowWatch watch(programDisplay().c_str());
+    Instance i;
+    i.program = startWindow({permissions, "-Log=*:stderr:30"});
+    LiveProgram& p = *i.program;
+    xwindow::MappedWindow window;
+    EXPECT_TRUE(watch.waitForMap(kWaitMs, kMinWindowSize, window)) << p.err();
+    i.window = window.id;
+    int x = atRight ? client_->screenWidth() - window.width : 0;
+    client_->move(window.id, x, window.y);
+    int fieldX = p.layout().find(kEdit).x - window.x + x;
+    EXPECT_TRUE(p.waitFor([&](const Layout& l) { return l.find(kEdit).x == fieldX; }))
+        << "the window did not move";
+    return i;
+  }
+  void focus(const Instance& i) {
+    client_->focus(i.window);
+    ASSERT_TRUE(i.program->waitForKeyFocus(kWindowDialog));
+  }
+  // What the field holds, copied with the keys a person uses.
+  std::string copy(const Instance& i) {
+    focus(i);
+    LiveProgram& p = *i.program;
+    EXPECT_TRUE(p.click(kEdit, kInsideField, kInsideField));
+    p.input().key("a", XInput::Control);
+    p.input().key("c", XInput::Control);
+    EXPECT_TRUE(p.sync());
+    return p.layout().find(kEdit)["value"];
+  }
+  void quit(const Instance& i) {
+    focus(i);
+    i.program->input().key("q", XInput::Control);
+    EXPECT_EQ(i.program->waitForExit(), 0) << i.program->err();
+  }
+  // Until no more than count keepers run on the display (one that a newer one
+  // replaced ends); how many run then.
+  size_t keepersOnceSettled(size_t count) {
+    double deadline = platform::nowMs() + kWaitMs;
+    for (;;) {
+      std::vector<pid_t> running = keepersOn(programDisplay());
+      double left = deadline - platform::nowMs();
+      if (running.size() <= count || left <= 0) return running.size();
+      std::vector<pollfd> ends;
+      for (pid_t pid : running) {
+        int fd = int(syscall(SYS_pidfd_open, pid, 0));
+        if (fd >= 0) ends.push_back({fd, POLLIN, 0});
+      }
+      // One that has ended meanwhile has no descriptor: counted anew at once.
+      if (ends.size() == running.size()) poll(ends.data(), ends.size(), int(left) + 1);
+      for (const pollfd& fd : ends) ::close(fd.fd);
+    }
+  }
+  // Another client copies: the keepers there end.
+  void endKeepers() {
+    EXPECT_TRUE(client_->takeClipboard());
+    EXPECT_EQ(keepersOnceSettled(0), 0u);
+    client_->releaseClipboard();
+  }
+
+  static const int kMinWindowSize = 300;
+};
+
+TEST_F(TwoInstances, TheStringCopiedLastStaysOnceBothHaveQuit) {
+  enum Act { Copy, Quit };
+  struct Step {
+    int instance;
+    Act act;
+    size_t keepers;  // running once a quit has ended
+  };
+  struct Order {
+    const char* name;
+    std::vector<Step> steps;
+    int last;  // the instance whose copy stays
+  } orders[] = {
+      {"A copies, B copies, A quits, B quits",
+       {{0, Copy, 0}, {1, Copy, 0}, {0, Quit, 0}, {1, Quit, 1}},
+       1},
+      {"A copies, B copies, B quits, A quits",
+       {{0, Copy, 0}, {1, Copy, 0}, {1, Quit, 1}, {0, Quit, 1}},
+       1},
+      {"A copies, B quits having copied nothing, A quits",
+       {{0, Copy, 0}, {1, Quit, 0}, {0, Quit, 1}},
+       0},
+      {"A copies, A quits, B quits having copied nothing",
+       {{0, Copy, 0}, {0, Quit, 1}, {1, Quit, 1}},
+       0},
+      {"A copies, A quits, B copies, B quits",
+       {{0, Copy, 0}, {0, Quit, 1}, {1, Copy, 0}, {1, Quit, 1}},
+       1},
+  };
+  endKeepers();
+  for (const Order& order : orders) {
+    SCOPED_TRACE(order.name);
+    Instance instances[] = {start("-Permissions=alice:f", false),
+                            start("-Permissions=bob:v", true)};
+    std::string copied[2];
+    Window server = None;
+    pid_t serverPid = 0;
+    for (const Step& step : order.steps) {
+      const Instance& i = instances[step.instance];
+      if (step.act == Copy) {
+        copied[step.instance] = copy(i);
+        if (server == None) {
+          server = client_->waitForOwnerOtherThan(None);
+          serverPid = client_->pidOf(server);
+        }
+        continue;
+      }
+      quit(i);
+      EXPECT_EQ(keepersOnceSettled(step.keepers), step.keepers)
+          << "keepers running once instance " << step.instance << " has quit";
+    }
+    ASSERT_NE(server, Window(None));
+    EXPECT_GT(serverPid, 0);
+    EXPECT_TRUE(ends(serverPid)) << "the pasteboard server should have gone with its last client";
+    Window keeper = client_->waitForOwnerOtherThan(server);
+    EXPECT_NE(keeper, Window(None)) << "the clipboard went with the programs";
+    std::string text, type;
+    EXPECT_TRUE(client_->read("UTF8_STRING", &text, &type));
+    EXPECT_EQ(text, copied[order.last]);
+    EXPECT_EQ(keepersOnceSettled(1), 1u);
+    endKeepers();
   }
 }
 
@@ -381,7 +548,7 @@ TEST(ClipboardKeeper, HoldsTheTextUntilTheDisplayEnds) {
   Window ownerWindow = reader.waitForOwnerOtherThan(None);
   kttest::ChildSpec spec;
   spec.program = KT_CLIPBOARD_KEEPER_PATH;
-  spec.args = {std::to_string(ownerWindow)};
+  spec.args = {std::to_string(ownerWindow), std::to_string(ui::kClipboardHandOverMs)};
   spec.env = kttest::currentEnvironment({{"DISPLAY", server.display()}});
   kttest::ChildProcess keeper(spec);
   ASSERT_GT(keeper.pid(), 0);
@@ -400,6 +567,44 @@ TEST(ClipboardKeeper, HoldsTheTextUntilTheDisplayEnds) {
   server.stop();
   EXPECT_TRUE(keeper.waitForExit(kWaitMs)) << "the keeper outlived its display";
   EXPECT_EQ(keeper.status(), 0);
+}
+
+// A second keeper for the same owner, whose text has changed meanwhile (as a
+// pasteboard server's does when another of its programs copies), replaces the
+// first at once; the second serves its text once the owner has gone.
+TEST(ClipboardKeeper, ANewerKeeperReplacesTheOneThere) {
+  const char kNewer[] = "bob:v";
+  PrivateXServer server;
+  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+  std::unique_ptr<ClipboardClient> owner(new ClipboardClient(server.display()));
+  ClipboardClient reader(server.display());
+  ASSERT_TRUE(owner->ok() && reader.ok());
+  ASSERT_TRUE(owner->takeClipboard());
+  Window ownerWindow = reader.waitForOwnerOtherThan(None);
+  kttest::ChildSpec spec;
+  spec.program = KT_CLIPBOARD_KEEPER_PATH;
+  spec.args = {std::to_string(ownerWindow), std::to_string(ui::kClipboardHandOverMs)};
+  spec.env = kttest::currentEnvironment({{"DISPLAY", server.display()}});
+  kttest::ChildProcess first(spec);
+  ASSERT_GT(first.pid(), 0);
+  EXPECT_TRUE(owner->serve(kCopied, kCopiedLatin1, 2));
+  EXPECT_EQ(first.nextOutputLine(kWaitMs), kHeldLine);
+  kttest::ChildProcess second(spec);
+  ASSERT_GT(second.pid(), 0);
+  EXPECT_TRUE(owner->serve(kNewer, kNewer, 2));
+  EXPECT_EQ(second.nextOutputLine(kWaitMs), kHeldLine);
+  EXPECT_TRUE(first.waitForExit(kWaitMs)) << "the replaced keeper should end";
+  EXPECT_TRUE(second.running());
+  owner.reset();
+  Window held = reader.waitForOwnerOtherThan(ownerWindow);
+  ASSERT_NE(held, Window(None)) << "no keeper took the clipboard";
+  EXPECT_EQ(reader.pidOf(held), second.pid());
+  std::string text, type;
+  EXPECT_TRUE(reader.read("UTF8_STRING", &text, &type));
+  EXPECT_EQ(text, kNewer);
+  EXPECT_TRUE(reader.takeClipboard());
+  EXPECT_TRUE(second.waitForExit(kWaitMs)) << "the keeper should end when another client copies";
+  reader.releaseClipboard();
 }
 
 }  // namespace

@@ -1,13 +1,8 @@
-// The monotonic clock in milliseconds, for deadlines and timings in the X helpers,
-// the tests, tools and benchmarks (the product's own clocks are plat's).
+// The monotonic clock, from the X client helpers (xclient/Clock.h), where the
+// small X programs that link no GNUstep find it too.
 #ifndef PLATFORM_PLATFORM_CLOCK_H
 #define PLATFORM_PLATFORM_CLOCK_H
 
-namespace platform {
-
-// Fractional milliseconds since an arbitrary start; never jumps.
-double nowMs();
-
-}  // namespace platform
+#include "xclient/Clock.h"
 
 #endif

@@ -14,6 +14,7 @@
 #include "rfb/keysym.h"
 #include "ui/AppLoop.h"
 #include "ui/AppMenuBar.h"
+#include "ui/ClipboardHandOver.h"
 #include "ui/FlippedViews.h"
 #include "ui/SysColorsMac.h"
 #include "ui/controlText.h"
@@ -336,8 +337,10 @@ ui::MenuBar* MuDialogMac::getMenuBar(ui::Menu::ActionCallback* callback) {
 
 void MuDialogMac::copyToClipboard(const char* text) {
   NSPasteboard* board = [NSPasteboard generalPasteboard];
+  int before = ui::pasteboardChangeCount();
   [board declareTypes:[NSArray arrayWithObject:NSStringPboardType] owner:nil];
   [board setString:os::nsStringFromUtf8(text ? text : "") forType:NSStringPboardType];
+  ui::notePasteboardWrite(before);
 }
 
 void MuDialogMac::hidePopup() {

@@ -4,6 +4,7 @@
 
 #include "os/AppLoop.h"
 #include "ui/AppDelegate.h"
+#include "ui/ClipboardHandOver.h"
 #include "ui/AppEventFilter.h"
 #include "ui/AppLoop.h"
 #include "ui/FocusFollower.h"
@@ -143,6 +144,17 @@ void endTrackingForQuit() {
   }
   if (ui::AppEventFilter::dispatch(event)) return;
   [super sendEvent:event];
+}
+
+// A copy or cut, from the menu, its key or a context menu, makes what is on the
+// clipboard this process's own, which a quit then hands over.
+- (BOOL)sendAction:(SEL)action to:(id)target from:(id)sender {
+  if (!sel_isEqual(action, @selector(copy:)) && !sel_isEqual(action, @selector(cut:)))
+    return [super sendAction:action to:target from:sender];
+  int before = ui::pasteboardChangeCount();
+  BOOL sent = [super sendAction:action to:target from:sender];
+  ui::notePasteboardWrite(before);
+  return sent;
 }
 
 - (NSInteger)runModalSession:(NSModalSession)session {

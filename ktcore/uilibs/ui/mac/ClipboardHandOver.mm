@@ -1,6 +1,6 @@
 #include "ui/ClipboardHandOver.h"
 
-#import <Foundation/Foundation.h>
+#import <AppKit/AppKit.h>
 
 #include <platform/ScopedPool.h>
 
@@ -13,8 +13,31 @@ namespace {
 // and, on the next line, the registering process.
 NSString* const kPasteboardServerName = @"GNUstepGSPasteboardServer";
 const NSUInteger kPidLine = 1;
+const int kNoWrite = -1;
+
+// The change count that this process's last write of the general pasteboard made.
+int ownWrite = kNoWrite;
 
 }  // namespace
+
+int pasteboardChangeCount() {
+  ScopedPool pool;
+  // A pasteboard server that has gone raises; nothing is then known to be ours.
+  try {
+    return int([[NSPasteboard generalPasteboard] changeCount]);
+  } catch (...) {
+    return kNoWrite;
+  }
+}
+
+void notePasteboardWrite(int countBefore) {
+  int now = pasteboardChangeCount();
+  if (now != countBefore) ownWrite = now;
+}
+
+bool pasteboardHoldsOwnWrite() {
+  return ownWrite != kNoWrite && pasteboardChangeCount() == ownWrite;
+}
 
 int pasteboardServerPid() {
   ScopedPool pool;

@@ -1,7 +1,6 @@
-// wyxclipboard OWNER-WINDOW: keeps the X clipboard's text after the program that
-// copied it has quit (ClipboardKeeper.h). Standard output gets a line once the
-// text is held and closes then, or closes empty when there is nothing to keep:
-// the program that starts it waits for that.
+// wyxclipboard OWNER-WINDOW MILLISECONDS: keeps the X clipboard's text after the
+// program that copied it has quit (ClipboardKeeper.h). How it is started and
+// how it tells that it holds the text: ui/ClipboardHandOver.h.
 #include <unistd.h>
 
 #include <X11/Xlib.h>
@@ -10,6 +9,7 @@
 #include <cstdlib>
 
 #include "ClipboardKeeper.h"
+#include "xclient/Clock.h"
 
 namespace {
 
@@ -23,12 +23,15 @@ int ignoreError(Display*, XErrorEvent*) { return 0; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  char* end = nullptr;
-  unsigned long owner = argc == 2 ? strtoul(argv[1], &end, 0) : 0;
-  if (owner == 0 || *end != '\0') {
-    fprintf(stderr, "usage: %s OWNER-WINDOW\n", argv[0]);
+  char* ownerEnd = nullptr;
+  char* msEnd = nullptr;
+  unsigned long owner = argc == 3 ? strtoul(argv[1], &ownerEnd, 0) : 0;
+  long ms = argc == 3 ? strtol(argv[2], &msEnd, 10) : -1;
+  if (owner == 0 || *ownerEnd != '\0' || ms < 0 || *msEnd != '\0') {
+    fprintf(stderr, "usage: %s OWNER-WINDOW MILLISECONDS\n", argv[0]);
     return 2;
   }
+  double deadline = platform::nowMs() + double(ms);
   // Holds no directory busy for as long as it runs.
   if (chdir("/") != 0) return 1;
   XSetIOErrorHandler(displayGone);
@@ -36,7 +39,7 @@ int main(int argc, char** argv) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return 1;
   wyxclipboard::ClipboardKeeper keeper(display);
-  bool held = keeper.take(owner);
+  bool held = keeper.take(owner, deadline);
   if (held) fputs(kHeld, stdout);
   fclose(stdout);
   if (held) keeper.serve();

@@ -1,32 +1,32 @@
 #include "ClipboardKeeper.h"
 
-#include <poll.h>
+#include <unistd.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
-#include <climits>
 #include <vector>
 
-#include "platform/Clock.h"
+#include "xclient/XSelectionValue.h"
 
 namespace wyxclipboard {
 
 namespace {
 
-// How long the owner may take to hand over its text (or a part of it).
-const int kReadMs = 5000;
-const long kWholeProperty = LONG_MAX / 4;
 const int kFormat8 = 8, kFormat32 = 32;
 // Room for the request's own header within the server's largest request.
 const long kRequestHeaderBytes = 64;
+// The display's keeper owns this selection, and its window carries the property
+// of the same name (its process id), by which keepers know each other.
+const char kKeeperName[] = "WYX_CLIPBOARD_KEEPER";
 
 }  // namespace
 
 ClipboardKeeper::ClipboardKeeper(Display* display)
     : display_(display),
       clipboard_(XInternAtom(display, "CLIPBOARD", False)),
+      keeperSelection_(XInternAtom(display, kKeeperName, False)),
       targets_(XInternAtom(display, "TARGETS", False)),
       timestamp_(XInternAtom(display, "TIMESTAMP", False)),
       utf8_(XInternAtom(display, "UTF8_STRING", False)),
@@ -36,12 +36,15 @@ ClipboardKeeper::ClipboardKeeper(Display* display)
 
 ClipboardKeeper::~ClipboardKeeper() { XCloseDisplay(display_); }
 
-bool ClipboardKeeper::take(unsigned long owner) {
+bool ClipboardKeeper::take(unsigned long owner, double deadline) {
   int error = 0;
   if (!XFixesQueryExtension(display_, &fixesEvent_, &error)) return false;
   Window root = DefaultRootWindow(display_);
   window_ = XCreateSimpleWindow(display_, root, 0, 0, 1, 1, 0, 0, 0);
   XSelectInput(display_, window_, PropertyChangeMask);
+  long pid = getpid();
+  XChangeProperty(display_, window_, keeperSelection_, XA_CARDINAL, kFormat32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&pid), 1);
   // From here on every change of owner is reported, those made while the
   // text is read among them.
   XFixesSelectSelectionInput(display_, root, clipboard_,
@@ -49,69 +52,22 @@ bool ClipboardKeeper::take(unsigned long owner) {
                                  XFixesSelectionWindowDestroyNotifyMask |
                                  XFixesSelectionClientCloseNotifyMask);
   if (XGetSelectionOwner(display_, clipboard_) != owner) return false;
-  if (!readTarget(utf8_, &utf8Text_)) return false;
-  hasLatin1_ = readTarget(string_, &latin1Text_);
+  if (!readTarget(utf8_, deadline, &utf8Text_)) return false;
+  hasLatin1_ = readTarget(string_, deadline, &latin1Text_);
   owner_ = owner;
-  return true;
+  // The text read last is the newest: a keeper there before gives way.
+  XSetSelectionOwner(display_, keeperSelection_, window_, CurrentTime);
+  return XGetSelectionOwner(display_, keeperSelection_) == window_;
 }
 
-bool ClipboardKeeper::waitFor(int type, double deadline) {
-  XEvent event;
-  for (;;) {
-    if (XCheckTypedWindowEvent(display_, window_, type, &event)) {
-      XPutBackEvent(display_, &event);
-      return true;
-    }
-    double left = deadline - platform::nowMs();
-    if (left <= 0) return false;
-    pollfd fd = {ConnectionNumber(display_), POLLIN, 0};
-    poll(&fd, 1, int(left) + 1);
-    // Reads what came; Xlib's handler ends the process when the display has gone.
-    XEventsQueued(display_, QueuedAfterReading);
-  }
-}
-
-bool ClipboardKeeper::readTarget(unsigned long target, std::string* text) {
-  XConvertSelection(display_, clipboard_, target, property_, window_, CurrentTime);
-  double deadline = platform::nowMs() + kReadMs;
-  if (!waitFor(SelectionNotify, deadline)) return false;
-  XEvent event;
-  XCheckTypedWindowEvent(display_, window_, SelectionNotify, &event);
-  if (event.xselection.property == None) return false;
-  // Property events from here on tell of the parts of a text sent in steps.
-  XEvent drop;
-  while (XCheckTypedWindowEvent(display_, window_, PropertyNotify, &drop)) {
-  }
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display_, window_, property_, 0, kWholeProperty, True, AnyPropertyType,
-                         &type, &format, &count, &after, &data) != Success)
+bool ClipboardKeeper::readTarget(unsigned long target, double deadline, std::string* text) {
+  platform::XSelectionValue value;
+  if (!platform::readSelection(display_, window_, clipboard_, target, property_, CurrentTime,
+                               deadline, &value) ||
+      value.type != target || value.format != kFormat8)
     return false;
-  Atom incremental = XInternAtom(display_, "INCR", False);
-  bool stepwise = type == incremental;
-  if (!stepwise && data) text->assign(reinterpret_cast<char*>(data), count);
-  if (data) XFree(data);
-  if (!stepwise) return type == target && format == kFormat8;
-  // Each part is a new value of the property, the last one empty.
-  text->clear();
-  for (;;) {
-    bool part = false;
-    while (!part) {
-      if (!waitFor(PropertyNotify, platform::nowMs() + kReadMs)) return false;
-      XCheckTypedWindowEvent(display_, window_, PropertyNotify, &event);
-      part = event.xproperty.atom == property_ && event.xproperty.state == PropertyNewValue;
-    }
-    if (XGetWindowProperty(display_, window_, property_, 0, kWholeProperty, True, AnyPropertyType,
-                           &type, &format, &count, &after, &data) != Success)
-      return false;
-    if (data) {
-      text->append(reinterpret_cast<char*>(data), count);
-      XFree(data);
-    }
-    if (count == 0) return type == target;
-  }
+  *text = value.bytes;
+  return true;
 }
 
 void ClipboardKeeper::serve() {
@@ -119,30 +75,64 @@ void ClipboardKeeper::serve() {
     XEvent event;
     XNextEvent(display_, &event);
     if (event.type == fixesEvent_ + XFixesSelectionNotify) {
-      const XFixesSelectionNotifyEvent& e = reinterpret_cast<XFixesSelectionNotifyEvent&>(event);
-      if (e.selection != clipboard_) continue;
-      if (e.subtype == XFixesSetSelectionOwnerNotify) {
-        // Any other acquisition (the owner's own anew too) means new contents.
-        if (e.owner != window_) return;
-        continue;
-      }
-      if (held_) continue;
-      // The owner has gone. Taken at the moment it went: a client that took
-      // the clipboard since then keeps it.
-      XSetSelectionOwner(display_, clipboard_, window_, e.timestamp);
-      if (XGetSelectionOwner(display_, clipboard_) != window_) return;
-      held_ = true;
-      since_ = e.timestamp;
+      if (!ownerChanged(event)) return;
     } else if (event.type == SelectionClear) {
-      if (held_) return;
+      if (event.xselectionclear.selection == keeperSelection_) {
+        replaced_ = true;
+        // The newer keeper's text is newer; a clipboard held here is served
+        // until it takes it, so that the display never lacks one.
+        if (!held_) return;
+      } else if (held_) {
+        return;
+      }
     } else if (event.type == SelectionRequest) {
-      answer(&event.xselectionrequest);
+      answer(event);
     }
   }
 }
 
-void ClipboardKeeper::answer(const void* request) {
-  const XSelectionRequestEvent& r = *static_cast<const XSelectionRequestEvent*>(request);
+bool ClipboardKeeper::ownerChanged(const XEvent& event) {
+  const XFixesSelectionNotifyEvent& e = reinterpret_cast<const XFixesSelectionNotifyEvent&>(event);
+  if (e.selection != clipboard_) return true;
+  if (e.subtype == XFixesSetSelectionOwnerNotify) {
+    if (e.owner == window_) return true;
+    // A keeper this one replaces, which waited for the same owner to go, took
+    // it first: taken from it at once.
+    if (!replaced_ && isKeeper(e.owner)) return takeClipboard(e.timestamp);
+    // Any other acquisition (the owner's own anew too) means new contents.
+    return false;
+  }
+  if (held_) return true;
+  // The owner has gone. Taken at the moment it went: a client that took the
+  // clipboard since then keeps it, unless that is a keeper replaced.
+  if (takeClipboard(e.timestamp)) return true;
+  Window now = XGetSelectionOwner(display_, clipboard_);
+  return !replaced_ && now != None && isKeeper(now) && takeClipboard(CurrentTime);
+}
+
+bool ClipboardKeeper::takeClipboard(unsigned long time) {
+  XSetSelectionOwner(display_, clipboard_, window_, time);
+  if (XGetSelectionOwner(display_, clipboard_) != window_) return false;
+  held_ = true;
+  since_ = time;
+  return true;
+}
+
+bool ClipboardKeeper::isKeeper(unsigned long window) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  // A window gone meanwhile fails here, and its error is ignored (main.cpp).
+  if (XGetWindowProperty(display_, window, keeperSelection_, 0, 1, False, XA_CARDINAL, &type,
+                         &format, &count, &after, &data) != Success)
+    return false;
+  if (data) XFree(data);
+  return type == XA_CARDINAL;
+}
+
+void ClipboardKeeper::answer(const XEvent& event) {
+  const XSelectionRequestEvent& r = event.xselectionrequest;
   // Clients of before ICCCM name no property: the target is one then.
   Atom property = r.property != None ? r.property : r.target;
   bool given = held_ && r.selection == clipboard_ && (r.time == CurrentTime || r.time >= since_) &&

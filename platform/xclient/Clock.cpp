@@ -1,4 +1,4 @@
-#include "platform/Clock.h"
+#include "xclient/Clock.h"
 
 #include <time.h>
 

@@ -1,0 +1,59 @@
+// Holds the text of the X clipboard for a program that has quit: the text is
+// read from the clipboard's owner while it still answers, and served once that
+// owner's client has gone, until another client takes the clipboard or the
+// display ends. One keeper serves a display: a newer one replaces it.
+#ifndef WYXPERMISSIONSCREATOR_WYXCLIPBOARD_CLIPBOARDKEEPER_H
+#define WYXPERMISSIONSCREATOR_WYXCLIPBOARD_CLIPBOARDKEEPER_H
+
+#include <string>
+
+struct _XDisplay;
+union _XEvent;
+
+namespace wyxclipboard {
+
+class ClipboardKeeper {
+public:
+  // display: a connection of the keeper's own, closed with it.
+  explicit ClipboardKeeper(_XDisplay* display);
+  ~ClipboardKeeper();
+  ClipboardKeeper(const ClipboardKeeper&) = delete;
+  ClipboardKeeper& operator=(const ClipboardKeeper&) = delete;
+
+  // Reads the text while owner still holds the clipboard, before deadline
+  // (platform::nowMs), and from then on watches who holds it; then becomes the
+  // display's keeper, which tells a keeper there before that it is replaced.
+  // False (nothing to keep) when another window holds the clipboard by now, or
+  // the owner gives no text in time.
+  bool take(unsigned long owner, double deadline);
+  // Until the clipboard is another client's, or the display ends (Xlib's
+  // handler then ends the process); at once when a newer keeper replaces this
+  // one before it holds the clipboard.
+  void serve();
+
+private:
+  bool readTarget(unsigned long target, double deadline, std::string* text);
+  // The clipboard's owner has changed or gone (an XFixes selection event).
+  bool ownerChanged(const _XEvent& event);
+  // Takes the clipboard at time; whether it is the keeper's then.
+  bool takeClipboard(unsigned long time);
+  bool isKeeper(unsigned long window);
+  void answer(const _XEvent& request);
+  bool convert(unsigned long target, unsigned long requestor, unsigned long property);
+
+  _XDisplay* display_;
+  unsigned long window_ = 0;
+  unsigned long clipboard_, keeperSelection_, targets_, timestamp_, utf8_, string_, text_,
+      property_;
+  unsigned long owner_ = 0;
+  unsigned long since_ = 0;  // when the keeper took the clipboard
+  bool held_ = false;
+  bool replaced_ = false;  // a newer keeper serves the display
+  std::string utf8Text_, latin1Text_;
+  bool hasLatin1_ = false;
+  int fixesEvent_ = 0;
+};
+
+}  // namespace wyxclipboard
+
+#endif
