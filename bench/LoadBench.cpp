@@ -36,6 +36,7 @@
 #include "platform/XPing.h"
 #include "testing/xwindow/XInput.h"
 #include "testing/xwindow/XWindowWatch.h"
+#include "testing/xwindow/OpenDisplay.h"
 
 using bench::cpuMs;
 using bench::median;
@@ -82,7 +83,7 @@ std::string permissionString(int n) {
 // Pings a window the way a window manager does.
 class Prober {
 public:
-  Prober() : display_(XOpenDisplay(nullptr)) {
+  Prober() : display_(xwindow::openDisplay()) {
     if (display_) ping_.reset(new platform::XPing(display_));
   }
   ~Prober() {

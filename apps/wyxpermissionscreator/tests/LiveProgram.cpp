@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "testbuild/LayoutSeam.h"
 #include "testing/xwindow/XWindowWatch.h"
+#include "testing/xwindow/OpenDisplay.h"
 
 namespace wyxtest {
 
@@ -113,7 +114,7 @@ LiveProgram::LiveProgram(const kttest::ChildSpec& spec, std::string layoutFile)
     : child_(spec),
       layoutFile_(std::move(layoutFile)),
       input_(nullptr),
-      display_(XOpenDisplay(nullptr)),
+      display_(xwindow::openDisplay()),
       watchFd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
   if (watchFd_ >= 0)
     inotify_add_watch(watchFd_, directoryOf(layoutFile_).c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);

@@ -18,6 +18,7 @@
 #include "ProgramFixture.h"
 #include "testing/xwindow/ScreenPixels.h"
 #include "testing/xwindow/XWindowWatch.h"
+#include "testing/xwindow/OpenDisplay.h"
 
 namespace wyxtest {
 namespace {
@@ -86,7 +87,7 @@ private:
 };
 
 Luminance grab(int x, int y, int width, int height) {
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = xwindow::openDisplay();
   Luminance p(xwindow::readScreen(display, x, y, width, height));
   if (display) XCloseDisplay(display);
   return p;

@@ -10,6 +10,7 @@
 #include "ProgramFixture.h"
 #include "testing/gui/GuiCapture.h"
 #include "testing/xwindow/XWindowWatch.h"
+#include "testing/xwindow/OpenDisplay.h"
 
 namespace wyxtest {
 namespace {
@@ -30,7 +31,7 @@ bool resizeWindow(const Element& window, int width, int height) {
   unsigned long id = 0;
   for (const xwindow::MappedWindow& w : watch.viewable(kMinWindowSide))
     if (w.x == window.x && w.y == window.y) id = w.id;
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = xwindow::openDisplay();
   if (!display || id == 0) {
     if (display) XCloseDisplay(display);
     return false;

@@ -11,6 +11,8 @@
 #include <platform/ScopedPool.h>
 #include <platform/XPing.h>
 
+#include "testing/xwindow/OpenDisplay.h"
+
 namespace kttest {
 
 namespace {
@@ -22,7 +24,7 @@ constexpr int kChannels = 4;
 std::string screenshotPath(const std::string& name) { return xwindow::screenshotPath(name); }
 
 Image captureDisplay() {
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = xwindow::openDisplay();
   Image image = xwindow::readScreen(display);
   if (display) XCloseDisplay(display);
   return image;
@@ -76,7 +78,7 @@ namespace {
 const double kMsPerSecond = 1000.0;
 
 Display* ownDisplay() {
-  static Display* display = XOpenDisplay(nullptr);
+  static Display* display = xwindow::openDisplay();
   return display;
 }
 

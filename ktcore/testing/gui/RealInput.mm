@@ -10,6 +10,7 @@
 
 #include "testing/gui/GuiCapture.h"
 #include "testing/gui/TestWindow.h"
+#include "testing/xwindow/OpenDisplay.h"
 
 namespace kttest {
 
@@ -103,7 +104,7 @@ void followKeyWindows() {
 }  // namespace
 
 void focusWindow(NSWindow* window) {
-  static Display* display = XOpenDisplay(nullptr);
+  static Display* display = xwindow::openDisplay();
   if (!display) return;
   followKeyWindows();
   [window resignKeyWindow];
@@ -122,7 +123,7 @@ void focusWindow(NSWindow* window) {
 }
 
 void moveXFocusTo(NSWindow* window) {
-  static Display* display = XOpenDisplay(nullptr);
+  static Display* display = xwindow::openDisplay();
   if (!display) return;
   Window xWindow = (Window)[GSCurrentServer() windowDevice:[window windowNumber]];
   XSetInputFocus(display, xWindow, RevertToPointerRoot, CurrentTime);

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "testing/xwindow/OpenDisplay.h"
+
 namespace xwindow {
 
 namespace {
@@ -16,7 +18,7 @@ const int kPollMs = 10;
 
 BareWindow::BareWindow(const char* display, int x, int y, int width, int height,
                        bool overrideRedirect)
-    : display_(XOpenDisplay(display)) {
+    : display_(openDisplay(display)) {
   if (!display_) return;
   XSetWindowAttributes attributes;
   attributes.override_redirect = overrideRedirect ? True : False;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "testing/xwindow/OpenDisplay.h"
 #include "platform/XPing.h"
 
 namespace xwindow {
@@ -28,7 +29,7 @@ bool showsSomething(const Pixels& p) {
 
 Drawn waitUntilDrawn(XWindowWatch& watch, const MappedWindow& window, int answerMs) {
   Drawn drawn;
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = openDisplay();
   if (!display || !watch.ok()) {
     drawn.failure = "no X display";
     if (display) XCloseDisplay(display);

@@ -1,6 +1,7 @@
 #include "testing/xwindow/XInput.h"
 
 // First: the X headers' macros clash with its names.
+#include "testing/xwindow/OpenDisplay.h"
 #include "ktutil/keyMapping.h"
 
 #include <X11/Xlib.h>
@@ -34,7 +35,7 @@ unsigned long nextCodepoint(const std::string& s, size_t& i) {
 }  // namespace
 
 XInput::XInput(const char* display)
-    : display_(XOpenDisplay(display)), keyboard_(platform::XKeyboard::open(display)) {
+    : display_(openDisplay(display)), keyboard_(platform::XKeyboard::open(display)) {
   if (!display_) return;
   int event, error, major, minor;
   if (!keyboard_ || !XTestQueryExtension(display_, &event, &error, &major, &minor)) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "testing/xwindow/OpenDisplay.h"
 #include "platform/Clock.h"
 
 namespace xwindow {
@@ -25,7 +26,7 @@ int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
-XWindowWatch::XWindowWatch(const char* display) : display_(XOpenDisplay(display)), root_(0) {
+XWindowWatch::XWindowWatch(const char* display) : display_(openDisplay(display)), root_(0) {
   if (!display_) return;
   XSetErrorHandler(ignoreXError);
   root_ = DefaultRootWindow(display_);
