@@ -13,10 +13,10 @@
 #include <gtest/gtest.h>
 
 #include "LiveProgram.h"
-#include "PrivateXServer.h"
 #include "ProgramFixture.h"
 #include "platform/Clock.h"
 #include "testing/ScopedEnvVar.h"
+#include "testing/platform/PrivateXServer.h"
 
 // Last: their macros (None, Bool, Status) would rename what the headers above declare.
 #include <X11/Xatom.h>
@@ -27,6 +27,7 @@
 namespace wyxtest {
 namespace {
 
+using kttest::PrivateXServer;
 using xwindow::XInput;
 
 const char kEdit[] = "permissionstring";

@@ -18,8 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include "PrivateXServer.h"
 #include "ProgramFixture.h"
+#include "testing/platform/PrivateXServer.h"
 #include "testing/xwindow/XWindowWatch.h"
 
 // Last: its macros (None, Bool, Status) would rename what the headers above declare.
@@ -27,9 +27,9 @@
 
 namespace {
 
+using kttest::PrivateXServer;
 using wyxtest::Env;
 using wyxtest::matches;
-using wyxtest::PrivateXServer;
 using wyxtest::Result;
 
 const int kWindowMs = 60000;
