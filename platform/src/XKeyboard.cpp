@@ -212,7 +212,10 @@ public:
     if (b) code = b->code;
     if (shifted) modifiers |= Shift;
     const bool stranger = receiver && !receiver->readsChanges && !receiver->firstPress;
-    double handledBy = pressTracked(code, modifiers, receiver ? receiver->window : None, stranger);
+    // A program that answers pings is waited on by its answers, by every process:
+    // only its first key, while it may read the key map, goes in the backlog.
+    const bool tracked = receiver && (receiver->kind != Kind::Pings || stranger);
+    double handledBy = pressTracked(code, modifiers, tracked ? receiver->window : None, stranger);
     if (b) {
       b->lastPress = press;
       b->handledBy = handledBy;
