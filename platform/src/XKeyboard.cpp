@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -57,6 +56,8 @@ const double kFirstKeyMs = 1000;
 // Round trips that tell how this process's clock stands to the server's; the
 // quickest counts.
 const int kClockSamples = 3;
+// Rounds a time in ms to the server's whole ms (a cast truncates).
+const double kHalf = 0.5;
 // At exit, how long the programs that cannot answer have, all together, to
 // handle the last keys before the spare keys go back.
 const double kExitMs = 500;
@@ -630,9 +631,7 @@ private:
     serverOffset_ = double(e.xproperty.time) - (before + after) / 2;
   }
 
-  uint32_t serverTime(double ms) const {
-    return uint32_t(int64_t(std::llround(ms + serverOffset_)));
-  }
+  uint32_t serverTime(double ms) const { return uint32_t(int64_t(ms + serverOffset_ + kHalf)); }
   double localTime(uint32_t server) const {
     const double now = nowMs();
     return now + int32_t(server - serverTime(now));
