@@ -345,7 +345,11 @@ TEST_P(TwoTypists, AtOnceEachOnesCharactersArriveInOrder) {
   EXPECT_EQ("typed", one->nextOutputLine(kWaitMs * 3));
   EXPECT_EQ("typed", other->nextOutputLine(kWaitMs * 3));
   std::vector<std::string> fromOne, fromOther, strangers;
-  for (const std::string& l : lines(*receiver, 2 * kEachTypist)) {
+  for (std::string l : lines(*receiver, 2 * kEachTypist)) {
+    // The receiver's first key finds the other typist's first binding made since it
+    // started, harmless while made before that key came; a key bound while it read
+    // the map would arrive as nothing, which the sets below show.
+    l = l.substr(0, l.find(' '));
     if (std::find(first.begin(), first.end(), l) != first.end())
       fromOne.push_back(l);
     else if (std::find(second.begin(), second.end(), l) != second.end())
