@@ -1,5 +1,6 @@
 #include "platform/XKeyboard.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XRes.h>
@@ -10,7 +11,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -29,10 +32,32 @@ namespace {
 // has handled what came before, which on a busy machine takes a while.
 const double kAnswerMs = 30000;
 // A program that cannot answer (its window offers no ping, or it let one go
-// unanswered) is taken to have handled a key this long after it: nothing tells
-// when it did, and one that reads its events at all takes a key within a few
-// scheduler turns, even on a busy machine.
+// unanswered) handles its keys one after another, each within this of the one
+// before or of its arrival: nothing tells when it did, and one that reads its
+// events at all takes a key within a few scheduler turns, even on a busy machine.
 const double kUnansweredMs = 250;
+// Spare keys one process holds at most, so that others on the display find some.
+const size_t kMostKeys = 8;
+// The display-wide claim on a spare key: a selection of this name and the key's
+// code, owned while a process's binding is on it.
+const char kKeyClaimPrefix[] = "_KT_KEYBOARD_KEY_";
+// The display-wide backlog of the programs that receive posted keys: a root window
+// property of (window, X server time) pairs, the time by which the window's program
+// has handled every key posted to it so far, as the model above has it.
+const char kBacklogName[] = "_KT_KEYBOARD_BACKLOG";
+// Likewise the spare keys given back at an exit before the programs that received
+// their last presses had handled them, by key code: no process binds one before
+// its time (the character would arrive as another; given back, it arrives as none).
+const char kGivenBackName[] = "_KT_KEYBOARD_GIVEN_BACK";
+const int kPendingItems = 3;
+// A program that cannot answer reads the key map for the first key it is sent,
+// which takes longer: it has handled that key within this.
+const double kFirstKeyMs = 1000;
+// Round trips that tell how this process's clock stands to the server's; the
+// quickest counts.
+const int kClockSamples = 3;
+// Rounds a time in ms to the server's whole ms (a cast truncates).
+const double kHalf = 0.5;
 // At exit, how long the programs that cannot answer have, all together, to
 // handle the last keys before the spare keys go back.
 const double kExitMs = 500;
@@ -71,17 +96,17 @@ struct Receiver {
   // first press, until it has handled it.
   bool readsChanges = false;
   unsigned long firstPress = 0;
-  double firstPressAt = 0;
+  double firstHandledBy = 0;  // by the model of a program that cannot answer (nowMs)
 };
 typedef std::shared_ptr<Receiver> ReceiverPtr;
 
-// A spare key this process has bound: the keysym it gives, and the last key
-// press made on it, with the program that received that press.
+// A spare key this process has claimed: the keysym it was bound to (none yet), and
+// the last key press made on it, with the program that received that press.
 struct Binding {
   KeySym sym = NoSymbol;
   KeyCode code = 0;
   unsigned long lastPress = 0;
-  double pressedAt = 0;  // nowMs
+  double handledBy = 0;  // by the model of a program that cannot answer (nowMs)
   ReceiverPtr receiver;
 };
 
@@ -149,11 +174,26 @@ public:
       : display_(display),
         root_(DefaultRootWindow(display)),
         pingAtom_(XInternAtom(display, "_NET_WM_PING", False)),
+        backlogAtom_(XInternAtom(display, kBacklogName, False)),
+        givenBackAtom_(XInternAtom(display, kGivenBackName, False)),
         ping_(display) {
     int event, error, major = 0, minor = 0;
     clientIds_ =
         XResQueryExtension(display, &event, &error) && XResQueryVersion(display, &major, &minor) &&
         (major > kClientIdsMajor || (major == kClientIdsMajor && minor >= kClientIdsMinor));
+    XDisplayKeycodes(display, &minCode_, &maxCode_);
+    std::vector<std::string> names;
+    for (int c = minCode_; c <= maxCode_; c++) names.push_back(kKeyClaimPrefix + std::to_string(c));
+    std::vector<char*> pointers;
+    for (std::string& n : names) pointers.push_back(&n[0]);
+    claimAtoms_.resize(names.size());
+    XInternAtoms(display, pointers.data(), int(pointers.size()), False, claimAtoms_.data());
+    // The claims' owner, and the clock's witness: never mapped.
+    XSetWindowAttributes attributes;
+    attributes.event_mask = PropertyChangeMask;
+    claimer_ = XCreateWindow(display, root_, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                             CWEventMask, &attributes);
+    for (int i = 0; i < kClockSamples; i++) setServerClock();
   }
   ~Impl() { XCloseDisplay(display_); }
 
@@ -164,28 +204,28 @@ public:
     if (sym == NoSymbol) return fail("no keysym");
     interrupted_ = false;
     readEvents();
-    KeyCode code = 0, spare = 0;
+    KeyCode code = 0;
     bool shifted = false;
     Binding* b = bindingOf(sym);
-    if (!b && !scan(sym, code, shifted, spare) && !(b = bind(sym, spare))) return false;
+    if (!b && !scan(sym, code, shifted) && !(b = bind(sym))) return false;
     ReceiverPtr receiver = receiverNow(trap);
     unsigned long press = ++presses_;
-    double now = nowMs();
+    if (b) code = b->code;
+    if (shifted) modifiers |= Shift;
+    const bool stranger = receiver && !receiver->readsChanges && !receiver->firstPress;
+    // A program that answers pings is waited on by its answers, by every process:
+    // only its first key, while it may read the key map, goes in the backlog.
+    const bool tracked = receiver && (receiver->kind != Kind::Pings || stranger);
+    double handledBy = pressTracked(code, modifiers, tracked ? receiver->window : None, stranger);
     if (b) {
-      code = b->code;
       b->lastPress = press;
-      b->pressedAt = now;
+      b->handledBy = handledBy;
       b->receiver = receiver;
     }
-    if (receiver && !receiver->readsChanges && !receiver->firstPress) {
+    if (stranger) {
       receiver->firstPress = press;
-      receiver->firstPressAt = now;
+      receiver->firstHandledBy = handledBy;
     }
-    if (shifted) modifiers |= Shift;
-    holdModifiers(modifiers, true);
-    XTestFakeKeyEvent(display_, code, True, CurrentTime);
-    XTestFakeKeyEvent(display_, code, False, CurrentTime);
-    holdModifiers(modifiers, false);
     // Its answer tells how far the program has read, as it reads.
     if (receiver && (receiver->kind == Kind::Pings || receiver->kind == Kind::Silent))
       pingBehind(receiver);
@@ -217,14 +257,14 @@ public:
     struct Awaited {
       ReceiverPtr receiver;
       unsigned long press;
-      double pressedAt;
+      double handledBy;
     };
     std::vector<Awaited> awaited;
     std::vector<ReceiverPtr> pinged;
     for (const Binding& b : bound_) {
       const ReceiverPtr& r = b.receiver;
       if (!r || r->kind == Kind::Own || settled(*r, b.lastPress)) continue;
-      awaited.push_back({r, b.lastPress, b.pressedAt});
+      awaited.push_back({r, b.lastPress, b.handledBy});
       if (std::find(pinged.begin(), pinged.end(), r) != pinged.end()) continue;
       pingBehind(r);
       pinged.push_back(r);
@@ -236,18 +276,29 @@ public:
           for (const Awaited& a : awaited) {
             const Receiver& r = *a.receiver;
             if (settled(r, a.press)) continue;
-            double until = r.kind == Kind::Pings
-                               ? std::max(start, r.answeredAt) + kExitReadingGapMs
-                               : std::min(start + kExitMs, a.pressedAt + kUnansweredMs);
+            double until = r.kind == Kind::Pings ? std::max(start, r.answeredAt) + kExitReadingGapMs
+                                                 : std::min(start + kExitMs, a.handledBy);
             if (now < until) return false;
           }
           return true;
         },
         nullptr, false);
+    XGrabServer(display_);
+    Pendings givenBack = readPending(givenBackAtom_);
+    bool unread = false;
     for (const Binding& b : bound_) {
       KeySym none[kTypedLevels] = {NoSymbol, NoSymbol};
-      XChangeKeyboardMapping(display_, b.code, kTypedLevels, none, 1);
+      if (b.sym != NoSymbol) XChangeKeyboardMapping(display_, b.code, kTypedLevels, none, 1);
+      XSetSelectionOwner(display_, claimAtom(b.code), None, CurrentTime);
+      const ReceiverPtr& r = b.receiver;
+      if (!r || r->kind == Kind::Own || settled(*r, b.lastPress) || b.handledBy <= nowMs())
+        continue;
+      Pending& p = givenBack[b.code];
+      p.until = std::max(p.until, b.handledBy);
+      unread = true;
     }
+    if (unread) writePending(givenBackAtom_, givenBack);
+    XUngrabServer(display_);
     bound_.clear();
     XSync(display_, False);
   }
@@ -288,44 +339,69 @@ private:
     return false;
   }
 
-  // The key of the layout that gives sym unshifted or shifted; or, in spare, the
-  // highest key that gives nothing (far from the keys a layout uses), 0 for none.
-  bool scan(KeySym sym, KeyCode& code, bool& shifted, KeyCode& spare) {
-    int minCode, maxCode, perCode = 0;
-    XDisplayKeycodes(display_, &minCode, &maxCode);
-    KeySym* map = XGetKeyboardMapping(display_, KeyCode(minCode), maxCode - minCode + 1, &perCode);
-    spare = 0;
-    if (!map) return false;
+  Atom claimAtom(int code) const { return claimAtoms_[code - minCode_]; }
+
+  // Whether another process holds the display-wide claim on the key.
+  bool claimedElsewhere(int code) {
+    Window owner = XGetSelectionOwner(display_, claimAtom(code));
+    return owner != None && owner != claimer_;
+  }
+
+  // The key of the layout that gives sym unshifted or shifted (not a binding of
+  // another process, which it may move); otherwise, while this process holds fewer
+  // than its share, it claims the highest key that gives nothing and that no other
+  // process claims (far from the keys a layout uses), which bind then finds. The
+  // server is grabbed meanwhile: what another process does is seen whole or not at all.
+  bool scan(KeySym sym, KeyCode& code, bool& shifted) {
+    XGrabServer(display_);
+    int perCode = 0;
+    KeySym* map =
+        XGetKeyboardMapping(display_, KeyCode(minCode_), maxCode_ - minCode_ + 1, &perCode);
     bool found = false;
-    for (int c = minCode; c <= maxCode && !found; c++) {
-      const KeySym* syms = map + (c - minCode) * perCode;
+    std::vector<int> spares;
+    for (int c = minCode_; map && c <= maxCode_ && !found; c++) {
+      const KeySym* syms = map + (c - minCode_) * perCode;
       bool empty = true;
       for (int level = 0; level < perCode; level++) {
         if (syms[level] != NoSymbol) empty = false;
-        if (level < kTypedLevels && syms[level] == sym && !ours(c)) {
+        if (level < kTypedLevels && syms[level] == sym && !ours(c) && !claimedElsewhere(c)) {
           code = KeyCode(c);
           shifted = level == 1;
           found = true;
           break;
         }
       }
-      if (empty && !ours(c)) spare = KeyCode(c);
+      if (empty && !ours(c)) spares.push_back(c);
     }
-    XFree(map);
+    if (map) XFree(map);
+    std::reverse(spares.begin(), spares.end());
+    const Pendings givenBack = found ? Pendings() : readPending(givenBackAtom_);
+    for (size_t i = 0; !found && bound_.size() < kMostKeys && i < spares.size(); i++) {
+      if (givenBack.count(spares[i])) continue;
+      if (XGetSelectionOwner(display_, claimAtom(spares[i])) != None) continue;
+      XSetSelectionOwner(display_, claimAtom(spares[i]), claimer_, CurrentTime);
+      bound_.push_back(Binding());
+      bound_.back().code = KeyCode(spares[i]);
+      break;
+    }
+    XUngrabServer(display_);
+    XFlush(display_);
     return found;
   }
 
-  // A key made to give sym: spare, else the least recently used binding once the
-  // program that received its last press has handled that press. First, every
-  // program still reading the key map for its first press has done so.
-  Binding* bind(KeySym sym, KeyCode spare) {
+  // A key made to give sym: one of this process's claimed keys, the least recently
+  // used once the program that received its last press has handled that press (a
+  // key claimed but not bound yet first). First, every program still reading the
+  // key map for its first press has done so.
+  Binding* bind(KeySym sym) {
     // Waiting reads the display, which can end records.
     std::vector<ReceiverPtr> reading;
     for (const auto& known : receivers_)
       if (known.second->firstPress) reading.push_back(known.second);
     for (const ReceiverPtr& r : reading) {
-      awaitHandled(r, r->firstPress, r->firstPressAt);
+      awaitHandled(r, r->firstPress, r->firstHandledBy);
       if (interrupted_) break;
+      if (r->answeredUpTo >= r->firstPress) readTheMap(r->window);
       r->firstPress = 0;
       r->readsChanges = true;
     }
@@ -334,27 +410,22 @@ private:
       fail("interrupted");
       return nullptr;
     }
-    if (spare) {
-      bound_.push_back(Binding());
-      b = &bound_.back();
-      b->code = spare;
-    } else {
-      if (bound_.empty()) {
-        fail("no spare key to bind it to");
-        return nullptr;
-      }
-      b = &*std::min_element(bound_.begin(), bound_.end(), [](const Binding& l, const Binding& r) {
-        return l.lastPress < r.lastPress;
-      });
-      if (b->receiver) awaitHandled(b->receiver, b->lastPress, b->pressedAt);
-      if (interrupted_) {
-        fail("interrupted");
-        return nullptr;
-      }
+    if (bound_.empty()) {
+      fail("no spare key to bind it to");
+      return nullptr;
     }
-    KeySym both[kTypedLevels] = {sym, sym};
-    XChangeKeyboardMapping(display_, b->code, kTypedLevels, both, 1);
-    XSync(display_, False);
+    b = &*std::min_element(bound_.begin(), bound_.end(), [](const Binding& l, const Binding& r) {
+      return l.lastPress < r.lastPress;
+    });
+    if (b->receiver) awaitHandled(b->receiver, b->lastPress, b->handledBy);
+    if (interrupted_) {
+      fail("interrupted");
+      return nullptr;
+    }
+    if (!bindKey(b->code, sym)) {
+      fail("interrupted");
+      return nullptr;
+    }
     b->sym = sym;
     return b;
   }
@@ -436,14 +507,14 @@ private:
 
   // Waits until the program has handled the press: until it answers a ping sent
   // after it (a program handles its events in order), when it answers pings or is
-  // this process reading its events while waiting; otherwise until a short while
-  // after the press, as nothing better tells.
-  void awaitHandled(const ReceiverPtr& r, unsigned long press, double pressedAt) {
+  // this process reading its events while waiting; otherwise until the model of a
+  // program that cannot answer has it handled, as nothing better tells.
+  void awaitHandled(const ReceiverPtr& r, unsigned long press, double handledBy) {
     readEvents();
     if (settled(*r, press)) return;
     // This process answers only while it reads its events as it waits.
     bool answers = r->kind == Kind::Own ? whileWaiting_ != nullptr : r->kind == Kind::Pings;
-    double deadline = answers ? nowMs() + kAnswerMs : pressedAt + kUnansweredMs;
+    double deadline = answers ? nowMs() + kAnswerMs : handledBy;
     if (deadline <= nowMs()) return;
     pingBehind(r);
     bool handled = waitUntil(
@@ -467,6 +538,8 @@ private:
         answered(serial);
       else if (e.type == DestroyNotify)
         forget(e.xdestroywindow.window);
+      else if (e.type == SelectionRequest)
+        refuse(e.xselectionrequest);
     }
     const double now = nowMs();
     for (auto p = pings_.begin(); p != pings_.end();) {
@@ -530,6 +603,155 @@ private:
     }
   }
 
+  // A claim is no selection to convert: a program that asks gets nothing.
+  void refuse(const XSelectionRequestEvent& request) {
+    XEvent reply;
+    reply.xselection = XSelectionEvent();
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.property = None;
+    reply.xselection.time = request.time;
+    XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
+  }
+
+  // How the server's clock (its timestamps, in ms) stands to nowMs: from a
+  // property change's time, halfway through the round trip that brought it; the
+  // quickest round trip so far counts, and half of it is the uncertainty.
+  void setServerClock() {
+    const double before = nowMs();
+    XChangeProperty(display_, claimer_, backlogAtom_, XA_CARDINAL, 32, PropModeAppend, nullptr, 0);
+    XEvent e;
+    XWindowEvent(display_, claimer_, PropertyChangeMask, &e);
+    const double after = nowMs();
+    const double slack = (after - before) / 2 + 1;
+    if (clockSlack_ && slack >= clockSlack_) return;
+    clockSlack_ = slack;
+    serverOffset_ = double(e.xproperty.time) - (before + after) / 2;
+  }
+
+  uint32_t serverTime(double ms) const { return uint32_t(int64_t(ms + serverOffset_ + kHalf)); }
+  double localTime(uint32_t server) const {
+    const double now = nowMs();
+    return now + int32_t(server - serverTime(now));
+  }
+
+  // A display-wide list in a root window property, read and written while the
+  // server is grabbed: ids, each with the X server time until which it is pending
+  // and, for a receiving window, until which it may still be reading the key map
+  // for the first key it was sent (0: it has read it). Read, the times are nowMs
+  // (either clock off by its uncertainty), and only those still to come are kept.
+  struct Pending {
+    double until = 0;
+    double firstUntil = 0;
+  };
+  typedef std::map<long, Pending> Pendings;
+  Pendings readPending(Atom property) {
+    Pendings pending;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const double now = nowMs();
+    if (XGetWindowProperty(display_, root_, property, 0, LONG_MAX, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+      const long* items = reinterpret_cast<const long*>(data);
+      for (unsigned long i = 0; i + kPendingItems <= count; i += kPendingItems) {
+        Pending p;
+        p.until = localTime(uint32_t(items[i + 1])) + clockSlack_;
+        if (items[i + 2]) p.firstUntil = localTime(uint32_t(items[i + 2])) + clockSlack_;
+        if (p.firstUntil <= now) p.firstUntil = 0;
+        if (p.until > now || p.firstUntil) pending[items[i]] = p;
+      }
+    }
+    if (data) XFree(data);
+    return pending;
+  }
+  void writePending(Atom property, const Pendings& pending) {
+    std::vector<long> items;
+    for (const auto& p : pending) {
+      items.push_back(p.first);
+      items.push_back(long(serverTime(p.second.until + clockSlack_)));
+      items.push_back(p.second.firstUntil ? long(std::max<uint32_t>(
+                                                1, serverTime(p.second.firstUntil + clockSlack_)))
+                                          : 0);
+    }
+    XChangeProperty(display_, root_, property, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(items.data()), int(items.size()));
+  }
+
+  // Presses and releases the key with the modifiers held around it, and returns
+  // when the receiving window's program has handled it by the model of one that
+  // cannot answer: after every key posted to it before, by any process (the
+  // display-wide backlog, read and written with the press while the server is
+  // grabbed), and kUnansweredMs more; kFirstKeyMs for a stranger to whom no one
+  // else is typing, which may read the key map for this key.
+  double pressTracked(KeyCode code, unsigned modifiers, Window receiver, bool stranger) {
+    double handledBy = nowMs() + kUnansweredMs;
+    Pendings backlog;
+    if (receiver != None) {
+      XGrabServer(display_);
+      backlog = readPending(backlogAtom_);
+      const bool typedTo = backlog.count(long(receiver)) != 0;
+      Pending& p = backlog[long(receiver)];
+      if (stranger && !typedTo) {
+        handledBy = nowMs() + kFirstKeyMs;
+        p.firstUntil = handledBy;
+      }
+      handledBy = std::max(handledBy, p.until + kUnansweredMs);
+      p.until = handledBy;
+    }
+    holdModifiers(modifiers, true);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    holdModifiers(modifiers, false);
+    if (receiver != None) {
+      writePending(backlogAtom_, backlog);
+      XUngrabServer(display_);
+    }
+    return handledBy;
+  }
+
+  // The window's program has read the key map (it answered for a key): no process
+  // need wait for that any more.
+  void readTheMap(Window window) {
+    XGrabServer(display_);
+    Pendings backlog = readPending(backlogAtom_);
+    auto known = backlog.find(long(window));
+    if (known != backlog.end() && known->second.firstUntil) {
+      known->second.firstUntil = 0;
+      writePending(backlogAtom_, backlog);
+    }
+    XUngrabServer(display_);
+    XFlush(display_);
+  }
+
+  // Binds the key to sym once no program on the display may still be reading the
+  // key map for the first key it was sent, by any process: it would miss the
+  // binding. False when interrupted meanwhile.
+  bool bindKey(KeyCode code, KeySym sym) {
+    for (;;) {
+      XGrabServer(display_);
+      double reading = 0;
+      for (const auto& p : readPending(backlogAtom_))
+        reading = std::max(reading, p.second.firstUntil);
+      if (reading <= nowMs()) {
+        KeySym both[kTypedLevels] = {sym, sym};
+        XChangeKeyboardMapping(display_, code, kTypedLevels, both, 1);
+        XUngrabServer(display_);
+        XSync(display_, False);
+        return true;
+      }
+      XUngrabServer(display_);
+      XFlush(display_);
+      waitUntil(
+          reading, [] { return false; }, whileWaiting_, true);
+      if (interrupted_) return false;
+    }
+  }
+
   void holdModifiers(unsigned modifiers, bool down) {
     const struct {
       Modifier modifier;
@@ -546,8 +768,15 @@ private:
   Display* display_;
   Window root_;
   Atom pingAtom_;
+  Atom backlogAtom_;
+  Atom givenBackAtom_;
   XPing ping_;
-  bool clientIds_ = false;  // the server tells which process made a window
+  int minCode_ = 0, maxCode_ = 0;
+  std::vector<Atom> claimAtoms_;  // a key's claim, by its code from minCode_
+  Window claimer_ = None;         // owns this process's claims
+  double serverOffset_ = 0;       // the server's time less nowMs
+  double clockSlack_ = 0;         // how far serverOffset_ may be off
+  bool clientIds_ = false;        // the server tells which process made a window
   std::vector<Binding> bound_;
   unsigned long presses_ = 0;  // key presses made
   std::map<Window, ReceiverPtr> receivers_;

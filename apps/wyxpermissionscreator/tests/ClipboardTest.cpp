@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include "LiveProgram.h"
-#include "PrivateXServer.h"
 #include "ProgramFixture.h"
 #include "testing/ScopedEnvVar.h"
 #include "testing/xwindow/XWindowWatch.h"
@@ -24,6 +23,7 @@
 #include "xclient/Clock.h"
 #include "xclient/XSelectionValue.h"
 #include "xclient/XWindowProcess.h"
+#include "testing/platform/PrivateXServer.h"
 
 // Last: their macros (None, Bool, Status) would rename what the headers above declare.
 #include <X11/Xatom.h>
@@ -33,6 +33,7 @@
 namespace wyxtest {
 namespace {
 
+using kttest::PrivateXServer;
 using xwindow::XInput;
 
 const char kEdit[] = "permissionstring";

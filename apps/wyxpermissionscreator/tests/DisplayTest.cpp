@@ -22,9 +22,9 @@
 
 #include <gtest/gtest.h>
 
-#include "PrivateXServer.h"
 #include "ProgramFixture.h"
 #include "platform/Clock.h"
+#include "testing/platform/PrivateXServer.h"
 #include "testing/xwindow/XWindowWatch.h"
 
 // Last: its macros (None, Bool, Status) would rename what the headers above declare.
@@ -32,9 +32,9 @@
 
 namespace {
 
+using kttest::PrivateXServer;
 using wyxtest::Env;
 using wyxtest::matches;
-using wyxtest::PrivateXServer;
 using wyxtest::Result;
 
 const int kWindowMs = 60000;

@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "LiveProgram.h"
-#include "PrivateXServer.h"
+#include "testing/platform/PrivateXServer.h"
 #include "ProgramFixture.h"
 #include "platform/Clock.h"
 #include "testbuild/LayoutSeam.h"
@@ -229,7 +229,7 @@ TEST_F(TerminateSignal, AStartThatGnustepBlocksEndsOnASignalOrWithTheExceptionsL
     int signal;  // 0: none
     int status;
   } cases[] = {{"SIGTERM", SIGTERM, 0}, {"SIGINT", SIGINT, 0}, {"no signal", 0, 1}};
-  wyxtest::PrivateXServer server;
+  kttest::PrivateXServer server;
   const std::string display = server.display();
   ASSERT_FALSE(display.empty()) << "Xvfb did not start";
   // Kept for every run: a server that its last client leaves resets.

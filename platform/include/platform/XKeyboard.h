@@ -18,26 +18,46 @@ public:
   // the programs that received the last presses on them have handled them, or
   // after at most 10 s whatever they do: a program that answers pings is waited on
   // while it keeps reading (it answers for a key within 2 s of the last answer, or
-  // of the exit), those that cannot answer get half a second all together, and
-  // this process's own windows none (its loop no longer runs). Null without such a
-  // display or without the XTest extension.
+  // of the exit), those that cannot answer until the model below has them handled,
+  // at most half a second all together (a key given back before it is read gives
+  // nothing, never another character), and this process's own windows none (its
+  // loop no longer runs). Null without such a display or without the XTest
+  // extension.
   static XKeyboard* open(const char* display);
 
   // Presses and releases a key that gives keysym, with the modifiers held around it;
-  // returns once the server has taken the events. A keysym that no key gives at its
-  // first two levels is bound to a spare key. When none is left, the least recently
-  // used binding is moved once the program that received that key has handled it: a
-  // program reads the key map when it handles a key event, so moving a binding
-  // earlier could change what a key it has yet to handle means. (Likewise no key is
-  // bound while a program may still be reading the map for the first key it was
-  // sent.) A program that answers pings has handled the key when it answers one sent
-  // after it (one follows each key); one that does not (its window offers no
-  // _NET_WM_PING, or it let a ping go unanswered for 30 s), and this process's own
-  // window unless its events are read while waiting (setWhileWaiting), is taken to
-  // have a quarter of a second after the key; a window of this process that is
-  // closed, and any window that was destroyed, none. What is known of a program is
-  // kept while its window lasts: a later window given the same id is a stranger.
-  // False when no key can give keysym, or when interrupted; failure() then says why.
+  // returns once the server has taken the events. A character arrives as itself or
+  // not at all, never as another:
+  //
+  // A keysym that no key gives at its first two levels is bound to a spare key (one
+  // that gives nothing). The processes on the display share the spare keys: each
+  // claims a key for as long as its binding is on it (a selection named for the
+  // key, taken while the server is grabbed, so two never take one key; the server
+  // ends a process's claims when its connection ends, however it ends), holds at
+  // most 8, and never moves another's binding nor types on it. When it holds its
+  // share and none is free, its least recently used binding is moved once the
+  // program that received that key has handled it: a program reads the key map when
+  // it handles a key event, so moving a binding earlier could change what a key it
+  // has yet to handle means. (Likewise no key is bound while a program may still be
+  // reading the map for the first key it was sent, by this process or another.)
+  //
+  // A program that answers pings has handled the key when it answers one sent after
+  // it (one follows each key). One that does not (its window offers no _NET_WM_PING,
+  // or it let a ping go unanswered for 30 s), and this process's own window unless
+  // its events are read while waiting (setWhileWaiting), is taken to handle its keys
+  // one after another, each within a quarter of a second of its arrival or of the
+  // one before (the first it is sent, with which it reads the key map, within a
+  // second): its backlog is tracked, display-wide (a root window property read and
+  // written with each press while the server is grabbed, in the server's time), so
+  // a key is taken as handled only once every key sent to that window before, by
+  // any process, could have been. Typing new characters to such a program
+  // therefore goes at four a second once this process's keys are all bound. A
+  // window of this process that is closed, and any window that was destroyed, has
+  // handled its keys. What is known of a program is kept while its window lasts: a
+  // later window given the same id is a stranger.
+  //
+  // False when no key can give keysym (every spare key is claimed, this process
+  // holding none), or when interrupted; failure() then says why.
   bool type(unsigned long keysym, unsigned modifiers = 0);
   const char* failure() const;
 

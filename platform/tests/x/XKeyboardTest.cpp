@@ -1,6 +1,7 @@
-// The keyboard as whole processes use it on a real X display: a program types
-// characters to another program's window or to its own, then exits; what the
-// receiver read, how the typing program ended and the server's key map afterwards.
+// The keyboard as whole processes use it on a real X display, each case on an X
+// server of its own: a program types characters to another program's window or to
+// its own, then exits; what the receiver read, how the typing program ended and
+// the server's key map afterwards.
 #include <poll.h>
 #include <signal.h>
 
@@ -19,6 +20,7 @@
 
 #include "platform/Clock.h"
 #include "testing/platform/ChildProcess.h"
+#include "testing/platform/PrivateXServer.h"
 
 // Last: its macros (None, Bool, Status) would rename what the headers above declare.
 #include <X11/Xlib.h>
@@ -46,18 +48,28 @@ const char kSlowMs[] = "300";
 const int kSlowCharacters = 30;
 // What a slow receiver has read when the program typing to it is ended.
 const int kReadBeforeEnd = 2;
+// A receiver that offers no ping and takes this long over each key: it falls
+// behind a typist that takes it to have read a key a fixed while after it.
+const char kNoPingKeyMs[] = "20";
+const int kNoPingCharacters = 200;
+// What each of two programs typing to one receiver at once types.
+const int kEachTypist = 30;
+// A receiver without pings this slow falls behind two typists that take it to
+// have read a key a fixed while after it; well within the model's quarter second
+// a key, with every core busy.
+const char kSharedBacklogKeyMs[] = "100";
 
 using kttest::ChildProcess;
 using platform::nowMs;
 
-// The test programs' client (keyClient.cpp) as a child process: lines to its
-// standard input, lines from its standard output.
-std::unique_ptr<ChildProcess> keyClient(const std::vector<std::string>& args,
-                                        const kttest::Env& env = {}) {
+// The test programs' client (keyClient.cpp) on the display as a child process:
+// lines to its standard input, lines from its standard output.
+std::unique_ptr<ChildProcess> keyClient(const std::string& display,
+                                        const std::vector<std::string>& args) {
   kttest::ChildSpec spec;
   spec.program = KEY_CLIENT;
   spec.args = args;
-  spec.env = kttest::currentEnvironment(env);
+  spec.env = kttest::currentEnvironment({{"DISPLAY", display}});
   spec.input = true;
   return std::unique_ptr<ChildProcess>(new ChildProcess(spec));
 }
@@ -71,10 +83,8 @@ unsigned long ready(ChildProcess& receiver) {
 }
 
 // The server's key map, every key's keysyms.
-std::vector<KeySym> keyMap() {
+std::vector<KeySym> keyMap(Display* display) {
   std::vector<KeySym> map;
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return map;
   int minCode, maxCode, perCode = 0;
   XDisplayKeycodes(display, &minCode, &maxCode);
   int count = maxCode - minCode + 1;
@@ -82,16 +92,13 @@ std::vector<KeySym> keyMap() {
     map.assign(syms, syms + count * perCode);
     XFree(syms);
   }
-  XCloseDisplay(display);
   return map;
 }
 
-// Waits until the display has no top-level window left: the programs that had
-// them have gone, and the server has freed their places (it gives the lowest
-// free one, and so the same window ids, to the next program that connects).
-bool noTopLevels() {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
+// Waits until the window has gone from the display: its program has gone, and the
+// server has freed its place (it gives the lowest free one, and so the same window
+// ids, to the next program that connects).
+bool gone(Display* display, Window window) {
   Window root = DefaultRootWindow(display);
   XSelectInput(display, root, SubstructureNotifyMask);
   double end = nowMs() + kWaitMs;
@@ -100,7 +107,8 @@ bool noTopLevels() {
     Window rootReturn, parent;
     Window* children = nullptr;
     unsigned count = 0;
-    if (XQueryTree(display, root, &rootReturn, &parent, &children, &count)) none = count == 0;
+    if (XQueryTree(display, root, &rootReturn, &parent, &children, &count))
+      none = std::find(children, children + count, window) == children + count;
     if (children) XFree(children);
     double left = end - nowMs();
     if (none || left <= 0) break;
@@ -109,7 +117,7 @@ bool noTopLevels() {
     XEvent dropped;
     while (XPending(display)) XNextEvent(display, &dropped);
   }
-  XCloseDisplay(display);
+  XSelectInput(display, root, NoEventMask);
   return none;
 }
 
@@ -145,7 +153,8 @@ std::vector<std::string> lines(ChildProcess& client, int count) {
 // connect while it lives, through the server's RECORD extension.
 class KeyMapReads {
 public:
-  KeyMapReads() : control_(XOpenDisplay(nullptr)), data_(XOpenDisplay(nullptr)) {
+  explicit KeyMapReads(const std::string& display)
+      : control_(XOpenDisplay(display.c_str())), data_(XOpenDisplay(display.c_str())) {
     int major, minor;
     if (!control_ || !data_ || !XRecordQueryVersion(control_, &major, &minor)) return;
     XRecordRange* range = XRecordAllocRange();
@@ -209,8 +218,38 @@ private:
   int reads_ = 0;
 };
 
+// A case on an X server of its own: nothing that another case left (a window, a
+// bound key, a program still reading) meets it, and window ids start afresh. The
+// case's own look at the display goes through one connection, made at the start.
+class XKeyboard : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_FALSE(display().empty()) << "Xvfb did not start";
+    watch_ = XOpenDisplay(display().c_str());
+    ASSERT_TRUE(watch_) << "no connection to " << display();
+    keyMapAtStart_ = keyMap();
+    ASSERT_FALSE(keyMapAtStart_.empty());
+  }
+  void TearDown() override {
+    if (watch_) XCloseDisplay(watch_);
+    watch_ = nullptr;
+  }
+  std::string display() const { return server_.display(); }
+  std::unique_ptr<ChildProcess> keyClient(const std::vector<std::string>& args) {
+    return ::keyClient(display(), args);
+  }
+  std::vector<KeySym> keyMap() { return ::keyMap(watch_); }
+
+  kttest::PrivateXServer server_;
+  Display* watch_ = nullptr;
+  std::vector<KeySym> keyMapAtStart_;
+};
+
+template <typename T>
+class XKeyboardWith : public XKeyboard, public ::testing::WithParamInterface<T> {};
+
 // A program that receives keys, by its protocols (keyClient.cpp).
-class ReceiverProtocols : public ::testing::TestWithParam<const char*> {};
+class ReceiverProtocols : public XKeyboardWith<const char*> {};
 
 // Who received the keys of a program that exits: a program, by its protocols and
 // whether it stops (and so cannot answer) first, or (no protocols) the exiting
@@ -223,7 +262,7 @@ struct Receiving {
 
 std::ostream& operator<<(std::ostream& out, const Receiving& r) { return out << r.what; }
 
-class ExitAfterTyping : public ::testing::TestWithParam<Receiving> {};
+class ExitAfterTyping : public XKeyboardWith<Receiving> {};
 
 // A program ended by SIGTERM while it types to a slow receiver, which goes on
 // reading or is stopped (and so cannot answer) first.
@@ -234,7 +273,19 @@ struct Ending {
 
 std::ostream& operator<<(std::ostream& out, const Ending& e) { return out << e.what; }
 
-class TerminatedWhileTyping : public ::testing::TestWithParam<Ending> {};
+class TerminatedWhileTyping : public XKeyboardWith<Ending> {};
+
+// The receiver of two programs that type at once: its protocols, and how long it
+// takes over each key.
+struct SharedReceiver {
+  const char* what;
+  const char* protocols;
+  const char* keyMs;
+};
+
+std::ostream& operator<<(std::ostream& out, const SharedReceiver& r) { return out << r.what; }
+
+class TwoTypists : public XKeyboardWith<SharedReceiver> {};
 
 }  // namespace
 
@@ -257,6 +308,72 @@ TEST_P(ReceiverProtocols, EveryCharacterArrivesInOrder) {
 INSTANTIATE_TEST_SUITE_P(XKeyboard, ReceiverProtocols, ::testing::Values("none", "noping", "ping"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param);
+                         });
+
+// A receiver that cannot tell how far it has read, and falls behind: each
+// character still arrives as itself, as the keys it has yet to read keep their
+// meaning until it has read them (by the model of such a receiver).
+TEST_F(XKeyboard, ReceiverWithoutPingsThatFallsBehindGetsEveryCharacter) {
+  std::unique_ptr<ChildProcess> receiver =
+      keyClient({"receive", "noping", "--delay-ms", kNoPingKeyMs});
+  ASSERT_TRUE(receiver->pid() > 0);
+  ASSERT_NE(0u, ready(*receiver));
+  std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(kNoPingCharacters, false));
+  ASSERT_TRUE(typist->pid() > 0);
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs * 10));
+  EXPECT_EQ(ideographs(kNoPingCharacters), lines(*receiver, kNoPingCharacters));
+  typist->writeInput("\n");
+  ASSERT_TRUE(typist->waitForExit(kWaitMs));
+  EXPECT_EQ(0, typist->status());
+}
+
+// Two programs type to one receiver at once, sharing the display's spare keys:
+// neither moves the other's bindings, and each one's characters arrive complete,
+// in order and as themselves, however the two interleave.
+TEST_P(TwoTypists, AtOnceEachOnesCharactersArriveInOrder) {
+  const SharedReceiver& c = GetParam();
+  std::unique_ptr<ChildProcess> receiver =
+      keyClient({"receive", c.protocols, "--delay-ms", c.keyMs});
+  ASSERT_TRUE(receiver->pid() > 0);
+  ASSERT_NE(0u, ready(*receiver));
+  const std::vector<std::string> first = ideographs(kEachTypist);
+  const std::vector<std::string> second = ideographs(kEachTypist, kEachTypist);
+  std::unique_ptr<ChildProcess> one = keyClient(typeArgs(kEachTypist, false));
+  std::unique_ptr<ChildProcess> other = keyClient(
+      {"type", std::to_string(kEachTypist), std::to_string(kFirstIdeograph + kEachTypist)});
+  ASSERT_TRUE(one->pid() > 0 && other->pid() > 0);
+  EXPECT_EQ("typed", one->nextOutputLine(kWaitMs * 3));
+  EXPECT_EQ("typed", other->nextOutputLine(kWaitMs * 3));
+  std::vector<std::string> fromOne, fromOther, strangers;
+  for (std::string l : lines(*receiver, 2 * kEachTypist)) {
+    // The receiver's first key finds the other typist's first binding made since it
+    // started, harmless while made before that key came; a key bound while it read
+    // the map would arrive as nothing, which the sets below show.
+    l = l.substr(0, l.find(' '));
+    if (std::find(first.begin(), first.end(), l) != first.end())
+      fromOne.push_back(l);
+    else if (std::find(second.begin(), second.end(), l) != second.end())
+      fromOther.push_back(l);
+    else
+      strangers.push_back(l);
+  }
+  EXPECT_EQ(first, fromOne);
+  EXPECT_EQ(second, fromOther);
+  EXPECT_EQ(std::vector<std::string>(), strangers);
+  for (ChildProcess* typist : {one.get(), other.get()}) {
+    typist->writeInput("\n");
+    ASSERT_TRUE(typist->waitForExit(kWaitMs));
+    EXPECT_EQ(0, typist->status());
+  }
+  EXPECT_EQ(keyMapAtStart_, keyMap());
+}
+
+INSTANTIATE_TEST_SUITE_P(XKeyboard, TwoTypists,
+                         ::testing::Values(SharedReceiver{"AnswersPings", "ping", "0"},
+                                           SharedReceiver{"WithoutPings", "noping",
+                                                          kSharedBacklogKeyMs}),
+                         [](const ::testing::TestParamInfo<SharedReceiver>& info) {
+                           return std::string(info.param.what);
                          });
 
 // A program that typed exits at once, whatever became of the programs that received
@@ -298,11 +415,11 @@ INSTANTIATE_TEST_SUITE_P(XKeyboard, ExitAfterTyping,
 
 // Each new character costs one read of the key map: it tells both whether a key of
 // the layout gives it and which key is spare.
-TEST(XKeyboard, ReadsTheKeyMapOncePerNewCharacter) {
+TEST_F(XKeyboard, ReadsTheKeyMapOncePerNewCharacter) {
   std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping"});
   ASSERT_TRUE(receiver->pid() > 0);
   ASSERT_NE(0u, ready(*receiver));
-  KeyMapReads reads;
+  KeyMapReads reads(display());
   ASSERT_TRUE(reads.ok());
   std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(kFewCharacters, false));
   ASSERT_TRUE(typist->pid() > 0);
@@ -337,8 +454,7 @@ TEST(XKeyboard, KeysGivenBackOnAnEndWithoutTheExit) {
 // X gives the id of a window that went to a later one: the program that gets it
 // is a stranger, still to read the key map for its first key, and no key is bound
 // until it has.
-TEST(XKeyboard, LaterWindowWithAnEndedOnesIdIsAStranger) {
-  ASSERT_TRUE(noTopLevels());
+TEST_F(XKeyboard, LaterWindowWithAnEndedOnesIdIsAStranger) {
   std::unique_ptr<ChildProcess> ended = keyClient({"receive", "ping"});
   ASSERT_TRUE(ended->pid() > 0);
   unsigned long endedWindow = ready(*ended);
@@ -349,7 +465,7 @@ TEST(XKeyboard, LaterWindowWithAnEndedOnesIdIsAStranger) {
   EXPECT_EQ(ideographs(kFewCharacters), lines(*ended, kFewCharacters));
   ended->writeInput("\n");
   ASSERT_TRUE(ended->waitForExit(kWaitMs));
-  ASSERT_TRUE(noTopLevels());
+  ASSERT_TRUE(gone(watch_, endedWindow));
 
   // Slow, so that a key bound before it has read the map for its first key shows.
   std::unique_ptr<ChildProcess> later = keyClient({"receive", "ping", "--delay-ms", kSlowMs});
@@ -368,7 +484,7 @@ TEST(XKeyboard, LaterWindowWithAnEndedOnesIdIsAStranger) {
 // A receiver that answers pings but takes its time over each key is still reading
 // when the typing program exits: it gets every character as itself before the
 // keys go back.
-TEST(XKeyboard, SlowReceiverGetsEveryCharacterBeforeTheExit) {
+TEST_F(XKeyboard, SlowReceiverGetsEveryCharacterBeforeTheExit) {
   const std::vector<KeySym> before = keyMap();
   ASSERT_FALSE(before.empty());
   std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping", "--delay-ms", kSlowMs});
@@ -427,18 +543,11 @@ INSTANTIATE_TEST_SUITE_P(XKeyboard, TerminatedWhileTyping,
 
 // A display that ended under a program that typed to it holds no key of that
 // program's any more: its exit has nothing to give back there and ends as usual.
-TEST(XKeyboard, ExitAfterItsDisplayEndedIsPlain) {
-  kttest::ChildSpec spec;
-  spec.program = "/bin/sh";
-  spec.args = {"-c", "exec Xvfb -displayfd 1 -nolisten tcp -screen 0 640x480x24"};
-  spec.env = kttest::currentEnvironment({});
-  ChildProcess server(spec);
-  const std::string number = server.nextOutputLine(kWaitMs);
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-  std::unique_ptr<ChildProcess> typist =
-      keyClient(typeArgs(kFewCharacters, true), {{"DISPLAY", ":" + number}});
+TEST_F(XKeyboard, ExitAfterItsDisplayEndedIsPlain) {
+  std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(kFewCharacters, true));
   EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs));
-  ASSERT_TRUE(server.end(kWaitMs)) << "Xvfb did not end";
+  TearDown();
+  ASSERT_TRUE(server_.stop()) << "Xvfb did not end";
   typist->writeInput("\n");
   EXPECT_TRUE(typist->waitForExit(kExitMs));
   EXPECT_EQ(0, typist->status()) << typist->err();

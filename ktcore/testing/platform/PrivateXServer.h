@@ -1,14 +1,15 @@
 // An X server of a test's own, for what must not meet the other tests on the
-// shared display: its end under a program, or the clipboard.
-#ifndef WYXPERMISSIONSCREATOR_TESTS_PRIVATEXSERVER_H
-#define WYXPERMISSIONSCREATOR_TESTS_PRIVATEXSERVER_H
+// shared display: its end under a program, the clipboard, or a case that needs a
+// display with nothing of another case's left on it.
+#ifndef TESTING_PLATFORM_PRIVATEXSERVER_H
+#define TESTING_PLATFORM_PRIVATEXSERVER_H
 
 #include <memory>
 #include <string>
 
 #include "testing/platform/ChildProcess.h"
 
-namespace wyxtest {
+namespace kttest {
 
 // On a display number it picks itself and reports once it listens; ended (and
 // awaited) by stop or with the object, which leaves no socket or lock.
@@ -22,13 +23,14 @@ public:
   // ":N", or empty when the server did not start.
   std::string display() const { return display_; }
 
-  void stop();
+  // True when it ended by itself on being asked.
+  bool stop();
 
 private:
-  std::unique_ptr<kttest::ChildProcess> server_;
+  std::unique_ptr<ChildProcess> server_;
   std::string display_;
 };
 
-}  // namespace wyxtest
+}  // namespace kttest
 
 #endif

@@ -1,6 +1,6 @@
-#include "PrivateXServer.h"
+#include "testing/platform/PrivateXServer.h"
 
-namespace wyxtest {
+namespace kttest {
 
 namespace {
 const int kStartMs = 20000;
@@ -9,17 +9,20 @@ const int kEndMs = 20000;
 }  // namespace
 
 PrivateXServer::PrivateXServer() {
-  kttest::ChildSpec spec;
+  ChildSpec spec;
   spec.program = "/bin/sh";
   spec.args = {"-c", "exec Xvfb -displayfd 1 -nolisten tcp -screen 0 1280x1024x24"};
-  spec.env = kttest::currentEnvironment({});
-  server_.reset(new kttest::ChildProcess(spec));
+  spec.env = currentEnvironment({});
+  server_.reset(new ChildProcess(spec));
   std::string number = server_->nextOutputLine(kStartMs);
   if (!number.empty()) display_ = ":" + number;
 }
 
-void PrivateXServer::stop() {
-  if (server_) server_->end(kEndMs);
+bool PrivateXServer::stop() {
+  if (!server_) return false;
+  bool ended = server_->end(kEndMs);
+  server_.reset();
+  return ended;
 }
 
-}  // namespace wyxtest
+}  // namespace kttest
