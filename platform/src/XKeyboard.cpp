@@ -3,7 +3,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <poll.h>
@@ -23,6 +22,8 @@
 
 #include "platform/Clock.h"
 #include "platform/XPing.h"
+#include "xclient/XWait.h"
+#include "xclient/XWindowProcess.h"
 
 namespace platform {
 
@@ -69,7 +70,6 @@ const double kExitReadingMs = 10000;
 // Levels a plain key and its shifted form give.
 const int kTypedLevels = 2;
 // The X-Resource version that tells which process made a window.
-const int kClientIdsMajor = 1, kClientIdsMinor = 2;
 const int kPollMs = 10;
 
 // Counted by a signal handler: the program is ending, and a wait in progress ends.
@@ -176,11 +176,8 @@ public:
         pingAtom_(XInternAtom(display, "_NET_WM_PING", False)),
         backlogAtom_(XInternAtom(display, kBacklogName, False)),
         givenBackAtom_(XInternAtom(display, kGivenBackName, False)),
-        ping_(display) {
-    int event, error, major = 0, minor = 0;
-    clientIds_ =
-        XResQueryExtension(display, &event, &error) && XResQueryVersion(display, &major, &minor) &&
-        (major > kClientIdsMajor || (major == kClientIdsMajor && minor >= kClientIdsMinor));
+        ping_(display),
+        process_(display) {
     XDisplayKeycodes(display, &minCode_, &maxCode_);
     std::vector<std::string> names;
     for (int c = minCode_; c <= maxCode_; c++) names.push_back(kKeyClaimPrefix + std::to_string(c));
@@ -480,19 +477,7 @@ private:
   }
 
   // Whether the window was made by this process, as the server knows its clients.
-  bool madeHere(Window window) {
-    if (!clientIds_) return false;
-    XResClientIdSpec spec = {window, XRES_CLIENT_ID_PID_MASK};
-    long count = 0;
-    XResClientIdValue* ids = nullptr;
-    bool own = false;
-    if (XResQueryClientIds(display_, 1, &spec, &count, &ids) == Success) {
-      for (long i = 0; i < count; i++)
-        if (XResGetClientPid(&ids[i]) == getpid()) own = true;
-      XResClientIdsDestroy(count, ids);
-    }
-    return own;
-  }
+  bool madeHere(Window window) { return process_.of(window) == getpid(); }
 
   // Whether the program is known to have handled the press: it answered for it
   // already, or its window has gone; one of this process's windows also once
@@ -588,19 +573,21 @@ private:
   bool waitUntil(double deadline, const std::function<bool()>& done, WhileWaiting run,
                  bool interruptible) {
     const std::sig_atomic_t before = interruptions;
-    for (;;) {
-      readEvents();
-      if (done()) return true;
-      if (interruptible && interruptions != before) {
-        interrupted_ = true;
-        return false;
-      }
-      double left = deadline - nowMs();
-      if (left <= 0) return false;
-      if (run) run();
-      pollfd p = {ConnectionNumber(display_), POLLIN, 0};
-      poll(&p, 1, std::max(1, int(std::min<double>(left, kPollMs))));
-    }
+    bool held = false;
+    waitOnDisplay(
+        display_, deadline,
+        [&] {
+          readEvents();
+          if ((held = done())) return true;
+          if (interruptible && interruptions != before) {
+            interrupted_ = true;
+            return true;
+          }
+          if (run && nowMs() < deadline) run();
+          return false;
+        },
+        kPollMs);
+    return held;
   }
 
   // A claim is no selection to convert: a program that asks gets nothing.
@@ -771,12 +758,12 @@ private:
   Atom backlogAtom_;
   Atom givenBackAtom_;
   XPing ping_;
+  XWindowProcess process_;  // which process made a window
   int minCode_ = 0, maxCode_ = 0;
   std::vector<Atom> claimAtoms_;  // a key's claim, by its code from minCode_
   Window claimer_ = None;         // owns this process's claims
   double serverOffset_ = 0;       // the server's time less nowMs
   double clockSlack_ = 0;         // how far serverOffset_ may be off
-  bool clientIds_ = false;        // the server tells which process made a window
   std::vector<Binding> bound_;
   unsigned long presses_ = 0;  // key presses made
   std::map<Window, ReceiverPtr> receivers_;

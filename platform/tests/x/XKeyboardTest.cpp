@@ -432,7 +432,7 @@ TEST_F(XKeyboard, ReadsTheKeyMapOncePerNewCharacter) {
 
 // A program that ends without its exit (a watchdog ends one that is blocked) gives
 // the keys back when it asks for it first.
-TEST(XKeyboard, KeysGivenBackOnAnEndWithoutTheExit) {
+TEST_F(XKeyboard, KeysGivenBackOnAnEndWithoutTheExit) {
   const std::vector<KeySym> before = keyMap();
   ASSERT_FALSE(before.empty());
   std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping"});
