@@ -15,6 +15,7 @@
 #include "LiveProgram.h"
 #include "testbuild/LayoutSeam.h"
 #include "testbuild/SystemDirSeam.h"
+#include "testing/TempDir.h"
 #include "testing/platform/MarkedProcesses.h"
 #include "testing/platform/PrivateGnustep.h"
 #include "testing/xwindow/WindowDrawn.h"
@@ -108,8 +109,7 @@ void ProgramFixture::TearDown() {
   std::string left;
   if (!root_.empty() && !kttest::endMarkedProcesses("TEMP", root_, kDaemonGoneMs, &left))
     ADD_FAILURE() << left;
-  if (!root_.empty() && system(("rm -rf '" + root_ + "'").c_str()) != 0)
-    ADD_FAILURE() << "could not remove " << root_;
+  if (!root_.empty() && !kttest::removeTree(root_)) ADD_FAILURE() << "could not remove " << root_;
 }
 
 bool ProgramFixture::useUserWithoutAccount() {
