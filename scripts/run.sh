@@ -21,6 +21,7 @@ fi
 state=$(mktemp -d "${TMPDIR:-/tmp}/wyx-run.XXXXXX")
 pids=()
 cleanup() {
+  trap '' INT TERM
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   # GNUstep's helper daemons started for this run carry its mark.
   ./scripts/end-marked.sh WYX_RUN_MARK "$state" >/dev/null || true
@@ -28,7 +29,8 @@ cleanup() {
   rm -rf "$state"
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM
+# Ignored from the first one on: a second Ctrl-C must not cut the cleanup short.
+trap "trap '' INT TERM; exit 130" INT TERM
 ./scripts/xvfb-start.sh "$state/display.env" >/dev/null
 export WYX_RUN_MARK=$state
 export DISPLAY=$(sed -n 's/^DISPLAY=//p' "$state/display.env")

@@ -16,37 +16,54 @@ finish() {
   rm -rf "$scratch"
 }
 trap finish EXIT
-mkfifo "$scratch/out"
-env -u DISPLAY -u XAUTHORITY -u WAYLAND_DISPLAY KT_BUILD_DIR="$build" \
-  "$src/scripts/run.sh" >"$scratch/out" 2>"$scratch/err" </dev/null &
-pid=$!
-# Held open until the script has ended, so that nothing it writes meets a closed pipe.
-exec 3<"$scratch/out"
-shown=no running=no
-while [ "$running" = no ] && IFS= read -r -t "$kLineTimeoutS" -u 3 line; do
-  echo "run.sh: $line"
-  case $line in
-    "Screenshot of the window: "*) shown=yes ;;
-    "Running until interrupted"*) running=yes ;;
-  esac
-done
-# Interrupted as a user would; the script ends the program and its server.
-kill -TERM "$pid"
-status=0
-wait "$pid" || status=$?
-pid=""
-exec 3<&-
-sed 's/^/run.sh (stderr): /' "$scratch/err"
-if [ "$running" = no ] || [ "$shown" = no ]; then
-  echo "the start script did not show the window"
-  exit 1
-fi
-if [ "$status" -ne 130 ]; then
-  echo "the start script ended with status $status on SIGTERM, not 130"
-  exit 1
-fi
-if grep -q "Failed to determine offsets" "$scratch/err"; then
-  echo "GNUstep's back end measured the window frames on the script's own display"
-  exit 1
-fi
+# One start; how names the interruption: "once", or "repeatedly" until the
+# script has ended, as an impatient user presses Ctrl-C again while it cleans up.
+run_once() {
+  local how=$1
+  rm -f "$scratch/out"
+  mkfifo "$scratch/out"
+  mkdir -p "$scratch/tmp"
+  env -u DISPLAY -u XAUTHORITY -u WAYLAND_DISPLAY KT_BUILD_DIR="$build" TMPDIR="$scratch/tmp" \
+    "$src/scripts/run.sh" >"$scratch/out" 2>"$scratch/err" </dev/null &
+  pid=$!
+  # Held open until the script has ended, so that nothing it writes meets a closed pipe.
+  exec 3<"$scratch/out"
+  local shown=no running=no line
+  while [ "$running" = no ] && IFS= read -r -t "$kLineTimeoutS" -u 3 line; do
+    echo "run.sh ($how): $line"
+    case $line in
+      "Screenshot of the window: "*) shown=yes ;;
+      "Running until interrupted"*) running=yes ;;
+    esac
+  done
+  # Interrupted as a user would; the script ends the program and its server.
+  kill -TERM "$pid"
+  if [ "$how" = repeatedly ]; then
+    while kill -TERM "$pid" 2>/dev/null; do :; done
+  fi
+  local status=0
+  wait "$pid" || status=$?
+  pid=""
+  exec 3<&-
+  sed "s/^/run.sh ($how, stderr): /" "$scratch/err"
+  if [ "$running" = no ] || [ "$shown" = no ]; then
+    echo "the start script did not show the window"
+    exit 1
+  fi
+  if [ "$status" -ne 130 ]; then
+    echo "the start script ended with status $status on SIGTERM ($how), not 130"
+    exit 1
+  fi
+  if grep -q "Failed to determine offsets" "$scratch/err"; then
+    echo "GNUstep's back end measured the window frames on the script's own display"
+    exit 1
+  fi
+  # Its state (the private server's display file among it) goes last.
+  if compgen -G "$scratch/tmp/wyx-run.*" >/dev/null; then
+    echo "the start script left its private server's state behind when interrupted $how"
+    exit 1
+  fi
+}
+run_once once
+run_once repeatedly
 echo "the window was shown, and nothing was said of its frames"
