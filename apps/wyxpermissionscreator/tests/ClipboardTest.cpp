@@ -537,75 +537,76 @@ TEST_F(TwoInstances, TheStringCopiedLastStaysOnceBothHaveQuit) {
 namespace wyxtest {
 namespace {
 
+// A private display whose clipboard a client owns, another client to read it,
+// and how a keeper for that owner is started.
+class ClipboardKeeper : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_FALSE(server_.display().empty()) << "Xvfb did not start";
+    owner_.reset(new ClipboardClient(server_.display()));
+    reader_.reset(new ClipboardClient(server_.display()));
+    ASSERT_TRUE(owner_->ok() && reader_->ok());
+    ASSERT_TRUE(owner_->takeClipboard());
+    ownerWindow_ = reader_->waitForOwnerOtherThan(None);
+    spec_.program = KT_CLIPBOARD_KEEPER_PATH;
+    spec_.args = {std::to_string(ownerWindow_), std::to_string(ui::kClipboardHandOverMs)};
+    spec_.env = kttest::currentEnvironment({{"DISPLAY", server_.display()}});
+  }
+
+  PrivateXServer server_;
+  std::unique_ptr<ClipboardClient> owner_;
+  std::unique_ptr<ClipboardClient> reader_;
+  Window ownerWindow_ = None;
+  kttest::ChildSpec spec_;
+};
+
 // The keeper on its own: it reads the text from the owner it is given, takes
 // the clipboard once that owner's client has gone, and ends with the display.
-TEST(ClipboardKeeper, HoldsTheTextUntilTheDisplayEnds) {
-  PrivateXServer server;
-  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  std::unique_ptr<ClipboardClient> owner(new ClipboardClient(server.display()));
-  ClipboardClient reader(server.display());
-  ASSERT_TRUE(owner->ok() && reader.ok());
-  ASSERT_TRUE(owner->takeClipboard());
-  Window ownerWindow = reader.waitForOwnerOtherThan(None);
-  kttest::ChildSpec spec;
-  spec.program = KT_CLIPBOARD_KEEPER_PATH;
-  spec.args = {std::to_string(ownerWindow), std::to_string(ui::kClipboardHandOverMs)};
-  spec.env = kttest::currentEnvironment({{"DISPLAY", server.display()}});
-  kttest::ChildProcess keeper(spec);
+TEST_F(ClipboardKeeper, HoldsTheTextUntilTheDisplayEnds) {
+  kttest::ChildProcess keeper(spec_);
   ASSERT_GT(keeper.pid(), 0);
   // It reads the text as UTF8_STRING and as STRING, then says it holds it.
-  EXPECT_TRUE(owner->serve(kCopied, kCopiedLatin1, 2));
+  EXPECT_TRUE(owner_->serve(kCopied, kCopiedLatin1, 2));
   EXPECT_EQ(keeper.nextOutputLine(kWaitMs), kHeldLine);
   EXPECT_TRUE(keeper.running());
-  owner.reset();
-  Window held = reader.waitForOwnerOtherThan(ownerWindow);
+  owner_.reset();
+  Window held = reader_->waitForOwnerOtherThan(ownerWindow_);
   ASSERT_NE(held, Window(None)) << "the keeper did not take the clipboard";
   std::string text, type;
-  EXPECT_TRUE(reader.read("UTF8_STRING", &text, &type));
+  EXPECT_TRUE(reader_->read("UTF8_STRING", &text, &type));
   EXPECT_EQ(text, kCopied);
-  EXPECT_EQ(reader.pidOf(held), keeper.pid());
-  reader.close();
-  server.stop();
+  EXPECT_EQ(reader_->pidOf(held), keeper.pid());
+  reader_->close();
+  server_.stop();
   EXPECT_TRUE(keeper.waitForExit(kWaitMs)) << "the keeper outlived its display";
   EXPECT_EQ(keeper.status(), 0);
 }
 
-// A second keeper for the same owner, whose text has changed meanwhile (as a
+// A second keeper for the same owner_, whose text has changed meanwhile (as a
 // pasteboard server's does when another of its programs copies), replaces the
 // first at once; the second serves its text once the owner has gone.
-TEST(ClipboardKeeper, ANewerKeeperReplacesTheOneThere) {
+TEST_F(ClipboardKeeper, ANewerKeeperReplacesTheOneThere) {
   const char kNewer[] = "bob:v";
-  PrivateXServer server;
-  ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-  std::unique_ptr<ClipboardClient> owner(new ClipboardClient(server.display()));
-  ClipboardClient reader(server.display());
-  ASSERT_TRUE(owner->ok() && reader.ok());
-  ASSERT_TRUE(owner->takeClipboard());
-  Window ownerWindow = reader.waitForOwnerOtherThan(None);
-  kttest::ChildSpec spec;
-  spec.program = KT_CLIPBOARD_KEEPER_PATH;
-  spec.args = {std::to_string(ownerWindow), std::to_string(ui::kClipboardHandOverMs)};
-  spec.env = kttest::currentEnvironment({{"DISPLAY", server.display()}});
-  kttest::ChildProcess first(spec);
+  kttest::ChildProcess first(spec_);
   ASSERT_GT(first.pid(), 0);
-  EXPECT_TRUE(owner->serve(kCopied, kCopiedLatin1, 2));
+  EXPECT_TRUE(owner_->serve(kCopied, kCopiedLatin1, 2));
   EXPECT_EQ(first.nextOutputLine(kWaitMs), kHeldLine);
-  kttest::ChildProcess second(spec);
+  kttest::ChildProcess second(spec_);
   ASSERT_GT(second.pid(), 0);
-  EXPECT_TRUE(owner->serve(kNewer, kNewer, 2));
+  EXPECT_TRUE(owner_->serve(kNewer, kNewer, 2));
   EXPECT_EQ(second.nextOutputLine(kWaitMs), kHeldLine);
   EXPECT_TRUE(first.waitForExit(kWaitMs)) << "the replaced keeper should end";
   EXPECT_TRUE(second.running());
-  owner.reset();
-  Window held = reader.waitForOwnerOtherThan(ownerWindow);
+  owner_.reset();
+  Window held = reader_->waitForOwnerOtherThan(ownerWindow_);
   ASSERT_NE(held, Window(None)) << "no keeper took the clipboard";
-  EXPECT_EQ(reader.pidOf(held), second.pid());
+  EXPECT_EQ(reader_->pidOf(held), second.pid());
   std::string text, type;
-  EXPECT_TRUE(reader.read("UTF8_STRING", &text, &type));
+  EXPECT_TRUE(reader_->read("UTF8_STRING", &text, &type));
   EXPECT_EQ(text, kNewer);
-  EXPECT_TRUE(reader.takeClipboard());
+  EXPECT_TRUE(reader_->takeClipboard());
   EXPECT_TRUE(second.waitForExit(kWaitMs)) << "the keeper should end when another client copies";
-  reader.releaseClipboard();
+  reader_->releaseClipboard();
 }
 
 }  // namespace
