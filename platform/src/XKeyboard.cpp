@@ -69,7 +69,6 @@ const double kExitReadingGapMs = 2000;
 const double kExitReadingMs = 10000;
 // Levels a plain key and its shifted form give.
 const int kTypedLevels = 2;
-// The X-Resource version that tells which process made a window.
 const int kPollMs = 10;
 
 // Counted by a signal handler: the program is ending, and a wait in progress ends.

@@ -14,6 +14,8 @@ typedef Bool (*WireToEvent)(Display*, XEvent*, xEvent*);
 const int kHookedTypes[] = {FocusIn, KeyPress, KeyRelease, FocusOut};
 // Far more than come before the loop runs again; past them events pass as they come.
 const size_t kMaxHeld = 64;
+// A wire event's type without the bit that marks it sent by a client.
+const int kWireTypeMask = 0x7f;
 
 // One display per process, the back end's. Fixed storage: Xlib may convert events
 // while the process exits, after static objects are gone.
@@ -26,7 +28,7 @@ size_t heldCount = 0;
 
 // Runs inside Xlib, with the display locked.
 Bool convert(Display* display, XEvent* event, xEvent* wire) {
-  int type = wire->u.u.type & 0x7f;
+  int type = wire->u.u.type & kWireTypeMask;
   // Installed on no other display; should one copy the hook, it converts as Xlib does.
   if (display != followed || type >= LASTEvent || !previous[type])
     return _XWireToEvent(display, event, wire);
