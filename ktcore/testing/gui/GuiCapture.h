@@ -45,14 +45,18 @@ Image captureView(NSView* view);
 // The window's content view.
 Image captureWindow(NSWindow* window);
 bool saveWindowPng(NSWindow* window, const std::string& path);
-// Dispatches the events the application has now, without waiting for more.
+// Dispatches the events the application has now, without waiting for more; seen
+// looks at each before it is dispatched.
 void dispatchPendingEvents();
+void dispatchPendingEvents(const std::function<void(NSEvent*)>& seen);
 // Runs the loop until the application has read every X event sent to it so far and
 // dispatched what it made of them: one of its windows on screen (window, else any)
 // is pinged, and the ping is answered after the events before it. Waits for that
 // answer, not for time: false once deadlineSeconds pass without it, or without a
 // window on screen.
-bool pingAnswered(NSWindow* window = nullptr, double deadlineSeconds = kEventDeadline);
+// seen (if any) looks at each event dispatched meanwhile.
+bool pingAnswered(NSWindow* window = nullptr, double deadlineSeconds = kEventDeadline,
+                  const std::function<void(NSEvent*)>& seen = nullptr);
 // Runs the loop until the window is mapped on the X server and has answered a ping.
 bool waitUntilShown(NSWindow* window, double seconds = kEventDeadline);
 // Runs the loop until it has dispatched an event for which seen() holds, at most

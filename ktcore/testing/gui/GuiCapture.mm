@@ -64,13 +64,17 @@ bool runUntilDispatched(const std::function<bool(NSEvent*)>& seen, double second
   return dispatchUntil([] { return false; }, seen, seconds);
 }
 
-void dispatchPendingEvents() {
+void dispatchPendingEvents() { dispatchPendingEvents(nullptr); }
+
+void dispatchPendingEvents(const std::function<void(NSEvent*)>& seen) {
   ScopedPool pool;
   while (NSEvent* event = [NSApp nextEventMatchingMask:NSAnyEventMask
                                              untilDate:[NSDate distantPast]
                                                 inMode:NSDefaultRunLoopMode
-                                               dequeue:YES])
+                                               dequeue:YES]) {
+    if (seen) seen(event);
     [NSApp sendEvent:event];
+  }
 }
 
 namespace {
@@ -95,7 +99,16 @@ bool viewable(Window window) {
 
 }  // namespace
 
-bool pingAnswered(NSWindow* window, double deadlineSeconds) {
+namespace {
+
+// What pingAnswered's wait dispatches through: the ping takes a plain function.
+const std::function<void(NSEvent*)>* pingSeen = nullptr;
+void dispatchForPing() { dispatchPendingEvents(pingSeen ? *pingSeen : nullptr); }
+
+}  // namespace
+
+bool pingAnswered(NSWindow* window, double deadlineSeconds,
+                  const std::function<void(NSEvent*)>& seen) {
   Window target = window ? xWindowOf(window) : 0;
   NSArray* windows = [NSApp windows];
   for (NSUInteger i = 0; !target && i < [windows count]; i++) {
@@ -105,9 +118,10 @@ bool pingAnswered(NSWindow* window, double deadlineSeconds) {
   if (!ownDisplay() || !target) return false;
   platform::XPing ping(ownDisplay());
   ping.send(target);
-  bool answered =
-      ping.answered((long long)(deadlineSeconds * kMsPerSecond), &dispatchPendingEvents);
-  dispatchPendingEvents();
+  pingSeen = &seen;
+  bool answered = ping.answered((long long)(deadlineSeconds * kMsPerSecond), &dispatchForPing);
+  pingSeen = nullptr;
+  dispatchPendingEvents(seen);
   return answered;
 }
 

@@ -15,7 +15,8 @@ namespace ui {
 // behind them, wait in Xlib until then: the back end hands the keys to that window
 // instead of dropping those read together with the FocusIn, and sees the focus leave
 // only after them. So a key that the server sends to a window of ours reaches it,
-// however soon after the focus came. The window is looked up when the follow runs:
+// however soon after the focus came, and no other window. The window is looked up
+// when the follow runs:
 // one that no longer has the focus is not made key, which would take the focus back
 // (GNUstep asks the server for the focus of its key window).
 class FocusFollower {
@@ -33,8 +34,11 @@ private:
   // The window that holds the display's input focus now; 0 for none or PointerRoot.
   static unsigned long inputFocus(_XDisplay* display);
   // Puts the events held since the last FocusIn back at the head of the display's
-  // queue, in their order, and holds no more until the next FocusIn.
-  static void releaseHeld(_XDisplay* display);
+  // queue, in their order, and holds no more until the next FocusIn. Keys sent to
+  // another window than keyWindow (0: none) are dropped: the back end hands every key
+  // to its key window, and one pressed where the focus was a moment before must not
+  // arrive in the window that has it now.
+  static void releaseHeld(_XDisplay* display, unsigned long keyWindow);
 
   // AppKit side (mac/): has follow run as soon as the loop has handled the events
   // read with the FocusIn, in whichever of the shell's modes it runs.

@@ -23,16 +23,19 @@ bool followScheduled = false;
 
 _XDisplay* backEndDisplay() { return (_XDisplay*)[GSCurrentServer() serverDevice]; }
 
+// The X window of one of ours, 0 for none.
+unsigned long xWindowOf(NSWindow* window) {
+  if (!window || [window windowNumber] <= 0) return 0;
+  return (unsigned long)[GSCurrentServer() windowDevice:[window windowNumber]];
+}
+
 // The visible window of ours that the X server sends the keys to, nil for none.
 NSWindow* inputFocusWindow(unsigned long focus) {
   if (!focus) return nil;
-  GSDisplayServer* server = GSCurrentServer();
   NSArray* windows = [NSApp windows];
   for (NSUInteger i = 0; i < [windows count]; i++) {
     NSWindow* window = [windows objectAtIndex:i];
-    if ([window windowNumber] > 0 && [window isVisible] &&
-        (unsigned long)[server windowDevice:[window windowNumber]] == focus)
-      return window;
+    if ([window isVisible] && xWindowOf(window) == focus) return window;
   }
   return nil;
 }
@@ -77,7 +80,7 @@ void FocusFollower::follow() {
   // Also when making the window key throws: held events would wait for the next FocusIn.
   struct Release {
     _XDisplay* display;
-    ~Release() { releaseHeld(display); }
+    ~Release() { releaseHeld(display, xWindowOf([NSApp keyWindow])); }
   } release{display};
   makeKey(inputFocusWindow(inputFocus(display)));
 }

@@ -153,14 +153,17 @@ TEST_F(KeyFocusTest, AModalDialogKeepsTheKeysForTheWindowBelowIt) {
     other.takeFocus();
     ASSERT_TRUE(kttest::runUntil([] { return ![NSApp isActive] && ![NSApp keyWindow]; }));
 
-    bool strayKey = false;
+    // Watched on every event dispatched from the return to the window below on, up
+    // to the key pressed once the dialog has the focus again.
+    bool strayKey = false, belowKey = false;
     auto watch = [&](NSEvent* e) {
+      if ([below isKeyWindow]) belowKey = true;
       if ([e type] == NSKeyDown && [[e charactersIgnoringModifiers] isEqualToString:@"m"])
         strayKey = true;
     };
     GSDisplayServer* server = GSCurrentServer();
     ASSERT_TRUE(input.focusAndKey((unsigned long)[server windowDevice:[below windowNumber]], "m"));
-    ASSERT_TRUE(kttest::pingAnswered(dialog));
+    ASSERT_TRUE(kttest::pingAnswered(dialog, kttest::kEventDeadline, watch));
     EXPECT_FALSE([below isKeyWindow]);
     EXPECT_FALSE([NSApp keyWindow]);
 
@@ -169,10 +172,47 @@ TEST_F(KeyFocusTest, AModalDialogKeepsTheKeysForTheWindowBelowIt) {
       watch(e);
       return keyDownIn(e, dialog, @"z");
     }));
+    EXPECT_FALSE(belowKey) << "the window below became key";
     EXPECT_FALSE(strayKey) << "the key pressed in the window below came through";
   }
   uitest::closeWindow(dialog);
   uitest::closeWindow(below);
+}
+
+// The focus comes to one window of ours, a key is pressed there, and the focus moves
+// on to another before the loop runs: the keys held for the follow went to the window
+// that had the focus by then. A key reaches the window it was pressed in or none.
+TEST_F(KeyFocusTest, AKeyPressedWhereTheFocusWasStaysOutOfTheNextWindow) {
+  xwindow::XInput& input = kttest::realInput();
+  ASSERT_TRUE(input.ok());
+  NSWindow* first = uitest::newWindow(NSMakeRect(100, 100, 200, 100), NSTitledWindowMask);
+  NSWindow* second = uitest::newWindow(NSMakeRect(350, 100, 200, 100), NSTitledWindowMask);
+  [first orderFront:nil];
+  [second makeKeyAndOrderFront:nil];
+  ASSERT_TRUE(kttest::waitUntilShown(first));
+  ASSERT_TRUE(kttest::waitUntilShown(second));
+  GSDisplayServer* server = GSCurrentServer();
+  unsigned long firstX = (unsigned long)[server windowDevice:[first windowNumber]];
+  unsigned long secondX = (unsigned long)[server windowDevice:[second windowNumber]];
+  xwindow::BareWindow other(nullptr, 0, 0, kOtherSize, kOtherSize, true);
+  ASSERT_TRUE(other.map(kMapTimeoutMs));
+  int strays = 0;
+  for (int i = 0; i < kReturns; i++) {
+    other.takeFocus();
+    ASSERT_TRUE(kttest::runUntil([] { return ![NSApp isActive] && ![NSApp keyWindow]; }));
+    ASSERT_TRUE(input.focusAndKey(firstX, "m"));
+    ASSERT_TRUE(input.focusAndKey(secondX, "z"));
+    bool stray = false;
+    ASSERT_TRUE(kttest::runUntilDispatched([&](NSEvent* e) {
+      if (keyDownIn(e, second, @"m")) stray = true;
+      return keyDownIn(e, second, @"z");
+    }));
+    if (stray) strays++;
+  }
+  EXPECT_EQ(0, strays) << "keys pressed in the first window that arrived in the second, of "
+                       << kReturns;
+  uitest::closeWindow(second);
+  uitest::closeWindow(first);
 }
 
 }  // namespace

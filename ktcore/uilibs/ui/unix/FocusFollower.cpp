@@ -68,12 +68,16 @@ unsigned long FocusFollower::inputFocus(Display* display) {
   return focus == PointerRoot ? 0 : focus;
 }
 
-void FocusFollower::releaseHeld(Display* display) {
+void FocusFollower::releaseHeld(Display* display, unsigned long keyWindow) {
   if (!display || display != followed) return;
   XLockDisplay(display);
   holding = false;
   // Each goes before the queue's head: the last first keeps their order.
-  while (heldCount > 0) XPutBackEvent(display, &held[--heldCount]);
+  while (heldCount > 0) {
+    XEvent& event = held[--heldCount];
+    const bool key = event.type == KeyPress || event.type == KeyRelease;
+    if (!key || event.xkey.window == keyWindow) XPutBackEvent(display, &event);
+  }
   XUnlockDisplay(display);
 }
 
