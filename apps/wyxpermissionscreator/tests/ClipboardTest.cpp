@@ -412,7 +412,11 @@ protected:
     i.program = startWindow({permissions, "-Log=*:stderr:30"});
     LiveProgram& p = *i.program;
     xwindow::MappedWindow window;
-    EXPECT_TRUE(watch.waitForMap(kWaitMs, kMinWindowSize, window)) << p.err();
+    // No window: None, and the case ends before any request names it.
+    if (!watch.waitForMap(kWaitMs, kMinWindowSize, window)) {
+      ADD_FAILURE() << "no window: " << p.err();
+      return i;
+    }
     i.window = window.id;
     int x = atRight ? client_->screenWidth() - window.width : 0;
     client_->move(window.id, x, window.y);
@@ -501,6 +505,7 @@ TEST_F(TwoInstances, TheStringCopiedLastStaysOnceBothHaveQuit) {
     SCOPED_TRACE(order.name);
     Instance instances[] = {start("-Permissions=alice:f", false),
                             start("-Permissions=bob:v", true)};
+    ASSERT_TRUE(instances[0].window != None && instances[1].window != None);
     std::string copied[2];
     Window server = None;
     pid_t serverPid = 0;

@@ -230,7 +230,9 @@ protected:
     keyMapAtStart_ = keyMap();
     ASSERT_FALSE(keyMapAtStart_.empty());
   }
-  void TearDown() override {
+  void TearDown() override { closeWatch(); }
+  // Before the display is ended under a case.
+  void closeWatch() {
     if (watch_) XCloseDisplay(watch_);
     watch_ = nullptr;
   }
@@ -381,8 +383,7 @@ INSTANTIATE_TEST_SUITE_P(XKeyboard, TwoTypists,
 TEST_P(ExitAfterTyping, GivesTheKeysBackPromptly) {
   const Receiving& c = GetParam();
   const int characters = c.protocols ? kFewCharacters : kOwnFieldCharacters;
-  const std::vector<KeySym> before = keyMap();
-  ASSERT_FALSE(before.empty());
+  const std::vector<KeySym>& before = keyMapAtStart_;
   std::unique_ptr<ChildProcess> receiver;
   if (c.protocols) {
     receiver = keyClient({"receive", c.protocols});
@@ -433,8 +434,7 @@ TEST_F(XKeyboard, ReadsTheKeyMapOncePerNewCharacter) {
 // A program that ends without its exit (a watchdog ends one that is blocked) gives
 // the keys back when it asks for it first.
 TEST_F(XKeyboard, KeysGivenBackOnAnEndWithoutTheExit) {
-  const std::vector<KeySym> before = keyMap();
-  ASSERT_FALSE(before.empty());
+  const std::vector<KeySym>& before = keyMapAtStart_;
   std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping"});
   ASSERT_TRUE(receiver->pid() > 0);
   ASSERT_NE(0u, ready(*receiver));
@@ -485,8 +485,7 @@ TEST_F(XKeyboard, LaterWindowWithAnEndedOnesIdIsAStranger) {
 // when the typing program exits: it gets every character as itself before the
 // keys go back.
 TEST_F(XKeyboard, SlowReceiverGetsEveryCharacterBeforeTheExit) {
-  const std::vector<KeySym> before = keyMap();
-  ASSERT_FALSE(before.empty());
+  const std::vector<KeySym>& before = keyMapAtStart_;
   std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping", "--delay-ms", kSlowMs});
   ASSERT_TRUE(receiver->pid() > 0);
   ASSERT_NE(0u, ready(*receiver));
@@ -505,8 +504,7 @@ TEST_F(XKeyboard, SlowReceiverGetsEveryCharacterBeforeTheExit) {
 // that goes on reading.
 TEST_P(TerminatedWhileTyping, GivesTheKeysBack) {
   const Ending& c = GetParam();
-  const std::vector<KeySym> before = keyMap();
-  ASSERT_FALSE(before.empty());
+  const std::vector<KeySym>& before = keyMapAtStart_;
   std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping", "--delay-ms", kSlowMs});
   ASSERT_TRUE(receiver->pid() > 0);
   ASSERT_NE(0u, ready(*receiver));
@@ -546,7 +544,7 @@ INSTANTIATE_TEST_SUITE_P(XKeyboard, TerminatedWhileTyping,
 TEST_F(XKeyboard, ExitAfterItsDisplayEndedIsPlain) {
   std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(kFewCharacters, true));
   EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs));
-  TearDown();
+  closeWatch();
   ASSERT_TRUE(server_.stop()) << "Xvfb did not end";
   typist->writeInput("\n");
   EXPECT_TRUE(typist->waitForExit(kExitMs));
