@@ -32,7 +32,7 @@
 #include "ProcessStats.h"
 #include "ProgramBench.h"
 #include "plat/time.h"
-#include "platform/Clock.h"
+#include "xclient/Clock.h"
 #include "platform/XPing.h"
 #include "testing/xwindow/XInput.h"
 #include "testing/xwindow/XWindowWatch.h"
@@ -41,7 +41,7 @@
 using bench::cpuMs;
 using bench::median;
 using bench::statusKb;
-using platform::nowMs;
+using xclient::nowMs;
 
 namespace {
 const int kDefaultRuns = 3;

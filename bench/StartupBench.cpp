@@ -34,13 +34,13 @@
 
 #include "ProcessStats.h"
 #include "ProgramBench.h"
-#include "platform/Clock.h"
+#include "xclient/Clock.h"
 #include "testing/xwindow/XWindowWatch.h"
 
 using bench::cpuMs;
 using bench::median;
 using bench::statusKb;
-using platform::nowMs;
+using xclient::nowMs;
 
 namespace {
 const int kDefaultRuns = 7;

@@ -20,12 +20,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/Clock.h"
+#include "xclient/XSelectionAnswer.h"
+#include "xclient/Clock.h"
 #include "platform/XPing.h"
 #include "xclient/XWait.h"
 #include "xclient/XWindowProcess.h"
 
 namespace platform {
+
+using xclient::nowMs;
+using xclient::waitOnDisplay;
+using xclient::XWindowProcess;
 
 namespace {
 
@@ -591,15 +596,7 @@ private:
 
   // A claim is no selection to convert: a program that asks gets nothing.
   void refuse(const XSelectionRequestEvent& request) {
-    XEvent reply;
-    reply.xselection = XSelectionEvent();
-    reply.xselection.type = SelectionNotify;
-    reply.xselection.requestor = request.requestor;
-    reply.xselection.selection = request.selection;
-    reply.xselection.target = request.target;
-    reply.xselection.property = None;
-    reply.xselection.time = request.time;
-    XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
+    xclient::answerSelectionRequest(display_, request, None);
   }
 
   // How the server's clock (its timestamps, in ms) stands to nowMs: from a

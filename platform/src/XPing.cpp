@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/Clock.h"
+#include "xclient/Clock.h"
 
 namespace platform {
+
+using xclient::nowMs;
 
 namespace {
 

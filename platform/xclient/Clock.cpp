@@ -2,7 +2,7 @@
 
 #include <time.h>
 
-namespace platform {
+namespace xclient {
 
 double nowMs() {
   timespec ts;
@@ -10,4 +10,4 @@ double nowMs() {
   return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
 }
 
-}  // namespace platform
+}  // namespace xclient

@@ -3,11 +3,11 @@
 #ifndef XCLIENT_CLOCK_H
 #define XCLIENT_CLOCK_H
 
-namespace platform {
+namespace xclient {
 
 // Fractional milliseconds since an arbitrary start; never jumps.
 double nowMs();
 
-}  // namespace platform
+}  // namespace xclient
 
 #endif

@@ -6,7 +6,7 @@
 
 #include "xclient/XWait.h"
 
-namespace platform {
+namespace xclient {
 
 namespace {
 
@@ -71,4 +71,4 @@ bool readSelection(Display* display, unsigned long window, unsigned long selecti
   }
 }
 
-}  // namespace platform
+}  // namespace xclient

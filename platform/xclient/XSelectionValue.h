@@ -7,7 +7,7 @@
 
 struct _XDisplay;
 
-namespace platform {
+namespace xclient {
 
 struct XSelectionValue {
   unsigned long type = 0;  // an atom
@@ -24,6 +24,6 @@ bool readSelection(_XDisplay* display, unsigned long window, unsigned long selec
                    unsigned long target, unsigned long property, unsigned long time,
                    double deadline, XSelectionValue* value);
 
-}  // namespace platform
+}  // namespace xclient
 
 #endif

@@ -9,7 +9,7 @@
 
 #include "xclient/Clock.h"
 
-namespace platform {
+namespace xclient {
 
 bool waitOnDisplay(Display* display, double deadline, const std::function<bool()>& done,
                    int sliceMs) {
@@ -33,4 +33,4 @@ bool waitForWindowEvent(Display* display, unsigned long window, int type, double
   });
 }
 
-}  // namespace platform
+}  // namespace xclient

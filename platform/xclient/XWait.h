@@ -9,7 +9,7 @@
 struct _XDisplay;
 union _XEvent;
 
-namespace platform {
+namespace xclient {
 
 // Until done() holds or deadline (nowMs) passes. done is asked at once, then
 // whenever the display has sent something, and at least every sliceMs when that
@@ -23,6 +23,6 @@ bool waitOnDisplay(_XDisplay* display, double deadline, const std::function<bool
 bool waitForWindowEvent(_XDisplay* display, unsigned long window, int type, double deadline,
                         _XEvent* event);
 
-}  // namespace platform
+}  // namespace xclient
 
 #endif

@@ -3,7 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XRes.h>
 
-namespace platform {
+namespace xclient {
 
 namespace {
 
@@ -31,4 +31,4 @@ int XWindowProcess::of(unsigned long window) const {
   return pid > 0 ? pid : 0;
 }
 
-}  // namespace platform
+}  // namespace xclient

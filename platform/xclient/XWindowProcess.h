@@ -5,7 +5,7 @@
 
 struct _XDisplay;
 
-namespace platform {
+namespace xclient {
 
 class XWindowProcess {
 public:
@@ -22,6 +22,6 @@ private:
   bool known_ = false;
 };
 
-}  // namespace platform
+}  // namespace xclient
 
 #endif

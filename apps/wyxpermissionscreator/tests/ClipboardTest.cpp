@@ -20,6 +20,7 @@
 #include "testing/ScopedEnvVar.h"
 #include "testing/xwindow/XWindowWatch.h"
 #include "ui/ClipboardHandOver.h"
+#include "xclient/XSelectionAnswer.h"
 #include "xclient/Clock.h"
 #include "xclient/XSelectionValue.h"
 #include "xclient/XWindowProcess.h"
@@ -77,7 +78,7 @@ public:
 
   // Until a window other than old (and than none) owns the clipboard.
   Window waitForOwnerOtherThan(Window old) {
-    double deadline = platform::nowMs() + kWaitMs;
+    double deadline = xclient::nowMs() + kWaitMs;
     for (;;) {
       Window now = owner();
       if (now != None && now != old) return now;
@@ -88,9 +89,9 @@ public:
 
   // The clipboard converted to target: its type and bytes. False when refused.
   bool read(const char* target, std::string* text, std::string* type) {
-    platform::XSelectionValue value;
-    if (!platform::readSelection(display_, window_, clipboard_, atom(target), property_,
-                                 CurrentTime, platform::nowMs() + kWaitMs, &value))
+    xclient::XSelectionValue value;
+    if (!xclient::readSelection(display_, window_, clipboard_, atom(target), property_, CurrentTime,
+                                xclient::nowMs() + kWaitMs, &value))
       return false;
     *type = value.type != None ? atomName(value.type) : "";
     text->clear();
@@ -106,7 +107,7 @@ public:
   }
 
   // The process that made window (the server says it), 0 when unknown.
-  pid_t pidOf(Window window) { return platform::XWindowProcess(display_).of(window); }
+  pid_t pidOf(Window window) { return xclient::XWindowProcess(display_).of(window); }
 
   // Moves a top-level window, as a person drags it aside.
   void move(Window window, int x, int y) {
@@ -162,15 +163,7 @@ public:
   }
   // The answer to a request: done, or refused.
   void answer(const XSelectionRequestEvent& request, bool done) {
-    XEvent reply;
-    reply.xselection.type = SelectionNotify;
-    reply.xselection.display = display_;
-    reply.xselection.requestor = request.requestor;
-    reply.xselection.selection = request.selection;
-    reply.xselection.target = request.target;
-    reply.xselection.property = done ? request.property : None;
-    reply.xselection.time = request.time;
-    XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
+    xclient::answerSelectionRequest(display_, request, done ? request.property : None);
     XFlush(display_);
   }
   std::string atomName(Atom a) {
@@ -202,14 +195,14 @@ private:
         answer(r, true);
         return true;
       }
-      double left = deadline - platform::nowMs();
+      double left = deadline - xclient::nowMs();
       if (left <= 0) return false;
       pollfd fd = {ConnectionNumber(display_), POLLIN, 0};
       poll(&fd, 1, int(left) + 1);
     }
   }
   bool nextOfType(int type, XEvent* event) {
-    double deadline = platform::nowMs() + kWaitMs;
+    double deadline = xclient::nowMs() + kWaitMs;
     do {
       if (!next(deadline, event)) return false;
     } while (event->type != type);
@@ -447,10 +440,10 @@ protected:
   // Until no more than count keepers run on the display (one that a newer one
   // replaced ends); how many run then.
   size_t keepersOnceSettled(size_t count) {
-    double deadline = platform::nowMs() + kWaitMs;
+    double deadline = xclient::nowMs() + kWaitMs;
     for (;;) {
       std::vector<pid_t> running = keepersOn(programDisplay());
-      double left = deadline - platform::nowMs();
+      double left = deadline - xclient::nowMs();
       if (running.size() <= count || left <= 0) return running.size();
       std::vector<pollfd> ends;
       for (pid_t pid : running) {

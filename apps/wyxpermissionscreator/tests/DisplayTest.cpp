@@ -23,7 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "ProgramFixture.h"
-#include "platform/Clock.h"
+#include "xclient/Clock.h"
 #include "testing/platform/PrivateXServer.h"
 #include "testing/xwindow/XWindowWatch.h"
 
@@ -303,13 +303,13 @@ TEST_F(ProgramDisplay, ADisplayThatNeverAnswersIsGivenUpOrLeftOnASignal) {
     ASSERT_GT(program->pid(), 0);
     // From here the program waits for the answer.
     ASSERT_TRUE(silent.holdNext(kClientMs)) << "no client came";
-    const double from = platform::nowMs();
+    const double from = xclient::nowMs();
     if (c.signal) program->signal(c.signal);
     if (!program->waitForExit(kEndMs)) {
       ADD_FAILURE() << "the program did not end";
       continue;
     }
-    std::cout << c.name << ": ended " << platform::nowMs() - from << " ms after the connection\n";
+    std::cout << c.name << ": ended " << xclient::nowMs() - from << " ms after the connection\n";
     program->finishOutput(kOutputMs);
     EXPECT_EQ(c.status, program->status()) << program->err();
     if (!c.signal) {

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "platform/Clock.h"
+#include "xclient/Clock.h"
 #include "testbuild/LayoutSeam.h"
 #include "testing/xwindow/XWindowWatch.h"
 #include "testing/xwindow/OpenDisplay.h"
@@ -22,7 +22,7 @@
 namespace wyxtest {
 
 namespace {
-using platform::nowMs;
+using xclient::nowMs;
 
 const int kPopupHoldMs = 80;
 // Rounds of markers in sync: the second one comes after a turn of the loop.

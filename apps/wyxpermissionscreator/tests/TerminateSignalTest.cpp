@@ -19,17 +19,17 @@
 #include "LiveProgram.h"
 #include "testing/platform/PrivateXServer.h"
 #include "ProgramFixture.h"
-#include "platform/Clock.h"
+#include "xclient/Clock.h"
 #include "testbuild/LayoutSeam.h"
 #include "testing/platform/ChildProcess.h"
 #include "testing/xwindow/XWindowWatch.h"
 
 namespace {
 
-using platform::nowMs;
 using wyxtest::Env;
 using wyxtest::matches;
 using wyxtest::readFile;
+using xclient::nowMs;
 
 struct Signal {
   int number;

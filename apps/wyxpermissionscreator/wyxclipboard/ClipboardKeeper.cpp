@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "xclient/XSelectionAnswer.h"
 #include "xclient/XSelectionValue.h"
 
 namespace wyxclipboard {
@@ -61,9 +62,9 @@ bool ClipboardKeeper::take(unsigned long owner, double deadline) {
 }
 
 bool ClipboardKeeper::readTarget(unsigned long target, double deadline, std::string* text) {
-  platform::XSelectionValue value;
-  if (!platform::readSelection(display_, window_, clipboard_, target, property_, CurrentTime,
-                               deadline, &value) ||
+  xclient::XSelectionValue value;
+  if (!xclient::readSelection(display_, window_, clipboard_, target, property_, CurrentTime,
+                              deadline, &value) ||
       value.type != target || value.format != kFormat8)
     return false;
   *text = value.bytes;
@@ -137,15 +138,7 @@ void ClipboardKeeper::answer(const XEvent& event) {
   Atom property = r.property != None ? r.property : r.target;
   bool given = held_ && r.selection == clipboard_ && (r.time == CurrentTime || r.time >= since_) &&
                convert(r.target, r.requestor, property);
-  XEvent reply;
-  reply.xselection.type = SelectionNotify;
-  reply.xselection.display = display_;
-  reply.xselection.requestor = r.requestor;
-  reply.xselection.selection = r.selection;
-  reply.xselection.target = r.target;
-  reply.xselection.property = given ? property : None;
-  reply.xselection.time = r.time;
-  XSendEvent(display_, r.requestor, False, NoEventMask, &reply);
+  xclient::answerSelectionRequest(display_, r, given ? property : None);
   XFlush(display_);
 }
 

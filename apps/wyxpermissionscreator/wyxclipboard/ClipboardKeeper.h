@@ -21,7 +21,7 @@ public:
   ClipboardKeeper& operator=(const ClipboardKeeper&) = delete;
 
   // Reads the text while owner still holds the clipboard, before deadline
-  // (platform::nowMs), and from then on watches who holds it; then becomes the
+  // (xclient::nowMs), and from then on watches who holds it; then becomes the
   // display's keeper, which tells a keeper there before that it is replaced.
   // False (nothing to keep) when another window holds the clipboard by now, or
   // the owner gives no text in time.

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: %s OWNER-WINDOW MILLISECONDS\n", argv[0]);
     return 2;
   }
-  double deadline = platform::nowMs() + double(ms);
+  double deadline = xclient::nowMs() + double(ms);
   // Holds no directory busy for as long as it runs.
   if (chdir("/") != 0) return 1;
   XSetIOErrorHandler(displayGone);

@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/Clock.h"
+#include "xclient/Clock.h"
 
 extern char** environ;
 
@@ -20,7 +20,7 @@ namespace kttest {
 
 namespace {
 
-using platform::nowMs;
+using xclient::nowMs;
 
 // A killed child's output ends at once, unless something it started holds it.
 const int kLastOutputMs = 5000;

@@ -3,7 +3,7 @@
 #include <X11/Xlib.h>
 #include <time.h>
 
-#include "platform/Clock.h"
+#include "xclient/Clock.h"
 
 namespace {
 
@@ -17,10 +17,10 @@ const long kPauseNs = 10 * 1000 * 1000;
 namespace xwindow {
 
 Display* openDisplay(const char* name) {
-  const double deadline = platform::nowMs() + kRefusedForMs;
+  const double deadline = xclient::nowMs() + kRefusedForMs;
   for (;;) {
     if (Display* display = XOpenDisplay(name)) return display;
-    if (platform::nowMs() >= deadline) return nullptr;
+    if (xclient::nowMs() >= deadline) return nullptr;
     timespec pause = {0, kPauseNs};
     nanosleep(&pause, nullptr);
   }

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "testing/xwindow/OpenDisplay.h"
-#include "platform/Clock.h"
+#include "xclient/Clock.h"
 
 namespace xwindow {
 
 namespace {
-using platform::nowMs;
+using xclient::nowMs;
 
 // How often the window tree is looked at besides the map events.
 const long long kScanMs = 10;

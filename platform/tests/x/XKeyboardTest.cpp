@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Clock.h"
+#include "xclient/Clock.h"
 #include "testing/platform/ChildProcess.h"
 #include "testing/platform/PrivateXServer.h"
 
@@ -60,7 +60,7 @@ const int kEachTypist = 30;
 const char kSharedBacklogKeyMs[] = "100";
 
 using kttest::ChildProcess;
-using platform::nowMs;
+using xclient::nowMs;
 
 // The test programs' client (keyClient.cpp) on the display as a child process:
 // lines to its standard input, lines from its standard output.

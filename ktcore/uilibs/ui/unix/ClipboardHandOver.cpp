@@ -32,7 +32,7 @@ const int kWindowIdDigits = 32;
 const int kDefaultSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGCHLD};
 
 int msLeft(double deadline) {
-  double left = deadline - platform::nowMs();
+  double left = deadline - xclient::nowMs();
   return left > 0 ? int(std::ceil(left)) : 0;
 }
 
@@ -41,7 +41,7 @@ int msLeft(double deadline) {
 Time serverTime(Display* display, Window window, Atom property, double deadline) {
   XChangeProperty(display, window, property, XA_ATOM, kFormat32, PropModeAppend, nullptr, 0);
   XEvent event;
-  return platform::waitForWindowEvent(display, window, PropertyNotify, deadline, &event)
+  return xclient::waitForWindowEvent(display, window, PropertyNotify, deadline, &event)
              ? event.xproperty.time
              : CurrentTime;
 }
@@ -60,7 +60,7 @@ bool askManagerToSave(Display* display, Atom manager, double deadline) {
                     time);
   XEvent reply;
   bool saved = false;
-  while (platform::waitForWindowEvent(display, window, SelectionNotify, deadline, &reply)) {
+  while (xclient::waitForWindowEvent(display, window, SelectionNotify, deadline, &reply)) {
     if (reply.xselection.selection != manager) continue;
     saved = reply.xselection.property != None;
     break;
@@ -133,7 +133,7 @@ namespace ui {
 
 void handOverClipboard(const char* keeperPath) {
   if (!pasteboardHoldsOwnWrite()) return;
-  double now = platform::nowMs();
+  double now = xclient::nowMs();
   double deadline = now + kClipboardHandOverMs;
   // A manager that does not answer leaves the keeper the rest.
   double managerDeadline = now + kClipboardHandOverMs / 2;
@@ -141,7 +141,7 @@ void handOverClipboard(const char* keeperPath) {
   if (!display) return;
   Window owner = XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False));
   int server = owner != None ? pasteboardServerPid() : 0;
-  if (server > 0 && platform::XWindowProcess(display).of(owner) == server) {
+  if (server > 0 && xclient::XWindowProcess(display).of(owner) == server) {
     Atom manager = XInternAtom(display, "CLIPBOARD_MANAGER", False);
     if (XGetSelectionOwner(display, manager) != None &&
         askManagerToSave(display, manager, managerDeadline))
