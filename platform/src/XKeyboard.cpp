@@ -70,8 +70,6 @@ const double kExitMs = 500;
 // At exit, a program that answers pings is still reading its keys while it
 // answers for one within this of the last answer (or of the exit)...
 const double kExitReadingGapMs = 2000;
-// ...and is waited on at most this long: the exit's bound.
-const double kExitReadingMs = 10000;
 // Levels a plain key and its shifted form give.
 const int kTypedLevels = 2;
 const int kPollMs = 10;
@@ -271,7 +269,7 @@ public:
       pinged.push_back(r);
     }
     waitUntil(
-        start + kExitReadingMs,
+        start + XKeyboard::kGiveBackMs,
         [&] {
           const double now = nowMs();
           for (const Awaited& a : awaited) {

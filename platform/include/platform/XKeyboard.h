@@ -13,6 +13,9 @@ public:
   // Modifier keys held around a key (the left-hand ones).
   enum Modifier : unsigned { Shift = 1, Control = 2, Alt = 4 };
 
+  // The exit's bound for giving the spare keys back, whatever the receivers do.
+  static const int kGiveBackMs = 10000;
+
   // The process's keyboard on the display (null: $DISPLAY), made on first use and
   // kept to the end of the process, which gives every spare key it bound back once
   // the programs that received the last presses on them have handled them, or

@@ -18,8 +18,8 @@
 
 namespace {
 
-// The keyboard's own bound for giving its keys back (10 s), and its round trips.
-const int kGiveBackMs = 11000;
+// Beyond the keyboard's own bound for giving its keys back: its last round trips.
+const int kGiveBackSlackMs = 1000;
 
 // Constant-initialised: the handler and the thread may use them before any
 // initialiser has run.
@@ -119,8 +119,9 @@ void TerminateWatchdog::endNow(int status) {
       giving->done.notify_all();
     }).detach();
     std::unique_lock<std::mutex> lock(giving->mutex);
-    giving->done.wait_for(lock, std::chrono::milliseconds(kGiveBackMs),
-                          [giving] { return giving->finished; });
+    giving->done.wait_for(
+        lock, std::chrono::milliseconds(platform::XKeyboard::kGiveBackMs + kGiveBackSlackMs),
+        [giving] { return giving->finished; });
   } catch (...) {
     // No thread to give the keys back on: the end comes first.
   }
