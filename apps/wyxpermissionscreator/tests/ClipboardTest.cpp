@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <limits.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -314,15 +315,18 @@ TEST_F(Clipboard, TheCopiedTextStaysAfterQuitWithoutAManager) {
 // A clipboard manager is asked to save the text before the program goes, and
 // the program waits for its answer; when the manager saves it, the program
 // leaves the rest to it, and when it cannot or does not answer, the text stays
-// all the same.
+// all the same, also when a terminate signal comes while the program waits.
 TEST_F(Clipboard, AClipboardManagerIsAskedToSaveTheText) {
   enum Answer { Saves, Refuses, Silent };
   struct Case {
     const char* name;
     Answer answer;
-  } cases[] = {{"the manager saves it", Saves},
-               {"the manager refuses", Refuses},
-               {"the manager never answers", Silent}};
+    int signal;  // 0: none
+  } cases[] = {{"the manager saves it", Saves, 0},
+               {"the manager refuses", Refuses, 0},
+               {"the manager never answers", Silent, 0},
+               // SIGTERM has the same handler.
+               {"the manager never answers, SIGINT meanwhile", Silent, SIGINT}};
   ASSERT_TRUE(client_->becomeManager());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -334,6 +338,7 @@ TEST_F(Clipboard, AClipboardManagerIsAskedToSaveTheText) {
     ASSERT_TRUE(client_->waitForManagerRequest(&request)) << "no request to save";
     EXPECT_EQ(client_->atomName(request.target), "SAVE_TARGETS");
     EXPECT_TRUE(p->running()) << "the program should wait for the manager";
+    if (c.signal) p->signal(c.signal);
     // The manager reads the text from the clipboard's owner, as a manager does.
     std::string saved, type;
     EXPECT_TRUE(client_->read("UTF8_STRING", &saved, &type));
@@ -352,7 +357,7 @@ TEST_F(Clipboard, AClipboardManagerIsAskedToSaveTheText) {
     } else {
       Window keeper = client_->waitForOwnerOtherThan(copiedBy);
       ASSERT_NE(keeper, Window(None)) << "the clipboard went with the program";
-      expectServed("after a refusal");
+      expectServed("after a refusal or no answer");
       pid_t holder = client_->pidOf(keeper);
       EXPECT_TRUE(client_->takeClipboard());
       EXPECT_TRUE(ends(holder));

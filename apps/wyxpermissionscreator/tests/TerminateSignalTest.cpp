@@ -22,7 +22,12 @@
 #include "xclient/Clock.h"
 #include "testbuild/LayoutSeam.h"
 #include "testing/platform/ChildProcess.h"
+#include "testing/xwindow/OpenDisplay.h"
 #include "testing/xwindow/XWindowWatch.h"
+#include "xclient/XWindowProcess.h"
+
+// Last: its macros (None, Bool, Status) would rename what the headers above declare.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -220,7 +225,9 @@ TEST_F(TerminateSignal, AtAnyMomentOfStartUpEndsTheProgramAsOnceTheWindowIsUp) {
 // With a line feed in its temporary directory's name GNUstep cannot reach its
 // notification server: it waits for it with the window drawn, then raises. A
 // signal meanwhile ends the program as once the window is up; without one, the
-// exception ends it in one line naming it and status 1, never in an abort.
+// exception ends it in one line naming it and status 1, never in an abort. The
+// run without a signal goes first and waits out GNUstep's 10 s while the others
+// run one after the other.
 TEST_F(TerminateSignal, AStartThatGnustepBlocksEndsOnASignalOrWithTheExceptionsLine) {
   const int kMinWindowSize = 300;
   const int kUncaughtWaitMs = 60000;
@@ -228,43 +235,63 @@ TEST_F(TerminateSignal, AStartThatGnustepBlocksEndsOnASignalOrWithTheExceptionsL
     const char* name;
     int signal;  // 0: none
     int status;
-  } cases[] = {{"SIGTERM", SIGTERM, 0}, {"SIGINT", SIGINT, 0}, {"no signal", 0, 1}};
+  } cases[] = {{"no signal", 0, 1}, {"SIGTERM", SIGTERM, 0}, {"SIGINT", SIGINT, 0}};
   kttest::PrivateXServer server;
   const std::string display = server.display();
   ASSERT_FALSE(display.empty()) << "Xvfb did not start";
   // Kept for every run: a server that its last client leaves resets.
   xwindow::XWindowWatch watch(display.c_str());
   ASSERT_TRUE(watch.ok());
-  int runs = 0;
+  std::unique_ptr<_XDisplay, int (*)(_XDisplay*)> asking(xwindow::openDisplay(display.c_str()),
+                                                         XCloseDisplay);
+  ASSERT_TRUE(asking);
+  xclient::XWindowProcess owner(asking.get());
+  ASSERT_TRUE(owner.known()) << "the server does not tell a window's process";
+  std::vector<std::unique_ptr<kttest::ChildProcess>> programs;
+  // After the window was mapped.
+  std::vector<double> mappedAt, endedAfter;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string dir = root() + "/blocked" + std::to_string(runs++);
+    const std::string dir = root() + "/blocked" + std::to_string(programs.size());
     Env env = privateDirs(dir);
     // Below the run's own, so that the daemons it starts are swept with the test's.
     const std::string tmp = dir + "/tmp/line\nfeed";
     makeDirs(tmp);
     env.insert(env.end(), {{"DISPLAY", display}, {"TMP", tmp}, {"TEMP", tmp}});
-    std::unique_ptr<kttest::ChildProcess> program = spawn({}, env);
-    ASSERT_GT(program->pid(), 0);
+    programs.push_back(spawn({}, env));
+    kttest::ChildProcess& program = *programs.back();
+    ASSERT_GT(program.pid(), 0);
+    // The earlier runs map windows of their own meanwhile.
     xwindow::MappedWindow window;
-    ASSERT_TRUE(watch.waitForMap(kWindowWaitMs, kMinWindowSize, window)) << program->err();
-    const double from = nowMs();
-    if (c.signal) program->signal(c.signal);
-    if (!program->waitForExit(c.signal ? kExitWaitMs : kUncaughtWaitMs)) {
+    do {
+      ASSERT_TRUE(watch.waitForMap(kWindowWaitMs, kMinWindowSize, window)) << program.err();
+    } while (owner.of(window.id) != program.pid());
+    mappedAt.push_back(nowMs());
+    endedAfter.push_back(-1);
+    if (!c.signal) continue;
+    program.signal(c.signal);
+    if (program.waitForExit(kExitWaitMs)) endedAfter.back() = nowMs() - mappedAt.back();
+  }
+  for (size_t i = 0; i < programs.size(); i++) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    kttest::ChildProcess& program = *programs[i];
+    if ((c.signal && endedAfter[i] < 0) || !program.waitForExit(kUncaughtWaitMs)) {
       ADD_FAILURE() << "the program did not end";
       continue;
     }
-    std::cout << c.name << ": ended " << nowMs() - from << " ms after the window was mapped\n";
-    program->finishOutput(kExitWaitMs);
-    EXPECT_EQ(c.status, program->status()) << program->err();
+    if (endedAfter[i] < 0) endedAfter[i] = nowMs() - mappedAt[i];
+    std::cout << c.name << ": ended " << endedAfter[i] << " ms after the window was mapped\n";
+    program.finishOutput(kExitWaitMs);
+    EXPECT_EQ(c.status, program.status()) << program.err();
     if (!c.signal) {
       EXPECT_TRUE(
-          matches(program->err(),
+          matches(program.err(),
                   ("\n" + std::string(wyxtest::kErrorLineHead) +
                    "wyxpermissionscreator: Uncaught exception "
                    "NSInternalInconsistencyException: unable to contact GDNC server [^\n]*\n$")
                       .c_str()))
-          << program->err();
+          << program.err();
     }
   }
 }

@@ -8,7 +8,7 @@ struct _XDisplay;
 namespace xwindow {
 
 // The display (null: $DISPLAY), tried again while it refuses, for up to a few
-// seconds; null when it never accepted.
+// seconds (as long as the program tries); null when it never accepted.
 _XDisplay* openDisplay(const char* name = nullptr);
 
 }  // namespace xwindow

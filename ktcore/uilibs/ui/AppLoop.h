@@ -43,31 +43,22 @@ public:
   // from the wake-up pipe; one taken before the loop exists waits for it, which
   // then quits as soon as it is made. When the loop has not ended within
   // TerminateWatchdog::kEndMs of the signal, the watchdog ends the process.
-  // GNUstep's X11 back end sends terminate: from the signal handler itself,
-  // which can break the heap of whatever it interrupts. main calls it first, so
-  // that start-up is never ended half-way; the application object again, once
-  // the back end has installed its own.
+  // main calls it first (from the loader): no signal ends start-up by its
+  // default action. The signals are never blocked.
   static void catchTerminateSignals();
-  // Set by the application object for a terminate request made before the
-  // loop exists.
-  static void deferTerminate();
+  // GNUstep's X11 back end installs handlers of its own as it is loaded, which
+  // send terminate: from the handler itself (that can break the heap of
+  // whatever it interrupts): the application object calls this before
+  // [super init], and ours are put back as the back end starts to connect.
+  static void catchTerminateSignalsAgainBeforeConnecting();
+  // What a terminate signal does (async-signal-safe): for the application
+  // object's terminate: before the loop exists, which only the back end's
+  // handler sends.
+  static void terminateSignalled();
   // True from stop until the application object has taken the quit request.
   static bool quitPending();
   // Called by the application object when it takes the quit request.
   static void quitTaken();
-};
-
-// Holds SIGTERM and SIGINT on the calling thread while it lasts (those not held
-// already): they are taken once it ends, by the handlers in place then.
-class TerminateSignalsHeld {
-public:
-  TerminateSignalsHeld();
-  ~TerminateSignalsHeld();
-  TerminateSignalsHeld(const TerminateSignalsHeld&) = delete;
-  TerminateSignalsHeld& operator=(const TerminateSignalsHeld&) = delete;
-
-private:
-  sigset_t held_;
 };
 
 class AppLoop : public os::AppLoop {

@@ -10,16 +10,26 @@ class TerminateWatchdog {
 public:
   // How long after a signal the loop has to end.
   static const int kEndMs = 2000;
+  // Once the loop has ended the quit is under way, and its clipboard hand-over
+  // has a bound of its own: no signal from then on ends the process before it,
+  // counted from the loop's end (with the quit's steps around the hand-over).
+  static const int kQuitMs;
   // What a signal's end gives, as the loop's quit does.
   static const int kSignalStatus = 0;
 
-  // Makes its pipe and starts its thread (all signals blocked there), once.
+  // Makes its pipe and catches the timer's signal, once; no thread yet (a
+  // second thread costs every later allocation and file read of start-up).
   // Called from the loader's pre-initialisers: plain POSIX calls only.
   static void start();
+  // Starts its thread (all signals blocked there), once: from when keys may
+  // have been typed, which an end gives back, and that needs a thread. Until
+  // then a signal's bound is a timer whose handler ends the process itself.
+  static void startThread();
   // From a terminate signal's handler (async-signal-safe): unless the loop ends
   // within kEndMs, the process ends then with kSignalStatus.
   static void signalled();
-  // The loop has ended: the signals so far are answered.
+  // The loop has ended: the signals so far are answered, and the quit's
+  // bound begins.
   static void loopEnded();
   // What a process that ends before its loop does, for a reason of its own,
   // exits with: kSignalStatus once a signal has asked it to end, status

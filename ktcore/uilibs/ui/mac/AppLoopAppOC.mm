@@ -98,16 +98,11 @@ void endTrackingForQuit() {
 }
 
 - (id)init {
-  {
-    // The back end installs its own handlers while [super init] sets it up: a
-    // signal then waits for ours.
-    ui::TerminateSignalsHeld held;
-    // Before the back end connects.
-    ui::endWhenXDisplayLost();
-    if (!(self = [super init])) return nil;
-    ui::AppLoopImpl::prepareWakeUp();
-    ui::AppLoopImpl::catchTerminateSignals();
-  }
+  // Before the back end connects.
+  ui::endWhenXDisplayLost();
+  ui::AppLoopImpl::catchTerminateSignalsAgainBeforeConnecting();
+  if (!(self = [super init])) return nil;
+  ui::AppLoopImpl::prepareWakeUp();
   ui::FocusFollower::start();
   ui::addFallbackFonts();
   ui::readMouseSettings();
@@ -177,10 +172,11 @@ void endTrackingForQuit() {
 }
 
 - (void)terminate:(id)sender {
-  // Start-up runs nested run loops before the loop exists (the back end asks
-  // its daemons), which may take a signal's request: the loop takes it.
+  // Before the loop exists only the back end's own signal handler sends this
+  // (while it is in place, from the loading of the back end to the connect): a
+  // signal as ours takes it, for the loop and the watchdog.
   if (!os::AppLoop::current()) {
-    ui::AppLoopImpl::deferTerminate();
+    ui::AppLoopImpl::terminateSignalled();
     return;
   }
   ui::AppDelegate* delegate = ui::AppLoopImpl::appDelegate();

@@ -1,16 +1,17 @@
 #include "ui/AppLoop.h"
 
 #import <AppKit/AppKit.h>
+#import <GNUstepGUI/GSDisplayServer.h>
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <pthread.h>
 #include <unistd.h>
 
 #include "plat/Assert.h"
 #include "plat/Exception.h"
 #include "plat/backingScale.h"
+#include "os/swapMethod.h"
 #include "platform/XKeyboard.h"
 #include "ui/TerminateWatchdog.h"
 #include "ui/mac/AppLoopAppOC.h"
@@ -39,7 +40,9 @@ const int kTerminateSignals[] = {SIGTERM, SIGINT};
   char buf[64];
   while (read(fd, buf, sizeof buf) > 0) {
   }
-  if (terminateSignalled_) {
+  // Before the loop exists the flag is left for it (start-up's nested loops
+  // come here too).
+  if (terminateSignalled_ && os::AppLoop::current()) {
     terminateSignalled_ = 0;
     [NSApp terminate:NSApp];
   }
@@ -58,7 +61,6 @@ namespace {
 AppDelegate* appDelegate_ = nullptr;
 bool accessory_ = false;
 bool quitPending_ = false;
-bool terminateDeferred_ = false;
 // The write end of the wake-up pipe; the pipe lasts as long as the process.
 int wakeFd_ = -1;
 
@@ -73,6 +75,26 @@ void onTerminateSignal(int) {
   AppLoopImpl::wakeUp();
   TerminateWatchdog::signalled();
   errno = saved;
+}
+
+void catchTerminateSignalsNow() {
+  struct sigaction action = {};
+  action.sa_handler = onTerminateSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int sig : kTerminateSignals) sigaction(sig, &action, nullptr);
+}
+
+// GNUstep's X11 back end installs handlers of its own (plain signal()) as it is
+// loaded, in -[NSApplication init], just before the connect; theirs send
+// terminate: from the handler itself. The connect is the first thing after that
+// which can wait on the display, so ours go back in place there.
+IMP backEndConnect_ = nullptr;
+
+id serverWithOurHandlers(id self, SEL selector, NSDictionary* attributes) {
+  catchTerminateSignalsNow();
+  return reinterpret_cast<id (*)(id, SEL, NSDictionary*)>(backEndConnect_)(self, selector,
+                                                                           attributes);
 }
 
 void applyAccessory() {
@@ -95,6 +117,9 @@ AppLoopImpl::AppLoopImpl() {
 AppLoopImpl::~AppLoopImpl() {}
 
 void AppLoopImpl::run() {
+  // The window is up: from here keys may be typed, which a signal's end gives
+  // back on the watchdog's thread.
+  TerminateWatchdog::startThread();
   [NSApp run];
   TerminateWatchdog::loopEnded();
 }
@@ -127,26 +152,17 @@ void AppLoopImpl::prepareWakeUp() {
 
 void AppLoopImpl::catchTerminateSignals() {
   TerminateWatchdog::start();
-  struct sigaction action = {};
-  action.sa_handler = onTerminateSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int sig : kTerminateSignals) sigaction(sig, &action, nullptr);
+  catchTerminateSignalsNow();
 }
 
-void AppLoopImpl::deferTerminate() { terminateDeferred_ = true; }
-
-TerminateSignalsHeld::TerminateSignalsHeld() {
-  sigset_t before;
-  pthread_sigmask(SIG_BLOCK, nullptr, &before);
-  sigemptyset(&held_);
-  for (int sig : kTerminateSignals)
-    if (!sigismember(&before, sig)) sigaddset(&held_, sig);
-  pthread_sigmask(SIG_BLOCK, &held_, nullptr);
+void AppLoopImpl::catchTerminateSignalsAgainBeforeConnecting() {
+  if (backEndConnect_) return;
+  backEndConnect_ =
+      os::swapMethodImplementation(object_getClass([GSDisplayServer class]),
+                                   @selector(serverWithAttributes:), (IMP)serverWithOurHandlers);
 }
 
-// Only what it held: the rest of the mask may have changed meanwhile.
-TerminateSignalsHeld::~TerminateSignalsHeld() { pthread_sigmask(SIG_UNBLOCK, &held_, nullptr); }
+void AppLoopImpl::terminateSignalled() { onTerminateSignal(0); }
 
 void AppLoopImpl::wakeUp() {
   if (wakeFd_ < 0) return;
@@ -167,8 +183,7 @@ void AppLoopImpl::quitTaken() { quitPending_ = false; }
 
 AppLoop::AppLoop() : os::AppLoop(std::unique_ptr<os::AppLoop::Impl>(new AppLoopImpl)) {
   // Taken here also when no run loop has run since the signal came.
-  if (!terminateDeferred_ && !terminateSignalled_) return;
-  terminateDeferred_ = false;
+  if (!terminateSignalled_) return;
   terminateSignalled_ = 0;
   [NSApp terminate:NSApp];
   // run returns at once.

@@ -11,8 +11,6 @@
 namespace {
 
 const char kDisplayVar[] = "DISPLAY";
-// How long a display that refuses connections is tried again.
-const int kConnectMs = 3000;
 
 }  // namespace
 
@@ -24,7 +22,7 @@ id connectApplication(Class appClass) {
   // GNUstep cannot be asked twice: it makes the application object NSApp before
   // it connects, and that half-made object stays NSApp when the connection
   // fails. So the display is waited for first, and held while GNUstep connects.
-  XDisplayHold hold(kConnectMs);
+  XDisplayHold hold(name);
   if (hold.held()) {
     try {
       id app = [appClass sharedApplication];

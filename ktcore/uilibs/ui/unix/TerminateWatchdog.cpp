@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,22 +14,35 @@
 #include <mutex>
 #include <thread>
 
-#include "plat/time.h"
 #include "platform/XKeyboard.h"
+#include "ui/ClipboardHandOver.h"
+#include "xclient/Clock.h"
 
 namespace {
 
 // Beyond the keyboard's own bound for giving its keys back: its last round trips.
 const int kGiveBackSlackMs = 1000;
+// The quit's own steps after its loop, around the hand-over: closing the window
+// and the hand-over's display connection.
+const int kQuitStepsMs = 500;
+const long kUsPerMs = 1000, kMsPerS = 1000;
 
-// Constant-initialised: the handler and the thread may use them before any
-// initialiser has run.
+// Constant-initialised: the handlers and the thread may use them before any
+// initialiser has run. Times in whole milliseconds of xclient::nowMs.
 std::atomic<unsigned> signals_{0};
 std::atomic<unsigned> answered_{0};
+// When the oldest signal not yet answered came.
+std::atomic<long long> pendingSince_{0};
+// When the loop ended; 0 while it runs.
+std::atomic<long long> quitSince_{0};
 std::atomic<bool> started_{false};
+std::atomic<bool> threadStarted_{false};
 int pipeRead_ = -1, pipeWrite_ = -1;
 
 static_assert(std::atomic<unsigned>::is_always_lock_free, "the handler needs a lock-free count");
+static_assert(std::atomic<long long>::is_always_lock_free, "the handler needs a lock-free time");
+
+long long nowMs() { return (long long)xclient::nowMs(); }
 
 void poke() {
   const char byte = 0;
@@ -46,19 +60,49 @@ void await(int timeoutMs) {
   }
 }
 
-plat::Ticks nowTicks() { return plat::monotonicTicks(-1, nullptr); }
+bool pending() { return answered_.load() < signals_.load(); }
+
+// When the pending signals end the process.
+long long deadline() {
+  long long at = pendingSince_.load() + ui::TerminateWatchdog::kEndMs;
+  const long long quit = quitSince_.load();
+  if (quit && quit + ui::TerminateWatchdog::kQuitMs > at)
+    at = quit + ui::TerminateWatchdog::kQuitMs;
+  return at;
+}
+
+// The timer's signal in ms (async-signal-safe; setitimer is a plain system call).
+void armTimer(long long ms) {
+  itimerval timer = {};
+  if (ms < 1) ms = 1;
+  timer.it_value.tv_sec = time_t(ms / kMsPerS);
+  timer.it_value.tv_usec = suseconds_t((ms % kMsPerS) * kUsPerMs);
+  setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+// Before the thread runs, the window is not up and nothing has been typed: no
+// key to give back, so the handler ends the process itself.
+void onTimer(int) {
+  const int saved = errno;
+  if (pending()) {
+    const long long left = deadline() - nowMs();
+    if (left > 0)
+      armTimer(left);
+    else if (threadStarted_.load())
+      poke();
+    else
+      _exit(ui::TerminateWatchdog::kSignalStatus);
+  }
+  errno = saved;
+}
 
 void* watch(void*) {
   for (;;) {
     await(-1);
-    const unsigned seen = signals_.load();
-    if (answered_.load() >= seen) continue;
-    const plat::Ticks deadline = nowTicks() + ui::TerminateWatchdog::kEndMs * plat::kTicksPerMs;
-    for (;;) {
-      if (answered_.load() >= seen) break;
-      const plat::Ticks left = deadline - nowTicks();
+    while (pending()) {
+      const long long left = deadline() - nowMs();
       if (left <= 0) ui::TerminateWatchdog::endNow(ui::TerminateWatchdog::kSignalStatus);
-      await(int((left + plat::kTicksPerMs - 1) / plat::kTicksPerMs));
+      await(int(left));
     }
   }
   return nullptr;
@@ -68,14 +112,24 @@ void* watch(void*) {
 
 namespace ui {
 
+const int TerminateWatchdog::kQuitMs = kClipboardHandOverMs + kQuitStepsMs;
+
 void TerminateWatchdog::start() {
   if (started_.exchange(true)) return;
   int fds[2];
   if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return;
   pipeRead_ = fds[0];
   pipeWrite_ = fds[1];
-  // The thread takes no signal: they stay the main thread's, also where the
-  // main thread holds them for a while.
+  struct sigaction action = {};
+  action.sa_handler = onTimer;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGALRM, &action, nullptr);
+}
+
+void TerminateWatchdog::startThread() {
+  if (pipeRead_ < 0 || threadStarted_.load()) return;
+  // The thread takes no signal: they stay the main thread's.
   sigset_t all, before;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &before);
@@ -83,25 +137,36 @@ void TerminateWatchdog::start() {
   pthread_attr_init(&attr);
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   pthread_t thread;
-  pthread_create(&thread, &attr, watch, nullptr);
+  const bool made = pthread_create(&thread, &attr, watch, nullptr) == 0;
   pthread_attr_destroy(&attr);
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  // Without a thread the timer stays the bound.
+  if (!made) return;
+  threadStarted_.store(true);
+  // A signal that came before has its timer, which now hands over to the thread.
+  poke();
 }
 
 void TerminateWatchdog::signalled() {
   if (pipeWrite_ < 0) return;
+  if (!pending()) pendingSince_.store(nowMs());
   signals_.fetch_add(1);
-  poke();
+  if (threadStarted_.load()) {
+    poke();
+    return;
+  }
+  itimerval armed;
+  getitimer(ITIMER_REAL, &armed);
+  if (!armed.it_value.tv_sec && !armed.it_value.tv_usec) armTimer(deadline() - nowMs());
 }
 
 void TerminateWatchdog::loopEnded() {
+  quitSince_.store(nowMs());
   answered_.store(signals_.load());
   if (pipeWrite_ >= 0) poke();
 }
 
-int TerminateWatchdog::endStatus(int status) {
-  return answered_.load() < signals_.load() ? kSignalStatus : status;
-}
+int TerminateWatchdog::endStatus(int status) { return pending() ? kSignalStatus : status; }
 
 void TerminateWatchdog::endNow(int status) {
   // Kept: the giving thread may outlive the wait, and the process ends anyway.

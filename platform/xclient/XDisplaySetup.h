@@ -1,0 +1,39 @@
+// A connection to an X display made by hand, up to the server's answer to its
+// setup: Xlib waits for that answer without a bound, and on a slow display a
+// bound on the whole of XOpenDisplay gives up a server that still answers.
+#ifndef XCLIENT_XDISPLAYSETUP_H
+#define XCLIENT_XDISPLAYSETUP_H
+
+#include "xclient/RefusedDisplay.h"
+
+namespace xclient {
+
+// A display that sends nothing for this long has stopped answering.
+const int kSilentForMs = 3000;
+
+class XDisplaySetup {
+public:
+  XDisplaySetup() = default;
+  ~XDisplaySetup();
+  XDisplaySetup(const XDisplaySetup&) = delete;
+  XDisplaySetup& operator=(const XDisplaySetup&) = delete;
+
+  // Whether connect can reach the display that name (as in DISPLAY) names: a
+  // local one (":N", "unix:N") or one over TCP ("host:N").
+  static bool understands(const char* name);
+
+  // One try: Opened once the server has accepted the setup and sent all of its
+  // answer (the connection is then held until the object goes); Refused when it
+  // refused the connection or closed or failed the setup; GivenUp when it sent
+  // no byte for kSilentForMs. A signal meanwhile does not end the wait.
+  DisplayTry connect(const char* name);
+
+private:
+  void close();
+
+  int fd_ = -1;
+};
+
+}  // namespace xclient
+
+#endif
