@@ -13,6 +13,7 @@
 
 namespace {
 
+// ui::kKeeperHeldLine (ui/ClipboardHandOver.h), which the program waits for.
 const char kHeld[] = "1\n";
 
 // The display has ended, and with it the clipboard.
