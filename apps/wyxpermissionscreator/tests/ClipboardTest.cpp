@@ -23,6 +23,7 @@
 #include "xclient/XSelectionAnswer.h"
 #include "xclient/Clock.h"
 #include "xclient/XSelectionValue.h"
+#include "xclient/XWait.h"
 #include "xclient/XWindowProcess.h"
 #include "testing/platform/PrivateXServer.h"
 
@@ -177,29 +178,28 @@ private:
   // The next event, false at the deadline. A request for the clipboard while
   // the test holds it is refused at once: the pasteboard server may ask.
   bool next(double deadline, XEvent* event) {
-    for (;;) {
-      if (XPending(display_)) {
+    return xclient::waitOnDisplay(display_, deadline, [&] {
+      while (XQLength(display_) > 0) {
         XNextEvent(display_, event);
         if (event->type != SelectionRequest || event->xselectionrequest.selection != clipboard_)
           return true;
-        if (!serving_) {
-          answer(event->xselectionrequest, false);
-          continue;
+        if (serving_) {
+          give(event->xselectionrequest);
+          return true;
         }
-        const XSelectionRequestEvent& r = event->xselectionrequest;
-        bool latin1 = r.target == XA_STRING;
-        const std::string& text = latin1 ? latin1_ : utf8_;
-        XChangeProperty(display_, r.requestor, r.property, latin1 ? XA_STRING : atom("UTF8_STRING"),
-                        8, PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
-                        int(text.size()));
-        answer(r, true);
-        return true;
+        answer(event->xselectionrequest, false);
       }
-      double left = deadline - xclient::nowMs();
-      if (left <= 0) return false;
-      pollfd fd = {ConnectionNumber(display_), POLLIN, 0};
-      poll(&fd, 1, int(left) + 1);
-    }
+      return false;
+    });
+  }
+  // Gives the text being served to a request for the clipboard.
+  void give(const XSelectionRequestEvent& r) {
+    bool latin1 = r.target == XA_STRING;
+    const std::string& text = latin1 ? latin1_ : utf8_;
+    XChangeProperty(display_, r.requestor, r.property, latin1 ? XA_STRING : atom("UTF8_STRING"), 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
+                    int(text.size()));
+    answer(r, true);
   }
   bool nextOfType(int type, XEvent* event) {
     double deadline = xclient::nowMs() + kWaitMs;
