@@ -422,10 +422,12 @@ protected:
     client_->focus(i.window);
     ASSERT_TRUE(i.program->waitForKeyFocus(kWindowDialog));
   }
-  // What the field holds, copied with the keys a person uses.
   std::string copy(const Instance& i) {
     focus(i);
-    LiveProgram& p = *i.program;
+    return copy(*i.program);
+  }
+  // What the field holds, copied with the keys a person uses.
+  std::string copy(LiveProgram& p) {
     EXPECT_TRUE(p.click(kEdit, kInsideField, kInsideField));
     p.input().key("a", XInput::Control);
     p.input().key("c", XInput::Control);
@@ -434,15 +436,18 @@ protected:
   }
   void quit(const Instance& i) {
     focus(i);
-    i.program->input().key("q", XInput::Control);
-    EXPECT_EQ(i.program->waitForExit(), 0) << i.program->err();
+    quit(*i.program);
   }
-  // Until no more than count keepers run on the display (one that a newer one
+  void quit(LiveProgram& p) {
+    p.input().key("q", XInput::Control);
+    EXPECT_EQ(p.waitForExit(), 0) << p.err();
+  }
+  // Until no more than count keepers run on display (one that a newer one
   // replaced ends); how many run then.
-  size_t keepersOnceSettled(size_t count) {
+  size_t keepersOnceSettled(size_t count, const std::string& display = programDisplay()) {
     double deadline = xclient::nowMs() + kWaitMs;
     for (;;) {
-      std::vector<pid_t> running = keepersOn(programDisplay());
+      std::vector<pid_t> running = keepersOn(display);
       double left = deadline - xclient::nowMs();
       if (running.size() <= count || left <= 0) return running.size();
       std::vector<pollfd> ends;
@@ -456,11 +461,12 @@ protected:
     }
   }
   // Another client copies: the keepers there end.
-  void endKeepers() {
-    EXPECT_TRUE(client_->takeClipboard());
-    EXPECT_EQ(keepersOnceSettled(0), 0u);
-    client_->releaseClipboard();
+  void endKeepers(ClipboardClient& client, const std::string& display) {
+    EXPECT_TRUE(client.takeClipboard());
+    EXPECT_EQ(keepersOnceSettled(0, display), 0u);
+    client.releaseClipboard();
   }
+  void endKeepers() { endKeepers(*client_, programDisplay()); }
 
   static const int kMinWindowSize = 300;
 };
@@ -527,6 +533,63 @@ TEST_F(TwoInstances, TheStringCopiedLastStaysOnceBothHaveQuit) {
     EXPECT_EQ(keepersOnceSettled(1), 1u);
     endKeepers();
   }
+}
+
+// The display of the same user's second session (a remote one beside the
+// desktop); it too ends only with the process, after the real keys' keyboard.
+const std::string& secondDisplay() {
+  static PrivateXServer server;
+  static const std::string name = server.display();
+  return name;
+}
+
+// One user on two displays, with one home and one temporary directory (the
+// fixture's, for every program it starts): each display's clipboard is its own
+// while the programs run and once both have quit, and neither ever shows the
+// other's copy.
+TEST_F(TwoInstances, OnTwoDisplaysEachClipboardIsItsOwn) {
+  ASSERT_FALSE(secondDisplay().empty()) << "Xvfb did not start";
+  ClipboardClient second(secondDisplay());
+  ASSERT_TRUE(second.ok());
+  const std::string* displays[] = {&programDisplay(), &secondDisplay()};
+  ClipboardClient* clients[] = {client_.get(), &second};
+  const char* copied[] = {"alice:f", "bob:v"};
+  std::unique_ptr<LiveProgram> programs[2];
+  for (int i = 0; i < 2; ++i) {
+    endKeepers(*clients[i], *displays[i]);
+    kttest::ScopedEnvVar display("DISPLAY", displays[i]->c_str());
+    programs[i] = startWindow({std::string("-Permissions=") + copied[i], "-Log=*:stderr:30"});
+  }
+  Window servers[2] = {None, None};
+  pid_t serverPids[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(std::string("after ") + copied[i] + " was copied");
+    EXPECT_EQ(copy(*programs[i]), copied[i]);
+    servers[i] = clients[i]->waitForOwnerOtherThan(None);
+    for (int d = 0; d <= i; ++d) {
+      std::string text, type;
+      EXPECT_TRUE(clients[d]->read("UTF8_STRING", &text, &type)) << "display " << d;
+      EXPECT_EQ(text, copied[d]) << "display " << d;
+    }
+    if (i == 0) {
+      EXPECT_EQ(second.owner(), Window(None)) << "the copy reached the other display";
+    }
+    ASSERT_NE(servers[i], Window(None)) << "the copy is not on its display";
+    serverPids[i] = clients[i]->pidOf(servers[i]);
+  }
+  EXPECT_NE(serverPids[0], serverPids[1]) << "one pasteboard server for both displays";
+  for (int i = 0; i < 2; ++i) quit(*programs[i]);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(std::string("display ") + *displays[i] + " once both have quit");
+    EXPECT_TRUE(ends(serverPids[i])) << "the pasteboard server should have gone with its client";
+    ASSERT_NE(clients[i]->waitForOwnerOtherThan(servers[i]), Window(None))
+        << "the clipboard went with the program";
+    std::string text, type;
+    EXPECT_TRUE(clients[i]->read("UTF8_STRING", &text, &type));
+    EXPECT_EQ(text, copied[i]);
+    EXPECT_EQ(keepersOnceSettled(1, *displays[i]), 1u);
+  }
+  for (int i = 0; i < 2; ++i) endKeepers(*clients[i], *displays[i]);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // At quit, keeps what was copied in the program on the X clipboard. GNUstep's
 // pasteboard server owns the clipboard for its programs (those of one user on a
-// display share one: ui/DisplayTemporaryDir.h), and one that a copy started
-// exits with its last client: a clipboard manager is asked to save the text (the
-// freedesktop convention), and without one a keeper program reads it and serves
-// it once that server has gone.
+// display share one, and each display has its own: ui/DisplayTemporaryDir.h),
+// and one that a copy started exits with its last client: a clipboard manager
+// is asked to save the text (the freedesktop convention), and without one a
+// keeper program reads it and serves it once that server has gone.
 //
 // The keeper is started as `KEEPER OWNER-WINDOW MILLISECONDS`, in a session of
 // its own: it reads the text from the clipboard's owner window within that time,
