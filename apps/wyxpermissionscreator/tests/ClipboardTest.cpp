@@ -44,8 +44,8 @@ const int kInsideField = 8;
 const char kCopied[] = "j\xc3\xbcrgen:f,root:v";
 const char kCopiedLatin1[] = "j\xfcrgen:f,root:v";
 const int kWaitMs = 20000;
-// What the keeper writes once it holds the text (ui/ClipboardHandOver.h).
-const char kHeldLine[] = "1";
+// What the keeper writes once it holds the text, as a line read from it.
+const std::string kHeldLine(ui::kKeeperHeldLine, sizeof ui::kKeeperHeldLine - sizeof "\n");
 
 // The test's own X client on the private display: it reads the clipboard as
 // any program does, takes it, and plays the clipboard manager.

@@ -9,12 +9,10 @@
 #include <cstdlib>
 
 #include "ClipboardKeeper.h"
+#include "ui/ClipboardHandOver.h"
 #include "xclient/Clock.h"
 
 namespace {
-
-// ui::kKeeperHeldLine (ui/ClipboardHandOver.h), which the program waits for.
-const char kHeld[] = "1\n";
 
 // The display has ended, and with it the clipboard.
 int displayGone(Display*) { _exit(0); }
@@ -41,7 +39,7 @@ int main(int argc, char** argv) {
   if (!display) return 1;
   wyxclipboard::ClipboardKeeper keeper(display);
   bool held = keeper.take(owner, deadline);
-  if (held) fputs(kHeld, stdout);
+  if (held) fputs(ui::kKeeperHeldLine, stdout);
   fclose(stdout);
   if (held) keeper.serve();
   return 0;
