@@ -564,6 +564,8 @@ TEST_F(TwoInstances, OnTwoDisplaysEachClipboardIsItsOwn) {
   pid_t serverPids[2] = {0, 0};
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(std::string("after ") + copied[i] + " was copied");
+    // The only window on its display: the keyboard's without a window manager.
+    ASSERT_TRUE(programs[i]->waitForKeyFocus(kWindowDialog));
     EXPECT_EQ(copy(*programs[i]), copied[i]);
     servers[i] = clients[i]->waitForOwnerOtherThan(None);
     for (int d = 0; d <= i; ++d) {
