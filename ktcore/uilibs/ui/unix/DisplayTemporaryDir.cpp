@@ -21,7 +21,8 @@ const char kDefaultBase[] = "/tmp";
 const char kNamePrefix[] = "display";
 const char kLocalHost[] = "unix";
 const mode_t kOwnerOnly = 0700;
-const mode_t kOwnerOnlyFiles = 0600;
+// Also taken by GNUstep as a temporary directory of the user's alone.
+const mode_t kOwnerReadWrite = 0600;
 const mode_t kPermissionBits = 0777;
 // GNUstep's message ports are sockets at NSMessagePort/ports/PID.N below the
 // temporary directory: the longest such tail (a 7-digit process id), which
@@ -30,7 +31,7 @@ const char kLongestPortTail[] = "/NSMessagePort/ports/4194304.9999";
 
 bool ownerOnly(const struct stat& s) {
   mode_t perm = s.st_mode & kPermissionBits;
-  return s.st_uid == geteuid() && (perm == kOwnerOnly || perm == kOwnerOnlyFiles);
+  return s.st_uid == geteuid() && (perm == kOwnerOnly || perm == kOwnerReadWrite);
 }
 
 // An existing or new directory of this user's, no link, that only it may enter.
