@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <limits.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "testing/ScopedEnvVar.h"
 #include "testing/xwindow/XWindowWatch.h"
 #include "ui/ClipboardHandOver.h"
+#include "ui/DisplayTemporaryDir.h"
 #include "xclient/XSelectionAnswer.h"
 #include "xclient/Clock.h"
 #include "xclient/XSelectionValue.h"
@@ -580,6 +582,19 @@ TEST_F(TwoInstances, OnTwoDisplaysEachClipboardIsItsOwn) {
     serverPids[i] = clients[i]->pidOf(servers[i]);
   }
   EXPECT_NE(serverPids[0], serverPids[1]) << "one pasteboard server for both displays";
+  // Where each display's servers register: the user's alone, in the temporary
+  // directory the programs were given.
+  const std::string tmp = root() + "/tmp";
+  struct stat given;
+  ASSERT_EQ(lstat(tmp.c_str(), &given), 0);
+  for (const std::string* display : displays) {
+    const std::string dir = tmp + "/" + ui::displayTemporaryDirName(display->c_str());
+    struct stat own;
+    ASSERT_EQ(lstat(dir.c_str(), &own), 0) << dir;
+    EXPECT_TRUE(S_ISDIR(own.st_mode)) << dir;
+    EXPECT_EQ(own.st_uid, given.st_uid) << dir;
+    EXPECT_EQ(own.st_mode & 0777, 0700u) << dir;
+  }
   for (int i = 0; i < 2; ++i) quit(*programs[i]);
   for (int i = 0; i < 2; ++i) {
     SCOPED_TRACE(std::string("display ") + *displays[i] + " once both have quit");
