@@ -170,10 +170,13 @@ int main(int argc, char** argv) {
   Series series[kKinds][kProgramCount];
   for (int kind = 0; kind < kKinds; kind++) {
     // A warm start finds the daemon and a used home: one unmeasured start of
-    // the application, which waits for the daemon, leaves both.
+    // each program, which waits for the daemon, leaves both. Each, since the
+    // application's daemons register in its display's own temporary directory
+    // and the anchors' in the one GNUstep takes.
     Series unused;
-    if (kind == Warm && !timeOnce(b, kPrograms[kApp], unused))
-      return b.fail(std::string(kPrograms[kApp].path) + " showed no window");
+    for (int p = 0; kind == Warm && p < kProgramCount; p++)
+      if (!timeOnce(b, kPrograms[p], unused))
+        return b.fail(std::string(kPrograms[p].path) + " showed no window");
     // In turns, so that a change of machine load hits all alike.
     for (int r = 0; r < b.runs(); r++) {
       for (int p = 0; p < kProgramCount; p++) {

@@ -16,6 +16,7 @@
 #include "plat/Exception.h"
 #include "plat/LogSrc.h"
 #include "ui/AppLoop.h"
+#include "ui/DisplayTemporaryDir.h"
 #include "ui/TerminateWatchdog.h"
 #include "ui/UncaughtExceptionEnd.h"
 
@@ -38,6 +39,9 @@ __attribute__((section(".preinit_array"),
                used)) static void (*const kCatchEarly)() = catchTerminateSignals;
 
 int main(int argc, char** argv) {
+  // Before Foundation reads the environment, which then names the display's
+  // own temporary directory.
+  ui::useDisplayTemporaryDir();
   // Before Foundation is used: it must never meet the raw argument and
   // environment bytes.
   os::initProcess(argc, argv);

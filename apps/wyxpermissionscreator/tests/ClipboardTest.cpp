@@ -6,6 +6,7 @@
 #include <limits.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -21,9 +22,11 @@
 #include "testing/ScopedEnvVar.h"
 #include "testing/xwindow/XWindowWatch.h"
 #include "ui/ClipboardHandOver.h"
+#include "ui/DisplayTemporaryDir.h"
 #include "xclient/XSelectionAnswer.h"
 #include "xclient/Clock.h"
 #include "xclient/XSelectionValue.h"
+#include "xclient/XWait.h"
 #include "xclient/XWindowProcess.h"
 #include "testing/platform/PrivateXServer.h"
 
@@ -44,8 +47,8 @@ const int kInsideField = 8;
 const char kCopied[] = "j\xc3\xbcrgen:f,root:v";
 const char kCopiedLatin1[] = "j\xfcrgen:f,root:v";
 const int kWaitMs = 20000;
-// What the keeper writes once it holds the text (ui/ClipboardHandOver.h).
-const char kHeldLine[] = "1";
+// What the keeper writes once it holds the text, as a line read from it.
+const std::string kHeldLine(ui::kKeeperHeldLine, sizeof ui::kKeeperHeldLine - sizeof "\n");
 
 // The test's own X client on the private display: it reads the clipboard as
 // any program does, takes it, and plays the clipboard manager.
@@ -178,29 +181,28 @@ private:
   // The next event, false at the deadline. A request for the clipboard while
   // the test holds it is refused at once: the pasteboard server may ask.
   bool next(double deadline, XEvent* event) {
-    for (;;) {
-      if (XPending(display_)) {
+    return xclient::waitOnDisplay(display_, deadline, [&] {
+      while (XQLength(display_) > 0) {
         XNextEvent(display_, event);
         if (event->type != SelectionRequest || event->xselectionrequest.selection != clipboard_)
           return true;
-        if (!serving_) {
-          answer(event->xselectionrequest, false);
-          continue;
+        if (serving_) {
+          give(event->xselectionrequest);
+          return true;
         }
-        const XSelectionRequestEvent& r = event->xselectionrequest;
-        bool latin1 = r.target == XA_STRING;
-        const std::string& text = latin1 ? latin1_ : utf8_;
-        XChangeProperty(display_, r.requestor, r.property, latin1 ? XA_STRING : atom("UTF8_STRING"),
-                        8, PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
-                        int(text.size()));
-        answer(r, true);
-        return true;
+        answer(event->xselectionrequest, false);
       }
-      double left = deadline - xclient::nowMs();
-      if (left <= 0) return false;
-      pollfd fd = {ConnectionNumber(display_), POLLIN, 0};
-      poll(&fd, 1, int(left) + 1);
-    }
+      return false;
+    });
+  }
+  // Gives the text being served to a request for the clipboard.
+  void give(const XSelectionRequestEvent& r) {
+    bool latin1 = r.target == XA_STRING;
+    const std::string& text = latin1 ? latin1_ : utf8_;
+    XChangeProperty(display_, r.requestor, r.property, latin1 ? XA_STRING : atom("UTF8_STRING"), 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
+                    int(text.size()));
+    answer(r, true);
   }
   bool nextOfType(int type, XEvent* event) {
     double deadline = xclient::nowMs() + kWaitMs;
@@ -427,10 +429,12 @@ protected:
     client_->focus(i.window);
     ASSERT_TRUE(i.program->waitForKeyFocus(kWindowDialog));
   }
-  // What the field holds, copied with the keys a person uses.
   std::string copy(const Instance& i) {
     focus(i);
-    LiveProgram& p = *i.program;
+    return copy(*i.program);
+  }
+  // What the field holds, copied with the keys a person uses.
+  std::string copy(LiveProgram& p) {
     EXPECT_TRUE(p.click(kEdit, kInsideField, kInsideField));
     p.input().key("a", XInput::Control);
     p.input().key("c", XInput::Control);
@@ -439,15 +443,18 @@ protected:
   }
   void quit(const Instance& i) {
     focus(i);
-    i.program->input().key("q", XInput::Control);
-    EXPECT_EQ(i.program->waitForExit(), 0) << i.program->err();
+    quit(*i.program);
   }
-  // Until no more than count keepers run on the display (one that a newer one
+  void quit(LiveProgram& p) {
+    p.input().key("q", XInput::Control);
+    EXPECT_EQ(p.waitForExit(), 0) << p.err();
+  }
+  // Until no more than count keepers run on display (one that a newer one
   // replaced ends); how many run then.
-  size_t keepersOnceSettled(size_t count) {
+  size_t keepersOnceSettled(size_t count, const std::string& display = programDisplay()) {
     double deadline = xclient::nowMs() + kWaitMs;
     for (;;) {
-      std::vector<pid_t> running = keepersOn(programDisplay());
+      std::vector<pid_t> running = keepersOn(display);
       double left = deadline - xclient::nowMs();
       if (running.size() <= count || left <= 0) return running.size();
       std::vector<pollfd> ends;
@@ -461,11 +468,12 @@ protected:
     }
   }
   // Another client copies: the keepers there end.
-  void endKeepers() {
-    EXPECT_TRUE(client_->takeClipboard());
-    EXPECT_EQ(keepersOnceSettled(0), 0u);
-    client_->releaseClipboard();
+  void endKeepers(ClipboardClient& client, const std::string& display) {
+    EXPECT_TRUE(client.takeClipboard());
+    EXPECT_EQ(keepersOnceSettled(0, display), 0u);
+    client.releaseClipboard();
   }
+  void endKeepers() { endKeepers(*client_, programDisplay()); }
 
   static const int kMinWindowSize = 300;
 };
@@ -532,6 +540,78 @@ TEST_F(TwoInstances, TheStringCopiedLastStaysOnceBothHaveQuit) {
     EXPECT_EQ(keepersOnceSettled(1), 1u);
     endKeepers();
   }
+}
+
+// The display of the same user's second session (a remote one beside the
+// desktop); it too ends only with the process, after the real keys' keyboard.
+const std::string& secondDisplay() {
+  static PrivateXServer server;
+  static const std::string name = server.display();
+  return name;
+}
+
+// One user on two displays, with one home and one temporary directory (the
+// fixture's, for every program it starts): each display's clipboard is its own
+// while the programs run and once both have quit, and neither ever shows the
+// other's copy.
+TEST_F(TwoInstances, OnTwoDisplaysEachClipboardIsItsOwn) {
+  ASSERT_FALSE(secondDisplay().empty()) << "Xvfb did not start";
+  ClipboardClient second(secondDisplay());
+  ASSERT_TRUE(second.ok());
+  const std::string* displays[] = {&programDisplay(), &secondDisplay()};
+  ClipboardClient* clients[] = {client_.get(), &second};
+  const char* copied[] = {"alice:f", "bob:v"};
+  std::unique_ptr<LiveProgram> programs[2];
+  for (int i = 0; i < 2; ++i) {
+    endKeepers(*clients[i], *displays[i]);
+    kttest::ScopedEnvVar display("DISPLAY", displays[i]->c_str());
+    programs[i] = startWindow({std::string("-Permissions=") + copied[i], "-Log=*:stderr:30"});
+  }
+  Window servers[2] = {None, None};
+  pid_t serverPids[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(std::string("after ") + copied[i] + " was copied");
+    // The only window on its display: the keyboard's without a window manager.
+    ASSERT_TRUE(programs[i]->waitForKeyFocus(kWindowDialog));
+    EXPECT_EQ(copy(*programs[i]), copied[i]);
+    servers[i] = clients[i]->waitForOwnerOtherThan(None);
+    for (int d = 0; d <= i; ++d) {
+      std::string text, type;
+      EXPECT_TRUE(clients[d]->read("UTF8_STRING", &text, &type)) << "display " << d;
+      EXPECT_EQ(text, copied[d]) << "display " << d;
+    }
+    if (i == 0) {
+      EXPECT_EQ(second.owner(), Window(None)) << "the copy reached the other display";
+    }
+    ASSERT_NE(servers[i], Window(None)) << "the copy is not on its display";
+    serverPids[i] = clients[i]->pidOf(servers[i]);
+  }
+  EXPECT_NE(serverPids[0], serverPids[1]) << "one pasteboard server for both displays";
+  // Where each display's servers register: the user's alone, in the temporary
+  // directory the programs were given.
+  const std::string tmp = root() + "/tmp";
+  struct stat given;
+  ASSERT_EQ(lstat(tmp.c_str(), &given), 0);
+  for (const std::string* display : displays) {
+    const std::string dir = tmp + "/" + ui::displayTemporaryDirName(display->c_str());
+    struct stat own;
+    ASSERT_EQ(lstat(dir.c_str(), &own), 0) << dir;
+    EXPECT_TRUE(S_ISDIR(own.st_mode)) << dir;
+    EXPECT_EQ(own.st_uid, given.st_uid) << dir;
+    EXPECT_EQ(own.st_mode & 0777, 0700u) << dir;
+  }
+  for (int i = 0; i < 2; ++i) quit(*programs[i]);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(std::string("display ") + *displays[i] + " once both have quit");
+    EXPECT_TRUE(ends(serverPids[i])) << "the pasteboard server should have gone with its client";
+    ASSERT_NE(clients[i]->waitForOwnerOtherThan(servers[i]), Window(None))
+        << "the clipboard went with the program";
+    std::string text, type;
+    EXPECT_TRUE(clients[i]->read("UTF8_STRING", &text, &type));
+    EXPECT_EQ(text, copied[i]);
+    EXPECT_EQ(keepersOnceSettled(1, *displays[i]), 1u);
+  }
+  for (int i = 0; i < 2; ++i) endKeepers(*clients[i], *displays[i]);
 }
 
 }  // namespace

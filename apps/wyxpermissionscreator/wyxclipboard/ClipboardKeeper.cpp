@@ -55,7 +55,6 @@ bool ClipboardKeeper::take(unsigned long owner, double deadline) {
   if (XGetSelectionOwner(display_, clipboard_) != owner) return false;
   if (!readTarget(utf8_, deadline, &utf8Text_)) return false;
   hasLatin1_ = readTarget(string_, deadline, &latin1Text_);
-  owner_ = owner;
   // The text read last is the newest: a keeper there before gives way.
   XSetSelectionOwner(display_, keeperSelection_, window_, CurrentTime);
   return XGetSelectionOwner(display_, keeperSelection_) == window_;

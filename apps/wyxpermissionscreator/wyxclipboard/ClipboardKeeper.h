@@ -45,7 +45,6 @@ private:
   unsigned long window_ = 0;
   unsigned long clipboard_, keeperSelection_, targets_, timestamp_, utf8_, string_, text_,
       property_;
-  unsigned long owner_ = 0;
   unsigned long since_ = 0;  // when the keeper took the clipboard
   bool held_ = false;
   bool replaced_ = false;  // a newer keeper serves the display

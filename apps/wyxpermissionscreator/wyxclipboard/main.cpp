@@ -9,11 +9,10 @@
 #include <cstdlib>
 
 #include "ClipboardKeeper.h"
+#include "ui/ClipboardHandOver.h"
 #include "xclient/Clock.h"
 
 namespace {
-
-const char kHeld[] = "1\n";
 
 // The display has ended, and with it the clipboard.
 int displayGone(Display*) { _exit(0); }
@@ -40,7 +39,7 @@ int main(int argc, char** argv) {
   if (!display) return 1;
   wyxclipboard::ClipboardKeeper keeper(display);
   bool held = keeper.take(owner, deadline);
-  if (held) fputs(kHeld, stdout);
+  if (held) fputs(ui::kKeeperHeldLine, stdout);
   fclose(stdout);
   if (held) keeper.serve();
   return 0;

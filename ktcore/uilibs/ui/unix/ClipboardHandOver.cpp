@@ -69,21 +69,6 @@ bool askManagerToSave(Display* display, Atom manager, double deadline) {
   return saved;
 }
 
-// Until the keeper's standard output gives its line or closes, or the deadline;
-// whether it holds the text.
-bool keeperHolds(int ready, double deadline) {
-  for (;;) {
-    pollfd fd = {ready, POLLIN, 0};
-    int n = poll(&fd, 1, msLeft(deadline));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    char byte;
-    ssize_t got = read(ready, &byte, 1);
-    if (got < 0 && errno == EINTR) continue;
-    return got == 1;
-  }
-}
-
 // Started in a session of its own with the default signal actions and no
 // descriptor of this process, its standard output a pipe, with what is left
 // of the deadline to read in; ended when it has not answered by then, so that
@@ -119,7 +104,7 @@ void startKeeper(const char* path, Window owner, double deadline) {
   close(ready[1]);
   if (rc != 0) {
     clipboardLog.error("Could not start %s to keep the clipboard: %s", path, strerror(rc));
-  } else if (keeperHolds(ready[0], deadline)) {
+  } else if (ui::keeperSaysHeld(ready[0], deadline)) {
     clipboardLog.info("The clipboard is kept by %s (process %d)", path, int(pid));
   } else {
     kill(pid, SIGKILL);
@@ -130,6 +115,24 @@ void startKeeper(const char* path, Window owner, double deadline) {
 }  // namespace
 
 namespace ui {
+
+bool keeperSaysHeld(int ready, double deadline) {
+  const size_t lineLength = strlen(kKeeperHeldLine);
+  std::string line;
+  while (line.size() < lineLength && (line.empty() || line.back() != '\n')) {
+    pollfd fd = {ready, POLLIN, 0};
+    int n = poll(&fd, 1, msLeft(deadline));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    char byte;
+    ssize_t got = read(ready, &byte, 1);
+    if (got < 0 && errno == EINTR) continue;
+    // Closed with nothing to keep, or before the line was whole.
+    if (got != 1) return false;
+    line += byte;
+  }
+  return line == kKeeperHeldLine;
+}
 
 void handOverClipboard(const char* keeperPath) {
   if (!pasteboardHoldsOwnWrite()) return;
