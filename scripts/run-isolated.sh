@@ -17,6 +17,18 @@ if [ -n "${KT_PRIVATE_DISPLAY:-}" ]; then
   export DISPLAY
   unset XAUTHORITY WAYLAND_DISPLAY
 fi
+# CTest kills a test that runs out of time, and every process below it, with
+# SIGKILL; the daemons and the server are not below it and would outlive it. A
+# watcher out of this tree holds a pipe that only this script writes to, and
+# ends them when the pipe closes before the script has said that it did.
+mkfifo "$scratch/alive"
+(
+  exec </dev/null >/dev/null 2>&1
+  setsid bash -c 'read -r said <"$1/alive"; [ "$said" = done ] && exit
+    "$2/end-marked.sh" KT_SCRATCH "$1"; "$2/xvfb-stop.sh" "$1/display.env"; rm -rf "$1"' \
+    _ "$scratch" "$here" &
+)
+exec 9>"$scratch/alive"
 export HOME="$scratch/home" GNUSTEP_USER_ROOT="$scratch/home/GNUstep" KT_SCRATCH="$scratch"
 # GNUstep keeps its port names, the gdnc/gpbs it starts and the list of running
 # applications under its temporary directory, /tmp/GNUstepSecure<uid> unless TEMP
@@ -34,8 +46,10 @@ export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPT
 # Last, so that the caller's options cannot send them elsewhere.
 mkdir "$scratch/tsan"
 export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}log_path=$scratch/tsan/report:exitcode=0"
-"$@"
+"$@" 9>&-
 rc=$?
+echo done >&9
+exec 9>&-
 # Ended and awaited, so that none outlives the test that started it.
 "$here/end-marked.sh" KT_SCRATCH "$scratch" >&2
 if [ -n "${KT_PRIVATE_DISPLAY:-}" ]; then
