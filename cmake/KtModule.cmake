@@ -100,13 +100,15 @@ function(kt_objc_unit module srcs_var)
 endfunction()
 
 # kt_module(<name> [DEPS <modules it uses>...] [TEST_DEPS <modules only its tests
-#           use>...] [LIBS <system libraries>...] [INCLUDE_DIR <dir>])
+#           use>...] [TEST_GROUPS <name>=<filter>...] [LIBS <system libraries>...]
+#           [INCLUDE_DIR <dir>])
 # Sources: *.cpp and unix/*.cpp, Objective-C++ in mac/*.mm, catalogue tables
 # *.strings. Its users include "<name>/..." from the module's directory, or the
-# headers under INCLUDE_DIR as they lie there. A module without sources yet is an
+# headers under INCLUDE_DIR as they lie there. TEST_GROUPS split its test binary
+# into several CTest entries (kt_add_test). A module without sources yet is an
 # interface library that passes its DEPS on.
 function(kt_module name)
-  cmake_parse_arguments(M "" "INCLUDE_DIR" "DEPS;TEST_DEPS;LIBS" ${ARGN})
+  cmake_parse_arguments(M "" "INCLUDE_DIR" "DEPS;TEST_DEPS;TEST_GROUPS;LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/*.c
@@ -135,13 +137,15 @@ function(kt_module name)
     target_include_directories(${name} PUBLIC ${KT_GEN_DIR}/${name}/include)
   endif()
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    kt_test(${name}_tests ${name} ${M_TEST_DEPS})
+    kt_test(${name}_tests ${name} DEPS ${M_TEST_DEPS} GROUPS ${M_TEST_GROUPS})
   endif()
 endfunction()
 
-# kt_test(<target> <module> [<modules only the tests use>...]): tests/*.cpp (and
-# tests/*.mm) of the current module, with the shared test support.
+# kt_test(<target> <module> [DEPS <modules only the tests use>...] [GROUPS
+# <name>=<filter>...]): tests/*.cpp (and tests/*.mm) of the current module, with
+# the shared test support, registered as CTest entries by kt_add_test.
 function(kt_test target module)
+  cmake_parse_arguments(T "" "" "DEPS;GROUPS" ${ARGN})
   file(GLOB tsrcs CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.mm)
@@ -154,11 +158,41 @@ function(kt_test target module)
      AND NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/main.mm)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   endif()
-  kt_link_modules(${target} ${module} ${ARGN})
+  kt_link_modules(${target} ${module} ${T_DEPS})
   kt_link_testing(${target})
-  # The tests run from a scratch HOME so that nothing touches the real one.
-  add_test(NAME ${module} COMMAND ${CMAKE_SOURCE_DIR}/scripts/run-isolated.sh $<TARGET_FILE:${target}>)
-  set_tests_properties(${module} PROPERTIES TIMEOUT 600)
+  kt_add_test(${module} ${target} GROUPS ${T_GROUPS})
+endfunction()
+
+# kt_add_test(<test> <target> [GROUPS <name>=<filter>...]): the GoogleTest binary
+# <target> as CTest entry <test>, run from a scratch HOME (run-isolated.sh) so
+# that nothing touches the real one. A binary that runs long is split so that
+# CTest runs its parts side by side: each group is entry <test>.<name> with its
+# filter (positive patterns only), and <test>.others runs every case that no
+# group names, so that a case added later is never left out. The entries' names
+# are the target's KT_TESTS, for the properties set after.
+function(kt_add_test test target)
+  cmake_parse_arguments(T "" "" "GROUPS" ${ARGN})
+  set(command ${CMAKE_SOURCE_DIR}/scripts/run-isolated.sh $<TARGET_FILE:${target}>)
+  if(NOT T_GROUPS)
+    add_test(NAME ${test} COMMAND ${command})
+    set(tests ${test})
+  else()
+    set(tests "")
+    set(named "")
+    foreach(group IN LISTS T_GROUPS)
+      if(NOT group MATCHES "^([A-Za-z0-9_]+)=([^-].*)$")
+        message(FATAL_ERROR "kt_add_test(${test}): a group is <name>=<positive filter>: ${group}")
+      endif()
+      add_test(NAME ${test}.${CMAKE_MATCH_1} COMMAND ${command} --gtest_filter=${CMAKE_MATCH_2})
+      list(APPEND tests ${test}.${CMAKE_MATCH_1})
+      list(APPEND named ${CMAKE_MATCH_2})
+    endforeach()
+    list(JOIN named ":" named)
+    add_test(NAME ${test}.others COMMAND ${command} --gtest_filter=-${named})
+    list(APPEND tests ${test}.others)
+  endif()
+  set_tests_properties(${tests} PROPERTIES TIMEOUT 600)
+  set_property(TARGET ${target} APPEND PROPERTY KT_TESTS ${tests})
 endfunction()
 
 # kt_link_testing(<target>): the shared test support (scratch directories, log

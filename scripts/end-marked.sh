@@ -10,7 +10,7 @@
 set -u
 entry="$1=$2"
 timeout_ms=${3:-5000}
-nowms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
+. "$(dirname "$0")/process-end.sh"
 left=()
 for env in /proc/[0-9]*/environ; do
   pid=${env#/proc/}
@@ -23,13 +23,6 @@ for env in /proc/[0-9]*/environ; do
     fi
   done 2>/dev/null <"$env"
 done
-# Gone, or a zombie whose parent has yet to reap it: it runs no more.
-ended() {
-  local stat
-  stat=$(<"/proc/$1/stat") 2>/dev/null || return 0
-  stat=${stat##*) }
-  [ "${stat%% *}" = Z ]
-}
 deadline=$(($(nowms) + timeout_ms))
 status=0
 for pid in "${left[@]}"; do

@@ -9,8 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 build=${KT_BUILD_DIR:-build}
-# Configured once: the build re-runs CMake itself when a list file changes.
-[ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja
+# Configured once, with Ninja unless the tree was configured already (with any
+# generator): the build re-runs CMake itself when a list file changes.
+[ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja
 # Only what runs here; scripts/test.sh builds the tests.
 cmake --build "$build" -j "$(nproc)" --target wyxpermissionscreator_app xwindowshot xframeoffsets
 app=$build/apps/wyxpermissionscreator/wyxpermissionscreator.app/wyxpermissionscreator

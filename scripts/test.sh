@@ -14,16 +14,8 @@ cmake -S . -B "$build" -G Ninja -DKT_SANITIZE="$sanitize"
 cmake --build "$build" -j "$(nproc)"
 skip=()
 if [ "$sanitize" = thread ]; then
-  # The tests that take part in the X display fixture.
-  gui=$(ctest --test-dir "$build" --show-only=json-v1 | python3 -c '
-import json, sys
-for test in json.load(sys.stdin)["tests"]:
-    props = {p["name"]: p["value"] for p in test.get("properties", [])}
-    fixtures = sum((props.get(k) or [] for k in
-                    ("FIXTURES_REQUIRED", "FIXTURES_SETUP", "FIXTURES_CLEANUP")), [])
-    if "kt_gui_display" in fixtures:
-        print(test["name"])' | paste -sd '|')
-  [ -n "$gui" ] && skip=(-E "^($gui)\$")
+  # The tests that run on a display of their own (cmake/KtGuiTest.cmake).
+  skip=(-LE '^gui$')
 fi
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "${skip[@]}"
 # Last, so that a formatting fault never hides a test result.

@@ -75,7 +75,7 @@ def parse_modules(root):
                 lists = {"DEPS": [], "TEST_DEPS": []}
                 current = None
                 for word in m.group(2).split():
-                    if word in ("DEPS", "TEST_DEPS", "LIBS", "INCLUDE_DIR"):
+                    if word in ("DEPS", "TEST_DEPS", "TEST_GROUPS", "LIBS", "INCLUDE_DIR"):
                         current = word
                     elif current in lists:
                         lists[current].append(word)

@@ -24,7 +24,8 @@ TREE = {
     "ktcore/base/io/CMakeLists.txt": "kt_module(io DEPS plat)\n",
     "ktcore/base/ktutil/CMakeLists.txt": "kt_module(ktutil DEPS plat)\n",
     "ktcore/libs/ktauth/CMakeLists.txt": "kt_module(ktauth DEPS plat loc TEST_DEPS rdr)\n",
-    "ktcore/uilibs/ui/CMakeLists.txt": "kt_module(ui DEPS ktauth LIBS kt_gnustep_gui)\n",
+    "ktcore/uilibs/ui/CMakeLists.txt":
+        "kt_module(ui DEPS ktauth TEST_GROUPS keys=Key*.*:Focus*.* LIBS kt_gnustep_gui)\n",
 }
 
 OBJC_HALF = '#ifdef __OBJC__\n#include <Foundation/Foundation.h>\n#endif\n'

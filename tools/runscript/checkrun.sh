@@ -36,8 +36,9 @@ run_once() {
       "Running until interrupted"*) running=yes ;;
     esac
   done
-  # Interrupted as a user would; the script ends the program and its server.
-  kill -TERM "$pid"
+  # Interrupted as a user would; the script ends the program and its server. A
+  # script that has ended already (it failed) is told by its status and output.
+  kill -TERM "$pid" 2>/dev/null || true
   if [ "$how" = repeatedly ]; then
     while kill -TERM "$pid" 2>/dev/null; do :; done
   fi
@@ -47,7 +48,7 @@ run_once() {
   exec 3<&-
   sed "s/^/run.sh ($how, stderr): /" "$scratch/err"
   if [ "$running" = no ] || [ "$shown" = no ]; then
-    echo "the start script did not show the window"
+    echo "the start script did not show the window (status $status)"
     exit 1
   fi
   if [ "$status" -ne 130 ]; then

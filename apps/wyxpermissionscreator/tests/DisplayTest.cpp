@@ -75,29 +75,49 @@ sockaddr_un unixAddress(const std::string& path) {
   return addr;
 }
 
-// A display number of the test's own that clients connect to: its lock keeps X
-// servers off the number; it is not in the abstract namespace, so clients come
-// to its socket file.
-class SpareDisplaySocket {
+// A spare display number held for the object's life by its lock, as X servers
+// write it: another server, or another test's display, sees a live owner and
+// passes by, so that no server comes to answer on it meanwhile.
+class SpareDisplay {
 public:
-  SpareDisplaySocket() {
-    for (int n = spareDisplay(); n >= 0 && listen_ < 0; n = spareDisplay(n + 1)) {
+  SpareDisplay() {
+    for (int n = spareDisplay(); n >= 0 && number_ < 0; n = spareDisplay(n + 1)) {
       std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
       int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0444);
       if (fd < 0) continue;
-      // As X servers write it: another one sees a live owner and passes by.
       dprintf(fd, "%10d\n", int(getpid()));
       close(fd);
       lock_ = lock;
-      path_ = kSocketDir + std::to_string(n);
-      listen_ = listenOn(path_);
-      if (listen_ < 0) removeFiles();
       number_ = n;
     }
   }
+  ~SpareDisplay() {
+    if (number_ >= 0) unlink(lock_.c_str());
+  }
+  SpareDisplay(const SpareDisplay&) = delete;
+  SpareDisplay& operator=(const SpareDisplay&) = delete;
+
+  // -1 when every spare number is in use.
+  int number() const { return number_; }
+
+private:
+  int number_ = -1;
+  std::string lock_;
+};
+
+// A display number of the test's own that clients connect to. It is not in the
+// abstract namespace, so clients come to its socket file.
+class SpareDisplaySocket {
+public:
+  SpareDisplaySocket() {
+    if (number_.number() < 0) return;
+    std::string path = kSocketDir + std::to_string(number_.number());
+    listen_ = listenOn(path);
+    if (listen_ >= 0) path_ = path;
+  }
   ~SpareDisplaySocket() {
     if (listen_ >= 0) close(listen_);
-    removeFiles();
+    if (!path_.empty()) unlink(path_.c_str());
   }
   SpareDisplaySocket(const SpareDisplaySocket&) = delete;
   SpareDisplaySocket& operator=(const SpareDisplaySocket&) = delete;
@@ -105,7 +125,7 @@ public:
   static const int kEnded = -2;
 
   // ":N", or empty when it does not listen.
-  std::string display() const { return listen_ < 0 ? "" : ":" + std::to_string(number_); }
+  std::string display() const { return listen_ < 0 ? "" : ":" + std::to_string(number_.number()); }
   const std::string& path() const { return path_; }
   int fd() const { return listen_; }
 
@@ -130,16 +150,10 @@ private:
     return fd;
   }
 
-  void removeFiles() {
-    if (!path_.empty()) unlink(path_.c_str());
-    if (!lock_.empty()) unlink(lock_.c_str());
-    path_.clear();
-    lock_.clear();
-  }
-
+  // Its lock goes last, with this member.
+  SpareDisplay number_;
   int listen_ = -1;
-  int number_ = -1;
-  std::string path_, lock_;
+  std::string path_;
 };
 
 // A display of the test's own that refuses clients as an X server does while it
@@ -341,7 +355,9 @@ protected:
 TEST_F(ProgramDisplay, WithoutADisplayTheProgramSaysWhichAndExitsWithOne) {
   const std::string heading = banner();
   ASSERT_FALSE(heading.empty());
-  int spare = spareDisplay();
+  // Held for the cases, so that no other test's server comes to answer on it.
+  SpareDisplay held;
+  int spare = held.number();
   ASSERT_GE(spare, 0) << "every display number from " << kFirstSpareDisplay << " is in use";
   struct Case {
     const char* name;

@@ -280,7 +280,10 @@ TEST_F(RealInputKeys, ReturnAndEscapeInTheAddDialog) {
 // once together: the key went nowhere, as no window of the program was key yet. Each
 // first key reaches the field, in the main window and in the add dialog.
 TEST_F(RealInputKeys, AKeyPressedAsTheFocusComesBackGoesIntoTheField) {
-  const int kReturns = 50;
+  // The smallest count that fails without the follower holding the keys: there the
+  // first key was lost in 49 of 50 returns, and a single return failed 28 of 28
+  // times, with every core busy too. The shell's KeyFocusTest hunts rarer losses.
+  const int kReturns = 1;
   const int kOtherSize = 8;
   const struct {
     const char* name;

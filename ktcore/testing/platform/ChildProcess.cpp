@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 
 #include "xclient/Clock.h"
 
@@ -30,18 +31,6 @@ const mode_t kErrorFileMode = 0600;
 
 // glibc's declaration lacks C linkage in C++.
 int pidfdOpen(pid_t pid) { return int(syscall(SYS_pidfd_open, pid, 0)); }
-
-// Whether fd became readable within timeoutMs (a process descriptor: the process ended).
-bool readable(int fd, double timeoutMs) {
-  double end = nowMs() + timeoutMs;
-  for (;;) {
-    pollfd p = {fd, POLLIN, 0};
-    double left = end - nowMs();
-    int r = poll(&p, 1, int(left < 0 ? 0 : left));
-    if (r > 0) return true;
-    if (r == 0 || errno != EINTR) return false;
-  }
-}
 
 std::vector<char*> pointers(const std::vector<std::string>& strings) {
   std::vector<char*> p;
@@ -200,8 +189,14 @@ void ChildProcess::signal(int sig) {
 }
 
 bool ChildProcess::waitForExit(int timeoutMs) {
-  double end = nowMs() + timeoutMs;
-  for (reap(WNOHANG); !exited_ && nowMs() < end; reap(WNOHANG)) readable(pidFd_, end - nowMs());
+  const double end = nowMs() + timeoutMs;
+  // The process descriptor becomes readable when the process has ended.
+  for (reap(WNOHANG); !exited_; reap(WNOHANG)) {
+    const double left = end - nowMs();
+    if (left <= 0) break;
+    pollfd p = {pidFd_, POLLIN, 0};
+    if (poll(&p, 1, int(std::ceil(left))) < 0 && errno != EINTR) break;
+  }
   return exited_;
 }
 

@@ -1,6 +1,6 @@
-// An X server of a test's own, for what must not meet the other tests on the
-// shared display: its end under a program, the clipboard, or a case that needs a
-// display with nothing of another case's left on it.
+// An X server of a test's own, for what must not meet the other cases on the
+// test binary's display: its end under a program, the clipboard, or a case that
+// needs a display with nothing of another case's left on it.
 #ifndef TESTING_PLATFORM_PRIVATEXSERVER_H
 #define TESTING_PLATFORM_PRIVATEXSERVER_H
 

@@ -3,18 +3,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#include <poll.h>
-
-#include <algorithm>
-#include <chrono>
 
 #include "testing/xwindow/OpenDisplay.h"
+#include "xclient/Clock.h"
+#include "xclient/XWait.h"
 
 namespace xwindow {
-
-namespace {
-const int kPollMs = 10;
-}  // namespace
 
 BareWindow::BareWindow(const char* display, int x, int y, int width, int height,
                        bool overrideRedirect)
@@ -83,16 +77,12 @@ std::vector<unsigned long> BareWindow::presses(size_t count, int timeoutMs) {
 
 template <typename Done>
 bool BareWindow::handleUntil(Done done, int timeoutMs) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
+  if (!display_) return false;
+  // What done asks changes only with the events handled here.
+  return xclient::waitOnDisplay(display_, xclient::nowMs() + timeoutMs, [&] {
     handleEvents();
-    if (done()) return true;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-    if (left <= 0) return false;
-    pollfd p = {ConnectionNumber(display_), POLLIN, 0};
-    poll(&p, 1, int(std::min<long long>(left, kPollMs)));
-  }
+    return done();
+  });
 }
 
 }  // namespace xwindow

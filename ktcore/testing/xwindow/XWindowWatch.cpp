@@ -2,15 +2,14 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <poll.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "testing/xwindow/OpenDisplay.h"
 #include "xclient/Clock.h"
+#include "xclient/XWait.h"
 
 namespace xwindow {
 
@@ -18,7 +17,7 @@ namespace {
 using xclient::nowMs;
 
 // How often the window tree is looked at besides the map events.
-const long long kScanMs = 10;
+const int kScanMs = 10;
 
 // Windows come and go while they are looked at: a request about one that has
 // gone fails, and the watcher goes on.
@@ -97,21 +96,19 @@ bool XWindowWatch::hasTitle(unsigned long window, const char* title) {
 
 bool XWindowWatch::waitForMap(int timeoutMs, int minSize, MappedWindow& out, const char* title) {
   if (!display_) return false;
-  long long end = nowMs() + timeoutMs;
-  for (;;) {
-    while (XPending(display_)) {
-      XEvent ev;
-      XNextEvent(display_, &ev);
-      if (ev.type == MapNotify && ev.xmap.event == root_ &&
-          matches(ev.xmap.window, minSize, title, out))
-        return true;
-    }
-    if (scan(minSize, title, out)) return true;
-    long long left = end - nowMs();
-    if (left <= 0) return false;
-    pollfd p = {ConnectionNumber(display_), POLLIN, 0};
-    poll(&p, 1, int(std::min<long long>(left, kScanMs)));
-  }
+  return xclient::waitOnDisplay(
+      display_, nowMs() + timeoutMs,
+      [&] {
+        while (XPending(display_)) {
+          XEvent ev;
+          XNextEvent(display_, &ev);
+          if (ev.type == MapNotify && ev.xmap.event == root_ &&
+              matches(ev.xmap.window, minSize, title, out))
+            return true;
+        }
+        return scan(minSize, title, out);
+      },
+      kScanMs);
 }
 
 Pixels XWindowWatch::pixels(const MappedWindow& window) {

@@ -191,6 +191,10 @@ TEST_F(KeyFocusTest, AKeyPressedWhereTheFocusWasStaysOutOfTheNextWindow) {
   [second makeKeyAndOrderFront:nil];
   ASSERT_TRUE(kttest::waitUntilShown(first));
   ASSERT_TRUE(kttest::waitUntilShown(second));
+  // The application has the X focus first, so that the focus going away ends its key window.
+  kttest::focusWindow(second);
+  ASSERT_TRUE([second isKeyWindow]);
+  ASSERT_TRUE([NSApp isActive]);
   GSDisplayServer* server = GSCurrentServer();
   unsigned long firstX = (unsigned long)[server windowDevice:[first windowNumber]];
   unsigned long secondX = (unsigned long)[server windowDevice:[second windowNumber]];
