@@ -48,16 +48,20 @@ const char kSlowMs[] = "300";
 const int kSlowCharacters = 30;
 // What a slow receiver has read when the program typing to it is ended.
 const int kReadBeforeEnd = 2;
-// A receiver that offers no ping and takes this long over each key: it falls
-// behind a typist that takes it to have read a key a fixed while after it.
-const char kNoPingKeyMs[] = "20";
-const int kNoPingCharacters = 200;
-// What each of two programs typing to one receiver at once types.
-const int kEachTypist = 30;
-// A receiver without pings this slow falls behind two typists that take it to
-// have read a key a fixed while after it; well within the model's quarter second
-// a key, with every core busy.
-const char kSharedBacklogKeyMs[] = "100";
+// A receiver without pings this slow falls behind a typist (or two) that takes it
+// to have read a key a fixed while after it; well within the model's quarter
+// second a key, with every core busy.
+const char kNoPingKeyMs[] = "100";
+// The fewest characters with which such a receiver read some as others when a
+// binding moved a fixed while after its press (before commit 5780318): 23 arrive
+// whole, 24 do not.
+const int kNoPingCharacters = 24;
+// What each of two programs typing to one receiver at once types: more than its
+// share of spare keys, so that bindings move. Typists that took the same spare
+// keys (before commit 5780318) mixed their characters up at 3 each; the fewest
+// with which two that claim their keys but keep the receiver's backlog each to
+// itself lose characters is 12 (11 only at times).
+const int kEachTypist = 12;
 
 using kttest::ChildProcess;
 using xclient::nowMs;
@@ -372,8 +376,7 @@ TEST_P(TwoTypists, AtOnceEachOnesCharactersArriveInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(XKeyboard, TwoTypists,
                          ::testing::Values(SharedReceiver{"AnswersPings", "ping", "0"},
-                                           SharedReceiver{"WithoutPings", "noping",
-                                                          kSharedBacklogKeyMs}),
+                                           SharedReceiver{"WithoutPings", "noping", kNoPingKeyMs}),
                          [](const ::testing::TestParamInfo<SharedReceiver>& info) {
                            return std::string(info.param.what);
                          });
