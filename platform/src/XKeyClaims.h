@@ -1,0 +1,68 @@
+// The spare keys (keys that give nothing) that the processes on a display share
+// to bind characters no key gives: each process claims a key for as long as its
+// binding is on it, by a selection named for the key and owned by a window of
+// its own, taken while the server is grabbed, so two never take one key; the
+// server ends a process's claims when its connection ends, however it ends.
+#ifndef PLATFORM_SRC_XKEYCLAIMS_H
+#define PLATFORM_SRC_XKEYCLAIMS_H
+
+#include <X11/Xlib.h>
+
+#include <vector>
+
+#include "XKeyReceivers.h"
+#include "XPendingList.h"
+
+namespace platform {
+
+class XKeyClaims {
+public:
+  // A spare key this process has claimed: the keysym it was bound to (none yet), and
+  // the last key press made on it, with the program that received that press.
+  struct Binding {
+    KeySym sym = NoSymbol;
+    KeyCode code = 0;
+    unsigned long lastPress = 0;
+    double handledBy = 0;  // by the model of a program that cannot answer (nowMs)
+    ReceiverPtr receiver;
+  };
+
+  // claimer: a window of the caller's, never mapped, that owns its claims. Keys
+  // given back before they could be read (givenBack) are claimed by none until
+  // their time has come.
+  XKeyClaims(Display* display, Window claimer, const XPendingList& givenBack);
+
+  // The key of the layout that gives sym unshifted or shifted (not a binding of
+  // another process, which it may move); otherwise, while this process holds fewer
+  // than its share, it claims the highest spare key that no other process claims
+  // (far from the keys a layout uses), which bindings() then holds unbound. The
+  // server is grabbed meanwhile: what another process does is seen whole or not at
+  // all.
+  bool find(KeySym sym, KeyCode& code, bool& shifted);
+
+  // Binds the key to sym.
+  void bound(Binding& b, KeySym sym);
+  // With the server grabbed: the key gives nothing again and is no longer claimed.
+  void giveBack(const Binding& b);
+
+  Binding* of(KeySym sym);
+  std::vector<Binding>& bindings() { return bound_; }
+
+private:
+  bool ours(int code) const;
+  Atom claimAtom(int code) const { return claimAtoms_[code - minCode_]; }
+  // Whether another process holds the display-wide claim on the key.
+  bool claimedElsewhere(int code);
+  void unbind(KeyCode code);
+
+  Display* display_;
+  Window claimer_;
+  const XPendingList& givenBack_;
+  int minCode_ = 0, maxCode_ = 0;
+  std::vector<Atom> claimAtoms_;  // a key's claim, by its code from minCode_
+  std::vector<Binding> bound_;
+};
+
+}  // namespace platform
+
+#endif
