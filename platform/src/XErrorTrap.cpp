@@ -14,16 +14,22 @@ XErrorTrap::XErrorTrap(Display* display) : lock_(mutex_) {
 }
 
 XErrorTrap::~XErrorTrap() {
-  XSync(display_, False);
+  settle();
   XSetErrorHandler(previous_);
   display_ = nullptr;
 }
 
 bool XErrorTrap::failed() {
-  XSync(display_, False);
+  settle();
   bool failed = failed_;
   failed_ = false;
   return failed;
+}
+
+void XErrorTrap::settle() {
+  // A round trip only when a request may still fail: the caller has often just
+  // synchronised.
+  if (NextRequest(display_) - 1 != LastKnownRequestProcessed(display_)) XSync(display_, False);
 }
 
 int XErrorTrap::handle(Display* display, XErrorEvent* error) {

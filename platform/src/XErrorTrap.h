@@ -23,6 +23,8 @@ public:
 
 private:
   static int handle(Display* display, XErrorEvent* error);
+  // Waits for the server to have answered every request sent, unless it has.
+  static void settle();
 
   static std::mutex mutex_;
   static Display* display_;

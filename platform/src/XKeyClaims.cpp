@@ -50,8 +50,8 @@ bool XKeyClaims::find(KeySym sym, KeyCode& code, bool& shifted) {
   }
   if (map) XFree(map);
   std::reverse(spares.begin(), spares.end());
-  const XPendingList::Entries givenBack = found ? XPendingList::Entries() : givenBack_.read();
   bool claimed = found || bound_.size() >= size_t(XKeyboard::kMostKeys);
+  const XPendingList::Entries givenBack = claimed ? XPendingList::Entries() : givenBack_.read();
   for (size_t i = 0; !claimed && i < spares.size(); i++) {
     if (givenBack.count(spares[i])) continue;
     if (XGetSelectionOwner(display_, claimAtom(spares[i])) != None) continue;
@@ -60,8 +60,8 @@ bool XKeyClaims::find(KeySym sym, KeyCode& code, bool& shifted) {
     bound_.back().code = KeyCode(spares[i]);
     claimed = true;
   }
+  // Sent with the next request: every wait sends what is queued first.
   XUngrabServer(display_);
-  XFlush(display_);
   return found;
 }
 

@@ -59,16 +59,22 @@ ReceiverPtr XKeyReceivers::focused(XErrorTrap& trap) {
     XQueryPointer(display_, root_, &rootReturn, &child, &rx, &ry, &x, &y, &mask);
     focus = child;
   }
+  // The reply above came after every event sent before it: a window that went
+  // before has its record ended now, and one still known is the window it was.
+  readEvents();
+  auto known = receivers_.find(focus);
+  if (known != receivers_.end()) return known->second;
   Window window = None, topLevel = None;
   bool offersPing = false;
-  for (Window w = focus; w != None && w != root_;) {
+  for (Window w = focus; w != None && w != root_ && window == None;) {
     Atom* atoms = nullptr;
     int count = 0;
-    if (window == None && XGetWMProtocols(display_, w, &atoms, &count)) {
+    if (XGetWMProtocols(display_, w, &atoms, &count)) {
       window = w;
       offersPing = std::find(atoms, atoms + count, pingAtom_) != atoms + count;
     }
     if (atoms) XFree(atoms);
+    if (window != None) break;
     Window rootReturn, parent = None;
     Window* children = nullptr;
     unsigned n = 0;
@@ -79,10 +85,8 @@ ReceiverPtr XKeyReceivers::focused(XErrorTrap& trap) {
   }
   if (window == None) window = topLevel;
   if (window == None) return nullptr;
-  // The replies above came after every event sent before them: a window that
-  // went before has its record ended now.
   readEvents();
-  auto known = receivers_.find(window);
+  known = receivers_.find(window);
   if (known != receivers_.end()) return known->second;
   return record(window, offersPing, trap);
 }

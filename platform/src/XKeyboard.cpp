@@ -332,9 +332,9 @@ private:
       double reading = 0;
       for (const auto& e : backlog_.read()) reading = std::max(reading, e.second.firstUntil);
       if (reading <= nowMs()) {
+        // The press that follows comes after it, as the server takes requests in order.
         claims_.bound(b, sym);
         XUngrabServer(display_);
-        XSync(display_, False);
         return true;
       }
       XUngrabServer(display_);

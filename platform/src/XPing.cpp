@@ -39,7 +39,8 @@ XPing::XPing(Display* display)
 
 long XPing::post(unsigned long window) {
   // The answer goes to the root window, for those that watch its substructure.
-  XSelectInput(display_, root_, SubstructureNotifyMask);
+  if (!listening_) XSelectInput(display_, root_, SubstructureNotifyMask);
+  listening_ = true;
   if (++sent_ >= kSerialSpan) sent_ = 1;
   XEvent e;
   memset(&e, 0, sizeof e);
@@ -51,7 +52,6 @@ long XPing::post(unsigned long window) {
   e.xclient.data.l[1] = sent_;
   e.xclient.data.l[2] = long(window);
   XSendEvent(display_, window, False, NoEventMask, &e);
-  XFlush(display_);
   return sent_;
 }
 
@@ -89,9 +89,10 @@ bool XPing::answered(long long ms, void (*whileWaiting)()) {
 }
 
 void XPing::stopListening() {
-  // Nothing more piles up unread on the display meanwhile.
-  XSelectInput(display_, root_, NoEventMask);
-  XSync(display_, False);
+  // Nothing more piles up unread on the display meanwhile; what is on its way
+  // still comes, and is read as any event is.
+  if (listening_) XSelectInput(display_, root_, NoEventMask);
+  listening_ = false;
 }
 
 }  // namespace platform
