@@ -1,5 +1,7 @@
 #include "XKeyClaims.h"
 
+#include <X11/Xatom.h>
+
 #include <algorithm>
 #include <string>
 
@@ -9,8 +11,8 @@ namespace platform {
 
 namespace {
 
-// The display-wide claim on a spare key: a selection of this name and the key's
-// code, owned while a process's binding is on it.
+// The display-wide claim on a spare key, and the record of its binding: a
+// selection and a root window property of this name and the key's code.
 const char kKeyClaimPrefix[] = "_KT_KEYBOARD_KEY_";
 // Levels a plain key and its shifted form give.
 const int kTypedLevels = 2;
@@ -18,7 +20,10 @@ const int kTypedLevels = 2;
 }  // namespace
 
 XKeyClaims::XKeyClaims(Display* display, Window claimer, const XPendingList& givenBack)
-    : display_(display), claimer_(claimer), givenBack_(givenBack) {
+    : display_(display),
+      root_(DefaultRootWindow(display)),
+      claimer_(claimer),
+      givenBack_(givenBack) {
   XDisplayKeycodes(display, &minCode_, &maxCode_);
   std::vector<std::string> names;
   for (int c = minCode_; c <= maxCode_; c++) names.push_back(kKeyClaimPrefix + std::to_string(c));
@@ -28,8 +33,13 @@ XKeyClaims::XKeyClaims(Display* display, Window claimer, const XPendingList& giv
   XInternAtoms(display, pointers.data(), int(pointers.size()), False, claimAtoms_.data());
 }
 
-bool XKeyClaims::find(KeySym sym, KeyCode& code, bool& shifted) {
+bool XKeyClaims::find(KeySym sym, KeyCode& code, bool& shifted,
+                      const std::function<void()>& sweep) {
   XGrabServer(display_);
+  if (!swept_) {
+    sweep();
+    swept_ = true;
+  }
   int perCode = 0;
   KeySym* map = XGetKeyboardMapping(display_, KeyCode(minCode_), maxCode_ - minCode_ + 1, &perCode);
   bool found = false;
@@ -60,15 +70,62 @@ bool XKeyClaims::find(KeySym sym, KeyCode& code, bool& shifted) {
     bound_.back().code = KeyCode(spares[i]);
     claimed = true;
   }
+  // Keys held by processes that have gone are spare keys too.
+  if (!claimed) sweep();
   // Sent with the next request: every wait sends what is queued first.
   XUngrabServer(display_);
   return found;
 }
 
+std::vector<XKeyClaims::Orphan> XKeyClaims::orphans() {
+  std::vector<Orphan> found;
+  int count = 0;
+  Atom* properties = XListProperties(display_, root_, &count);
+  for (int i = 0; properties && i < count; i++) {
+    auto claim = std::find(claimAtoms_.begin(), claimAtoms_.end(), properties[i]);
+    if (claim == claimAtoms_.end()) continue;
+    const KeyCode code = KeyCode(minCode_ + (claim - claimAtoms_.begin()));
+    if (ours(code) || XGetSelectionOwner(display_, *claim) != None) continue;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window receiver = None;
+    if (XGetWindowProperty(display_, root_, *claim, 0, 1, True, XA_WINDOW, &type, &format, &items,
+                           &after, &data) == Success &&
+        data && format == 32 && items == 1)
+      receiver = Window(*reinterpret_cast<const long*>(data));
+    if (data) XFree(data);
+    unbind(code);
+    found.push_back({code, receiver});
+  }
+  if (properties) XFree(properties);
+  return found;
+}
+
+void XKeyClaims::adopt(KeyCode code, unsigned long lastPress, double handledBy,
+                       const ReceiverPtr& receiver) {
+  XSetSelectionOwner(display_, claimAtom(code), claimer_, CurrentTime);
+  bound_.push_back(Binding());
+  Binding& b = bound_.back();
+  b.code = code;
+  b.lastPress = lastPress;
+  b.handledBy = handledBy;
+  b.receiver = receiver;
+}
+
 void XKeyClaims::bound(Binding& b, KeySym sym) {
   KeySym both[kTypedLevels] = {sym, sym};
   XChangeKeyboardMapping(display_, b.code, kTypedLevels, both, 1);
+  record(b.code, None);
+  b.recorded = None;
   b.sym = sym;
+}
+
+void XKeyClaims::pressedFor(Binding& b, Window receiver) {
+  if (b.sym == NoSymbol || b.recorded == receiver) return;
+  record(b.code, receiver);
+  b.recorded = receiver;
 }
 
 void XKeyClaims::giveBack(const Binding& b) {
@@ -96,6 +153,13 @@ bool XKeyClaims::claimedElsewhere(int code) {
 void XKeyClaims::unbind(KeyCode code) {
   KeySym none[kTypedLevels] = {NoSymbol, NoSymbol};
   XChangeKeyboardMapping(display_, code, kTypedLevels, none, 1);
+  XDeleteProperty(display_, root_, claimAtom(code));
+}
+
+void XKeyClaims::record(KeyCode code, Window receiver) {
+  const long window = long(receiver);
+  XChangeProperty(display_, root_, claimAtom(code), XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&window), 1);
 }
 
 }  // namespace platform

@@ -3,11 +3,15 @@
 // binding is on it, by a selection named for the key and owned by a window of
 // its own, taken while the server is grabbed, so two never take one key; the
 // server ends a process's claims when its connection ends, however it ends.
+// A key this keyboard bound also names, in a root window property of the same
+// name, the window that received its last press: a binding whose claim has no
+// owner any more is taken back by the next process that looks.
 #ifndef PLATFORM_SRC_XKEYCLAIMS_H
 #define PLATFORM_SRC_XKEYCLAIMS_H
 
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <vector>
 
 #include "XKeyReceivers.h"
@@ -25,6 +29,13 @@ public:
     unsigned long lastPress = 0;
     double handledBy = 0;  // by the model of a program that cannot answer (nowMs)
     ReceiverPtr receiver;
+    Window recorded = None;  // the receiver its property names
+  };
+  // A key bound by a process that has gone, taken back: the window that received
+  // its last press (None: none since it was bound).
+  struct Orphan {
+    KeyCode code;
+    Window receiver;
   };
 
   // claimer: a window of the caller's, never mapped, that owns its claims. Keys
@@ -37,11 +48,22 @@ public:
   // than its share, it claims the highest spare key that no other process claims
   // (far from the keys a layout uses), which bindings() then holds unbound. The
   // server is grabbed meanwhile: what another process does is seen whole or not at
-  // all.
-  bool find(KeySym sym, KeyCode& code, bool& shifted);
+  // all. sweep is called, with the server grabbed, on the first call and when no
+  // spare key is free, for the orphaned bindings to be taken back (orphans()).
+  bool find(KeySym sym, KeyCode& code, bool& shifted, const std::function<void()>& sweep);
 
-  // Binds the key to sym.
+  // With the server grabbed: the bindings of this keyboard whose claims have no
+  // owner, each taken back at once (the key gives nothing again, as before it was
+  // bound).
+  std::vector<Orphan> orphans();
+  // With the server grabbed: claims a key taken back, unbound, as its last press
+  // goes to receiver (null: handled).
+  void adopt(KeyCode code, unsigned long lastPress, double handledBy, const ReceiverPtr& receiver);
+
+  // Within the grab that binds the key: names no receiver yet.
   void bound(Binding& b, KeySym sym);
+  // Before a press on the key: names the window it goes to (no round trip).
+  void pressedFor(Binding& b, Window receiver);
   // With the server grabbed: the key gives nothing again and is no longer claimed.
   void giveBack(const Binding& b);
 
@@ -54,13 +76,16 @@ private:
   // Whether another process holds the display-wide claim on the key.
   bool claimedElsewhere(int code);
   void unbind(KeyCode code);
+  void record(KeyCode code, Window receiver);
 
   Display* display_;
+  Window root_;
   Window claimer_;
   const XPendingList& givenBack_;
   int minCode_ = 0, maxCode_ = 0;
   std::vector<Atom> claimAtoms_;  // a key's claim, by its code from minCode_
   std::vector<Binding> bound_;
+  bool swept_ = false;
 };
 
 }  // namespace platform

@@ -80,10 +80,12 @@ public:
     KeyCode code = 0;
     bool shifted = false;
     Binding* b = claims_.of(sym);
-    if (!b && !claims_.find(sym, code, shifted) && !(b = bind(sym))) return false;
+    if (!b && !claims_.find(sym, code, shifted, [&] { sweep(trap); }) && !(b = bind(sym)))
+      return false;
     ReceiverPtr receiver = receivers_.focused(trap);
     unsigned long press = ++presses_;
     if (b) code = b->code;
+    if (b && receiver) claims_.pressedFor(*b, receiver->window);
     if (shifted) modifiers |= Shift;
     const bool stranger = receiver && !receiver->readsChanges && !receiver->firstPress;
     // A program that answers pings is waited on by its answers, by every process:
@@ -199,6 +201,41 @@ private:
   bool fail(const std::string& why) {
     failure_ = why;
     return false;
+  }
+
+  // With the server grabbed: takes back the bindings of processes that have gone.
+  // Each key is this process's (up to its share) until the program that received
+  // its last press has handled it, as with a key of its own; the rest are given
+  // back, by the model of such a program or, when it may answer pings, for as
+  // long as an exit waits on one.
+  void sweep(XErrorTrap& trap) {
+    std::vector<XKeyClaims::Orphan> orphans = claims_.orphans();
+    if (orphans.empty()) return;
+    const double now = nowMs();
+    const XPendingList::Entries backlog = backlog_.read();
+    XPendingList::Entries givenBack = givenBack_.read();
+    bool unread = false;
+    std::vector<ReceiverPtr> pinged;
+    for (const XKeyClaims::Orphan& o : orphans) {
+      ReceiverPtr r = o.receiver != None ? receivers_.of(o.receiver, trap) : nullptr;
+      auto known = r ? backlog.find(long(r->window)) : backlog.end();
+      const bool answers = r && (r->kind == Kind::Pings || r->kind == Kind::Own);
+      double handledBy = known != backlog.end() ? known->second.until : now;
+      if (claims_.bindings().size() < size_t(XKeyboard::kMostKeys)) {
+        claims_.adopt(o.code, ++presses_, handledBy, r);
+        if (answers && std::find(pinged.begin(), pinged.end(), r) == pinged.end())
+          pinged.push_back(r);
+        continue;
+      }
+      if (answers) handledBy = std::max(handledBy, now + XKeyboard::kGiveBackMs);
+      if (!r || handledBy <= now) continue;
+      XPendingList::Entry& e = givenBack[o.code];
+      e.until = std::max(e.until, handledBy);
+      unread = true;
+    }
+    if (unread) givenBack_.write(givenBack);
+    // Its answer tells that it has handled every press on the keys taken over.
+    for (const ReceiverPtr& r : pinged) receivers_.pingBehind(r, presses_);
   }
 
   // A key made to give sym: one of this process's claimed keys, the least recently

@@ -56,7 +56,10 @@ public:
   // claims a key for as long as its binding is on it (a selection named for the
   // key, taken while the server is grabbed, so two never take one key; the server
   // ends a process's claims when its connection ends, however it ends), holds at
-  // most kMostKeys, and never moves another's binding nor types on it. When it holds its
+  // most kMostKeys, and never moves another's binding nor types on it. A binding
+  // whose claim has no owner (its process was killed) is taken back by the next
+  // process that types (the key gives nothing again) and bound anew only once
+  // the program that received its last press has handled it, as below. When it holds its
   // share and none is free, its least recently used binding is moved once the
   // program that received that key has handled it: a program reads the key map when
   // it handles a key event, so moving a binding earlier could change what a key it

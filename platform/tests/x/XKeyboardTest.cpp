@@ -18,9 +18,10 @@
 
 #include <gtest/gtest.h>
 
-#include "xclient/Clock.h"
+#include "platform/XKeyboard.h"
 #include "testing/platform/ChildProcess.h"
 #include "testing/platform/PrivateXServer.h"
+#include "xclient/Clock.h"
 
 // Last: its macros (None, Bool, Status) would rename what the headers above declare.
 #include <X11/Xlib.h>
@@ -62,6 +63,9 @@ const int kNoPingCharacters = 24;
 // with which two that claim their keys but keep the receiver's backlog each to
 // itself lose characters is 12 (11 only at times).
 const int kEachTypist = 12;
+// Programs that type their share of spare keys each and are killed, one after
+// another: more shares than the server has spare keys.
+const int kKilledTypists = 3;
 
 using kttest::ChildProcess;
 using xclient::nowMs;
@@ -135,8 +139,9 @@ std::vector<std::string> ideographs(int count, int from = 0) {
   return syms;
 }
 
-std::vector<std::string> typeArgs(int count, bool own) {
-  std::vector<std::string> args{"type", std::to_string(count), std::to_string(kFirstIdeograph)};
+std::vector<std::string> typeArgs(int count, bool own, int from = 0) {
+  std::vector<std::string> args{"type", std::to_string(count),
+                                std::to_string(kFirstIdeograph + from)};
   if (own) args.push_back("own");
   return args;
 }
@@ -345,8 +350,7 @@ TEST_P(TwoTypists, AtOnceEachOnesCharactersArriveInOrder) {
   const std::vector<std::string> first = ideographs(kEachTypist);
   const std::vector<std::string> second = ideographs(kEachTypist, kEachTypist);
   std::unique_ptr<ChildProcess> one = keyClient(typeArgs(kEachTypist, false));
-  std::unique_ptr<ChildProcess> other = keyClient(
-      {"type", std::to_string(kEachTypist), std::to_string(kFirstIdeograph + kEachTypist)});
+  std::unique_ptr<ChildProcess> other = keyClient(typeArgs(kEachTypist, false, kEachTypist));
   ASSERT_TRUE(one->pid() > 0 && other->pid() > 0);
   EXPECT_EQ("typed", one->nextOutputLine(kWaitMs * 3));
   EXPECT_EQ("typed", other->nextOutputLine(kWaitMs * 3));
@@ -380,6 +384,76 @@ INSTANTIATE_TEST_SUITE_P(XKeyboard, TwoTypists,
                          [](const ::testing::TestParamInfo<SharedReceiver>& info) {
                            return std::string(info.param.what);
                          });
+
+// A program killed while it holds bound keys cannot give them back, and the
+// server ends its claims: the next program that types takes those bindings back,
+// so that programs that have gone never use the spare keys up, and every
+// character still arrives as itself.
+TEST_F(XKeyboard, KilledTypistsKeysAreTakenBackByTheNext) {
+  const int share = platform::XKeyboard::kMostKeys;
+  std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping"});
+  ASSERT_TRUE(receiver->pid() > 0);
+  ASSERT_NE(0u, ready(*receiver));
+  for (int i = 0; i < kKilledTypists; i++) {
+    std::unique_ptr<ChildProcess> killed = keyClient(typeArgs(share, false, i * share));
+    ASSERT_TRUE(killed->pid() > 0);
+    EXPECT_EQ("typed", killed->nextOutputLine(kWaitMs));
+    EXPECT_EQ(ideographs(share, i * share), lines(*receiver, share));
+    killed->signal(SIGKILL);
+    ASSERT_TRUE(killed->waitForExit(kWaitMs));
+  }
+  EXPECT_NE(keyMapAtStart_, keyMap()) << "the killed programs left no binding";
+  const int from = kKilledTypists * share;
+  std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(kFewCharacters, false, from));
+  ASSERT_TRUE(typist->pid() > 0);
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs));
+  EXPECT_EQ(ideographs(kFewCharacters, from), lines(*receiver, kFewCharacters));
+  typist->writeInput("\n");
+  ASSERT_TRUE(typist->waitForExit(kWaitMs));
+  EXPECT_EQ(0, typist->status()) << typist->err();
+  EXPECT_EQ(keyMapAtStart_, keyMap());
+}
+
+// A program killed while a slow receiver has yet to read its last keys: taken
+// back, those give the receiver nothing or themselves, never the characters of
+// the program that takes the keys over, whose own arrive whole and in order.
+TEST_F(XKeyboard, KilledTypistsUnreadKeysArriveAsThemselvesOrNothing) {
+  const int share = platform::XKeyboard::kMostKeys;
+  std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping", "--delay-ms", kSlowMs});
+  ASSERT_TRUE(receiver->pid() > 0);
+  ASSERT_NE(0u, ready(*receiver));
+  std::unique_ptr<ChildProcess> killed = keyClient(typeArgs(kManyCharacters, false));
+  ASSERT_TRUE(killed->pid() > 0);
+  std::vector<std::string> got = lines(*receiver, kReadBeforeEnd);
+  ASSERT_EQ(ideographs(kReadBeforeEnd), got);
+  killed->signal(SIGKILL);
+  ASSERT_TRUE(killed->waitForExit(kWaitMs));
+  std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(share, false, kManyCharacters));
+  ASSERT_TRUE(typist->pid() > 0);
+  const std::vector<std::string> typed = ideographs(share, kManyCharacters);
+  std::vector<std::string> ofKilled, ofTypist;
+  for (double end = nowMs() + kWaitMs; ofTypist.size() < typed.size() && nowMs() < end;) {
+    std::string l = receiver->nextOutputLine(std::max(0, int(end - nowMs())));
+    l = l.substr(0, l.find(' '));
+    if (std::find(typed.begin(), typed.end(), l) != typed.end() || !ofTypist.empty())
+      ofTypist.push_back(l);
+    else
+      ofKilled.push_back(l);
+  }
+  EXPECT_EQ(typed, ofTypist);
+  const std::vector<std::string> killedTyped = ideographs(kManyCharacters);
+  for (size_t i = 0; i < ofKilled.size(); i++) {
+    const std::string& l = ofKilled[i];
+    EXPECT_TRUE(l == "0" ||
+                (kReadBeforeEnd + i < killedTyped.size() && l == killedTyped[kReadBeforeEnd + i]))
+        << "character " << kReadBeforeEnd + i << " arrived as " << l;
+  }
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs));
+  typist->writeInput("\n");
+  ASSERT_TRUE(typist->waitForExit(kWaitMs));
+  EXPECT_EQ(0, typist->status()) << typist->err();
+  EXPECT_EQ(keyMapAtStart_, keyMap());
+}
 
 // A program that typed exits at once, whatever became of the programs that received
 // its keys, and gives the server's key map back as it found it.
