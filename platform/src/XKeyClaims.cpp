@@ -42,7 +42,7 @@ bool XKeyClaims::find(KeySym sym, KeyCode& code, bool& shifted,
   }
   int perCode = 0;
   KeySym* map = XGetKeyboardMapping(display_, KeyCode(minCode_), maxCode_ - minCode_ + 1, &perCode);
-  bool found = false;
+  bool found = false, orphanSeen = false;
   std::vector<int> spares;
   for (int c = minCode_; map && c <= maxCode_ && !found; c++) {
     const KeySym* syms = map + (c - minCode_) * perCode;
@@ -50,6 +50,12 @@ bool XKeyClaims::find(KeySym sym, KeyCode& code, bool& shifted,
     for (int level = 0; level < perCode; level++) {
       if (syms[level] != NoSymbol) empty = false;
       if (level < kTypedLevels && syms[level] == sym && !ours(c) && !claimedElsewhere(c)) {
+        // A binding whose process has gone is no key of the layout: its record
+        // would not name this press, which whoever takes it over must await.
+        if (orphaned(c, syms, perCode)) {
+          orphanSeen = true;
+          break;
+        }
         code = KeyCode(c);
         shifted = level == 1;
         found = true;
@@ -71,7 +77,7 @@ bool XKeyClaims::find(KeySym sym, KeyCode& code, bool& shifted,
     claimed = true;
   }
   // Keys held by processes that have gone are spare keys too.
-  if (!claimed) sweep();
+  if (!claimed || orphanSeen) sweep();
   // Sent with the next request: every wait sends what is queued first.
   XUngrabServer(display_);
   return found;
@@ -143,6 +149,22 @@ bool XKeyClaims::ours(int code) const {
   for (const Binding& b : bound_)
     if (b.code == code) return true;
   return false;
+}
+
+bool XKeyClaims::orphaned(int code, const KeySym* syms, int perCode) {
+  // A binding gives its keysym at both typed levels (the server may repeat them
+  // for another group), and nothing else.
+  if (syms[1] != syms[0]) return false;
+  for (int level = kTypedLevels; level < perCode; level++)
+    if (syms[level] != NoSymbol && syms[level] != syms[0]) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(display_, root_, claimAtom(code), 0, 0, False, AnyPropertyType, &type, &format,
+                     &items, &after, &data);
+  if (data) XFree(data);
+  return type != None;
 }
 
 bool XKeyClaims::claimedElsewhere(int code) {

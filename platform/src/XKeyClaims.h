@@ -48,8 +48,9 @@ public:
   // than its share, it claims the highest spare key that no other process claims
   // (far from the keys a layout uses), which bindings() then holds unbound. The
   // server is grabbed meanwhile: what another process does is seen whole or not at
-  // all. sweep is called, with the server grabbed, on the first call and when no
-  // spare key is free, for the orphaned bindings to be taken back (orphans()).
+  // all. sweep is called, with the server grabbed, on the first call, when no
+  // spare key is free and when a binding whose process has gone gives sym, for
+  // such bindings to be taken back (orphans()).
   bool find(KeySym sym, KeyCode& code, bool& shifted, const std::function<void()>& sweep);
 
   // With the server grabbed: the bindings of this keyboard whose claims have no
@@ -75,6 +76,9 @@ private:
   Atom claimAtom(int code) const { return claimAtoms_[code - minCode_]; }
   // Whether another process holds the display-wide claim on the key.
   bool claimedElsewhere(int code);
+  // Whether the key, which gives syms and is claimed by none, is a binding of
+  // this keyboard (as one looks, and as its record tells).
+  bool orphaned(int code, const KeySym* syms, int perCode);
   void unbind(KeyCode code);
   void record(KeyCode code, Window receiver);
 

@@ -414,6 +414,33 @@ TEST_F(XKeyboard, KilledTypistsKeysAreTakenBackByTheNext) {
   EXPECT_EQ(keyMapAtStart_, keyMap());
 }
 
+// A binding left by a killed program gives the character another program then
+// types, which has looked for keys before: it takes the binding over rather than
+// typing on it as a key of the layout, and gives it back at its exit.
+TEST_F(XKeyboard, KilledTypistsBindingIsTakenOverNotTypedOn) {
+  std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping"});
+  ASSERT_TRUE(receiver->pid() > 0);
+  ASSERT_NE(0u, ready(*receiver));
+  const int left = 1;  // what the killed program binds
+  std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(1, false, left));
+  ASSERT_TRUE(typist->pid() > 0);
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs));
+  EXPECT_EQ(ideographs(1, left), lines(*receiver, 1));
+  std::unique_ptr<ChildProcess> killed = keyClient(typeArgs(1, false));
+  ASSERT_TRUE(killed->pid() > 0);
+  EXPECT_EQ("typed", killed->nextOutputLine(kWaitMs));
+  EXPECT_EQ(ideographs(1), lines(*receiver, 1));
+  killed->signal(SIGKILL);
+  ASSERT_TRUE(killed->waitForExit(kWaitMs));
+  typist->writeInput("1 " + std::to_string(kFirstIdeograph) + "\n");
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs));
+  EXPECT_EQ(ideographs(1), lines(*receiver, 1));
+  typist->writeInput("\n");
+  ASSERT_TRUE(typist->waitForExit(kWaitMs));
+  EXPECT_EQ(0, typist->status()) << typist->err();
+  EXPECT_EQ(keyMapAtStart_, keyMap());
+}
+
 // A program killed while a slow receiver has yet to read its last keys: taken
 // back, those give the receiver nothing or themselves, never the characters of
 // the program that takes the keys over, whose own arrive whole and in order.
