@@ -30,12 +30,14 @@
 
 namespace {
 
-// Far beyond what anything here takes, and below the 30 s that a program offering
+// Far beyond what anything here takes, and below the time a program offering
 // pings may take to answer one, so that no such wait passes unseen.
 const int kWaitMs = 20000;
-// A program that typed ends within half a second of returning from main; this
-// leaves room for a busy machine.
+static_assert(kWaitMs < platform::XKeyboard::kAnswerMs, "a wait on an answer would pass unseen");
+// Once it returns from main, a program that typed ends within the keyboard's
+// wait on receivers that cannot answer; this leaves room for a busy machine.
 const int kExitMs = 5000;
+static_assert(kExitMs > platform::XKeyboard::kExitUnansweredMs, "no room for the exit's wait");
 const unsigned long kUnicodeKeysymBase = 0x01000000;
 const unsigned long kFirstIdeograph = 0x4e00;
 // More distinct characters than the server has spare keys.
@@ -50,8 +52,8 @@ const int kSlowCharacters = 30;
 // What a slow receiver has read when the program typing to it is ended.
 const int kReadBeforeEnd = 2;
 // A receiver without pings this slow falls behind a typist (or two) that takes it
-// to have read a key a fixed while after it; well within the model's quarter
-// second a key, with every core busy.
+// to have read a key a fixed while after it; well within the model's
+// XKeyboard::kUnansweredMs a key, with every core busy.
 const char kNoPingKeyMs[] = "100";
 // The fewest characters with which such a receiver read some as others when a
 // binding moved a fixed while after its press (before commit 5780318): 23 arrive
