@@ -121,10 +121,12 @@ void XKeyClaims::adopt(KeyCode code, unsigned long lastPress, double handledBy,
 }
 
 void XKeyClaims::bound(Binding& b, KeySym sym) {
-  KeySym both[kTypedLevels] = {sym, sym};
-  XChangeKeyboardMapping(display_, b.code, kTypedLevels, both, 1);
+  // The record first: a process that ends between the two leaves a record of
+  // a key that gives nothing, which the next one drops, never a binding unrecorded.
   record(b.code, None);
   b.recorded = None;
+  KeySym both[kTypedLevels] = {sym, sym};
+  XChangeKeyboardMapping(display_, b.code, kTypedLevels, both, 1);
   b.sym = sym;
 }
 
