@@ -1,13 +1,13 @@
 #include "platform/XPing.h"
 
 #include <X11/Xlib.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "xclient/Clock.h"
+#include "xclient/XWait.h"
 
 namespace platform {
 
@@ -39,7 +39,8 @@ XPing::XPing(Display* display)
 
 long XPing::post(unsigned long window) {
   // The answer goes to the root window, for those that watch its substructure.
-  XSelectInput(display_, root_, SubstructureNotifyMask);
+  if (!listening_) XSelectInput(display_, root_, SubstructureNotifyMask);
+  listening_ = true;
   if (++sent_ >= kSerialSpan) sent_ = 1;
   XEvent e;
   memset(&e, 0, sizeof e);
@@ -51,7 +52,6 @@ long XPing::post(unsigned long window) {
   e.xclient.data.l[1] = sent_;
   e.xclient.data.l[2] = long(window);
   XSendEvent(display_, window, False, NoEventMask, &e);
-  XFlush(display_);
   return sent_;
 }
 
@@ -65,21 +65,21 @@ long XPing::answerTo(const XEvent& e) const {
 void XPing::send(unsigned long window) { unanswered_.push_back(post(window)); }
 
 bool XPing::answered(long long ms, void (*whileWaiting)()) {
-  long long end = nowMs() + ms;
-  for (;;) {
-    while (XPending(display_)) {
-      XEvent e;
-      XNextEvent(display_, &e);
-      if (long serial = answerTo(e))
-        unanswered_.erase(std::remove(unanswered_.begin(), unanswered_.end(), serial),
-                          unanswered_.end());
-    }
-    long long left = end - nowMs();
-    if (unanswered_.empty() || left <= 0) break;
-    if (whileWaiting) whileWaiting();
-    pollfd p = {ConnectionNumber(display_), POLLIN, 0};
-    poll(&p, 1, int(std::min<long long>(left, kPollMs)));
-  }
+  xclient::waitOnDisplay(
+      display_, nowMs() + double(ms),
+      [&] {
+        while (XQLength(display_)) {
+          XEvent e;
+          XNextEvent(display_, &e);
+          if (long serial = answerTo(e))
+            unanswered_.erase(std::remove(unanswered_.begin(), unanswered_.end(), serial),
+                              unanswered_.end());
+        }
+        if (unanswered_.empty()) return true;
+        if (whileWaiting) whileWaiting();
+        return false;
+      },
+      kPollMs);
   stopListening();
   XEvent dropped;
   while (XPending(display_)) XNextEvent(display_, &dropped);
@@ -89,9 +89,10 @@ bool XPing::answered(long long ms, void (*whileWaiting)()) {
 }
 
 void XPing::stopListening() {
-  // Nothing more piles up unread on the display meanwhile.
-  XSelectInput(display_, root_, NoEventMask);
-  XSync(display_, False);
+  // Nothing more piles up unread on the display meanwhile; what is on its way
+  // still comes, and is read as any event is.
+  if (listening_) XSelectInput(display_, root_, NoEventMask);
+  listening_ = false;
 }
 
 }  // namespace platform

@@ -15,17 +15,36 @@ public:
 
   // The exit's bound for giving the spare keys back, whatever the receivers do.
   static const int kGiveBackMs = 10000;
+  // At exit, a program that answers pings is still reading its keys while it
+  // answers for one within this of the last answer (or of the exit).
+  static const int kExitReadingGapMs = 2000;
+  // At exit, how long the programs that cannot answer have, all together, to
+  // handle the last keys before the spare keys go back.
+  static const int kExitUnansweredMs = 500;
+  // How long a program that answers pings may take to answer: it answers once it
+  // has handled what came before, which on a busy machine takes a while.
+  static const int kAnswerMs = 30000;
+  // A program that cannot answer handles its keys one after another, each within
+  // this of the one before or of its arrival: nothing tells when it did, and one
+  // that reads its events at all takes a key within a few scheduler turns, even
+  // on a busy machine.
+  static const int kUnansweredMs = 250;
+  // Such a program reads the key map for the first key it is sent, which takes
+  // longer: it has handled that key within this.
+  static const int kFirstKeyMs = 1000;
+  // Spare keys one process holds at most, so that others on the display find some.
+  static const int kMostKeys = 8;
 
   // The process's keyboard on the display (null: $DISPLAY), made on first use and
   // kept to the end of the process, which gives every spare key it bound back once
   // the programs that received the last presses on them have handled them, or
-  // after at most 10 s whatever they do: a program that answers pings is waited on
-  // while it keeps reading (it answers for a key within 2 s of the last answer, or
-  // of the exit), those that cannot answer until the model below has them handled,
-  // at most half a second all together (a key given back before it is read gives
-  // nothing, never another character), and this process's own windows none (its
-  // loop no longer runs). Null without such a display or without the XTest
-  // extension.
+  // after at most kGiveBackMs whatever they do: a program that answers pings is
+  // waited on while it keeps reading (it answers for a key within
+  // kExitReadingGapMs of the last answer, or of the exit), those that cannot
+  // answer until the model below has them handled, at most kExitUnansweredMs all
+  // together (a key given back before it is read gives nothing, never another
+  // character), and this process's own windows none (its loop no longer runs).
+  // Null without such a display or without the XTest extension.
   static XKeyboard* open(const char* display);
 
   // Presses and releases a key that gives keysym, with the modifiers held around it;
@@ -37,7 +56,10 @@ public:
   // claims a key for as long as its binding is on it (a selection named for the
   // key, taken while the server is grabbed, so two never take one key; the server
   // ends a process's claims when its connection ends, however it ends), holds at
-  // most 8, and never moves another's binding nor types on it. When it holds its
+  // most kMostKeys, and never moves another's binding nor types on it. A binding
+  // whose claim has no owner (its process was killed) is taken back by the next
+  // process that types (the key gives nothing again) and bound anew only once
+  // the program that received its last press has handled it, as below. When it holds its
   // share and none is free, its least recently used binding is moved once the
   // program that received that key has handled it: a program reads the key map when
   // it handles a key event, so moving a binding earlier could change what a key it
@@ -46,15 +68,15 @@ public:
   //
   // A program that answers pings has handled the key when it answers one sent after
   // it (one follows each key). One that does not (its window offers no _NET_WM_PING,
-  // or it let a ping go unanswered for 30 s), and this process's own window unless
-  // its events are read while waiting (setWhileWaiting), is taken to handle its keys
-  // one after another, each within a quarter of a second of its arrival or of the
-  // one before (the first it is sent, with which it reads the key map, within a
-  // second): its backlog is tracked, display-wide (a root window property read and
+  // or it let a ping go unanswered for kAnswerMs), and this process's own window
+  // unless its events are read while waiting (setWhileWaiting), is taken to handle
+  // its keys one after another, each within kUnansweredMs of its arrival or of the
+  // one before (the first it is sent, with which it reads the key map, within
+  // kFirstKeyMs): its backlog is tracked, display-wide (a root window property read and
   // written with each press while the server is grabbed, in the server's time), so
   // a key is taken as handled only once every key sent to that window before, by
   // any process, could have been. Typing new characters to such a program
-  // therefore goes at four a second once this process's keys are all bound. A
+  // therefore takes kUnansweredMs each once this process's keys are all bound. A
   // window of this process that is closed, and any window that was destroyed, has
   // handled its keys. What is known of a program is kept while its window lasts: a
   // later window given the same id is a stranger.

@@ -18,8 +18,9 @@ public:
   XPing(const XPing&) = delete;
   XPing& operator=(const XPing&) = delete;
 
-  // Pings the window's program. The pings sent since the last wait are waited on
-  // together; the answer to one sent before it no longer counts.
+  // Pings the window's program (sent with the display's next flush, which a wait
+  // makes). The pings sent since the last wait are waited on together; the answer
+  // to one sent before it no longer counts.
   void send(unsigned long window);
   // Waits up to ms for the answers to those pings; whileWaiting, when given, is
   // called between reads (for a program that is this process). The events the
@@ -41,6 +42,7 @@ private:
   unsigned long root_;
   unsigned long protocols_, ping_;
   long sent_;
+  bool listening_ = false;  // on the root window, for answers
   std::vector<long> unanswered_;
 };
 

@@ -18,9 +18,10 @@
 
 #include <gtest/gtest.h>
 
-#include "xclient/Clock.h"
+#include "platform/XKeyboard.h"
 #include "testing/platform/ChildProcess.h"
 #include "testing/platform/PrivateXServer.h"
+#include "xclient/Clock.h"
 
 // Last: its macros (None, Bool, Status) would rename what the headers above declare.
 #include <X11/Xlib.h>
@@ -29,12 +30,14 @@
 
 namespace {
 
-// Far beyond what anything here takes, and below the 30 s that a program offering
+// Far beyond what anything here takes, and below the time a program offering
 // pings may take to answer one, so that no such wait passes unseen.
 const int kWaitMs = 20000;
-// A program that typed ends within half a second of returning from main; this
-// leaves room for a busy machine.
+static_assert(kWaitMs < platform::XKeyboard::kAnswerMs, "a wait on an answer would pass unseen");
+// Once it returns from main, a program that typed ends within the keyboard's
+// wait on receivers that cannot answer; this leaves room for a busy machine.
 const int kExitMs = 5000;
+static_assert(kExitMs > platform::XKeyboard::kExitUnansweredMs, "no room for the exit's wait");
 const unsigned long kUnicodeKeysymBase = 0x01000000;
 const unsigned long kFirstIdeograph = 0x4e00;
 // More distinct characters than the server has spare keys.
@@ -48,16 +51,23 @@ const char kSlowMs[] = "300";
 const int kSlowCharacters = 30;
 // What a slow receiver has read when the program typing to it is ended.
 const int kReadBeforeEnd = 2;
-// A receiver that offers no ping and takes this long over each key: it falls
-// behind a typist that takes it to have read a key a fixed while after it.
-const char kNoPingKeyMs[] = "20";
-const int kNoPingCharacters = 200;
-// What each of two programs typing to one receiver at once types.
-const int kEachTypist = 30;
-// A receiver without pings this slow falls behind two typists that take it to
-// have read a key a fixed while after it; well within the model's quarter second
-// a key, with every core busy.
-const char kSharedBacklogKeyMs[] = "100";
+// A receiver without pings this slow falls behind a typist (or two) that takes it
+// to have read a key a fixed while after it; well within the model's
+// XKeyboard::kUnansweredMs a key, with every core busy.
+const char kNoPingKeyMs[] = "100";
+// The fewest characters with which such a receiver read some as others when a
+// binding moved a fixed while after its press (before commit 5780318): 23 arrive
+// whole, 24 do not.
+const int kNoPingCharacters = 24;
+// What each of two programs typing to one receiver at once types: more than its
+// share of spare keys, so that bindings move. Typists that took the same spare
+// keys (before commit 5780318) mixed their characters up at 3 each; the fewest
+// with which two that claim their keys but keep the receiver's backlog each to
+// itself lose characters is 12 (11 only at times).
+const int kEachTypist = 12;
+// Programs that type their share of spare keys each and are killed, one after
+// another: more shares than the server has spare keys.
+const int kKilledTypists = 3;
 
 using kttest::ChildProcess;
 using xclient::nowMs;
@@ -131,8 +141,9 @@ std::vector<std::string> ideographs(int count, int from = 0) {
   return syms;
 }
 
-std::vector<std::string> typeArgs(int count, bool own) {
-  std::vector<std::string> args{"type", std::to_string(count), std::to_string(kFirstIdeograph)};
+std::vector<std::string> typeArgs(int count, bool own, int from = 0) {
+  std::vector<std::string> args{"type", std::to_string(count),
+                                std::to_string(kFirstIdeograph + from)};
   if (own) args.push_back("own");
   return args;
 }
@@ -341,8 +352,7 @@ TEST_P(TwoTypists, AtOnceEachOnesCharactersArriveInOrder) {
   const std::vector<std::string> first = ideographs(kEachTypist);
   const std::vector<std::string> second = ideographs(kEachTypist, kEachTypist);
   std::unique_ptr<ChildProcess> one = keyClient(typeArgs(kEachTypist, false));
-  std::unique_ptr<ChildProcess> other = keyClient(
-      {"type", std::to_string(kEachTypist), std::to_string(kFirstIdeograph + kEachTypist)});
+  std::unique_ptr<ChildProcess> other = keyClient(typeArgs(kEachTypist, false, kEachTypist));
   ASSERT_TRUE(one->pid() > 0 && other->pid() > 0);
   EXPECT_EQ("typed", one->nextOutputLine(kWaitMs * 3));
   EXPECT_EQ("typed", other->nextOutputLine(kWaitMs * 3));
@@ -372,11 +382,107 @@ TEST_P(TwoTypists, AtOnceEachOnesCharactersArriveInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(XKeyboard, TwoTypists,
                          ::testing::Values(SharedReceiver{"AnswersPings", "ping", "0"},
-                                           SharedReceiver{"WithoutPings", "noping",
-                                                          kSharedBacklogKeyMs}),
+                                           SharedReceiver{"WithoutPings", "noping", kNoPingKeyMs}),
                          [](const ::testing::TestParamInfo<SharedReceiver>& info) {
                            return std::string(info.param.what);
                          });
+
+// A program killed while it holds bound keys cannot give them back, and the
+// server ends its claims: the next program that types takes those bindings back,
+// so that programs that have gone never use the spare keys up, and every
+// character still arrives as itself.
+TEST_F(XKeyboard, KilledTypistsKeysAreTakenBackByTheNext) {
+  const int share = platform::XKeyboard::kMostKeys;
+  std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping"});
+  ASSERT_TRUE(receiver->pid() > 0);
+  ASSERT_NE(0u, ready(*receiver));
+  for (int i = 0; i < kKilledTypists; i++) {
+    std::unique_ptr<ChildProcess> killed = keyClient(typeArgs(share, false, i * share));
+    ASSERT_TRUE(killed->pid() > 0);
+    EXPECT_EQ("typed", killed->nextOutputLine(kWaitMs));
+    EXPECT_EQ(ideographs(share, i * share), lines(*receiver, share));
+    killed->signal(SIGKILL);
+    ASSERT_TRUE(killed->waitForExit(kWaitMs));
+  }
+  EXPECT_NE(keyMapAtStart_, keyMap()) << "the killed programs left no binding";
+  const int from = kKilledTypists * share;
+  std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(kFewCharacters, false, from));
+  ASSERT_TRUE(typist->pid() > 0);
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs));
+  EXPECT_EQ(ideographs(kFewCharacters, from), lines(*receiver, kFewCharacters));
+  typist->writeInput("\n");
+  ASSERT_TRUE(typist->waitForExit(kWaitMs));
+  EXPECT_EQ(0, typist->status()) << typist->err();
+  EXPECT_EQ(keyMapAtStart_, keyMap());
+}
+
+// A binding left by a killed program gives the character another program then
+// types, which has looked for keys before: it takes the binding over rather than
+// typing on it as a key of the layout, and gives it back at its exit.
+TEST_F(XKeyboard, KilledTypistsBindingIsTakenOverNotTypedOn) {
+  std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping"});
+  ASSERT_TRUE(receiver->pid() > 0);
+  ASSERT_NE(0u, ready(*receiver));
+  const int left = 1;  // what the killed program binds
+  std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(1, false, left));
+  ASSERT_TRUE(typist->pid() > 0);
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs));
+  EXPECT_EQ(ideographs(1, left), lines(*receiver, 1));
+  std::unique_ptr<ChildProcess> killed = keyClient(typeArgs(1, false));
+  ASSERT_TRUE(killed->pid() > 0);
+  EXPECT_EQ("typed", killed->nextOutputLine(kWaitMs));
+  EXPECT_EQ(ideographs(1), lines(*receiver, 1));
+  killed->signal(SIGKILL);
+  ASSERT_TRUE(killed->waitForExit(kWaitMs));
+  typist->writeInput("1 " + std::to_string(kFirstIdeograph) + "\n");
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs));
+  EXPECT_EQ(ideographs(1), lines(*receiver, 1));
+  typist->writeInput("\n");
+  ASSERT_TRUE(typist->waitForExit(kWaitMs));
+  EXPECT_EQ(0, typist->status()) << typist->err();
+  EXPECT_EQ(keyMapAtStart_, keyMap());
+}
+
+// A program killed while a slow receiver has yet to read its last keys: taken
+// back, those give the receiver nothing or themselves, never the characters of
+// the program that takes the keys over, whose own arrive whole and in order.
+TEST_F(XKeyboard, KilledTypistsUnreadKeysArriveAsThemselvesOrNothing) {
+  const int share = platform::XKeyboard::kMostKeys;
+  std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping", "--delay-ms", kSlowMs});
+  ASSERT_TRUE(receiver->pid() > 0);
+  ASSERT_NE(0u, ready(*receiver));
+  std::unique_ptr<ChildProcess> killed = keyClient(typeArgs(kManyCharacters, false));
+  ASSERT_TRUE(killed->pid() > 0);
+  std::vector<std::string> got = lines(*receiver, kReadBeforeEnd);
+  ASSERT_EQ(ideographs(kReadBeforeEnd), got);
+  killed->signal(SIGKILL);
+  ASSERT_TRUE(killed->waitForExit(kWaitMs));
+  std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(share, false, kManyCharacters));
+  ASSERT_TRUE(typist->pid() > 0);
+  const std::vector<std::string> typed = ideographs(share, kManyCharacters);
+  std::vector<std::string> ofKilled, ofTypist;
+  for (double end = nowMs() + kWaitMs; ofTypist.size() < typed.size() && nowMs() < end;) {
+    std::string l = receiver->nextOutputLine(std::max(0, int(end - nowMs())));
+    l = l.substr(0, l.find(' '));
+    if (std::find(typed.begin(), typed.end(), l) != typed.end() || !ofTypist.empty())
+      ofTypist.push_back(l);
+    else
+      ofKilled.push_back(l);
+  }
+  EXPECT_EQ(typed, ofTypist);
+  const std::vector<std::string> killedTyped = ideographs(kManyCharacters);
+  for (size_t i = 0; i < ofKilled.size(); i++) {
+    const std::string& l = ofKilled[i];
+    EXPECT_TRUE(l == "0" ||
+                (kReadBeforeEnd + i < killedTyped.size() && l == killedTyped[kReadBeforeEnd + i]))
+        << "character " << kReadBeforeEnd + i << " arrived as " << l;
+  }
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs));
+  typist->writeInput("\n");
+  ASSERT_TRUE(typist->waitForExit(kWaitMs));
+  EXPECT_EQ(0, typist->status()) << typist->err();
+  EXPECT_EQ(keyMapAtStart_, keyMap());
+}
 
 // A program that typed exits at once, whatever became of the programs that received
 // its keys, and gives the server's key map back as it found it.

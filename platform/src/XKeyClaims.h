@@ -1,0 +1,97 @@
+// The spare keys (keys that give nothing) that the processes on a display share
+// to bind characters no key gives: each process claims a key for as long as its
+// binding is on it, by a selection named for the key and owned by a window of
+// its own, taken while the server is grabbed, so two never take one key; the
+// server ends a process's claims when its connection ends, however it ends.
+// A key this keyboard bound also names, in a root window property of the same
+// name, the window that received its last press: a binding whose claim has no
+// owner any more is taken back by the next process that looks.
+#ifndef PLATFORM_SRC_XKEYCLAIMS_H
+#define PLATFORM_SRC_XKEYCLAIMS_H
+
+#include <X11/Xlib.h>
+
+#include <functional>
+#include <vector>
+
+#include "XKeyReceivers.h"
+#include "XPendingList.h"
+
+namespace platform {
+
+class XKeyClaims {
+public:
+  // A spare key this process has claimed: the keysym it was bound to (none yet), and
+  // the last key press made on it, with the program that received that press.
+  struct Binding {
+    KeySym sym = NoSymbol;
+    KeyCode code = 0;
+    unsigned long lastPress = 0;
+    double handledBy = 0;  // by the model of a program that cannot answer (nowMs)
+    ReceiverPtr receiver;
+    Window recorded = None;  // the receiver its property names
+  };
+  // A key bound by a process that has gone, taken back: the window that received
+  // its last press (None: none since it was bound).
+  struct Orphan {
+    KeyCode code;
+    Window receiver;
+  };
+
+  // claimer: a window of the caller's, never mapped, that owns its claims. Keys
+  // given back before they could be read (givenBack) are claimed by none until
+  // their time has come.
+  XKeyClaims(Display* display, Window claimer, const XPendingList& givenBack);
+
+  // The key of the layout that gives sym unshifted or shifted (not a binding of
+  // another process, which it may move); otherwise, while this process holds fewer
+  // than its share, it claims the highest spare key that no other process claims
+  // (far from the keys a layout uses), which bindings() then holds unbound. The
+  // server is grabbed meanwhile: what another process does is seen whole or not at
+  // all. sweep is called, with the server grabbed, on the first call, when no
+  // spare key is free and when a binding whose process has gone gives sym, for
+  // such bindings to be taken back (orphans()).
+  bool find(KeySym sym, KeyCode& code, bool& shifted, const std::function<void()>& sweep);
+
+  // With the server grabbed: the bindings of this keyboard whose claims have no
+  // owner, each taken back at once (the key gives nothing again, as before it was
+  // bound).
+  std::vector<Orphan> orphans();
+  // With the server grabbed: claims a key taken back, unbound, as its last press
+  // goes to receiver (null: handled).
+  void adopt(KeyCode code, unsigned long lastPress, double handledBy, const ReceiverPtr& receiver);
+
+  // Within the grab that binds the key: names no receiver yet.
+  void bound(Binding& b, KeySym sym);
+  // Before a press on the key: names the window it goes to (no round trip).
+  void pressedFor(Binding& b, Window receiver);
+  // With the server grabbed: the key gives nothing again and is no longer claimed.
+  void giveBack(const Binding& b);
+
+  Binding* of(KeySym sym);
+  std::vector<Binding>& bindings() { return bound_; }
+
+private:
+  bool ours(int code) const;
+  Atom claimAtom(int code) const { return claimAtoms_[code - minCode_]; }
+  // Whether another process holds the display-wide claim on the key.
+  bool claimedElsewhere(int code);
+  // Whether the key, which gives syms and is claimed by none, is a binding of
+  // this keyboard (as one looks, and as its record tells).
+  bool orphaned(int code, const KeySym* syms, int perCode);
+  void unbind(KeyCode code);
+  void record(KeyCode code, Window receiver);
+
+  Display* display_;
+  Window root_;
+  Window claimer_;
+  const XPendingList& givenBack_;
+  int minCode_ = 0, maxCode_ = 0;
+  std::vector<Atom> claimAtoms_;  // a key's claim, by its code from minCode_
+  std::vector<Binding> bound_;
+  bool swept_ = false;
+};
+
+}  // namespace platform
+
+#endif

@@ -1,0 +1,63 @@
+#include "XPendingList.h"
+
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+#include "xclient/Clock.h"
+
+namespace platform {
+
+namespace {
+
+// An entry's items: its id, its time and its first key's time.
+const int kEntryItems = 3;
+
+}  // namespace
+
+XPendingList::XPendingList(Display* display, Atom property, const XServerClock& clock)
+    : display_(display), root_(DefaultRootWindow(display)), property_(property), clock_(clock) {}
+
+XPendingList::Entries XPendingList::read() const {
+  Entries entries;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const double now = xclient::nowMs();
+  const double slack = clock_.slack();
+  if (XGetWindowProperty(display_, root_, property_, 0, LONG_MAX, False, XA_CARDINAL, &type,
+                         &format, &count, &after, &data) == Success &&
+      data && format == 32) {
+    const long* items = reinterpret_cast<const long*>(data);
+    for (unsigned long i = 0; i + kEntryItems <= count; i += kEntryItems) {
+      Entry e;
+      e.until = clock_.localTime(uint32_t(items[i + 1])) + slack;
+      if (items[i + 2]) e.firstUntil = clock_.localTime(uint32_t(items[i + 2])) + slack;
+      if (e.firstUntil <= now) e.firstUntil = 0;
+      if (e.until > now || e.firstUntil) entries[items[i]] = e;
+    }
+  }
+  if (data) XFree(data);
+  return entries;
+}
+
+void XPendingList::write(const Entries& entries) const {
+  const double slack = clock_.slack();
+  std::vector<long> items;
+  for (const auto& e : entries) {
+    items.push_back(e.first);
+    items.push_back(long(clock_.serverTime(e.second.until + slack)));
+    // 0 means none: a time that rounds to it is taken as the next.
+    items.push_back(e.second.firstUntil ? long(std::max<uint32_t>(
+                                              1, clock_.serverTime(e.second.firstUntil + slack)))
+                                        : 0);
+  }
+  XChangeProperty(display_, root_, property_, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(items.data()), int(items.size()));
+}
+
+}  // namespace platform

@@ -1,0 +1,42 @@
+// A display-wide list of what is still pending, in a root window property that
+// every process on the display reads and writes while the server is grabbed: ids,
+// each with the X server time until which it is pending and, for a receiving
+// window, until which it may still be reading the key map for the first key it
+// was sent (0: it has read it).
+#ifndef PLATFORM_SRC_XPENDINGLIST_H
+#define PLATFORM_SRC_XPENDINGLIST_H
+
+#include <X11/Xlib.h>
+
+#include <map>
+
+#include "XServerClock.h"
+
+namespace platform {
+
+class XPendingList {
+public:
+  // Times in nowMs, either clock off by its uncertainty.
+  struct Entry {
+    double until = 0;
+    double firstUntil = 0;
+  };
+  typedef std::map<long, Entry> Entries;
+
+  // The clock is the caller's and outlives the list.
+  XPendingList(Display* display, Atom property, const XServerClock& clock);
+
+  // Only those still to come.
+  Entries read() const;
+  void write(const Entries& entries) const;
+
+private:
+  Display* display_;
+  Window root_;
+  Atom property_;
+  const XServerClock& clock_;
+};
+
+}  // namespace platform
+
+#endif
