@@ -12,7 +12,7 @@ nowms() {
 # Gone, or a zombie whose parent has yet to reap it: it runs no more.
 ended() {
   local stat
-  stat=$(<"/proc/$1/stat") 2>/dev/null || return 0
+  { stat=$(<"/proc/$1/stat"); } 2>/dev/null || return 0
   stat=${stat##*) }
   [ "${stat%% *}" = Z ]
 }
