@@ -65,6 +65,8 @@ function(kt_bundle_layout name)
     get_filename_component(leaf ${r} NAME)
     if(r IN_LIST B_IMAGES)
       set(out ${images}/${leaf})
+      # A copy that an older layout left beside the resources would stay in the way.
+      file(REMOVE ${res}/${leaf})
     else()
       set(out ${res}/${leaf})
     endif()
