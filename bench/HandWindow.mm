@@ -191,13 +191,11 @@ NSWindow* makeWindow() {
     addLabel(content, kPermissionNames[i], at(kNameX, y, 525, kControlHeight));
   }
 
-  NSString* resources = @KT_APP_RESOURCES_DIR;
-  addImage(content, [resources stringByAppendingPathComponent:@"entrydown.png"],
-           at(136, 621, 16, 17));
+  NSString* images = @KT_APP_IMAGES_DIR;
+  addImage(content, [images stringByAppendingPathComponent:@"entrydown.png"], at(136, 621, 16, 17));
   addButton(content, "Refresh Parameter", at(162, 621, 166, 17));
   addButton(content, "Refresh Users & Groups", at(338, 621, 166, 17));
-  addImage(content, [resources stringByAppendingPathComponent:@"entryup.png"],
-           at(514, 621, 16, 17));
+  addImage(content, [images stringByAppendingPathComponent:@"entryup.png"], at(514, 621, 16, 17));
 
   addLabel(content, "Permissions Parameter:", at(kMargin, 668, width, kControlHeight));
   NSTextField* field = [[NSTextField alloc] initWithFrame:at(kMargin, 695, width, 23)];

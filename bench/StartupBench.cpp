@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
              spread(s.instructions), t[p], c[p], m[p]);
     }
     for (int anchor : {kHand, kBare})
-      printf("  vs %-13s instructions %.2fx, wall %.2fx, CPU %.2fx, peak RSS %.2fx\n",
+      printf("  vs %-13s instructions %.3fx, wall %.2fx, CPU %.2fx, peak RSS %.3fx\n",
              kPrograms[anchor].name, ratio(in[kApp], in[anchor]), ratio(t[kApp], t[anchor]),
              ratio(c[kApp], c[anchor]), ratio(m[kApp], m[anchor]));
   }

@@ -32,13 +32,14 @@ function(kt_bundle target)
   endif()
 endfunction()
 
-# kt_bundle_layout(<name> [IDENTIFIER <id>] [OUTPUT_DIRECTORY <dir>] [RESOURCES <file>...])
+# kt_bundle_layout(<name> [IDENTIFIER <id>] [OUTPUT_DIRECTORY <dir>] [RESOURCES <file>...]
+#                  [IMAGES <file>...])
 # The wrapper without its executable: <dir>/<name>.app/Resources/ with
-# Info-gnustep.plist and the resources, copied by the target <name>_bundle_resources,
-# which is part of every build. Sets KT_BUNDLE_APP_DIR in the caller's scope.
-# Once per name.
+# Info-gnustep.plist and the resources, and the images in its folder
+# ${KT_BUNDLE_IMAGE_DIR}, copied by the target <name>_bundle_resources, which is
+# part of every build. Sets KT_BUNDLE_APP_DIR in the caller's scope. Once per name.
 function(kt_bundle_layout name)
-  cmake_parse_arguments(B "" "IDENTIFIER;OUTPUT_DIRECTORY" "RESOURCES" ${ARGN})
+  cmake_parse_arguments(B "" "IDENTIFIER;OUTPUT_DIRECTORY" "RESOURCES;IMAGES" ${ARGN})
   get_property(laidOut GLOBAL PROPERTY KT_BUNDLE_APP_DIR_${name})
   if(laidOut)
     message(FATAL_ERROR "kt_bundle_layout(${name}): ${laidOut} is already laid out")
@@ -58,14 +59,23 @@ function(kt_bundle_layout name)
   configure_file(${KT_BUNDLE_PLIST_TEMPLATE} ${res}/Info-gnustep.plist @ONLY)
 
   set(copies "")
-  foreach(r IN LISTS B_RESOURCES)
+  set(images ${res}/${KT_BUNDLE_IMAGE_DIR})
+  foreach(r IN LISTS B_RESOURCES B_IMAGES)
     get_filename_component(src ${r} ABSOLUTE)
     get_filename_component(leaf ${r} NAME)
-    add_custom_command(OUTPUT ${res}/${leaf}
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${src} ${res}/${leaf}
+    if(r IN_LIST B_IMAGES)
+      set(out ${images}/${leaf})
+      # A copy that an older layout left beside the resources would stay in the way.
+      file(REMOVE ${res}/${leaf})
+    else()
+      set(out ${res}/${leaf})
+    endif()
+    file(RELATIVE_PATH shown ${app}/.. ${out})
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${src} ${out}
       DEPENDS ${src}
-      COMMENT "Bundle resource ${name}.app/Resources/${leaf}")
-    list(APPEND copies ${res}/${leaf})
+      COMMENT "Bundle resource ${shown}")
+    list(APPEND copies ${out})
   endforeach()
   if(copies)
     add_custom_target(${name}_bundle_resources ALL DEPENDS ${copies})
@@ -75,3 +85,8 @@ function(kt_bundle_layout name)
 endfunction()
 
 set(KT_BUNDLE_PLIST_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/Info-gnustep.plist.in)
+# The folder of Resources/ that holds a wrapper's images. Kept apart because
+# GNUstep looks each of its own images up in the main bundle's resources first,
+# comparing the name with every entry there: with the images beside them, each
+# of its images would be compared with all of ours.
+set(KT_BUNDLE_IMAGE_DIR Images)

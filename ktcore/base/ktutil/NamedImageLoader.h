@@ -49,7 +49,8 @@ public:
   const rfb::PixelFormat& getPf() override;
   void load(rfb::WritablePixelBuffer* pb, rfb::Point pos) override;
 
-  // The resource "<name>.png"; false, keeping the image loaded so far, when it is missing.
+  // The resource "<name>.png" (in the bundle's image folder); false, keeping the image
+  // loaded so far, when it is missing.
   bool tryLoad(const char* name) override;
   rfb::Point loadedSize() override;
   bool hasImage() override { return image != nullptr; }

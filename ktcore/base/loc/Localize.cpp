@@ -113,7 +113,13 @@ void Localize::updateLocales() {
   else
     useSystemProcessLocale(chosen);
   plat::addUnique(chosen, kLastResort);
-  setMacLocaleDefaults(chosen);
+  bool publish;
+  {
+    plat::MutexLocker lock(mutex());
+    publish = published != chosen;
+    if (publish) published = chosen;
+  }
+  if (publish) setMacLocaleDefaults(chosen);
   if (fromParam) setProcessLocale(chosen);
   {
     plat::MutexLocker lock(mutex());

@@ -78,6 +78,9 @@ private:
   // changes no result.
   mutable LanguageTables tables;
   std::vector<plat::String> locales;
+  // What the user defaults were last given: publishing the same again would
+  // only make Foundation read its defaults once more.
+  std::vector<plat::String> published;
   std::vector<plat::String> dirs;
   std::set<plat::String, plat::StrLess> loaded;
 };

@@ -33,13 +33,13 @@ void addResource(const char* name, int size, const unsigned char* data) {
   b.data = data;
 }
 
-Buf getResource(const char* name) {
+Buf getResource(const char* name, const char* folder) {
   ResourceStore::iterator it = store().find(name);
   if (it != store().end()) return it->second;
   try {
     const char* dir = os::getResourcePath();
     if (!dir) return Buf();
-    DString path("%s/%s", dir, name);
+    DString path = folder ? DString("%s/%s/%s", dir, folder, name) : DString("%s/%s", dir, name);
     // Most names asked for are absent (the translations of most locales):
     // no exception for them.
     if (!pathExists(path.c_str())) return Buf();

@@ -8,8 +8,10 @@
 namespace plat {
 
 // The resource's bytes, {0, null} when it cannot be had (then a later request
-// tries again). The bytes stay valid until the process ends.
-Buf getResource(const char* name);
+// tries again). The bytes stay valid until the process ends. folder: the folder
+// of the resource directory that holds the file, if any; the resource is still
+// known by its name alone.
+Buf getResource(const char* name, const char* folder = nullptr);
 // Registers or replaces a resource; data must stay valid until exit.
 void addResource(const char* name, int size, const unsigned char* data);
 

@@ -44,6 +44,8 @@ private:
   void forgetMeasures();
   // The label without its mnemonic markers; array form of delete.
   char* plainTitle() const;
+  // Neither title nor picture: only the glyph shows.
+  bool isBare() const;
 
   MuCheckMacOC* view_;
   std::unique_ptr<ui::ActionCxx> actionTarget_;

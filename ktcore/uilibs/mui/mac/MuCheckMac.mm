@@ -68,6 +68,11 @@ bool hasPicture(const std::shared_ptr<ui::NamedImageMac>& image) {
   return size.x != 0 || size.y != 0;
 }
 
+// What AppKit fits a box of each style without title or picture to: only its
+// glyph, the same for every such box (a row of permissions has two dozen), and
+// measured through an attributed title, which is slow.
+double bareFittedWidth[2] = {kUnfitted, kUnfitted};
+
 }  // namespace
 
 MuCheck* MuCheckMac::factory(MuContainer* parent, const char* name, const char* label, int style,
@@ -183,9 +188,21 @@ void MuCheckMac::action(id) {
 
 void MuCheckMac::doubleAction(id) {}
 
+bool MuCheckMac::isBare() const {
+  const char* label = getLabel();
+  return !(label && *label) && !indeterminateImage_ && !offImage_ && !onImage_;
+}
+
 int MuCheckMac::getPreferredWidth(int) {
   MuCommonMac* peer = static_cast<MuCommonMac*>(getPeer());
-  if (fittedWidth_ == kUnfitted) fittedWidth_ = ui::sizeToFit(view_, true).width;
+  if (fittedWidth_ == kUnfitted) {
+    double* shared = isBare() ? &bareFittedWidth[getStyle() == Radio] : nullptr;
+    if (shared && *shared != kUnfitted)
+      fittedWidth_ = *shared;
+    else
+      fittedWidth_ = ui::sizeToFit(view_, true).width;
+    if (shared) *shared = fittedWidth_;
+  }
   return int(std::ceil(fittedWidth_ - peer->leadingInset().x - kTrailingInset)) + 1;
 }
 
@@ -203,7 +220,8 @@ int MuCheckMac::getPreferredHeight(int width) {
   }
   int textWidth = available - 2 - int(std::floor(glyph.width));
   ui::TextMetrics text(ui::TextMetrics::kLatestBehaviour);
-  int height = text.heightForWidth([view_ attributedTitle], textWidth, 0);
+  // No title measures 0 high: the attributed title is not worth making then.
+  int height = isBare() ? 0 : text.heightForWidth([view_ attributedTitle], textWidth, 0);
   if (height < metrics[Mui::SectionGap]) height = metrics[Mui::SectionGap];
   if (withImage && height < int(std::ceil(glyph.height)) + kImageExtraHeight)
     height = int(std::ceil(glyph.height)) + kImageExtraHeight;

@@ -53,7 +53,27 @@ void endFieldEditing(NSWindow* window) {
     [window makeFirstResponder:nil];
 }
 
+namespace {
+
+// NSControl's own -sizeToFit gives the frame its cell's size, which NSView's own
+// -setFrameSize: takes as it is (a negative side as 0). For such a control the
+// size is read from the cell: resizing the view there and back would redo its
+// cursor rectangles and its subviews, and post two frame changes, twice.
+bool fitsToCellSize(NSView* view) {
+  static const IMP controlFit = [NSControl instanceMethodForSelector:@selector(sizeToFit)];
+  static const IMP viewResize = [NSView instanceMethodForSelector:@selector(setFrameSize:)];
+  return [view isKindOfClass:[NSControl class]] &&
+         [view methodForSelector:@selector(sizeToFit)] == controlFit &&
+         [view methodForSelector:@selector(setFrameSize:)] == viewResize;
+}
+
+}  // namespace
+
 NSSize sizeToFit(NSView* view, bool restore) {
+  if (restore && fitsToCellSize(view)) {
+    NSSize cell = [[(NSControl*)view cell] cellSize];
+    return NSMakeSize(std::max<CGFloat>(cell.width, 0), std::max<CGFloat>(cell.height, 0));
+  }
   NSSize before = [view frame].size;
   if ([view respondsToSelector:@selector(sizeToFit)]) [(id)view sizeToFit];
   NSSize fitted = [view frame].size;
