@@ -178,20 +178,30 @@ void Localize::rebuildTransMap(TransMap* map) {
   plat::MutexLocker lock(mutex());
   if (!map) map = TransMap::current();
   if (!map) return;
+  // Emptied, not filled: a text is looked up through the candidates the
+  // first time it is asked for (entryOf). A window asks for a few dozen of
+  // the catalogues' hundreds of keys, and copying them all cost more than the
+  // lookups themselves.
   map->entries.clear();
   vlog.verbose("Updating %s TransMap with locales:",
                map == TransMap::process() ? "process" : "thread");
+  for (const plat::String& locale : map->locales) vlog.verbose(" %s", locale.c_str());
+}
+
+Translation* Localize::entryOf(TransMap* map, const char* key) {
+  plat::MutexLocker lock(mutex());
+  Translation* kept = map->find(key);
+  if (kept) return kept;
   for (const plat::String& locale : map->locales) {
-    vlog.verbose(" %s", locale.c_str());
     KeyTable* table = tables.find(locale.c_str());
     if (!table) continue;
-    TransMap::Entries::iterator hint = map->entries.end();
-    for (KeyTable::iterator it = table->begin(); it != table->end(); ++it) {
-      // The earliest candidate that has a key wins.
-      hint = map->entries.emplace_hint(hint, it->first, &it->second);
-      ++hint;
-    }
+    KeyTable::iterator it = table->find(key);
+    if (it == table->end()) continue;
+    // The earliest candidate that has a key wins; the stored key outlives the map.
+    map->entries.emplace(it->first, &it->second);
+    return &it->second;
   }
+  return nullptr;
 }
 
 plat::String Localize::localesString() const {
@@ -239,7 +249,7 @@ const Localize::Languages& Localize::getLanguages() const {
 const char* translate(const char* key, const char* file, int line, bool raw) {
   plat::MutexLocker lock(Localize::mutex());
   TransMap* map = TransMap::current();
-  Translation* t = map ? map->find(key) : nullptr;
+  Translation* t = map ? Localize::instance()->entryOf(map, key) : nullptr;
   if (t) return t->get(raw, key);
   return reportMissing("Missing translation", key, file, line);
 }
@@ -247,7 +257,7 @@ const char* translate(const char* key, const char* file, int line, bool raw) {
 const char* tryTranslate(const char* key, bool raw) {
   plat::MutexLocker lock(Localize::mutex());
   TransMap* map = TransMap::current();
-  Translation* t = map ? map->find(key) : nullptr;
+  Translation* t = map ? Localize::instance()->entryOf(map, key) : nullptr;
   return t ? t->get(raw, key) : nullptr;
 }
 

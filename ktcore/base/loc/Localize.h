@@ -58,6 +58,9 @@ public:
   void updateTransMap(const std::vector<plat::String>& locales, TransMap* map = nullptr);
   bool loadLocales(const std::vector<plat::String>& candidates);
   void rebuildTransMap(TransMap* map);
+  // key's entry in map: the one it holds, else that of the earliest of its
+  // candidates that has the key, which it then holds; null when none has it.
+  Translation* entryOf(TransMap* map, const char* key);
   // The locale list joined with ':', null when empty.
   plat::String localesString() const;
   const char* translatePlural(const char* key, unsigned int count, const char* file, int line);

@@ -1,4 +1,4 @@
-// A flat key-to-text snapshot of the translation store for one candidate list.
+// The texts of the translation store for one candidate list, by key.
 #ifndef LOC_TRANSMAP_H
 #define LOC_TRANSMAP_H
 
@@ -11,8 +11,9 @@
 
 namespace loc {
 
-// A flat snapshot from key to stored text for one candidate list: a lookup is
-// one search, whatever the number of candidates. A new map becomes the calling
+// The stored texts for one candidate list, by key: each key is looked up
+// through the candidates once (Localize::entryOf), later lookups are one
+// search, whatever the number of candidates. A new map becomes the calling
 // thread's current map and hides the previous one until it is destroyed.
 class TransMap {
 public:
@@ -28,6 +29,7 @@ public:
   // has destroyed the process map).
   static TransMap* current();
 
+  // The entry held for key, null when none is held yet.
   Translation* find(const char* key);
 
   // Guarded by the store mutex (Localize::mutex), like the store.

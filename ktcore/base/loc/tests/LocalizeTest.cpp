@@ -170,6 +170,9 @@ TEST_F(Localize, FilesOverrideBuiltInsLaterDirectoriesWin) {
   loctest::writeFile(second + "/strings.de_DE.po",
                      "msgid \"loctest_file_both\"\nmsgstr \"aus zweiter Datei\"\n");
   setLocale("de_DE");
+  // Asked for before the files are read: the map then holds the English text,
+  // which the file's text of the earlier candidate must replace.
+  EXPECT_EQ("only English", tr("loctest_file_en_only"));
   std::vector<plat::String> dirs = {plat::String(first.c_str()), plat::String(second.c_str())};
   loc::Localize::instance()->setDirs(dirs);
   EXPECT_EQ("aus zweiter Datei", tr("loctest_file_both"));
