@@ -89,8 +89,10 @@ void MuScroll::fitChild(rfb::Point avail, rfb::Point& child, bool& horizontal, b
   horizontal = vertical = false;
   fitVertical(vertical, false, avail, child);
   fitHorizontal(horizontal, vertical, avail, child);
-  // The horizontal scroller may have taken the room the child needed.
-  fitVertical(vertical, horizontal, avail, child);
+  // The horizontal scroller may have taken the room the child needed. Without it
+  // nothing changed, and asking the child again (a whole measuring pass of what
+  // it holds) would find what the first look found.
+  if (horizontal) fitVertical(vertical, horizontal, avail, child);
 }
 
 }  // namespace mui

@@ -12,10 +12,7 @@
 
 @class NSView;
 @class NSViewFlipped;
-
-namespace ui {
-class TextView;
-}
+@class StaticTextViewOC;
 
 namespace mui {
 
@@ -49,7 +46,7 @@ public:
 
   NSView* view() const;
   NSView* control() const { return control_; }
-  ui::TextView* label() const { return label_.get(); }
+  StaticTextViewOC* label() const { return label_; }
   int labelColumnWidth() const { return labelWidth_; }
   int controlColumnWidth() const { return controlWidth_; }
 
@@ -57,7 +54,7 @@ private:
   int naturalControlWidth() const;
 
   NSViewFlipped* view_;
-  std::unique_ptr<ui::TextView> label_;
+  StaticTextViewOC* label_;
   int labelWidth_;
   NSView* control_;
   int controlWidth_;

@@ -5,13 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include <platform/ScopedPool.h>
+
 #include "mui/Mui.h"
 #include "mui/mac/MuCommonMac.h"
 #include "plat/Assert.h"
+#include "ui/AttrString.h"
 #include "ui/FlippedViews.h"
-#include "ui/controlText.h"
+#include "ui/StaticTextView.h"
 #include "ui/viewUtil.h"
-#include "ui/TextView.h"
 
 namespace mui {
 
@@ -40,6 +42,7 @@ int columnWidth(int width, int natural, int free, int weights) {
 
 LabelledControl::LabelledControl(const char* label, NSView* control)
     : view_([[NSViewFlipped alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)]),
+      label_(nil),
       labelWidth_(0),
       control_(nil),
       controlWidth_(-1),
@@ -47,18 +50,22 @@ LabelledControl::LabelledControl(const char* label, NSView* control)
   // GNUstep clips every view's drawing to its visible rectangle: nothing to switch on.
   frameObserver_.reset(new ui::ViewNotifyCxx(this, view_));
   if (label) {
-    label_.reset(new ui::TextView(nullptr, false, true));
-    ui::setControlText(label_->view(), label);
-    [label_->view() setTextColor:[NSColor controlTextColor]];
-    [view_ addSubview:label_->view()];
+    // Shown as a plain text view would show it, without a text system of its own:
+    // the first text view of a process costs more than the rest of the label.
+    label_ = [[StaticTextViewOC alloc] initWithFrame:ui::kInitialViewFrame];
+    ScopedPool pool;
+    ui::AttrString text(label, true);
+    [label_ setText:text.get()];
+    [label_ setTextColor:[NSColor controlTextColor]];
+    [view_ addSubview:label_];
   }
   if (control) setControl(control);
 }
 
 LabelledControl::~LabelledControl() {
   frameObserver_.reset();
-  if (label_) [label_->view() removeFromSuperview];
-  label_.reset();
+  [label_ removeFromSuperview];
+  [label_ release];
   [view_ release];
 }
 
@@ -81,8 +88,7 @@ void LabelledControl::setInsets(MuCommonMac* peer, rfb::Point lead, rfb::Point t
 
 void LabelledControl::setEnabled(bool enabled) {
   if (label_)
-    [label_->view()
-        setTextColor:enabled ? [NSColor controlTextColor] : [NSColor disabledControlTextColor]];
+    [label_ setTextColor:enabled ? [NSColor controlTextColor] : [NSColor disabledControlTextColor]];
   if ([control_ isKindOfClass:[NSControl class]]) [(NSControl*)control_ setEnabled:enabled];
 }
 
@@ -93,9 +99,7 @@ void LabelledControl::setWidths(int labelWidth, int controlWidth) {
 }
 
 int LabelledControl::labelWidth() const {
-  return label_ ? metrics_.singleLineWidth([label_->view() textStorage],
-                                           ui::TextMetrics::kPaddingUnchanged)
-                : 0;
+  return label_ ? metrics_.singleLineWidth([label_ text], ui::TextMetrics::kPaddingUnchanged) : 0;
 }
 
 int LabelledControl::naturalControlWidth() const {
@@ -125,7 +129,7 @@ void LabelledControl::layout(const rfb::Point& available, rfb::Rect& labelRect,
     controlRect = rfb::Rect(0, 0, lead_.x + w + trail_.x, lead_.y + h + trail_.y);
     return;
   }
-  NSTextStorage* text = [label_->view() textStorage];
+  NSAttributedString* text = [label_ text];
   NSSize natural = metrics_.sizeForHeight(text, h, ui::TextMetrics::kPaddingUnchanged);
   int gap = metrics[Mui::LabelGap];
 
@@ -177,7 +181,7 @@ void LabelledControl::viewFrameChanged(NSView*) {
   rfb::Rect labelRect, controlRect;
   layout(rfb::Point(w, h), labelRect, controlRect);
   if (label_)
-    [label_->view()
+    [label_
         setFrame:NSMakeRect(labelRect.tl.x, labelRect.tl.y, labelRect.width(), labelRect.height())];
   [control_ setFrame:NSMakeRect(controlRect.tl.x, controlRect.tl.y, controlRect.width(),
                                 controlRect.height())];

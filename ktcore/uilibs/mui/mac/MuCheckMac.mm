@@ -19,7 +19,10 @@
 
 @implementation MuCheckMacCellOC
 - (NSRect)drawTitle:(NSAttributedString*)title withFrame:(NSRect)frame inView:(NSView*)view {
-  NSDictionary* attributes = [title length] ? [title attributesAtIndex:0 effectiveRange:NULL] : nil;
+  // An empty title draws nothing: measuring and drawing it would only run
+  // GNUstep's string drawing for each bare box of the window.
+  if ([title length] == 0) return frame;
+  NSDictionary* attributes = [title attributesAtIndex:0 effectiveRange:NULL];
   NSRect used = [[title string] boundingRectWithSize:frame.size
                                              options:NSStringDrawingUsesLineFragmentOrigin
                                           attributes:attributes];

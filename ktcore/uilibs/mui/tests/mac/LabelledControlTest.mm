@@ -10,7 +10,7 @@
 #include "mui/mac/LabelledControl.h"
 #include "testing/gui/GuiCapture.h"
 #include "ui/FlippedViews.h"
-#include "ui/TextView.h"
+#include "ui/StaticTextView.h"
 
 using namespace mui;
 
@@ -30,7 +30,7 @@ struct Labelled {
     [control.view() setFrameSize:NSMakeSize(width, 24)];
   }
   ~Labelled() { [field release]; }
-  rfb::Rect labelFrame() { return rectOf([control.label()->view() frame]); }
+  rfb::Rect labelFrame() { return rectOf([control.label() frame]); }
   rfb::Rect fieldFrame() { return rectOf([field frame]); }
 
   NSTextField* field;
