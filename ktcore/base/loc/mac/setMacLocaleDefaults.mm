@@ -20,10 +20,11 @@ void setMacLocaleDefaults(const std::vector<plat::String>& list) {
   NSDictionary* domain =
       [NSDictionary dictionaryWithObjectsAndKeys:appleLocale, @"AppleLocale", appleLanguages,
                                                  @"AppleLanguages", nil];
-  // Setting a volatile domain that exists raises: replace it.
+  // Setting a volatile domain that exists raises: replace it. Both calls drop
+  // GNUstep's merged cache, so the next look-up sees the new values; no
+  // persistent changes here, so a synchronize would only read the files again.
   [defaults removeVolatileDomainForName:NSArgumentDomain];
   [defaults setVolatileDomain:domain forName:NSArgumentDomain];
-  [defaults synchronize];
   pool.drain();
 }
 

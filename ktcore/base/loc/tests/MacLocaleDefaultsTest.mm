@@ -29,6 +29,9 @@ TEST(MacLocaleDefaults, PublishesTheLocaleAndTheNamesWithATerritory) {
   std::vector<plat::String> french = {plat::String("fr_FR")};
   loc::setMacLocaleDefaults(french);
   EXPECT_TRUE([[argumentDomain() objectForKey:@"AppleLocale"] isEqual:@"fr_FR"]);
+  // Looked up through the defaults at once: no stale value from before.
+  EXPECT_TRUE(
+      [[[NSUserDefaults standardUserDefaults] stringForKey:@"AppleLocale"] isEqual:@"fr_FR"]);
   loc::setMacLocaleDefaults(std::vector<plat::String>());
   EXPECT_TRUE([[argumentDomain() objectForKey:@"AppleLocale"] isEqual:@"fr_FR"]);
 }

@@ -30,9 +30,10 @@ struct Handover {
   bool done = false;
 };
 
+// Never destroyed: the stand-in below stays installed to the process's end.
 Handover& handover() {
-  static Handover h;
-  return h;
+  static Handover* h = new Handover;
+  return *h;
 }
 
 bool isAscii(const char* text) {
@@ -118,7 +119,9 @@ void initProcess(int argc, char** argv) {
       meta, @selector(initialize), reinterpret_cast<IMP>(reinterpret_cast<AnyFn>(replacement)));
   if (!h.originalInitialize) return;
   [NSProcessInfo class];
-  swapMethodImplementation(meta, @selector(initialize), h.originalInitialize);
+  // The stand-in stays: from now on it only calls the original (for a
+  // subclass's first message, say). Putting the original back would walk
+  // every class of the process once more.
   h.args.clear();
   h.env.clear();
 }
