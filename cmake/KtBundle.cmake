@@ -1,11 +1,11 @@
 # kt_bundle(<target> [NAME <name>] [IDENTIFIER <id>] [OUTPUT_DIRECTORY <dir>]
 #           [RESOURCES <file>...])
 # Builds the executable <target> as an application wrapper: <dir>/<name>.app/<name>
-# beside <name>.app/Resources/, which holds Info-gnustep.plist and a copy of each
-# resource. GNUstep then resolves [NSBundle mainBundle], its resource path and
-# identifier as on macOS; a plain executable gets a resource path that does not
-# exist. The wrapper's path is the target property KT_BUNDLE_DIR. When
-# kt_bundle_layout already made the wrapper of <name>, the executable joins it.
+# beside Info-gnustep.plist and a copy of each resource, at the wrapper's root.
+# GNUstep then resolves [NSBundle mainBundle] and its identifier as on macOS, and
+# os::getResourcePath answers the root; a plain executable gets a resource path
+# that does not exist. The wrapper's path is the target property KT_BUNDLE_DIR.
+# When kt_bundle_layout already made the wrapper of <name>, the executable joins it.
 function(kt_bundle target)
   cmake_parse_arguments(B "" "NAME;IDENTIFIER;OUTPUT_DIRECTORY" "RESOURCES" ${ARGN})
   if(NOT B_NAME)
@@ -34,10 +34,13 @@ endfunction()
 
 # kt_bundle_layout(<name> [IDENTIFIER <id>] [OUTPUT_DIRECTORY <dir>] [RESOURCES <file>...]
 #                  [IMAGES <file>...])
-# The wrapper without its executable: <dir>/<name>.app/Resources/ with
-# Info-gnustep.plist and the resources, and the images in its folder
-# ${KT_BUNDLE_IMAGE_DIR}, copied by the target <name>_bundle_resources, which is
-# part of every build. Sets KT_BUNDLE_APP_DIR in the caller's scope. Once per name.
+# The wrapper without its executable: <dir>/<name>.app/ with Info-gnustep.plist
+# and the resources, and the images in its folder ${KT_BUNDLE_IMAGE_DIR}, copied
+# by the target <name>_bundle_resources, which is part of every build. No
+# Resources/ folder: GNUstep looks each of its own images up in the main bundle,
+# in Resources/ and its language folders and then again at the root, so a
+# wrapper with one pays for both searches on every image it draws. Sets
+# KT_BUNDLE_APP_DIR in the caller's scope. Once per name.
 function(kt_bundle_layout name)
   cmake_parse_arguments(B "" "IDENTIFIER;OUTPUT_DIRECTORY" "RESOURCES;IMAGES" ${ARGN})
   get_property(laidOut GLOBAL PROPERTY KT_BUNDLE_APP_DIR_${name})
@@ -51,8 +54,10 @@ function(kt_bundle_layout name)
     set(B_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
   set(app ${B_OUTPUT_DIRECTORY}/${name}.app)
-  set(res ${app}/Resources)
+  set(res ${app})
 
+  # The folder of an older layout would be searched, and found, first.
+  file(REMOVE_RECURSE ${app}/Resources)
   file(MAKE_DIRECTORY ${res})
   set(KT_BUNDLE_NAME ${name})
   set(KT_BUNDLE_IDENTIFIER ${B_IDENTIFIER})
@@ -85,8 +90,8 @@ function(kt_bundle_layout name)
 endfunction()
 
 set(KT_BUNDLE_PLIST_TEMPLATE ${CMAKE_CURRENT_LIST_DIR}/Info-gnustep.plist.in)
-# The folder of Resources/ that holds a wrapper's images. Kept apart because
-# GNUstep looks each of its own images up in the main bundle's resources first,
+# The folder of a wrapper that holds its images. Kept apart because GNUstep
+# looks each of its own images up in the main bundle's resources first,
 # comparing the name with every entry there: with the images beside them, each
 # of its images would be compared with all of ours.
 set(KT_BUNDLE_IMAGE_DIR Images)

@@ -25,9 +25,21 @@ plat::String readBundlePath() {
   return text;
 }
 
+bool isDirectory(NSString* path) {
+  BOOL directory = NO;
+  return [[NSFileManager defaultManager] fileExistsAtPath:path isDirectory:&directory] && directory;
+}
+
 plat::String readResourcePath() {
   ScopedPool pool;
-  plat::String text = copyUtf8([[NSBundle mainBundle] resourcePath]);
+  NSBundle* bundle = [NSBundle mainBundle];
+  NSString* path = [bundle resourcePath];
+  // GNUstep answers <bundle>/Resources whether or not it exists. Our wrappers keep
+  // their resources at their root (GNUstep searches there too, and a Resources
+  // folder only lengthens its search for every image of its own); a plain
+  // executable, without an identifier, keeps the answer that leads nowhere.
+  if (!isDirectory(path) && [bundle bundleIdentifier]) path = [bundle bundlePath];
+  plat::String text = copyUtf8(path);
   return text;
 }
 

@@ -511,8 +511,7 @@ TEST(Bundle, ApplicationWrapperResolvesItsResources) {
   char real[PATH_MAX];
   ASSERT_NE(nullptr, realpath(KT_BUNDLE_PROBE, real));
   std::string app(real, strrchr(real, '/'));
-  EXPECT_EQ("bundle=" + app + "\nresources=" + app +
-                "/Resources\nidentifier=com.corvane.KtBundleProbe\n" + "probe=" + app +
-                "/Resources/probe.txt\n",
+  EXPECT_EQ("bundle=" + app + "\nresources=" + app + "\nidentifier=com.corvane.KtBundleProbe\n" +
+                "probe=" + app + "/probe.txt\n",
             text);
 }
