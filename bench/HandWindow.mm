@@ -1,11 +1,13 @@
 // The start-up benchmark's like-for-like anchor: the application's main window
 // written by hand in plain AppKit, as a developer would without our toolkit.
 // It has every control the window shows, with the same texts, places and size,
-// the same menu bar (made once the window is shown), and does what the
-// application does for GNUstep at start-up: the Macintosh menu style,
-// ImageMagick's image representation left out, pop-ups without automatic
-// enabling of their items. It loads nothing and handles nothing; it runs until
-// it is ended (SIGTERM too).
+// the same keys (Return presses Refresh Parameter, Alt with the mnemonic letters
+// of Add, Remove and Refresh Users & Groups presses them), the check boxes' tool
+// tips, the list's icon and name columns, the same menu bar (made once the
+// window is shown), and does what the application does for GNUstep at start-up:
+// the Macintosh menu style, ImageMagick's image representation left out, pop-ups
+// without automatic enabling of their items. It loads nothing and handles
+// nothing; it runs until it is ended (SIGTERM too).
 #import <AppKit/AppKit.h>
 
 #include <cstdlib>
@@ -41,6 +43,13 @@ const char* const kSchemes[] = {"System authentication",
                                 "Single Sign-on (IdP via Corvane Services)"};
 const char* const kPresets[] = {"No access", "View-only permissions", "Normal permissions",
                                 "Administrative permissions", "Custom permissions"};
+const char kAllowTip[] =
+    "Turn on to allow this feature for the selected user or group. Turn off to disallow, though "
+    "note this can be overridden by individual members of a group.";
+const char kDenyTip[] =
+    "Turn on to explicitly deny this feature to the selected user or group. This cannot be "
+    "overridden.";
+const CGFloat kIconSize = 16, kIconRowExtra = 4;
 const CGFloat kFirstRowY = 242, kRowStep = 29;
 const CGFloat kAllowX = 36, kDenyX = 77, kNameX = 112, kCheckSize = 15, kCheckHeight = 19;
 
@@ -102,10 +111,11 @@ NSPopUpButton* addPopUp(NSView* parent, const char* const* items, size_t count, 
   return popUp;
 }
 
-void addCheckBox(NSView* parent, CGFloat x, CGFloat y) {
+void addCheckBox(NSView* parent, CGFloat x, CGFloat y, const char* tip) {
   NSButton* box = [[NSButton alloc] initWithFrame:at(x, y, kCheckSize, kCheckHeight)];
   [box setButtonType:NSSwitchButton];
   [box setTitle:@""];
+  [box setToolTip:ns(tip)];
   [box setEnabled:NO];
   [parent addSubview:box];
   [box release];
@@ -161,8 +171,24 @@ NSWindow* makeWindow() {
   [scroll setHasVerticalScroller:YES];
   [scroll setAutohidesScrollers:YES];
   NSTableView* table = [[NSTableView alloc] initWithFrame:[[scroll contentView] bounds]];
+  // Each user or group shows its icon before its name, cut short with an ellipsis.
+  NSTableColumn* icons = [[NSTableColumn alloc] initWithIdentifier:@"icon"];
+  NSImageCell* iconCell = [[NSImageCell alloc] initImageCell:nil];
+  [iconCell setImageScaling:NSImageScaleNone];
+  [icons setDataCell:iconCell];
+  [iconCell release];
+  [icons setWidth:kIconSize];
+  [icons setResizingMask:0];
+  [table addTableColumn:icons];
+  [icons release];
+  [table setRowHeight:kIconSize + kIconRowExtra];
   NSTableColumn* column = [[NSTableColumn alloc] initWithIdentifier:@"name"];
-  [column setWidth:[[scroll contentView] bounds].size.width];
+  NSTextFieldCell* nameCell = [[NSTextFieldCell alloc] initTextCell:@""];
+  [nameCell setLineBreakMode:NSLineBreakByTruncatingTail];
+  [column setDataCell:nameCell];
+  [nameCell release];
+  [column setWidth:[[scroll contentView] bounds].size.width - kIconSize -
+                   [table intercellSpacing].width];
   [table addTableColumn:column];
   [column release];
   [table setHeaderView:nil];
@@ -170,8 +196,11 @@ NSWindow* makeWindow() {
   [table release];
   [content addSubview:scroll];
   [scroll release];
-  addButton(content, "Add...", at(579, 43, 72, kControlHeight));
-  [addButton(content, "Remove", at(579, 70, 72, kControlHeight)) setEnabled:NO];
+  // The underlined letters of "&Add..." and "&Remove" are their keys.
+  [addButton(content, "Add...", at(579, 43, 72, kControlHeight)) setKeyEquivalent:@"a"];
+  NSButton* remove = addButton(content, "Remove", at(579, 70, 72, kControlHeight));
+  [remove setKeyEquivalent:@"r"];
+  [remove setEnabled:NO];
 
   NSBox* box = [[NSBox alloc] initWithFrame:at(kMargin, 159, width, 432)];
   [box setTitle:@"Permissions"];
@@ -186,15 +215,19 @@ NSWindow* makeWindow() {
   size_t rows = sizeof kPermissionNames / sizeof kPermissionNames[0];
   for (size_t i = 0; i < rows; i++) {
     CGFloat y = kFirstRowY + kRowStep * i;
-    addCheckBox(content, kAllowX, y);
-    addCheckBox(content, kDenyX, y);
+    addCheckBox(content, kAllowX, y, kAllowTip);
+    addCheckBox(content, kDenyX, y, kDenyTip);
     addLabel(content, kPermissionNames[i], at(kNameX, y, 525, kControlHeight));
   }
 
   NSString* images = @KT_APP_IMAGES_DIR;
   addImage(content, [images stringByAppendingPathComponent:@"entrydown.png"], at(136, 621, 16, 17));
-  addButton(content, "Refresh Parameter", at(162, 621, 166, 17));
-  addButton(content, "Refresh Users & Groups", at(338, 621, 166, 17));
+  // Return presses it; no glyph beside its title (GNUstep's theme gives the
+  // default button one).
+  NSButton* refresh = addButton(content, "Refresh Parameter", at(162, 621, 166, 17));
+  [window setDefaultButtonCell:[refresh cell]];
+  [refresh setImagePosition:NSNoImage];
+  [addButton(content, "Refresh Users & Groups", at(338, 621, 166, 17)) setKeyEquivalent:@"u"];
   addImage(content, [images stringByAppendingPathComponent:@"entryup.png"], at(514, 621, 16, 17));
 
   addLabel(content, "Permissions Parameter:", at(kMargin, 668, width, kControlHeight));
