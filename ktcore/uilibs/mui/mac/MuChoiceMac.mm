@@ -23,22 +23,27 @@ NSSize emptyControlSize(Class cls) {
   return size;
 }
 
+NSSize measuredEmptyPopUp;
+bool emptyPopUpMeasured = false;
+
 // GNUstep fits a pop-up without items to no text line at all (14 pixels high), so the
 // default is measured with one empty item, which gives the height of an empty title.
-NSSize measureEmptyPopUp() {
-  NSPopUpButton* popUp = [[NSPopUpButton alloc] initWithFrame:NSMakeRect(0, 0, 1, 1) pullsDown:NO];
-  // See the choice's constructor.
-  [popUp setAutoenablesItems:NO];
-  [popUp addItemWithTitle:@""];
-  NSSize size = ui::sizeToFit(popUp, false);
-  [popUp release];
-  return size;
+// It is measured on the first pop-up made, while still empty: a pop-up of its own costs a
+// menu with its view, and each change -addItemWithTitle: makes to the item fits that menu
+// again. The cell's size is what NSControl's -sizeToFit gives the frame.
+void measureEmptyPopUp(NSPopUpButton* fresh) {
+  if (emptyPopUpMeasured) return;
+  NSMenu* menu = [fresh menu];
+  NSMenuItem* item = [[NSMenuItem alloc] initWithTitle:@"" action:NULL keyEquivalent:@""];
+  [menu addItem:item];
+  measuredEmptyPopUp = [[fresh cell] cellSize];
+  [menu removeItem:item];
+  [item release];
+  emptyPopUpMeasured = true;
 }
 
-NSSize emptyPopUpSize() {
-  static NSSize size = measureEmptyPopUp();
-  return size;
-}
+// Every pop-up is a choice's, which has measured the empty one when it was made.
+NSSize emptyPopUpSize() { return measuredEmptyPopUp; }
 
 NSSize emptyComboSize() {
   static NSSize size = emptyControlSize([NSComboBox class]);
@@ -108,7 +113,10 @@ MuChoiceMac::MuChoiceMac(MuContainer* parent, const char* name, const char* labe
   // validation would find too. Validating an item while its target is still
   // unset walks the responder chain to the shared document controller, which
   // makes the shared workspace (make_services, gdnc) before any window shows.
-  if (!isCombo()) [(NSPopUpButton*)control_ setAutoenablesItems:NO];
+  if (!isCombo()) {
+    [(NSPopUpButton*)control_ setAutoenablesItems:NO];
+    measureEmptyPopUp((NSPopUpButton*)control_);
+  }
   // GNUstep clips every view's drawing to its visible rectangle: nothing to switch on.
   labelled_.reset(new LabelledControl(label, control_));
   [control_ release];  // the labelled control's view keeps it

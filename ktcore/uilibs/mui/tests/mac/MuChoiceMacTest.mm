@@ -2,6 +2,7 @@
 // pick, the pop-up's width and the combo box.
 #include "WidgetFixture.h"
 
+#include <cmath>
 #include <string>
 
 #include "mui/MuChoice.h"
@@ -98,6 +99,45 @@ TEST_F(ChoiceMac, TheUsersPickSendsValueChangedAndTheClickActionClicked) {
   EXPECT_TRUE(c->doAction("click", nullptr));
   EXPECT_EQ(1, events_.count(MuObserver::Clicked));
   EXPECT_EQ(1, events_.count(MuObserver::ValueChanged));
+}
+
+// The first pop-up made measures an empty item with itself; no choice keeps that item or a
+// selection from it.
+TEST_F(ChoiceMac, ANewChoiceHasNoItemsAndNoSelection) {
+  unsigned kinds[] = {0, MuChoice::Editable};
+  for (unsigned flags : kinds) {
+    SCOPED_TRACE(flags);
+    main_->clear();
+    MuChoiceMac* c = choice(flags);
+    EXPECT_EQ(0, c->getItemCount());
+    EXPECT_EQ("", data(c));
+    EXPECT_EQ(-1, c->getSelected());
+    EXPECT_STREQ("", c->getText());
+    c->addItem(1, "one");
+    c->addItem(2, "two");
+    EXPECT_EQ("1:one\n2:two\n", data(c));
+    EXPECT_EQ(-1, c->getSelected());
+  }
+}
+
+// An unlabelled pop-up is as high as GNUstep fits a pop-up with one empty item, less its
+// insets (2 above, 2 below).
+TEST_F(ChoiceMac, APopUpIsAsHighAsAnEmptyTitle) {
+  NSPopUpButton* reference = [[NSPopUpButton alloc] initWithFrame:NSMakeRect(0, 0, 1, 1)
+                                                        pullsDown:NO];
+  [reference setAutoenablesItems:NO];
+  [reference addItemWithTitle:@""];
+  [reference sizeToFit];
+  int fitted = int(std::ceil([reference frame].size.height));
+  [reference release];
+  const char* titles[] = {nullptr, "", "System authentication"};
+  for (const char* title : titles) {
+    SCOPED_TRACE(title ? title : "(no item)");
+    main_->clear();
+    MuChoiceMac* c = choice(0, nullptr);
+    if (title) c->addItem(1, title);
+    EXPECT_EQ(fitted - 4, c->getPreferredHeight(300));
+  }
 }
 
 TEST_F(ChoiceMac, APopUpGrowsWithItsWidestItem) {
