@@ -6,6 +6,7 @@
 #include "plat/BadUtf8.h"
 #include "plat/Exception.h"
 #include "plat/String.h"
+#include "plat/fileOps.h"
 #include "plat/utf8.h"
 #include "platform/ScopedPool.h"
 
@@ -25,22 +26,16 @@ plat::String readBundlePath() {
   return text;
 }
 
-bool isDirectory(NSString* path) {
-  BOOL directory = NO;
-  return [[NSFileManager defaultManager] fileExistsAtPath:path isDirectory:&directory] && directory;
-}
-
 plat::String readResourcePath() {
   ScopedPool pool;
-  NSBundle* bundle = [NSBundle mainBundle];
-  NSString* path = [bundle resourcePath];
+  plat::String path = copyUtf8([[NSBundle mainBundle] resourcePath]);
   // GNUstep answers <bundle>/Resources whether or not it exists. Our wrappers keep
   // their resources at their root (GNUstep searches there too, and a Resources
   // folder only lengthens its search for every image of its own); a plain
   // executable, without an identifier, keeps the answer that leads nowhere.
-  if (!isDirectory(path) && [bundle bundleIdentifier]) path = [bundle bundlePath];
-  plat::String text = copyUtf8(path);
-  return text;
+  if ((path.isNull() || !plat::isDirectory(path.get())) && getBundleIdentifier())
+    return plat::String(getBundlePath(false));
+  return path;
 }
 
 plat::String readBundleIdentifier() {

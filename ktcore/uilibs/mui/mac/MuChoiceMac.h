@@ -11,7 +11,10 @@
 #include "mui/mac/LabelledControl.h"
 #include "ui/ActionCxx.h"
 
+#import <Foundation/NSGeometry.h>
+
 @class NSControl;
+@class NSPopUpButton;
 
 namespace mui {
 
@@ -23,6 +26,10 @@ public:
 
   MuChoiceMac(MuContainer* parent, const char* name, const char* label, unsigned flags);
   ~MuChoiceMac() override;
+
+  // The fitted size of a pop-up with one empty item, measured on fresh, which has no
+  // items and is left without any.
+  static NSSize measureEmptyPopUp(NSPopUpButton* fresh);
 
   void setFocus() override;
   bool hasFocus() override;

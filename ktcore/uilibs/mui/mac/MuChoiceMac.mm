@@ -23,27 +23,14 @@ NSSize emptyControlSize(Class cls) {
   return size;
 }
 
-NSSize measuredEmptyPopUp;
-bool emptyPopUpMeasured = false;
-
-// GNUstep fits a pop-up without items to no text line at all (14 pixels high), so the
-// default is measured with one empty item, which gives the height of an empty title.
-// It is measured on the first pop-up made, while still empty: a pop-up of its own costs a
-// menu with its view, and each change -addItemWithTitle: makes to the item fits that menu
-// again. The cell's size is what NSControl's -sizeToFit gives the frame.
-void measureEmptyPopUp(NSPopUpButton* fresh) {
-  if (emptyPopUpMeasured) return;
-  NSMenu* menu = [fresh menu];
-  NSMenuItem* item = [[NSMenuItem alloc] initWithTitle:@"" action:NULL keyEquivalent:@""];
-  [menu addItem:item];
-  measuredEmptyPopUp = [[fresh cell] cellSize];
-  [menu removeItem:item];
-  [item release];
-  emptyPopUpMeasured = true;
-}
+// The first pop-up made measures the empty one (see MuChoiceMac::measureEmptyPopUp).
+struct EmptyPopUp {
+  bool measured = false;
+  NSSize size;
+} emptyPopUp;
 
 // Every pop-up is a choice's, which has measured the empty one when it was made.
-NSSize emptyPopUpSize() { return measuredEmptyPopUp; }
+NSSize emptyPopUpSize() { return emptyPopUp.size; }
 
 NSSize emptyComboSize() {
   static NSSize size = emptyControlSize([NSComboBox class]);
@@ -96,6 +83,21 @@ NSSize emptyComboSize() {
 
 namespace mui {
 
+// GNUstep fits a pop-up without items to no text line at all (14 pixels high), so the
+// default is measured with one empty item, which gives the height of an empty title.
+// It is measured on the first pop-up made, while still empty: a pop-up of its own costs a
+// menu with its view, and each change -addItemWithTitle: makes to the item fits that menu
+// again. The cell's size is what NSControl's -sizeToFit gives the frame.
+NSSize MuChoiceMac::measureEmptyPopUp(NSPopUpButton* fresh) {
+  NSMenu* menu = [fresh menu];
+  NSMenuItem* item = [[NSMenuItem alloc] initWithTitle:@"" action:NULL keyEquivalent:@""];
+  [menu addItem:item];
+  NSSize size = [[fresh cell] cellSize];
+  [menu removeItem:item];
+  [item release];
+  return size;
+}
+
 MuChoice* MuChoiceMac::factory(MuContainer* parent, const char* name, const char* label,
                                unsigned flags) {
   return new MuChoiceMac(parent, name, label, flags);
@@ -115,7 +117,10 @@ MuChoiceMac::MuChoiceMac(MuContainer* parent, const char* name, const char* labe
   // makes the shared workspace (make_services, gdnc) before any window shows.
   if (!isCombo()) {
     [(NSPopUpButton*)control_ setAutoenablesItems:NO];
-    measureEmptyPopUp((NSPopUpButton*)control_);
+    if (!emptyPopUp.measured) {
+      emptyPopUp.size = measureEmptyPopUp((NSPopUpButton*)control_);
+      emptyPopUp.measured = true;
+    }
   }
   // GNUstep clips every view's drawing to its visible rectangle: nothing to switch on.
   labelled_.reset(new LabelledControl(label, control_));

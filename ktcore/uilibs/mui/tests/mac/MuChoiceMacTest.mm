@@ -101,8 +101,18 @@ TEST_F(ChoiceMac, TheUsersPickSendsValueChangedAndTheClickActionClicked) {
   EXPECT_EQ(1, events_.count(MuObserver::ValueChanged));
 }
 
-// The first pop-up made measures an empty item with itself; no choice keeps that item or a
-// selection from it.
+// The empty pop-up is measured on a choice's own pop-up: it keeps neither the item
+// measured nor a selection from it.
+TEST_F(ChoiceMac, MeasuringTheEmptyPopUpLeavesItEmpty) {
+  NSPopUpButton* fresh = [[NSPopUpButton alloc] initWithFrame:NSMakeRect(0, 0, 1, 1) pullsDown:NO];
+  [fresh setAutoenablesItems:NO];
+  NSSize size = MuChoiceMac::measureEmptyPopUp(fresh);
+  EXPECT_EQ(0, [fresh numberOfItems]);
+  EXPECT_EQ(-1, [fresh indexOfSelectedItem]);
+  EXPECT_GT(size.height, 0);
+  [fresh release];
+}
+
 TEST_F(ChoiceMac, ANewChoiceHasNoItemsAndNoSelection) {
   unsigned kinds[] = {0, MuChoice::Editable};
   for (unsigned flags : kinds) {
