@@ -4,16 +4,17 @@ each test its log_path) and prints those that are faults of ours.
 
 usage: tsan-reports.py LOG...
 
-GNUstep and the Objective-C runtime are not instrumented, and they take their
-own locks in orders of their own (class initialisation, the user defaults, the
-preferred languages). A suppression cannot tell those apart: a `deadlock:`
-entry drops a report when any frame of any of its stacks matches, so naming
-the libraries also hid a cycle between mutexes of ours that closed in a
-callback GNUstep calls (its frame lies below ours). Here a lock-order
-inversion is dropped only when every lock in it was taken by those libraries
-themselves: the first frame of every stack below the sanitizer's own
-interceptor lies in one of them. A lock of ours taken through them (an NSLock,
-@synchronized) counts as theirs.
+The shared libraries we call (GNUstep, the Objective-C runtime, cairo and the
+rest) are not instrumented, and they take their own locks in orders of their
+own (class initialisation, the user defaults, font caches). A suppression
+cannot tell those apart: a `deadlock:` entry drops a report when any frame of
+any of its stacks matches, so naming the libraries also hid a cycle between
+mutexes of ours that closed in a callback a library calls (its frame lies
+below ours). Here a lock-order inversion is dropped only when every lock in it
+was taken by a library itself: the first frame of every stack below the
+sanitizer's own interceptor lies in a shared library. Our own code is linked
+statically into the executables, so none of its frames does. A lock of ours
+taken through a library (an NSLock, @synchronized) counts as the library's.
 
 Everything else in the logs is printed. Exit status 1 when some report is
 kept, else 0.
@@ -26,40 +27,47 @@ WARNING = re.compile(r"^WARNING: ThreadSanitizer: (.*?)(?: \(pid=\d+\))?$")
 INVERSION = "lock-order-inversion (potential deadlock)"
 FRAME = re.compile(r"^\s+#(\d+) .*\(([^()]+)\+0x[0-9a-f]+\)$")
 SANITIZER = re.compile(r"^libtsan\.so")
-THEIR_LOCK_SITES = re.compile(r"^(libgnustep-base\.so|libobjc\.so)")
+# A shared object: every module but the executables, which hold all our code.
+THEIR_LOCK_SITES = re.compile(r"\.so(\.[0-9.]+)?$")
 # The count at exit counts the dropped reports too.
 COUNT = re.compile(r"^ThreadSanitizer: reported \d+ warnings$")
 
 
 def stacks(block):
-    """The modules of each stack's frames, in order."""
+    """The (number, module) of each stack's frames, in order."""
     out = []
     for line in block:
         m = FRAME.match(line)
         if not m:
             continue
-        if m.group(1) == "0":
+        number = int(m.group(1))
+        if number == 0:
             out.append([])
         if out:
-            out[-1].append(m.group(2).rsplit("/", 1)[-1])
+            out[-1].append((number, m.group(2).rsplit("/", 1)[-1]))
     return out
 
 
-def lock_site(modules):
-    """The module of the first frame past the sanitizer's interceptor."""
-    for module in modules:
+def lock_site(frames):
+    """The module of the frame that called the sanitizer's interceptor; "" when
+    that frame is missing from the stack."""
+    expected = 0
+    for number, module in frames:
+        if number != expected:
+            return ""
         if not SANITIZER.match(module):
             return module
+        expected += 1
     return ""
 
 
 def theirs(block):
-    """True for a lock-order inversion among GNUstep's and the runtime's own locks."""
+    """True for a lock-order inversion among the libraries' own locks."""
     m = WARNING.match(block[0]) if block else None
     if not m or m.group(1) != INVERSION:
         return False
     found = stacks(block)
-    return bool(found) and all(THEIR_LOCK_SITES.match(lock_site(s)) for s in found)
+    return bool(found) and all(THEIR_LOCK_SITES.search(lock_site(s)) for s in found)
 
 
 def split(lines):

@@ -15,6 +15,7 @@ SEP = "=================="
 LOCK = "    #0 pthread_mutex_lock sanitizer_common_interceptors.inc:4324 (libtsan.so.2+0x558e1)"
 GNUSTEP = "    #1 <null> <null> (libgnustep-base.so.1.28+0x2bdeae)"
 RUNTIME = "    #1 objc_mutex_lock <null> (libobjc.so.4+0xeeae)"
+CAIRO = "    #1 <null> <null> (libcairo.so.2+0x7a1b2)"
 OURS = "    #1 std::mutex::lock() std_mutex.h:100 (plat_tests+0x25ec)"
 # A frame of GNUstep below one of ours: the sort that called our comparator.
 GNUSTEP_CALLER = "    #2 <null> <null> (libgnustep-base.so.1.28+0x1fd11c)"
@@ -38,10 +39,12 @@ COUNT = ["ThreadSanitizer: reported 1 warnings"]
 # (name, log lines, expected status, whether a report is printed)
 CASES = [
     ("GNUstep's and the runtime's own locks", inversion([GNUSTEP], [RUNTIME]) + COUNT, 0, False),
+    ("cairo's own locks", inversion([CAIRO], [CAIRO]) + COUNT, 0, False),
     ("a cycle of ours closed in a GNUstep callback",
      inversion([OURS, GNUSTEP_CALLER], [OURS]) + COUNT, 1, True),
     ("ours held while GNUstep locks, GNUstep's held while we lock",
      inversion([GNUSTEP], [OURS, GNUSTEP_CALLER]), 1, True),
+    ("cairo's lock held while we lock", inversion([CAIRO], [OURS]), 1, True),
     ("a race inside GNUstep", RACE, 1, True),
     ("a stack with no frame past the interceptor", inversion([], [GNUSTEP]), 1, True),
     ("a dropped report among kept ones",
