@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs a command with a scratch HOME and GNUstep user root, then removes them and
+# Runs a command with a scratch HOME and GNUstep user directories, then removes them and
 # stops any GNUstep daemon the command left behind. With KT_PRIVATE_DISPLAY set
 # (GUI tests), the command runs on an Xvfb of its own, started before it and
 # ended after it and what it left behind.
@@ -29,7 +29,7 @@ mkfifo "$scratch/alive"
     _ "$scratch" "$here" &
 )
 exec 9>"$scratch/alive"
-export HOME="$scratch/home" GNUSTEP_USER_ROOT="$scratch/home/GNUstep" KT_SCRATCH="$scratch"
+export HOME="$scratch/home" GNUSTEP_CONFIG_FILE="$scratch/GNUstep.conf" KT_SCRATCH="$scratch"
 # GNUstep keeps its port names, the gdnc/gpbs it starts and the list of running
 # applications under its temporary directory, /tmp/GNUstepSecure<uid> unless TEMP
 # or TMP says otherwise. Shared, a test would talk to a daemon that another
@@ -37,6 +37,7 @@ export HOME="$scratch/home" GNUSTEP_USER_ROOT="$scratch/home/GNUstep" KT_SCRATCH
 # exception in the middle of the test); private, every daemon is this run's own.
 export TEMP="$scratch/tmp" TMP="$scratch/tmp"
 mkdir -p "$HOME" && mkdir -m 700 "$TEMP"
+"$here/gnustep-conf.sh" "$HOME" "$GNUSTEP_CONFIG_FILE"
 # ThreadSanitizer's own status for a run it reported on.
 tsan_status=66
 export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"

@@ -12,6 +12,7 @@ kReported=66
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kt-tsanreports.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 mkdir "$scratch/home"
+"$(dirname "$isolated")/gnustep-conf.sh" "$scratch/home" "$scratch/GNUstep.conf"
 failed=0
 
 fail() {
@@ -20,7 +21,7 @@ fail() {
   failed=1
 }
 
-env -u TSAN_OPTIONS HOME="$scratch/home" GNUSTEP_USER_ROOT="$scratch/home/GNUstep" \
+env -u TSAN_OPTIONS HOME="$scratch/home" GNUSTEP_CONFIG_FILE="$scratch/GNUstep.conf" \
   "$program" gnustep 2>"$scratch/err"
 status=$?
 [ "$status" -eq "$kReported" ] && grep -q "lock-order-inversion" "$scratch/err" ||

@@ -20,13 +20,11 @@ const char kAbout[] = "aboutdlg";
 const char kMessageBox[] = "messagebox";
 
 // Lines that are no fault of the program, as extended POSIX expressions: GNUstep
-// finds no window manager to tell it the frame sizes, and its service list maker,
-// started for the menu, cannot write to the home that the account database gives
-// the test's user.
+// finds no window manager to tell it the frame sizes. (Its service list maker,
+// started for the menu, writes below the test's private home.)
 const char* const kExpectedLines[] = {
     "^[-0-9]+ [:.0-9]+ wyxpermissionscreator\\[[0-9:]+\\] Failed to determine offsets for style "
     "[0-9]+$",
-    "^[-0-9]+ [:.0-9]+ make_services\\[[0-9:]+\\] couldn't create .*GNUstep/Library/Services ",
 };
 
 // The lines of text that no expected line's expression matches.

@@ -369,6 +369,8 @@ TEST_F(StartUp, PipeAtTheLogPathIsLeftAloneAndTheRunEnds) {
 // log, whether it is a pipe or a file; nothing else is made.
 TEST_F(StartUp, StandardErrorNamedAsTheLogFileGetsTheLog) {
   const std::string errFile = root() + "/stderr.txt";
+  std::set<std::string> made = entries(home());
+  made.insert(".wyx");
   for (bool toFile : {false, true}) {
     if (toFile) errorsToFile(errFile);
     for (const char* spelling : {"/dev/stderr", "/dev/fd/2", "/proc/self/fd/2"}) {
@@ -380,7 +382,7 @@ TEST_F(StartUp, StandardErrorNamedAsTheLogFileGetsTheLog) {
       EXPECT_EQ(err.rfind(kProductLineStart, 0), 0u) << err;
       EXPECT_NE(err.find(kLogLine), std::string::npos) << err;
       EXPECT_EQ(err.find("Error"), std::string::npos) << err;
-      EXPECT_EQ(entries(home()), std::set<std::string>{".wyx"});
+      EXPECT_EQ(entries(home()), made);
     }
   }
 }

@@ -12,13 +12,32 @@ namespace kttest {
 
 namespace {
 const int kDaemonsEndMs = 5000;
+const char kWriteConf[] = KT_SOURCE_DIR "/scripts/gnustep-conf.sh";
+const int kWriteConfMs = 10000;
 // GNUstep refuses a temporary directory that others may enter.
 const mode_t kPrivateMode = 0700;
 }  // namespace
 
 PrivateGnustep::PrivateGnustep(const std::string& dir, uid_t owner, gid_t group)
-    : path_(dir), tmp_(dir + "/tmp"), home_(dir + "/home"), owner_(owner), group_(group) {
-  ok_ = makeDir(path_) && makeDir(tmp_) && makeDir(home_);
+    : path_(dir),
+      tmp_(dir + "/tmp"),
+      home_(dir + "/home"),
+      conf_(dir + "/GNUstep.conf"),
+      owner_(owner),
+      group_(group) {
+  ok_ = makeDir(path_) && makeDir(tmp_) && makeDir(home_) && writeConf();
+}
+
+bool PrivateGnustep::writeConf() const {
+  ChildSpec spec;
+  spec.program = kWriteConf;
+  spec.args = {home_, conf_};
+  spec.env = currentEnvironment(env());
+  // The user directories it makes are the programs' own.
+  spec.uid = owner_;
+  spec.gid = group_;
+  ChildProcess write(spec);
+  return write.waitForExit(kWriteConfMs) && write.status() == 0;
 }
 
 bool PrivateGnustep::makeDir(const std::string& dir) const {
@@ -28,7 +47,7 @@ bool PrivateGnustep::makeDir(const std::string& dir) const {
 
 Env PrivateGnustep::env() const {
   return {{"HOME", home_},
-          {"GNUSTEP_USER_ROOT", home_ + "/GNUstep"},
+          {"GNUSTEP_CONFIG_FILE", conf_},
           {"TEMP", tmp_},
           {"TMP", tmp_},
           {"TMPDIR", tmp_}};

@@ -60,7 +60,11 @@ TEST(GuiHarness, RunsOnAPrivateDisplayWithAScratchHomeAndTheApplicationObject) {
   const char* scratch = getenv("KT_SCRATCH");
   ASSERT_NE(nullptr, scratch) << "run through scripts/run-isolated.sh";
   EXPECT_TRUE(startsWith(getenv("HOME"), scratch));
-  EXPECT_TRUE(startsWith(getenv("GNUSTEP_USER_ROOT"), scratch));
+  // GNUstep takes the home from the account database: its user directories
+  // (defaults, services) are below the scratch home only by its configuration.
+  NSArray* library = NSSearchPathForDirectoriesInDomains(NSLibraryDirectory, NSUserDomainMask, YES);
+  ASSERT_GT([library count], 0u);
+  EXPECT_TRUE(startsWith([[library objectAtIndex:0] fileSystemRepresentation], scratch));
   // GNUstep's port names and daemons live there: shared, this test would talk to
   // a daemon that another test's run stops.
   EXPECT_TRUE(startsWith([NSTemporaryDirectory() fileSystemRepresentation], scratch));
