@@ -88,7 +88,7 @@ public:
   // What the program published last.
   Layout layout() const;
   // Until the window is shown and its first tree published.
-  ::testing::AssertionResult waitForWindow(int timeoutMs = kWaitMs);
+  ::testing::AssertionResult waitForWindow(int timeoutMs = kWindowWaitMs);
   // Until the program has handled all input sent so far (a marker sent behind it
   // has come back), and gone once more round its loop, so that what it put off
   // to a zero-delay timer is done too. Only then does a check that nothing
@@ -130,7 +130,10 @@ public:
   // Once it has ended: waits for the rest of its output, which err() then holds.
   void finishOutput(int timeoutMs = kExitWaitMs);
 
-  static const int kWaitMs = 10000;
+  // Deadlines catch a program that hangs, never one that is slow: a start on a
+  // machine busy many times over takes tens of seconds.
+  static const int kWindowWaitMs = 60000;
+  static const int kWaitMs = 30000;
   static const int kExitWaitMs = 10000;
 
 private:

@@ -164,7 +164,7 @@ protected:
   std::unique_ptr<LiveProgram> start(const std::vector<std::string>& args) {
     xwindow::XWindowWatch watch(nullptr);
     std::unique_ptr<LiveProgram> p = startWindow(args);
-    EXPECT_TRUE(watch.waitForMap(LiveProgram::kWaitMs, kMinWindowSize, window_, kTitle));
+    EXPECT_TRUE(watch.waitForMap(LiveProgram::kWindowWaitMs, kMinWindowSize, window_, kTitle));
     return p;
   }
 
