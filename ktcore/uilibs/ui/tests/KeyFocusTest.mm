@@ -133,6 +133,51 @@ TEST_F(KeyFocusTest, AKeyPressedAsTheFocusComesBackReachesTheWindow) {
   }
 }
 
+// The focus comes back, a key is pressed and the focus moves on, all before the loop
+// runs: the key was dropped, as the window that had the focus by then was made key
+// (or none). It reaches the window it was pressed in; the focus stays where it went.
+TEST_F(KeyFocusTest, AKeyPressedAsTheFocusPassesThroughReachesThatWindow) {
+  xwindow::XInput& input = kttest::realInput();
+  ASSERT_TRUE(input.ok());
+  NSWindow* window = uitest::newWindow(NSMakeRect(100, 100, 200, 100), NSTitledWindowMask);
+  NSWindow* second = uitest::newWindow(NSMakeRect(350, 100, 200, 100), NSTitledWindowMask);
+  [second orderFront:nil];
+  [window makeKeyAndOrderFront:nil];
+  ASSERT_TRUE(kttest::waitUntilShown(window));
+  ASSERT_TRUE(kttest::waitUntilShown(second));
+  kttest::focusWindow(window);
+  xwindow::BareWindow other(nullptr, 0, 0, kOtherSize, kOtherSize, true);
+  ASSERT_TRUE(other.map(kMapTimeoutMs));
+  GSDisplayServer* server = GSCurrentServer();
+  unsigned long xWindow = (unsigned long)[server windowDevice:[window windowNumber]];
+  unsigned long secondX = (unsigned long)[server windowDevice:[second windowNumber]];
+  const struct {
+    const char* name;
+    unsigned long then;
+    NSWindow* key;  // the key window afterwards
+  } cases[] = {
+      {"on to another program", other.id(), nil},
+      {"on to another window of ours", secondX, second},
+  };
+  // One pass each fails without the follower taking the keys FocusIn by FocusIn: the
+  // focus is gone from the window whenever the loop comes to the key.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    other.takeFocus();
+    ASSERT_TRUE(kttest::runUntil([] { return ![NSApp isActive] && ![NSApp keyWindow]; }));
+    ASSERT_TRUE(input.focusAndKey(xWindow, "m", c.then));
+    EXPECT_TRUE(kttest::runUntilDispatched([&](NSEvent* e) { return keyDownIn(e, window, @"m"); }))
+        << "the key went nowhere";
+    EXPECT_TRUE(kttest::runUntil([&] { return [NSApp keyWindow] == c.key; }))
+        << "the key window is " << ([NSApp keyWindow] == window ? "the first" : "another");
+    // Everything the application asked of the server before its answer is done.
+    ASSERT_TRUE(kttest::pingAnswered(window));
+    EXPECT_EQ(c.then == other.id(), other.hasFocus()) << "the focus was taken back";
+  }
+  uitest::closeWindow(second);
+  uitest::closeWindow(window);
+}
+
 // While a modal dialog holds the application, the focus coming back to the window
 // below it makes nothing key, and the key pressed there reaches no window, neither
 // then nor once the dialog has the focus again.
@@ -181,7 +226,7 @@ TEST_F(KeyFocusTest, AModalDialogKeepsTheKeysForTheWindowBelowIt) {
 
 // The focus comes to one window of ours, a key is pressed there, and the focus moves
 // on to another before the loop runs: the keys held for the follow went to the window
-// that had the focus by then. A key reaches the window it was pressed in or none.
+// that had the focus by then, later none. A key reaches the window it was pressed in.
 TEST_F(KeyFocusTest, AKeyPressedWhereTheFocusWasStaysOutOfTheNextWindow) {
   xwindow::XInput& input = kttest::realInput();
   ASSERT_TRUE(input.ok());
@@ -200,21 +245,25 @@ TEST_F(KeyFocusTest, AKeyPressedWhereTheFocusWasStaysOutOfTheNextWindow) {
   unsigned long secondX = (unsigned long)[server windowDevice:[second windowNumber]];
   xwindow::BareWindow other(nullptr, 0, 0, kOtherSize, kOtherSize, true);
   ASSERT_TRUE(other.map(kMapTimeoutMs));
-  int strays = 0;
+  int strays = 0, lost = 0;
   for (int i = 0; i < kReturns; i++) {
     other.takeFocus();
     ASSERT_TRUE(kttest::runUntil([] { return ![NSApp isActive] && ![NSApp keyWindow]; }));
     ASSERT_TRUE(input.focusAndKey(firstX, "m"));
     ASSERT_TRUE(input.focusAndKey(secondX, "z"));
-    bool stray = false;
+    bool stray = false, arrived = false;
     ASSERT_TRUE(kttest::runUntilDispatched([&](NSEvent* e) {
       if (keyDownIn(e, second, @"m")) stray = true;
+      if (keyDownIn(e, first, @"m")) arrived = true;
       return keyDownIn(e, second, @"z");
     }));
     if (stray) strays++;
+    if (!arrived) lost++;
   }
   EXPECT_EQ(0, strays) << "keys pressed in the first window that arrived in the second, of "
                        << kReturns;
+  EXPECT_EQ(0, lost) << "keys pressed in the first window that never arrived there, of "
+                     << kReturns;
   uitest::closeWindow(second);
   uitest::closeWindow(first);
 }
