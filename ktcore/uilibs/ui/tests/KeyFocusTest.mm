@@ -18,7 +18,22 @@ const int kMapTimeoutMs = 30000;
 // Returns of the focus in one case: a key lost now and then shows among them.
 const int kReturns = 50;
 
-class KeyFocusTest : public uitest::GuiTest {};
+class KeyFocusTest : public uitest::GuiTest {
+protected:
+  // Two windows side by side, both shown, the key one (the right one or the left)
+  // with the X focus.
+  static ::testing::AssertionResult showTwo(NSWindow** left, NSWindow** right, bool rightKey) {
+    *left = uitest::newWindow(NSMakeRect(100, 100, 200, 100), NSTitledWindowMask);
+    *right = uitest::newWindow(NSMakeRect(350, 100, 200, 100), NSTitledWindowMask);
+    NSWindow* key = rightKey ? *right : *left;
+    [(rightKey ? *left : *right) orderFront:nil];
+    [key makeKeyAndOrderFront:nil];
+    if (!kttest::waitUntilShown(*left) || !kttest::waitUntilShown(*right))
+      return ::testing::AssertionFailure() << "the windows were not shown";
+    kttest::focusWindow(key);
+    return ::testing::AssertionSuccess();
+  }
+};
 
 bool keyDownIn(NSEvent* e, NSWindow* window, NSString* characters) {
   return [e type] == NSKeyDown && [e window] == window &&
@@ -40,13 +55,8 @@ TEST_F(KeyFocusTest, KeysReachTheWindowThatTheXFocusMovedTo) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    NSWindow* first = uitest::newWindow(NSMakeRect(100, 100, 200, 100), NSTitledWindowMask);
-    NSWindow* second = uitest::newWindow(NSMakeRect(350, 100, 200, 100), NSTitledWindowMask);
-    [second orderFront:nil];
-    [first makeKeyAndOrderFront:nil];
-    ASSERT_TRUE(kttest::waitUntilShown(first));
-    ASSERT_TRUE(kttest::waitUntilShown(second));
-    kttest::focusWindow(first);
+    NSWindow *first = nil, *second = nil;
+    ASSERT_TRUE(showTwo(&first, &second, false));
     ASSERT_TRUE([first isKeyWindow]);
     ASSERT_TRUE([NSApp isActive]);
 
@@ -139,13 +149,8 @@ TEST_F(KeyFocusTest, AKeyPressedAsTheFocusComesBackReachesTheWindow) {
 TEST_F(KeyFocusTest, AKeyPressedAsTheFocusPassesThroughReachesThatWindow) {
   xwindow::XInput& input = kttest::realInput();
   ASSERT_TRUE(input.ok());
-  NSWindow* window = uitest::newWindow(NSMakeRect(100, 100, 200, 100), NSTitledWindowMask);
-  NSWindow* second = uitest::newWindow(NSMakeRect(350, 100, 200, 100), NSTitledWindowMask);
-  [second orderFront:nil];
-  [window makeKeyAndOrderFront:nil];
-  ASSERT_TRUE(kttest::waitUntilShown(window));
-  ASSERT_TRUE(kttest::waitUntilShown(second));
-  kttest::focusWindow(window);
+  NSWindow *window = nil, *second = nil;
+  ASSERT_TRUE(showTwo(&window, &second, false));
   xwindow::BareWindow other(nullptr, 0, 0, kOtherSize, kOtherSize, true);
   ASSERT_TRUE(other.map(kMapTimeoutMs));
   GSDisplayServer* server = GSCurrentServer();
@@ -184,13 +189,8 @@ TEST_F(KeyFocusTest, AKeyPressedAsTheFocusPassesThroughReachesThatWindow) {
 TEST_F(KeyFocusTest, AModalDialogKeepsTheKeysForTheWindowBelowIt) {
   xwindow::XInput& input = kttest::realInput();
   ASSERT_TRUE(input.ok());
-  NSWindow* below = uitest::newWindow(NSMakeRect(100, 100, 200, 100), NSTitledWindowMask);
-  NSWindow* dialog = uitest::newWindow(NSMakeRect(350, 100, 200, 100), NSTitledWindowMask);
-  [below orderFront:nil];
-  [dialog makeKeyAndOrderFront:nil];
-  ASSERT_TRUE(kttest::waitUntilShown(below));
-  ASSERT_TRUE(kttest::waitUntilShown(dialog));
-  kttest::focusWindow(dialog);
+  NSWindow *below = nil, *dialog = nil;
+  ASSERT_TRUE(showTwo(&below, &dialog, true));
   {
     ModalSession modal(dialog);
     xwindow::BareWindow other(nullptr, 0, 0, kOtherSize, kOtherSize, true);
@@ -230,14 +230,9 @@ TEST_F(KeyFocusTest, AModalDialogKeepsTheKeysForTheWindowBelowIt) {
 TEST_F(KeyFocusTest, AKeyPressedWhereTheFocusWasStaysOutOfTheNextWindow) {
   xwindow::XInput& input = kttest::realInput();
   ASSERT_TRUE(input.ok());
-  NSWindow* first = uitest::newWindow(NSMakeRect(100, 100, 200, 100), NSTitledWindowMask);
-  NSWindow* second = uitest::newWindow(NSMakeRect(350, 100, 200, 100), NSTitledWindowMask);
-  [first orderFront:nil];
-  [second makeKeyAndOrderFront:nil];
-  ASSERT_TRUE(kttest::waitUntilShown(first));
-  ASSERT_TRUE(kttest::waitUntilShown(second));
+  NSWindow *first = nil, *second = nil;
   // The application has the X focus first, so that the focus going away ends its key window.
-  kttest::focusWindow(second);
+  ASSERT_TRUE(showTwo(&first, &second, true));
   ASSERT_TRUE([second isKeyWindow]);
   ASSERT_TRUE([NSApp isActive]);
   GSDisplayServer* server = GSCurrentServer();
