@@ -32,10 +32,10 @@ private:
   // The window of the FocusIn at the head of the events held; 0 when none are held.
   static unsigned long heldFocus(_XDisplay* display);
   // Puts the events held up to the next FocusIn (all: every one) back at the head of
-  // the display's queue, in their order; held ones remain held. Keys sent
-  // to another window than keyWindow (0: none) are dropped: the back end hands every
-  // key to its key window, and one pressed in a window that could not be made key
-  // must arrive in no other.
+  // the display's queue, in their order; the rest stay held. Keys sent to another
+  // window than keyWindow (0: none) are dropped: the back end hands every key to its
+  // key window, and one pressed in a window that could not be made key must arrive in
+  // no other.
   static void releaseHeld(_XDisplay* display, unsigned long keyWindow, bool all);
 
   // AppKit side (mac/): has follow run as soon as the loop has handled the events
