@@ -171,7 +171,8 @@ TEST_F(KeyFocusTest, AKeyPressedAsTheFocusPassesThroughReachesThatWindow) {
     other.takeFocus();
     ASSERT_TRUE(kttest::runUntil([] { return ![NSApp isActive] && ![NSApp keyWindow]; }));
     ASSERT_TRUE(input.focusAndKey(xWindow, "m", c.then));
-    EXPECT_TRUE(kttest::runUntilDispatched([&](NSEvent* e) { return keyDownIn(e, window, @"m"); }))
+    // One wait to its deadline at most: the case's alarm would end the binary.
+    ASSERT_TRUE(kttest::runUntilDispatched([&](NSEvent* e) { return keyDownIn(e, window, @"m"); }))
         << "the key went nowhere";
     EXPECT_TRUE(kttest::runUntil([&] { return [NSApp keyWindow] == c.key; }))
         << "the key window is " << ([NSApp keyWindow] == window ? "the first" : "another");
