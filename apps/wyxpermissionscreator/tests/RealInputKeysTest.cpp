@@ -278,20 +278,26 @@ TEST_F(RealInputKeys, ReturnAndEscapeInTheAddDialog) {
 
 // The program reads the X focus's return from another program and a key pressed at
 // once together: the key went nowhere, as no window of the program was key yet. Each
-// first key reaches the field, in the main window and in the add dialog.
+// first key reaches the field, in the main window and in the add dialog; also when the
+// focus goes back to the other program at once, before the program takes the key (the
+// key went nowhere, as the follower made key the window that had the focus by then).
 TEST_F(RealInputKeys, AKeyPressedAsTheFocusComesBackGoesIntoTheField) {
   // The smallest count that fails without the follower holding the keys: there the
   // first key was lost in 49 of 50 returns, and a single return failed 28 of 28
-  // times, with every core busy too. The shell's KeyFocusTest hunts rarer losses.
+  // times, with every core busy too; and one that moves on at once failed every time
+  // while the follower looked where the focus was. The shell's KeyFocusTest hunts
+  // rarer losses.
   const int kReturns = 1;
   const int kOtherSize = 8;
   const struct {
     const char* name;
     const char* dialog;
     std::string field;
+    bool movesOn;  // the focus goes back to the other program right after the key
   } cases[] = {
-      {"the main window", kWindow, kEdit},
-      {"the add dialog", kAddDialog, std::string(kAddDialog) + "/#0/name"},
+      {"the main window", kWindow, kEdit, false},
+      {"the add dialog", kAddDialog, std::string(kAddDialog) + "/#0/name", false},
+      {"the main window, the focus moving on", kWindow, kEdit, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -313,8 +319,13 @@ TEST_F(RealInputKeys, AKeyPressedAsTheFocusComesBackGoesIntoTheField) {
     for (int i = 0; i < kReturns; i++) {
       other.takeFocus();
       ASSERT_TRUE(p->waitFor([](const Layout& l) { return l.keyDialog.empty(); }));
-      ASSERT_TRUE(p->input().focusAndKey(window, "m"));
-      ASSERT_TRUE(p->waitForKeyFocus(c.dialog));
+      ASSERT_TRUE(p->input().focusAndKey(window, "m", c.movesOn ? other.id() : 0));
+      if (c.movesOn) {
+        ASSERT_TRUE(p->sync());
+        EXPECT_EQ(other.id(), p->keyboardFocus()) << "the program took the focus back";
+      } else {
+        ASSERT_TRUE(p->waitForKeyFocus(c.dialog));
+      }
       // A later key arrives in any case: the first one came before it, or not at all.
       ASSERT_TRUE(p->input().focusAndKey(window, "z"));
       typed += "mz";

@@ -45,6 +45,14 @@ void BareWindow::takeFocus() {
   XSync(display_, False);
 }
 
+bool BareWindow::hasFocus() {
+  if (!display_) return false;
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  return focus == window_;
+}
+
 void BareWindow::handleEvents() {
   if (!display_) return;
   while (XPending(display_)) {

@@ -21,11 +21,15 @@ public:
   BareWindow& operator=(const BareWindow&) = delete;
 
   bool ok() const { return display_ != nullptr; }
+  // Its X window.
+  unsigned long id() const { return window_; }
 
   // Maps the window; false when the server has not mapped it within timeoutMs.
   bool map(int timeoutMs);
   // Gives it the keyboard focus; returns once the server has done so.
   void takeFocus();
+  // Whether it holds the keyboard focus now, as the server answers.
+  bool hasFocus();
 
   // Handles the events that have come, in order, as a program does: key presses
   // are looked up in the key map of the moment and kept as keysyms, and a ping is

@@ -121,13 +121,14 @@ bool XInput::type(const std::string& utf8) {
   return all;
 }
 
-bool XInput::focusAndKey(unsigned long window, const char* keysymName) {
+bool XInput::focusAndKey(unsigned long window, const char* keysymName, unsigned long thenFocus) {
   KeySym sym = XStringToKeysym(keysymName);
   KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display_, sym);
   if (!code) return false;
   XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
   XTestFakeKeyEvent(display_, code, True, CurrentTime);
   XTestFakeKeyEvent(display_, code, False, CurrentTime);
+  if (thenFocus) XSetInputFocus(display_, thenFocus, RevertToPointerRoot, CurrentTime);
   sync();
   return true;
 }

@@ -48,9 +48,11 @@ public:
   bool type(const std::string& utf8);
   // Gives the X window the input focus and presses and releases the key, sent in one
   // flush: the program behind the window reads the focus change and the key together.
+  // Then the focus goes on to thenFocus (0: it stays) in the same flush, as a fast
+  // typist moves on: the focus has left before the program takes the key.
   // keysymName must be on a key of its own level (a lower-case letter). False when
   // no key carries it.
-  bool focusAndKey(unsigned long window, const char* keysymName);
+  bool focusAndKey(unsigned long window, const char* keysymName, unsigned long thenFocus = 0);
 
   // Waits until the server has handled everything sent so far.
   void sync();

@@ -8,17 +8,15 @@ struct _XDisplay;
 
 namespace ui {
 
-// Once the back end's connection has read a FocusIn, the window of ours that holds
-// the X focus becomes key and the application active, as a window manager's focus
-// request would make them, unless a modal window holds the application and that
-// window does not work when modal. The keys read after the FocusIn, and a FocusOut
-// behind them, wait in Xlib until then: the back end hands the keys to that window
-// instead of dropping those read together with the FocusIn, and sees the focus leave
-// only after them. So a key that the server sends to a window of ours reaches it,
-// however soon after the focus came, and no other window. The window is looked up
-// when the follow runs:
-// one that no longer has the focus is not made key, which would take the focus back
-// (GNUstep asks the server for the focus of its key window).
+// From a FocusIn on, the back end's connection holds the focus and key events it reads
+// in Xlib, in the server's order, until the run loop has handled that read. Then, for
+// each FocusIn held, the window of ours that it came to becomes key and the
+// application active, as a window manager's focus request would make them (unless a
+// modal window holds the application and that window does not work when modal), and
+// the back end takes the events up to the next FocusIn: each key reaches the window
+// the server sent it to, however late the loop runs and wherever the focus has gone
+// since, and the back end sees the focus leave only after those keys. Following asks
+// the server for no focus: the focus is where the server has put it.
 class FocusFollower {
 public:
   // Follows the back end's display from now on; once per process.
@@ -28,17 +26,17 @@ public:
 
 private:
   // X side (unix/). Hooks the display's conversion of focus and key events; onFocusIn
-  // runs inside Xlib for each FocusIn, and must make no Xlib call. False when another
-  // display is followed already.
+  // runs inside Xlib for the FocusIn that begins a hold, and must make no Xlib call.
+  // False when another display is followed already.
   static bool hook(_XDisplay* display, void (*onFocusIn)());
-  // The window that holds the display's input focus now; 0 for none or PointerRoot.
-  static unsigned long inputFocus(_XDisplay* display);
-  // Puts the events held since the last FocusIn back at the head of the display's
-  // queue, in their order, and holds no more until the next FocusIn. Keys sent to
-  // another window than keyWindow (0: none) are dropped: the back end hands every key
-  // to its key window, and one pressed where the focus was a moment before must not
-  // arrive in the window that has it now.
-  static void releaseHeld(_XDisplay* display, unsigned long keyWindow);
+  // The window of the FocusIn at the head of the events held; 0 when none are held.
+  static unsigned long heldFocus(_XDisplay* display);
+  // Puts the events held up to the next FocusIn (all: every one) back at the head of
+  // the display's queue, in their order; the rest stay held. Keys sent to another
+  // window than keyWindow (0: none) are dropped: the back end hands every key to its
+  // key window, and one pressed in a window that could not be made key must arrive in
+  // no other.
+  static void releaseHeld(_XDisplay* display, unsigned long keyWindow, bool all);
 
   // AppKit side (mac/): has follow run as soon as the loop has handled the events
   // read with the FocusIn, in whichever of the shell's modes it runs.

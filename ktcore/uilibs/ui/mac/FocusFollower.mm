@@ -3,6 +3,9 @@
 #import <AppKit/AppKit.h>
 #import <GNUstepGUI/GSDisplayServer.h>
 
+#include "os/swapMethod.h"
+#include "plat/ScopedFlag.h"
+
 // The run loop's target for the follow.
 @interface FocusFollowerOC : NSObject
 - (void)follow:(id)unused;
@@ -20,6 +23,19 @@ FocusFollowerOC* followTarget = nil;
 // The modes the shell's loops run in; GNUstep honours no common modes.
 NSArray* followModes = nil;
 bool followScheduled = false;
+// While set, the back end asks the server for no input focus.
+bool followingFocus = false;
+IMP serverSetInputFocus = nullptr;
+typedef void (*SetInputFocusFn)(id, SEL, int);
+typedef void (*PlainFn)();
+
+// Making a window key asks the server for its focus, with a time that may be later
+// than that of the focus's move since to another program: the focus would come back.
+void setInputFocusUnlessFollowing(id server, SEL selector, int window) {
+  if (followingFocus || !serverSetInputFocus) return;
+  reinterpret_cast<SetInputFocusFn>(reinterpret_cast<PlainFn>(serverSetInputFocus))(
+      server, selector, window);
+}
 
 _XDisplay* backEndDisplay() { return (_XDisplay*)[GSCurrentServer() serverDevice]; }
 
@@ -29,8 +45,8 @@ unsigned long xWindowOf(NSWindow* window) {
   return (unsigned long)[GSCurrentServer() windowDevice:[window windowNumber]];
 }
 
-// The visible window of ours that the X server sends the keys to, nil for none.
-NSWindow* inputFocusWindow(unsigned long focus) {
+// The visible window of ours that is the X window, nil for none.
+NSWindow* visibleWindow(unsigned long focus) {
   if (!focus) return nil;
   NSArray* windows = [NSApp windows];
   for (NSUInteger i = 0; i < [windows count]; i++) {
@@ -45,9 +61,22 @@ void makeKey(NSWindow* window) {
   if ([window isKeyWindow] && [NSApp isActive]) return;
   NSWindow* modal = [NSApp modalWindow];
   if (modal && window != modal && ![window worksWhenModal]) return;
+  plat::ScopedFlag following(followingFocus);
   [window makeKeyWindow];
   [window makeMainWindow];
   [NSApp activateIgnoringOtherApps:YES];
+}
+
+// Has the back end take the events in Xlib's queue now, as the loop does when the
+// connection has input; false when it cannot be asked.
+bool backEndTakesInput() {
+  id server = GSCurrentServer();
+  if (![server respondsToSelector:@selector(receivedEvent:type:extra:forMode:)]) return false;
+  [(id<RunLoopEvents>)server receivedEvent:nullptr
+                                      type:ET_RDESC
+                                     extra:nullptr
+                                   forMode:[[NSRunLoop currentRunLoop] currentMode]];
+  return true;
 }
 
 }  // namespace
@@ -59,6 +88,9 @@ void FocusFollower::start() {
   followTarget = [FocusFollowerOC new];
   followModes = [[NSArray alloc] initWithObjects:NSDefaultRunLoopMode, NSModalPanelRunLoopMode,
                                                  NSEventTrackingRunLoopMode, nil];
+  serverSetInputFocus = os::swapMethodImplementation(
+      [GSCurrentServer() class], @selector(setinputfocus:),
+      reinterpret_cast<IMP>(reinterpret_cast<PlainFn>(setInputFocusUnlessFollowing)));
   hook(backEndDisplay(), followSoon);
 }
 
@@ -77,12 +109,17 @@ void FocusFollower::followSoon() {
 void FocusFollower::follow() {
   followScheduled = false;
   _XDisplay* display = backEndDisplay();
-  // Also when making the window key throws: held events would wait for the next FocusIn.
+  // Also when making a window key throws: held events would wait for the next FocusIn.
   struct Release {
     _XDisplay* display;
-    ~Release() { releaseHeld(display, xWindowOf([NSApp keyWindow])); }
-  } release{display};
-  makeKey(inputFocusWindow(inputFocus(display)));
+    ~Release() { releaseHeld(display, xWindowOf([NSApp keyWindow]), true); }
+  } rest{display};
+  for (unsigned long focus = heldFocus(display); focus; focus = heldFocus(display)) {
+    makeKey(visibleWindow(focus));
+    releaseHeld(display, xWindowOf([NSApp keyWindow]), false);
+    // Translated now, while this window is key, before another becomes key.
+    if (!backEndTakesInput()) break;
+  }
 }
 
 }  // namespace ui

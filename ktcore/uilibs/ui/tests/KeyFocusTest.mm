@@ -18,7 +18,22 @@ const int kMapTimeoutMs = 30000;
 // Returns of the focus in one case: a key lost now and then shows among them.
 const int kReturns = 50;
 
-class KeyFocusTest : public uitest::GuiTest {};
+class KeyFocusTest : public uitest::GuiTest {
+protected:
+  // Two windows side by side, both shown, the key one (the right one or the left)
+  // with the X focus.
+  static ::testing::AssertionResult showTwo(NSWindow** left, NSWindow** right, bool rightKey) {
+    *left = uitest::newWindow(NSMakeRect(100, 100, 200, 100), NSTitledWindowMask);
+    *right = uitest::newWindow(NSMakeRect(350, 100, 200, 100), NSTitledWindowMask);
+    NSWindow* key = rightKey ? *right : *left;
+    [(rightKey ? *left : *right) orderFront:nil];
+    [key makeKeyAndOrderFront:nil];
+    if (!kttest::waitUntilShown(*left) || !kttest::waitUntilShown(*right))
+      return ::testing::AssertionFailure() << "the windows were not shown";
+    kttest::focusWindow(key);
+    return ::testing::AssertionSuccess();
+  }
+};
 
 bool keyDownIn(NSEvent* e, NSWindow* window, NSString* characters) {
   return [e type] == NSKeyDown && [e window] == window &&
@@ -40,13 +55,8 @@ TEST_F(KeyFocusTest, KeysReachTheWindowThatTheXFocusMovedTo) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    NSWindow* first = uitest::newWindow(NSMakeRect(100, 100, 200, 100), NSTitledWindowMask);
-    NSWindow* second = uitest::newWindow(NSMakeRect(350, 100, 200, 100), NSTitledWindowMask);
-    [second orderFront:nil];
-    [first makeKeyAndOrderFront:nil];
-    ASSERT_TRUE(kttest::waitUntilShown(first));
-    ASSERT_TRUE(kttest::waitUntilShown(second));
-    kttest::focusWindow(first);
+    NSWindow *first = nil, *second = nil;
+    ASSERT_TRUE(showTwo(&first, &second, false));
     ASSERT_TRUE([first isKeyWindow]);
     ASSERT_TRUE([NSApp isActive]);
 
@@ -133,19 +143,55 @@ TEST_F(KeyFocusTest, AKeyPressedAsTheFocusComesBackReachesTheWindow) {
   }
 }
 
+// The focus comes back, a key is pressed and the focus moves on, all before the loop
+// runs: the key was dropped, as the window that had the focus by then was made key
+// (or none). It reaches the window it was pressed in; the focus stays where it went.
+TEST_F(KeyFocusTest, AKeyPressedAsTheFocusPassesThroughReachesThatWindow) {
+  xwindow::XInput& input = kttest::realInput();
+  ASSERT_TRUE(input.ok());
+  NSWindow *window = nil, *second = nil;
+  ASSERT_TRUE(showTwo(&window, &second, false));
+  xwindow::BareWindow other(nullptr, 0, 0, kOtherSize, kOtherSize, true);
+  ASSERT_TRUE(other.map(kMapTimeoutMs));
+  GSDisplayServer* server = GSCurrentServer();
+  unsigned long xWindow = (unsigned long)[server windowDevice:[window windowNumber]];
+  unsigned long secondX = (unsigned long)[server windowDevice:[second windowNumber]];
+  const struct {
+    const char* name;
+    unsigned long then;
+    NSWindow* key;  // the key window afterwards
+  } cases[] = {
+      {"on to another program", other.id(), nil},
+      {"on to another window of ours", secondX, second},
+  };
+  // One pass each fails without the follower taking the keys FocusIn by FocusIn: the
+  // focus is gone from the window whenever the loop comes to the key.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    other.takeFocus();
+    ASSERT_TRUE(kttest::runUntil([] { return ![NSApp isActive] && ![NSApp keyWindow]; }));
+    ASSERT_TRUE(input.focusAndKey(xWindow, "m", c.then));
+    // One wait to its deadline at most: the case's alarm would end the binary.
+    ASSERT_TRUE(kttest::runUntilDispatched([&](NSEvent* e) { return keyDownIn(e, window, @"m"); }))
+        << "the key went nowhere";
+    EXPECT_TRUE(kttest::runUntil([&] { return [NSApp keyWindow] == c.key; }))
+        << "the key window is " << ([NSApp keyWindow] == window ? "the first" : "another");
+    // Everything the application asked of the server before its answer is done.
+    ASSERT_TRUE(kttest::pingAnswered(window));
+    EXPECT_EQ(c.then == other.id(), other.hasFocus()) << "the focus was taken back";
+  }
+  uitest::closeWindow(second);
+  uitest::closeWindow(window);
+}
+
 // While a modal dialog holds the application, the focus coming back to the window
 // below it makes nothing key, and the key pressed there reaches no window, neither
 // then nor once the dialog has the focus again.
 TEST_F(KeyFocusTest, AModalDialogKeepsTheKeysForTheWindowBelowIt) {
   xwindow::XInput& input = kttest::realInput();
   ASSERT_TRUE(input.ok());
-  NSWindow* below = uitest::newWindow(NSMakeRect(100, 100, 200, 100), NSTitledWindowMask);
-  NSWindow* dialog = uitest::newWindow(NSMakeRect(350, 100, 200, 100), NSTitledWindowMask);
-  [below orderFront:nil];
-  [dialog makeKeyAndOrderFront:nil];
-  ASSERT_TRUE(kttest::waitUntilShown(below));
-  ASSERT_TRUE(kttest::waitUntilShown(dialog));
-  kttest::focusWindow(dialog);
+  NSWindow *below = nil, *dialog = nil;
+  ASSERT_TRUE(showTwo(&below, &dialog, true));
   {
     ModalSession modal(dialog);
     xwindow::BareWindow other(nullptr, 0, 0, kOtherSize, kOtherSize, true);
@@ -181,18 +227,13 @@ TEST_F(KeyFocusTest, AModalDialogKeepsTheKeysForTheWindowBelowIt) {
 
 // The focus comes to one window of ours, a key is pressed there, and the focus moves
 // on to another before the loop runs: the keys held for the follow went to the window
-// that had the focus by then. A key reaches the window it was pressed in or none.
+// that had the focus by then, later none. A key reaches the window it was pressed in.
 TEST_F(KeyFocusTest, AKeyPressedWhereTheFocusWasStaysOutOfTheNextWindow) {
   xwindow::XInput& input = kttest::realInput();
   ASSERT_TRUE(input.ok());
-  NSWindow* first = uitest::newWindow(NSMakeRect(100, 100, 200, 100), NSTitledWindowMask);
-  NSWindow* second = uitest::newWindow(NSMakeRect(350, 100, 200, 100), NSTitledWindowMask);
-  [first orderFront:nil];
-  [second makeKeyAndOrderFront:nil];
-  ASSERT_TRUE(kttest::waitUntilShown(first));
-  ASSERT_TRUE(kttest::waitUntilShown(second));
+  NSWindow *first = nil, *second = nil;
   // The application has the X focus first, so that the focus going away ends its key window.
-  kttest::focusWindow(second);
+  ASSERT_TRUE(showTwo(&first, &second, true));
   ASSERT_TRUE([second isKeyWindow]);
   ASSERT_TRUE([NSApp isActive]);
   GSDisplayServer* server = GSCurrentServer();
@@ -200,21 +241,25 @@ TEST_F(KeyFocusTest, AKeyPressedWhereTheFocusWasStaysOutOfTheNextWindow) {
   unsigned long secondX = (unsigned long)[server windowDevice:[second windowNumber]];
   xwindow::BareWindow other(nullptr, 0, 0, kOtherSize, kOtherSize, true);
   ASSERT_TRUE(other.map(kMapTimeoutMs));
-  int strays = 0;
+  int strays = 0, lost = 0;
   for (int i = 0; i < kReturns; i++) {
     other.takeFocus();
     ASSERT_TRUE(kttest::runUntil([] { return ![NSApp isActive] && ![NSApp keyWindow]; }));
     ASSERT_TRUE(input.focusAndKey(firstX, "m"));
     ASSERT_TRUE(input.focusAndKey(secondX, "z"));
-    bool stray = false;
+    bool stray = false, arrived = false;
     ASSERT_TRUE(kttest::runUntilDispatched([&](NSEvent* e) {
       if (keyDownIn(e, second, @"m")) stray = true;
+      if (keyDownIn(e, first, @"m")) arrived = true;
       return keyDownIn(e, second, @"z");
     }));
     if (stray) strays++;
+    if (!arrived) lost++;
   }
   EXPECT_EQ(0, strays) << "keys pressed in the first window that arrived in the second, of "
                        << kReturns;
+  EXPECT_EQ(0, lost) << "keys pressed in the first window that never arrived there, of "
+                     << kReturns;
   uitest::closeWindow(second);
   uitest::closeWindow(first);
 }

@@ -1,30 +1,36 @@
 #include "ui/FocusFollower.h"
 
+#include <cstddef>
+#include <vector>
+
+// Last: Xlibint.h defines min and max as macros.
 #include <X11/Xlib.h>
 #include <X11/Xlibint.h>
-
-#include <cstddef>
 
 namespace {
 
 typedef Bool (*WireToEvent)(Display*, XEvent*, xEvent*);
 
-// The FocusOut too: the back end must not see the focus leave before it has had the
-// keys that came while the focus was here.
+// The focus events too: the back end must see the focus come and go between the keys
+// exactly where the server sent it.
 const int kHookedTypes[] = {FocusIn, KeyPress, KeyRelease, FocusOut};
-// Far more than come before the loop runs again; past them events pass as they come.
-const size_t kMaxHeld = 64;
 // A wire event's type without the bit that marks it sent by a client.
 const int kWireTypeMask = 0x7f;
 
-// One display per process, the back end's. Fixed storage: Xlib may convert events
+// One display per process, the back end's. Never destroyed: Xlib may convert events
 // while the process exits, after static objects are gone.
 Display* followed = nullptr;
 WireToEvent previous[LASTEvent] = {};
 void (*focusInSeen)() = nullptr;
 bool holding = false;
-XEvent held[kMaxHeld];
-size_t heldCount = 0;
+// In the server's order, from the FocusIn that began the hold. Unbounded: an event
+// that passed them would reach the back end ahead of them.
+std::vector<XEvent>& held() {
+  static std::vector<XEvent>* events = new std::vector<XEvent>;
+  return *events;
+}
+
+bool isKey(const XEvent& event) { return event.type == KeyPress || event.type == KeyRelease; }
 
 // Runs inside Xlib, with the display locked.
 Bool convert(Display* display, XEvent* event, xEvent* wire) {
@@ -34,13 +40,12 @@ Bool convert(Display* display, XEvent* event, xEvent* wire) {
     return _XWireToEvent(display, event, wire);
   Bool converted = previous[type](display, event, wire);
   if (!converted) return converted;
-  if (type == FocusIn) {
+  if (type == FocusIn && !holding) {
     holding = true;
     if (focusInSeen) focusInSeen();
-    return converted;
   }
-  if (!holding || heldCount == kMaxHeld) return converted;
-  held[heldCount++] = *event;
+  if (!holding) return converted;
+  held().push_back(*event);
   // Xlib queues nothing now; releaseHeld puts it back.
   return False;
 }
@@ -60,24 +65,29 @@ bool FocusFollower::hook(Display* display, void (*onFocusIn)()) {
   return true;
 }
 
-unsigned long FocusFollower::inputFocus(Display* display) {
-  if (!display) return 0;
-  Window focus = None;
-  int revert = 0;
-  XGetInputFocus(display, &focus, &revert);
-  return focus == PointerRoot ? 0 : focus;
+unsigned long FocusFollower::heldFocus(Display* display) {
+  if (!display || display != followed) return 0;
+  XLockDisplay(display);
+  const std::vector<XEvent>& events = held();
+  unsigned long window = events.empty() ? 0 : events.front().xfocus.window;
+  XUnlockDisplay(display);
+  return window;
 }
 
-void FocusFollower::releaseHeld(Display* display, unsigned long keyWindow) {
+void FocusFollower::releaseHeld(Display* display, unsigned long keyWindow, bool all) {
   if (!display || display != followed) return;
   XLockDisplay(display);
-  holding = false;
+  std::vector<XEvent>& events = held();
+  // The events up to the next FocusIn: the next window's from there on.
+  size_t end = events.empty() ? 0 : 1;
+  while (end < events.size() && (all || events[end].type != FocusIn)) end++;
   // Each goes before the queue's head: the last first keeps their order.
-  while (heldCount > 0) {
-    XEvent& event = held[--heldCount];
-    const bool key = event.type == KeyPress || event.type == KeyRelease;
-    if (!key || event.xkey.window == keyWindow) XPutBackEvent(display, &event);
+  for (size_t i = end; i-- > 0;) {
+    XEvent& event = events[i];
+    if (!isKey(event) || event.xkey.window == keyWindow) XPutBackEvent(display, &event);
   }
+  events.erase(events.begin(), events.begin() + end);
+  holding = !events.empty();
   XUnlockDisplay(display);
 }
 
