@@ -1,5 +1,8 @@
 #include "plat/resource.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <map>
 #include <set>
@@ -43,10 +46,29 @@ const int kMaxResourceSize = INT_MAX;
 // Every failure names the file: the open's own do already.
 MBuf<unsigned char> readWhole(FilePtr& file, const char* path) {
   try {
+    if (fileStreamSize(file.get()) == 0) throw Exception("the file is empty");
     return file.readAll(kMaxResourceSize);
   } catch (Exception& e) {
     throw Exception(0, "Error reading \"%s\": %s", path, e.str());
   }
+}
+
+// A folder of the wrapper's that is missing or cannot be read holds every
+// resource asked of it: false then, said once for all of them.
+bool folderUsable(const char* dir, const char* folder) {
+  DString path("%s/%s", dir, folder);
+  struct stat st;
+  const char* why = nullptr;
+  if (stat(path.c_str(), &st) != 0)
+    why = pathAbsent(path.c_str()) ? "missing" : "out of reach";
+  else if (!S_ISDIR(st.st_mode))
+    why = "not a folder";
+  else if (access(path.c_str(), R_OK | X_OK) != 0)
+    why = "not readable";
+  if (!why) return true;
+  if (reported().insert(String(path.c_str())).second)
+    resourceLog.error("Resource folder %s is %s; its resources are not used", path.c_str(), why);
+  return false;
 }
 
 }  // namespace
@@ -63,6 +85,7 @@ Buf getResource(const char* name, const char* folder) {
   if (it != store().end()) return it->second.bytes;
   const char* dir = os::getResourcePath();
   if (!dir) return Buf();
+  if (folder && !folderUsable(dir, folder)) return Buf();
   DString path = folder ? DString("%s/%s/%s", dir, folder, name) : DString("%s/%s", dir, name);
   // Most names asked for are absent (the translations of most locales): no
   // exception and no line for them.
