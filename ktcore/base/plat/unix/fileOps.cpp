@@ -200,24 +200,20 @@ FILE* fopenRegularForReading(const char* path) {
   int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) throw SystemExceptionFmt("Error opening \"%s\"", errno, path);
   struct stat st;
+  FILE* fp = nullptr;
+  int err = 0;
   if (fstat(fd, &st) != 0) {
-    int err = errno;
-    close(fd);
-    throw SystemExceptionFmt("Error opening \"%s\"", err, path);
+    err = errno;
+  } else if (S_ISREG(st.st_mode)) {
+    int status = fcntl(fd, F_GETFL);
+    if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    fp = fdopen(fd, "r");
+    if (!fp) err = errno;
   }
-  if (!S_ISREG(st.st_mode)) {
-    close(fd);
-    throw NotRegularFile(path, st.st_mode);
-  }
-  int status = fcntl(fd, F_GETFL);
-  if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
-  FILE* fp = fdopen(fd, "r");
-  if (!fp) {
-    int err = errno;
-    close(fd);
-    throw SystemExceptionFmt("Error opening \"%s\"", err, path);
-  }
-  return fp;
+  if (fp) return fp;
+  close(fd);
+  if (err) throw SystemExceptionFmt("Error opening \"%s\"", err, path);
+  throw NotRegularFile(path, st.st_mode);
 }
 
 int fileOpenFd(const char* path, int oflags, int perm) {
