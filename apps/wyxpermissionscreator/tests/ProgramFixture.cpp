@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -122,6 +123,30 @@ bool ProgramFixture::useUserWithoutAccount() {
     return true;
   }
   return false;
+}
+
+std::string ProgramFixture::useOwnWrapper() {
+  namespace fs = std::filesystem;
+  const fs::path shared = fs::path(KT_TEST_BUILD_PATH).parent_path();
+  const fs::path wrapper = fs::path(root_) / "wrapper" / shared.filename();
+  // A wrapper an earlier case damaged is made anew; a closed folder is opened
+  // first, so that it can be removed whoever runs the test.
+  std::error_code ignored;
+  fs::permissions(wrapper / KT_BUNDLE_IMAGE_DIR, fs::perms::owner_all, fs::perm_options::add,
+                  ignored);
+  fs::remove_all(wrapper);
+  fs::create_directories(wrapper);
+  const fs::path program = wrapper / fs::path(KT_TEST_BUILD_PATH).filename();
+  std::error_code linked;
+  fs::create_hard_link(KT_TEST_BUILD_PATH, program, linked);
+  if (linked) fs::copy_file(KT_TEST_BUILD_PATH, program);
+  // The links of the shared wrapper are followed: the copies are the test's.
+  for (const char* part : {"Info-gnustep.plist", KT_BUNDLE_IMAGE_DIR})
+    fs::copy(shared / part, wrapper / part, fs::copy_options::recursive);
+  fs::create_symlink(KT_CLIPBOARD_KEEPER_PATH, wrapper / "wyxclipboard");
+  testBuild_ = true;
+  ownProgram_ = program.string();
+  return wrapper.string();
 }
 
 void ProgramFixture::giveToChild(const std::string& path) const {
@@ -240,7 +265,9 @@ Result ProgramFixture::launch(const std::vector<std::string>& args, const Env& e
     ADD_FAILURE() << "no X display";
     return r;
   }
-  const char* program = testBuild_ ? KT_TEST_BUILD_PATH : KT_PROGRAM_PATH;
+  const char* program = !ownProgram_.empty() ? ownProgram_.c_str()
+                        : testBuild_         ? KT_TEST_BUILD_PATH
+                                             : KT_PROGRAM_PATH;
   kttest::ChildProcess child(childSpec(program, args, env, output));
   if (child.pid() < 0) {
     ADD_FAILURE() << "could not start " << program;

@@ -67,6 +67,10 @@ protected:
   // The runs from now on start the test build, which reads systemDir()
   // instead of the fixed system configuration directory.
   void useTestBuild() { testBuild_ = true; }
+  // The runs from now on start the test build from a wrapper of the test's
+  // own, with copies of the bundle's resources that the test may damage;
+  // returns the wrapper's path.
+  std::string useOwnWrapper();
   // The runs from now on are made by a user id that has no account. Only a
   // test run as root can switch to one: false otherwise.
   bool useUserWithoutAccount();
@@ -116,6 +120,7 @@ private:
   uid_t uid_ = 0;
   gid_t gid_ = 0;
   bool testBuild_ = false;
+  std::string ownProgram_;  // the test build in the test's own wrapper
   // Numbers each started program's layout file: one a program that has ended
   // left behind would answer for a new one that has not published yet.
   int liveStarts_ = 0;

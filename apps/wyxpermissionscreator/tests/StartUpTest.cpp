@@ -249,12 +249,14 @@ TEST_F(StartUp, UserWithoutAccountOrHomeIsToldWhyStartUpEnds) {
       << r.err;
 }
 
-TEST_F(StartUp, UnreadableConfigurationFileStopsStartUp) {
+// A preference file that is no file is passed over (DamagedFilesTest.cpp);
+// policy that cannot be read ends the start, which would grant what it forbids.
+TEST_F(StartUp, UnreadablePolicyFileStopsStartUp) {
   useTestBuild();
-  makeDirs(systemDir() + "/config.d/common");  // a directory where a file belongs
+  makeDirs(systemDir() + "/policy.d/common");  // a directory where a file belongs
   Result r = run({});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("Error reading " + systemDir() + "/config.d/common: "), std::string::npos)
+  EXPECT_NE(r.err.find("Error reading " + systemDir() + "/policy.d/common: "), std::string::npos)
       << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_FALSE(r.mapped);
@@ -515,6 +517,33 @@ TEST_F(StartUp, BytesThatAreNotUtf8NeverStopStartUp) {
       EXPECT_EQ(r.err.find("Uncaught exception"), std::string::npos) << r.err;
     }
   }
+}
+
+// A value that is not UTF-8 is refused with the same words from a file as
+// from the command line; the file's other lines still apply, and nothing is
+// stored in its place (a repaired value would be one nobody wrote).
+TEST_F(StartUp, ValueThatIsNotUtf8IsRefusedAlikeInAFile) {
+  const std::string refused = "Bad UTF-8 string for Locale\n";
+  makeDirs(userConfigDir());
+  writeFile(userConfigDir() + "/" + kApp, "Locale=de\xff\nPermissions=caf\xe9:f\nLogKeepDays=4\n");
+  Result r = run(kDescribe);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(count(r.err, "ConfigParameter: " + refused), 1u) << r.err;
+  EXPECT_EQ(count(r.err, "ConfigParameter: Bad UTF-8 string for Permissions\n"), 1u) << r.err;
+  EXPECT_EQ(inForce(r.out, "Locale"), " (priority 0)");  // the default alone
+  EXPECT_EQ(inForce(r.out, "Permissions"), " (priority 0)");
+  EXPECT_EQ(inForce(r.out, "LogKeepDays"), "4 (priority 10)");
+
+  r = run({"-Locale=de\xff", "-help"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(count(r.err, "wyxpermissionscreator: " + refused), 1u) << r.err;
+}
+
+// A bad element of the Log value is said once.
+TEST_F(StartUp, BadLogElementIsSaidOnce) {
+  Result r = run({"-Log=*:stderr:10,bogus", "-help"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(count(r.err, "Failed to parse log param element: 'bogus'\n"), 1u) << r.err;
 }
 
 TEST_F(StartUp, NoArgumentsStartCleanlyAndClosingTheWindowEndsWithStatusZero) {

@@ -28,7 +28,9 @@ NamedImagePixelBuffer::NamedImagePixelBuffer(const char* name, Point size, bool 
   } catch (const NamedImageBadSize& e) {
     logException(plat::LogSrc::Error, e);
   } catch (const plat::Exception& e) {
-    if (logFailures) logException(plat::LogSrc::Debug, e);
+    // The interface's images ship with it: one that cannot be had changes
+    // what the window shows. Only an optional variant fails quietly.
+    if (logFailures) logException(plat::LogSrc::Error, e);
   }
 }
 

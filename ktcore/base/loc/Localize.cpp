@@ -167,7 +167,8 @@ bool Localize::loadLocales(const std::vector<plat::String>& candidates) {
   for (size_t i = 0; i < fresh.size(); i++) {
     const plat::String& c = fresh[i];
     if (!loaded.insert(c).second) continue;
-    if (parsePoResource(c.c_str(), resources[i], this)) read = true;
+    if (parsedResources.insert(c).second && parsePoResource(c.c_str(), resources[i], this))
+      read = true;
     for (const plat::String& dir : dirs)
       if (loadPoFile(dir.c_str(), c.c_str(), this)) read = true;
   }

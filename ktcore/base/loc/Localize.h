@@ -86,6 +86,9 @@ private:
   std::vector<plat::String> published;
   std::vector<plat::String> dirs;
   std::set<plat::String, plat::StrLess> loaded;
+  // Candidates whose built-in resource was parsed: its bytes never change, so
+  // new directories read only their files (and its errors are said once).
+  std::set<plat::String, plat::StrLess> parsedResources;
 };
 
 // The key's text in the current map; the key itself (and a log line) when

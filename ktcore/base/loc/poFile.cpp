@@ -203,7 +203,7 @@ void parsePo(rdr::InStream& in, const char* label, const char* locale, Localize*
 bool loadPoFile(const char* dir, const char* locale, Localize* store) {
   if (!isSafeLocaleName(locale)) return false;
   plat::DString path("%s%cstrings.%s.po", dir, '/', locale);
-  if (!plat::pathExists(path.c_str())) return false;
+  if (plat::pathAbsent(path.c_str())) return false;
   try {
     rdr::FileInStream in(path.c_str(), 0);
     parsePo(in, path.c_str(), locale, store);
@@ -226,7 +226,11 @@ plat::Buf getPoResource(const char* locale) {
 
 bool parsePoResource(const char* locale, plat::Buf data, Localize* store) {
   if (!data.data) return false;
-  plat::DString label("built-in resource strings.%s.po", locale);
+  plat::DString name("strings.%s.po", locale);
+  // An override read from the wrapper is named by its path, where its errors lie.
+  const char* origin = plat::resourceOrigin(name.c_str());
+  plat::DString label =
+      origin ? plat::DString("%s", origin) : plat::DString("built-in resource %s", name.c_str());
   try {
     rdr::MemInStream in(data.data, data.size);
     parsePo(in, label.c_str(), locale, store);

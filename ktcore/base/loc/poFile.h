@@ -14,8 +14,8 @@ namespace loc {
 
 class Localize;
 
-// "<dir>/strings.<locale>.po"; true when it was read. Silent when missing or
-// when locale holds anything but letters and '_'.
+// "<dir>/strings.<locale>.po"; true when it was read. Silent when absent
+// (pathAbsent) or when locale holds anything but letters and '_'.
 bool loadPoFile(const char* dir, const char* locale, Localize* store);
 // The built-in resource "strings.<locale>.po"; true when it was read.
 bool loadPoResource(const char* locale, Localize* store);

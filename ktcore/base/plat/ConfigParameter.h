@@ -86,6 +86,8 @@ public:
   Configuration* getOwner() const { return owner_; }
   // Next (older) parameter of the owner's list.
   ConfigParameter* getNext() const { return next_; }
+  // The "ConfigParameter" log source, on which refused values are logged.
+  static LogSrc& log();
 
 protected:
   // "noPolicy" parameters refuse policy priorities.
@@ -94,8 +96,6 @@ protected:
   void logUnset(int removed);
   // Calls every receiver; receivers may add or remove receivers meanwhile.
   void notifyChanged(int priority);
-  // The "ConfigParameter" log source.
-  static LogSrc& log();
   static char* dupIfOwned(const char* s, bool owned);
 
 private:

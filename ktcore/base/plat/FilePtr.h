@@ -1,5 +1,6 @@
 // Owner of a C stdio stream: opens a path with an explicit mode and flags
-// (always close-on-exec), stands for standard input or output when the path
+// (always close-on-exec; for reading only a regular file, without blocking:
+// fopenRegularForReading), stands for standard input or output when the path
 // is "-", and never lets a close failure escape from its destructor.
 #ifndef PLAT_FILEPTR_H
 #define PLAT_FILEPTR_H

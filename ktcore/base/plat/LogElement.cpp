@@ -28,7 +28,7 @@ char* field(char** pos) {
 
 }  // namespace
 
-LogElement::LogElement(const char* text)
+LogElement::LogElement(const char* text, bool quiet)
     : pattern(nullptr),
       destName(nullptr),
       levelText(nullptr),
@@ -36,10 +36,10 @@ LogElement::LogElement(const char* text)
       dest(nullptr),
       text_(text),
       copy_(text) {
-  parse();
+  parse(quiet);
 }
 
-void LogElement::parse() {
+void LogElement::parse(bool quiet) {
   if (copy_.empty()) return;
   char* pos = copy_.buf;
   pattern = field(&pos);
@@ -49,13 +49,13 @@ void LogElement::parse() {
   int v = -1;
   const char* end = levelText;
   if (!levelText || !parseInt(&v, &end, kDecimal) || *end != '\0' || v < 0) {
-    fprintf(stderr, "Failed to parse log param element: '%s'\n", text());
+    if (!quiet) fprintf(stderr, "Failed to parse log param element: '%s'\n", text());
     return;
   }
   if (!destName || !*destName) return;
   dest = LogDest::find(destName);
   if (!dest) {
-    fprintf(stderr, "No LogDest found: '%s'\n", destName);
+    if (!quiet) fprintf(stderr, "No LogDest found: '%s'\n", destName);
     return;
   }
   level = v;

@@ -9,10 +9,11 @@ namespace plat {
 class LogDest;
 
 // One "<pattern>:<destination>:<level>" element of the Log value. Parsing
-// reports a bad element on standard error (never through logging).
+// reports a bad element on standard error (never through logging) unless
+// quiet: a value is read again after it was applied, and said once.
 class LogElement {
 public:
-  explicit LogElement(const char* text);
+  explicit LogElement(const char* text, bool quiet = false);
   LogElement(const LogElement&) = delete;
   LogElement& operator=(const LogElement&) = delete;
 
@@ -26,7 +27,7 @@ public:
   LogDest* dest;
 
 private:
-  void parse();
+  void parse(bool quiet);
 
   String text_;
   String copy_;  // cut into pattern, destName and levelText

@@ -152,8 +152,9 @@ void LogSrc::applyLogParam() {
 void LogSrc::replayStored(const char* value) {
   if (!LogDestMem::alive()) return;
   int maxLevel = -1;
+  // The value was applied, and its bad elements said, before it is replayed.
   forEachElementText(String(value), [&maxLevel](const char* text) {
-    LogElement element(text);
+    LogElement element(text, true);
     if (!element.isValid() || !element.dest->isReady()) return;
     if (std::strcmp(element.pattern, kAllSources) != 0) return;
     LogDestMem::instance().replay(element.dest, element.level);

@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "plat/BadUtf8.h"
 #include "plat/ConfigParameter.h"
 #include "plat/Configuration.h"
 #include "plat/ParamIterator.h"
+#include "plat/LogSrc.h"
 #include "plat/ParameterAlias.h"
 #include "rdr/InStream.h"
 #include "rdr/MemOutStream.h"
@@ -98,7 +100,9 @@ String escapeConfigValue(const char* text) {
 }
 
 const char* readConfigLine(rdr::InStream& in, DString& line) {
-  in.readLine(line, 0, nullptr, true);
+  // The bytes as written: a value repaired here would be a value nobody
+  // wrote, so one that is not UTF-8 reaches its parameter, which refuses it.
+  in.readLine(line, 0, nullptr, false);
   unescapeConfigValue(line.buf);
   char* eq = strchr(line.buf, '=');
   if (!eq) return nullptr;
@@ -109,7 +113,15 @@ const char* readConfigLine(rdr::InStream& in, DString& line) {
 void readConfigLines(rdr::InStream& in, Configuration& conf, int priority) {
   DString line;
   const char* value;
-  while (nextLine(in, line, &value)) conf.set(line.c_str(), value, priority);
+  while (nextLine(in, line, &value)) {
+    // Refused with the line the command line gives, and the file goes on,
+    // as for any other bad value in it.
+    try {
+      conf.set(line.c_str(), value, priority);
+    } catch (const BadUtf8& e) {
+      ConfigParameter::log().error("%s", e.str());
+    }
+  }
 }
 
 void readConfigMap(rdr::InStream& in, ConfigMap& map, const AliasMap* aliases) {

@@ -14,10 +14,19 @@
 #include <vector>
 
 #include "plat/DString.h"
+#include "plat/Exception.h"
 #include "plat/String.h"
 #include "plat/time.h"
 
 namespace plat {
+
+// Something other than a regular file stands at a path that is read; type
+// "NotRegularFile".
+class NotRegularFile : public Exception {
+public:
+  NotRegularFile(const char* path, mode_t mode);
+  ~NotRegularFile() override;
+};
 
 // --- directories ---------------------------------------------------------------
 // Mode 0700 when privateDir, else 0777 (umask applies). An existing directory
@@ -39,6 +48,10 @@ bool isDirectory(const char* path) noexcept;
 // False for ENOENT and ENOTDIR; other stat failures throw.
 bool fileExists(const char* path);
 bool pathExists(const char* path) noexcept;
+// Nothing stands at path, not even a link: false for a dangling link or a
+// loop of them, and for a path that cannot be looked at (a folder that
+// cannot be searched), so that reading it reports why.
+bool pathAbsent(const char* path) noexcept;
 int64_t fileGetSize(const char* path);
 // Modification time in whole seconds.
 Ticks fileGetTime(const char* path);
@@ -48,6 +61,12 @@ void fileSetTime(const char* path, Ticks mtime, Ticks atime = 0);
 // --- opening, removing, renaming -----------------------------------------------
 // open(oflags | O_CLOEXEC, perm) then fdopen(mode); null with errno kept.
 FILE* fopenCloexec(const char* path, int oflags, const char* mode, int perm);
+// For reading, and only a regular file: the open never blocks (a pipe
+// without a writer, a device), links are followed, and the kind is checked
+// on the opened descriptor, so a file swapped in after a look cannot pass.
+// Throws NotRegularFile naming what stands there, or SystemException
+// ("Error opening \"<path>\"") when the open fails.
+FILE* fopenRegularForReading(const char* path);
 int fileOpenFd(const char* path, int oflags, int perm);
 int tryFileOpenFd(const char* path, int oflags, int perm) noexcept;
 void fileRemove(const char* path);

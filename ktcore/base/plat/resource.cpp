@@ -1,12 +1,17 @@
 #include "plat/resource.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
 #include <map>
+#include <set>
 
 #include "os/nsUtil.h"
 #include "plat/DString.h"
 #include "plat/Exception.h"
 #include "plat/FilePtr.h"
+#include "plat/LogSrc.h"
 #include "plat/fileOps.h"
 #include "plat/String.h"
 
@@ -14,7 +19,14 @@ namespace plat {
 
 namespace {
 
-typedef std::map<String, Buf, StrLess> ResourceStore;
+LogSrc resourceLog("Resource");
+
+struct Resource {
+  Buf bytes;
+  String origin;  // the file read, null for a registered resource
+};
+
+typedef std::map<String, Resource, StrLess> ResourceStore;
 
 // Never destroyed: the bytes it points at live until the process ends, and
 // they stay reachable through it for the leak checker.
@@ -23,38 +35,82 @@ ResourceStore& store() {
   return *resources;
 }
 
+// A file that cannot be read is said once, however often it is asked for.
+std::set<String, StrLess>& reported() {
+  static std::set<String, StrLess>* paths = new std::set<String, StrLess>();
+  return *paths;
+}
+
 const int kMaxResourceSize = INT_MAX;
+
+// Every failure names the file: the open's own do already.
+MBuf<unsigned char> readWhole(FilePtr& file, const char* path) {
+  try {
+    if (fileStreamSize(file.get()) == 0) throw Exception("the file is empty");
+    return file.readAll(kMaxResourceSize);
+  } catch (Exception& e) {
+    throw Exception(0, "Error reading \"%s\": %s", path, e.str());
+  }
+}
+
+// A folder of the wrapper's that is missing or cannot be read holds every
+// resource asked of it: false then, said once for all of them.
+bool folderUsable(const char* dir, const char* folder) {
+  DString path("%s/%s", dir, folder);
+  struct stat st;
+  const char* why = nullptr;
+  if (stat(path.c_str(), &st) != 0)
+    why = pathAbsent(path.c_str()) ? "missing" : "out of reach";
+  else if (!S_ISDIR(st.st_mode))
+    why = "not a folder";
+  else if (access(path.c_str(), R_OK | X_OK) != 0)
+    why = "not readable";
+  if (!why) return true;
+  if (reported().insert(String(path.c_str())).second)
+    resourceLog.error("Resource folder %s is %s; its resources are not used", path.c_str(), why);
+  return false;
+}
 
 }  // namespace
 
 void addResource(const char* name, int size, const unsigned char* data) {
-  Buf& b = store()[String(name)];
-  b.size = size;
-  b.data = data;
+  Resource& r = store()[String(name)];
+  r.bytes.size = size;
+  r.bytes.data = data;
+  r.origin = String();
 }
 
 Buf getResource(const char* name, const char* folder) {
   ResourceStore::iterator it = store().find(name);
-  if (it != store().end()) return it->second;
+  if (it != store().end()) return it->second.bytes;
+  const char* dir = os::getResourcePath();
+  if (!dir) return Buf();
+  if (folder && !folderUsable(dir, folder)) return Buf();
+  DString path = folder ? DString("%s/%s/%s", dir, folder, name) : DString("%s/%s", dir, name);
+  // Most names asked for are absent (the translations of most locales): no
+  // exception and no line for them.
+  if (pathAbsent(path.c_str())) return Buf();
   try {
-    const char* dir = os::getResourcePath();
-    if (!dir) return Buf();
-    DString path = folder ? DString("%s/%s/%s", dir, folder, name) : DString("%s/%s", dir, name);
-    // Most names asked for are absent (the translations of most locales):
-    // no exception for them.
-    if (!pathExists(path.c_str())) return Buf();
-    FilePtr file(path.c_str(), 0, 0);
-    MBuf<unsigned char> bytes = file.readAll(kMaxResourceSize);
+    FilePtr file(path.c_str(), FilePtr::ModeRead, 0);
+    MBuf<unsigned char> bytes = readWhole(file, path.c_str());
     // Kept until exit: handed-out views never dangle.
     unsigned char* kept = bytes.data;
     int size = bytes.size;
     bytes.data = nullptr;
     bytes.size = 0;
     addResource(name, size, kept);
-    return store()[String(name)];
-  } catch (Exception&) {
+    Resource& r = store()[String(name)];
+    r.origin = String(path.c_str());
+    return r.bytes;
+  } catch (Exception& e) {
+    if (reported().insert(String(path.c_str())).second) resourceLog.error("%s", e.str());
     return Buf();
   }
+}
+
+const char* resourceOrigin(const char* name) {
+  ResourceStore::iterator it = store().find(name);
+  return it == store().end() ? nullptr : it->second.origin.get();
 }
 
 }  // namespace plat

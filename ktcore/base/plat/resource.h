@@ -8,10 +8,13 @@
 namespace plat {
 
 // The resource's bytes, {0, null} when it cannot be had (then a later request
-// tries again). The bytes stay valid until the process ends. folder: the folder
-// of the resource directory that holds the file, if any; the resource is still
-// known by its name alone.
+// tries again; a file there that cannot be read is logged once). The bytes stay valid until the
+// process ends. folder: the folder of the resource directory that holds the file, if any; the
+// resource is still known by its name alone.
 Buf getResource(const char* name, const char* folder = nullptr);
+// The file a resource was read from; null for a registered one or one not
+// read yet.
+const char* resourceOrigin(const char* name);
 // Registers or replaces a resource; data must stay valid until exit.
 void addResource(const char* name, int size, const unsigned char* data);
 

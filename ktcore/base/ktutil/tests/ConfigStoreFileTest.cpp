@@ -172,20 +172,50 @@ TEST_F(ConfigFiles, NotADirectoryIsMissing) {
   EXPECT_EQ(depth.getValue(), 7);
 }
 
-TEST_F(ConfigFiles, UnreadableFileStopsTheLevel) {
-  writeFile(etc("config.d/common.custom"), "Depth=2\n");
-  plat::mkDir(etc(std::string("config.d/") + kApp).c_str(), false, false);
-  writeFile(user("common"), "Name=never\n");
-  ConfigStoreFile store;
-  try {
-    store.readLevel(10, &conf);
-    ADD_FAILURE() << "no exception";
-  } catch (const plat::Exception& e) {
-    std::string prefix = "Error reading " + etc(std::string("config.d/") + kApp) + ": ";
-    EXPECT_EQ(std::string(e.str()).rfind(prefix, 0), 0u) << e.str();
+// A folder or a pipe where a preference file belongs is passed over with one
+// line and the level goes on; in policy it stops the level, as an unreadable
+// file does: going on would leave out what policy forbids.
+TEST_F(ConfigFiles, NoRegularFilePassedOverInPreferencesStopsPolicy) {
+  const std::string pipeName = std::string("policy.d/") + kApp;
+  plat::mkDirRecursive(etc("policy.d").c_str(), false, false);
+  struct Case {
+    std::string path;
+    bool isPipe;
+    int level;
+    const char* kind;
+  } cases[] = {
+      {etc(std::string("config.d/") + kApp), false, 10, "a directory"},
+      {etc(std::string("config.d/") + kApp), true, 10, "a named pipe"},
+      {etc(pipeName), true, 30, "a named pipe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + c.kind);
+    plat::tryRmDir(c.path.c_str(), false);
+    plat::tryFileRemove(c.path.c_str());
+    ASSERT_EQ(0, c.isPipe ? mkfifo(c.path.c_str(), 0600) : mkdir(c.path.c_str(), 0700));
+    depth.unsetParam(c.level, true);
+    name.unsetParam(c.level, true);
+    const bool policy = c.level == 30;
+    writeFile(etc(policy ? "policy.d/common" : "config.d/common.custom"), "Depth=2\n");
+    writeFile(user("common"), "Name=after\n");  // read after it in preferences
+    const std::string said =
+        "\"" + c.path + "\" is " + c.kind + ", not a regular file; it is not read";
+    kttest::CaptureDest dest("storetestcapture");
+    kttest::ScopedLog log("ConfigStoreFile:storetestcapture:0");
+    ConfigStoreFile store;
+    try {
+      store.readLevel(c.level, &conf);
+      EXPECT_FALSE(policy) << "no exception";
+      EXPECT_EQ(dest.textsFrom("ConfigStoreFile"), std::vector<std::string>{said});
+      EXPECT_STREQ(name.getValue(), "after");
+    } catch (const plat::Exception& e) {
+      EXPECT_TRUE(policy) << e.str();
+      EXPECT_EQ(std::string(e.str()), "Error reading " + c.path + ": " + said);
+    }
+    EXPECT_EQ(depth.getValue(), 2);
+    plat::tryRmDir(c.path.c_str(), false);
+    plat::tryFileRemove(c.path.c_str());
   }
-  EXPECT_EQ(depth.getValue(), 2);
-  EXPECT_STREQ(name.getValue(), "");
 }
 
 // A permission denied is a failure, not a missing file. Root reads every

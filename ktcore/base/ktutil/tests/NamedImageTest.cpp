@@ -174,7 +174,7 @@ TEST_F(NamedImageTest, MissingImage) {
   EXPECT_TRUE(pb->getRect().isEmpty());
   auto log = logged();
   ASSERT_EQ(1u, log.size());
-  EXPECT_EQ(100, log[0].level);
+  EXPECT_EQ(0, log[0].level);
   EXPECT_EQ("[NamedImageNotFound] Bad image name '" + base + "'", std::string(log[0].text.c_str()));
   plat::LogDestMem::instance().discard(INT_MAX);
   NamedImagePixelBuffer quiet(base.c_str(), Point(8, 8), false);

@@ -163,13 +163,16 @@ TEST_F(Localize, SameLocaleAgainNeitherLogsNorRebuilds) {
 }
 
 TEST_F(Localize, FilesOverrideBuiltInsLaterDirectoriesWin) {
+  // A locale of this run's own: the texts a file gave stay in the store after
+  // the case (a caller may hold them), so a repeat must not meet them.
+  const std::string locale = loctest::uniqueLocale();
+  const std::string po = "/strings." + locale + ".po";
   std::string first = loctest::makeTempDir(), second = loctest::makeTempDir();
-  loctest::writeFile(first + "/strings.de_DE.po",
+  loctest::writeFile(first + po,
                      "msgid \"loctest_file_both\"\nmsgstr \"aus erster Datei\"\n\n"
                      "msgid \"loctest_file_en_only\"\nmsgstr \"jetzt Deutsch\"\n");
-  loctest::writeFile(second + "/strings.de_DE.po",
-                     "msgid \"loctest_file_both\"\nmsgstr \"aus zweiter Datei\"\n");
-  setLocale("de_DE");
+  loctest::writeFile(second + po, "msgid \"loctest_file_both\"\nmsgstr \"aus zweiter Datei\"\n");
+  setLocale(locale.c_str());
   // Asked for before the files are read: the map then holds the English text,
   // which the file's text of the earlier candidate must replace.
   EXPECT_EQ("only English", tr("loctest_file_en_only"));
@@ -177,12 +180,12 @@ TEST_F(Localize, FilesOverrideBuiltInsLaterDirectoriesWin) {
   loc::Localize::instance()->setDirs(dirs);
   EXPECT_EQ("aus zweiter Datei", tr("loctest_file_both"));
   EXPECT_EQ("jetzt Deutsch", tr("loctest_file_en_only"));
-  EXPECT_TRUE(log.has("Loaded strings from " + second + "/strings.de_DE.po"));
+  EXPECT_TRUE(log.has("Loaded strings from " + second + po));
 
   // Re-reading replaces texts even of candidates loaded before; a caller that
   // kept the old text holds a copy.
   plat::String kept(loc::translate("loctest_file_both", nullptr, 0, false));
-  loctest::writeFile(second + "/strings.de_DE.po", "msgid \"loctest_file_both\"\nmsgstr \"neu\"\n");
+  loctest::writeFile(second + po, "msgid \"loctest_file_both\"\nmsgstr \"neu\"\n");
   loc::Localize::instance()->setDirs(dirs);
   EXPECT_EQ("neu", tr("loctest_file_both"));
   EXPECT_STREQ("aus zweiter Datei", kept.c_str());

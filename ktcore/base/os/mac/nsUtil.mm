@@ -2,6 +2,8 @@
 
 #import <Foundation/Foundation.h>
 
+#include <cstring>
+
 #include "os/mac/nsUtilLog.h"
 #include "plat/BadUtf8.h"
 #include "plat/Exception.h"
@@ -26,16 +28,30 @@ plat::String readBundlePath() {
   return text;
 }
 
+const char kWrapperSuffix[] = ".app";
+
+bool isWrapper(const char* bundle) {
+  size_t length = bundle ? strlen(bundle) : 0;
+  size_t suffix = sizeof(kWrapperSuffix) - 1;
+  return length > suffix && strcmp(bundle + length - suffix, kWrapperSuffix) == 0;
+}
+
 plat::String readResourcePath() {
   ScopedPool pool;
   plat::String path = copyUtf8([[NSBundle mainBundle] resourcePath]);
   // GNUstep answers <bundle>/Resources whether or not it exists. Our wrappers keep
   // their resources at their root (GNUstep searches there too, and a Resources
   // folder only lengthens its search for every image of its own); a plain
-  // executable, without an identifier, keeps the answer that leads nowhere.
-  if ((path.isNull() || !plat::isDirectory(path.get())) && getBundleIdentifier())
-    return plat::String(getBundlePath(false));
-  return path;
+  // executable, neither in a wrapper nor with an identifier, keeps the answer
+  // that leads nowhere.
+  if (!path.isNull() && plat::isDirectory(path.get())) return path;
+  const char* bundle = getBundlePath(false);
+  if (getBundleIdentifier()) return plat::String(bundle);
+  if (!isWrapper(bundle)) return path;
+  // Its resources are still the wrapper's, but what else the identifier names
+  // (the defaults' domain) is lost: said, not guessed at.
+  nsUtilLog.error("%s has no bundle identifier (CFBundleIdentifier in Info-gnustep.plist)", bundle);
+  return plat::String(bundle);
 }
 
 plat::String readBundleIdentifier() {

@@ -116,6 +116,41 @@ TEST_F(FilePtrTest, OpenFailures) {
   EXPECT_FALSE(quiet.isOpen());
 }
 
+// Reading never blocks in the open and takes only a regular file, also
+// through a link; what stands there instead is named.
+TEST_F(FilePtrTest, ReadingTakesOnlyARegularFile) {
+  std::string pipe = tmp / "pipe", dir = tmp / "dir", file = tmp / "file";
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+  ASSERT_EQ(0, mkdir(dir.c_str(), 0700));
+  writeFile(file, "text");
+  ASSERT_EQ(0, symlink(pipe.c_str(), (tmp / "toPipe").c_str()));
+  ASSERT_EQ(0, symlink(file.c_str(), (tmp / "toFile").c_str()));
+  struct Case {
+    std::string path;
+    const char* kind;  // null: read
+  } cases[] = {
+      {file, nullptr},        {tmp / "toFile", nullptr},
+      {pipe, "a named pipe"}, {tmp / "toPipe", "a named pipe"},
+      {dir, "a directory"},   {"/dev/null", "a device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    try {
+      FilePtr fp(c.path.c_str(), FilePtr::ModeRead, 0);
+      EXPECT_EQ(nullptr, c.kind);
+      EXPECT_EQ(0, fcntl(fileno(fp.fp), F_GETFL) & O_NONBLOCK);
+      EXPECT_EQ(4, fp.readAll(100).size);
+    } catch (Exception& e) {
+      ASSERT_NE(nullptr, c.kind) << e.str();
+      EXPECT_TRUE(e.isType("NotRegularFile"));
+      EXPECT_EQ("\"" + c.path + "\" is " + c.kind + ", not a regular file; it is not read",
+                std::string(e.str()));
+    }
+    FilePtr quiet(c.path.c_str(), FilePtr::ModeRead, FilePtr::FlagNoThrow);
+    EXPECT_EQ(c.kind == nullptr, quiet.isOpen());
+  }
+}
+
 TEST_F(FilePtrTest, ReadLine) {
   std::string f = tmp / "lines";
   std::string longLine(300, 'x');

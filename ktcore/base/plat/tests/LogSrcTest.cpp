@@ -82,7 +82,7 @@ TEST_F(LogSrcTest, EntriesPerDestinationAreIndependentAndCapped) {
 TEST_F(LogSrcTest, BadElementsAreReportedOnStandardError) {
   const struct {
     const char* value;
-    std::string report;  // printed once per reading; applying reads twice
+    std::string report;  // printed once, though applying reads the value twice
   } cases[] = {
       {"*:nosuchdest:10", "No LogDest found: 'nosuchdest'\n"},
       {"*:logtest", "Failed to parse log param element: '*:logtest'\n"},
@@ -100,7 +100,7 @@ TEST_F(LogSrcTest, BadElementsAreReportedOnStandardError) {
   for (const auto& c : cases) {
     testing::internal::CaptureStderr();
     { ScopedLog log(c.value); }
-    EXPECT_EQ(c.report + c.report, testing::internal::GetCapturedStderr()) << c.value;
+    EXPECT_EQ(c.report, testing::internal::GetCapturedStderr()) << c.value;
   }
 }
 

@@ -27,8 +27,6 @@ struct OpenChoice {
 
 OpenChoice chooseOpen(int mode, int flags) {
   switch (mode) {
-    case FilePtr::ModeRead:
-      return {O_RDONLY, "r"};
     case FilePtr::ModeWrite:
       if (flags & FilePtr::FlagAppend) return {O_WRONLY | O_CREAT | O_APPEND, "a"};
       return {O_WRONLY | O_CREAT | O_TRUNC, "w"};
@@ -81,6 +79,15 @@ void FilePtr::open(const char* path, int mode, int flags) {
     if (mode == ModeReadWrite) throw Exception("Invalid mode for stdin/stdout");
     fp = mode == ModeRead ? stdin : stdout;
     owns = false;
+    return;
+  }
+  if (mode == ModeRead) {
+    // A pipe or device would hold the reader in its open or its reads.
+    try {
+      fp = fopenRegularForReading(path);
+    } catch (Exception&) {
+      if (!(flags & FlagNoThrow)) throw;
+    }
     return;
   }
   OpenChoice choice = chooseOpen(mode, flags);

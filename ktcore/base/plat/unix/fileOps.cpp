@@ -32,6 +32,22 @@ const mode_t kPermBits = 07777;
 
 bool isMissingError(int err) { return err == ENOENT || err == ENOTDIR; }
 
+const char* kindOf(mode_t mode) {
+  switch (mode & S_IFMT) {
+    case S_IFDIR:
+      return "a directory";
+    case S_IFIFO:
+      return "a named pipe";
+    case S_IFSOCK:
+      return "a socket";
+    case S_IFCHR:
+    case S_IFBLK:
+      return "a device";
+    default:
+      return "of another kind";
+  }
+}
+
 // What link answers for a directory, on a file system without hard links, and
 // for a file of another user's that the kernel keeps from being linked.
 bool isNoHardLinkError(int err) { return err == EPERM || err == EOPNOTSUPP || err == ENOSYS; }
@@ -148,6 +164,11 @@ bool pathExists(const char* path) noexcept {
   return stat(path, &st) == 0;
 }
 
+bool pathAbsent(const char* path) noexcept {
+  struct stat st;
+  return lstat(path, &st) != 0 && isMissingError(errno);
+}
+
 int64_t fileGetSize(const char* path) {
   struct stat st;
   if (stat(path, &st) != 0) throw SystemExceptionFmt("fileGetSize(%s)", errno, path);
@@ -166,6 +187,33 @@ FILE* fopenCloexec(const char* path, int oflags, const char* mode, int perm) {
     errno = err;
   }
   return fp;
+}
+
+NotRegularFile::NotRegularFile(const char* path, mode_t mode)
+    : Exception(0, "\"%s\" is %s, not a regular file; it is not read", path, kindOf(mode)) {
+  strAppendf256(type, "NotRegularFile");
+}
+
+NotRegularFile::~NotRegularFile() {}
+
+FILE* fopenRegularForReading(const char* path) {
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) throw SystemExceptionFmt("Error opening \"%s\"", errno, path);
+  struct stat st;
+  FILE* fp = nullptr;
+  int err = 0;
+  if (fstat(fd, &st) != 0) {
+    err = errno;
+  } else if (S_ISREG(st.st_mode)) {
+    int status = fcntl(fd, F_GETFL);
+    if (status >= 0) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    fp = fdopen(fd, "r");
+    if (!fp) err = errno;
+  }
+  if (fp) return fp;
+  close(fd);
+  if (err) throw SystemExceptionFmt("Error opening \"%s\"", err, path);
+  throw NotRegularFile(path, st.st_mode);
 }
 
 int fileOpenFd(const char* path, int oflags, int perm) {

@@ -1,0 +1,128 @@
+// The program started over damaged or odd files of its wrapper and of the
+// user's configuration: it never waits on one, and each is named in one line.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ProgramFixture.h"
+
+namespace {
+
+using wyxtest::Env;
+using wyxtest::Result;
+
+const char kBannerStart[] = "Wyx(R) Ruzudevuvad Uzederu 7.19.0 (r13) x64 (";
+const char kPo[] = "/strings.de.po";
+const char kNotRead[] = ", not a regular file; it is not read\n";
+const Env kGerman = {{"LANG", "de_DE.UTF-8"}};
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Run as root, the child is nobody: a mode keeps it out as it keeps a user.
+class DamagedFiles : public wyxtest::ProgramFixture {};
+
+}  // namespace
+
+// A pipe or a folder where a file is read would hold the start in its open or
+// give nothing: each is named, and help still prints.
+TEST_F(DamagedFiles, FileThatIsNoRegularFileIsNamedAndTheStartGoesOn) {
+  const std::string wrapper = useOwnWrapper();
+  makeDirs(wrapper + "/wyx");
+  makeDirs(userConfigDir());
+  struct Case {
+    std::string path;
+    bool pipe;
+    const char* kind;
+  } cases[] = {
+      {wrapper + kPo, true, "a named pipe"},
+      {wrapper + kPo, false, "a directory"},
+      {wrapper + "/wyx" + kPo, true, "a named pipe"},
+      {userConfigDir() + "/wyxpermissionscreator", true, "a named pipe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + c.kind);
+    ASSERT_EQ(0, c.pipe ? mkfifo(c.path.c_str(), 0644) : mkdir(c.path.c_str(), 0755));
+    Result r = run({"-help"}, kGerman);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(kBannerStart, 0), 0u) << r.out;
+    EXPECT_EQ(count(r.err, "\"" + c.path + "\" is " + c.kind + kNotRead), 1u) << r.err;
+    ASSERT_EQ(0, c.pipe ? unlink(c.path.c_str()) : rmdir(c.path.c_str()));
+  }
+}
+
+// An override at the wrapper's root that cannot be read is named with the
+// reason; one that is read names itself in its parse errors.
+TEST_F(DamagedFiles, OverrideAtTheWrapperRootIsNamedWhenItCannotBeRead) {
+  const std::string wrapper = useOwnWrapper();
+  const std::string po = wrapper + kPo;
+  struct Case {
+    const char* label;
+    void (*make)(const std::string& path);
+    std::string said;  // after the error line's source
+  } cases[] = {
+      {"unreadable",
+       [](const std::string& path) {
+         FILE* f = fopen(path.c_str(), "w");
+         if (f) fclose(f);
+         chmod(path.c_str(), 0);
+       },
+       "Resource: Error opening \"" + po + "\": Permission denied (13)\n"},
+      {"loop of links", [](const std::string& path) { symlink(path.c_str(), path.c_str()); },
+       "Resource: Error opening \"" + po + "\": Too many levels of symbolic links (40)\n"},
+      {"bad syntax",
+       [](const std::string& path) {
+         FILE* f = fopen(path.c_str(), "w");
+         if (f) fputs("msgid \"a\"\nmsgstr x\n", f);
+         if (f) fclose(f);
+       },
+       "Localize: " + po + ":2 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    c.make(po);
+    Result r = run({"-help"}, kGerman);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count(r.err, c.said), 1u) << r.err;
+    EXPECT_EQ(r.err.find("built-in resource"), std::string::npos) << r.err;
+    ASSERT_EQ(0, unlink(po.c_str()));
+  }
+}
+
+// A wrapper that lost part of what it ships still shows its window, and says
+// in one line what is gone.
+TEST_F(DamagedFiles, DamagedWrapperShowsItsWindowAndNamesWhatIsGone) {
+  struct Case {
+    const char* label;
+    const char* command;  // run in the wrapper
+    std::string said;     // with the wrapper's path for %W
+  } cases[] = {
+      {"no images", "rm -r Images", "Resource folder %W/Images is missing"},
+      {"a file for the images", "rm -r Images && : >Images",
+       "Resource folder %W/Images is not a folder"},
+      {"closed images", "chmod 0 Images", "Resource folder %W/Images is not readable"},
+      {"no plist", "rm Info-gnustep.plist",
+       "%W has no bundle identifier (CFBundleIdentifier in Info-gnustep.plist)\n"},
+      {"empty image", ": >Images/entryup.png",
+       "Error reading \"%W/Images/entryup.png\": the file is empty\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string wrapper = useOwnWrapper();
+    ASSERT_EQ(0, system(("cd '" + wrapper + "' && " + c.command).c_str()));
+    std::string said = c.said;
+    said.replace(said.find("%W"), 2, wrapper);
+    Result r = runUntilWindow({});
+    EXPECT_TRUE(r.mapped) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count(r.err, said), 1u) << r.err;
+  }
+}
