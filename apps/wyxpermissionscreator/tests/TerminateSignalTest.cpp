@@ -230,6 +230,9 @@ private:
   int runs_ = 0;
 };
 
+// Its cases wait out the quit's bound: a CTest entry of their own.
+class SilentDisplay : public TerminateSignal {};
+
 }  // namespace
 
 TEST_F(TerminateSignal, AtAnyMomentOfStartUpEndsTheProgramAsOnceTheWindowIsUp) {
@@ -340,7 +343,7 @@ TEST_F(TerminateSignal, AStartThatGnustepBlocksEndsOnASignalOrWithTheExceptionsL
 // display, and during start-up, where the display is then lost too. One signal
 // ends the program all the same, with its status, within the watchdog's bound.
 // The server is continued and ended, whatever the outcome.
-TEST_F(TerminateSignal, OneSignalEndsTheProgramOnADisplayThatFallsSilent) {
+TEST_F(SilentDisplay, OneSignalEndsTheProgram) {
   struct Case {
     const char* name;
     // Frozen once the loop has answered pings, else once start-up makes its
