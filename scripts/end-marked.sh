@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Ends the processes a run left behind: every process but this one whose
 # environment holds NAME=VALUE, or NAME=VALUE/... (a path below VALUE), is sent
-# SIGTERM; those still there after TIMEOUT_MS (default 5000) are killed, named on
-# standard output, and the status is then 1. The scripts and the test support
-# (testing/platform/MarkedProcesses.h) sweep with it.
+# SIGTERM (and SIGCONT); those still there after TIMEOUT_MS (default 5000) are
+# killed, named on standard output, and the status is then 1. The scripts and
+# the test support (testing/platform/MarkedProcesses.h) sweep with it.
 #   end-marked.sh NAME VALUE [TIMEOUT_MS]
 # Only the shell's builtins read /proc, so that no command it starts meanwhile
 # carries the mark into the list.
@@ -18,7 +18,9 @@ for env in /proc/[0-9]*/environ; do
   [ "$pid" = "$$" ] && continue
   while IFS= read -r -d '' var; do
     if [[ $var == "$entry" || $var == "$entry"/* ]]; then
-      kill "$pid" 2>/dev/null && left+=("$pid")
+      # Continued too: a stopped process (a test's frozen X server) takes
+      # the signal only then.
+      kill "$pid" 2>/dev/null && kill -CONT "$pid" 2>/dev/null && left+=("$pid")
       break
     fi
   done 2>/dev/null <"$env"

@@ -2,7 +2,9 @@
 // start-up: each run ends as it does for that signal once the window is up,
 // with the same status and never with a failed check or a core; also a start
 // that GNUstep blocks outside the loop.
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "LiveProgram.h"
+#include "platform/XPing.h"
 #include "testing/platform/PrivateXServer.h"
 #include "ProgramFixture.h"
 #include "xclient/Clock.h"
@@ -55,6 +58,10 @@ const int kParallel = 6;
 const int kStartWaitMs = 30000;
 const int kWindowWaitMs = 60000;
 const int kExitWaitMs = 10000;
+// Far beyond the watchdog's bound on a busy machine too (the hand-over's 5 s and
+// half a second after the loop's end): without a bound the program never ends.
+const int kSilentExitWaitMs = 30000;
+const int kMinWindowSize = 300;
 const useconds_t kPollUs = 500;
 
 // The program runs its own code, which catches SIGINT and SIGTERM from its
@@ -73,6 +80,42 @@ bool catchesTerminateSignals(pid_t pid, const std::string& program) {
       return (std::strtoull(line.c_str() + 7, nullptr, 16) & wanted) == wanted;
   }
   return false;
+}
+
+// Until the program's loop has answered pings to its window: the test build
+// publishes the window once start-up has shown it, and the loop comes next.
+// A second ping comes after a turn of the loop, so it waits for input then.
+bool loopAnswers(const std::string& display, const std::string& layoutFile,
+                 kttest::ChildProcess& program) {
+  const int kPings = 2;
+  const int watchFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (watchFd < 0) return false;
+  inotify_add_watch(watchFd, layoutFile.substr(0, layoutFile.rfind('/')).c_str(),
+                    IN_MOVED_TO | IN_CLOSE_WRITE);
+  const double deadline = nowMs() + kWindowWaitMs;
+  wyxtest::Layout layout;
+  for (;;) {
+    layout = wyxtest::parseLayout(readFile(layoutFile));
+    const double left = deadline - nowMs();
+    if ((layout.valid && layout.xwindow) || left <= 0 || !program.running()) break;
+    pollfd fds[] = {{watchFd, POLLIN, 0}, {program.exitFd(), POLLIN, 0}};
+    if (poll(fds, 2, int(left) + 1) > 0 && (fds[0].revents & POLLIN)) {
+      char events[4096];
+      while (read(watchFd, events, sizeof events) > 0) {
+      }
+    }
+  }
+  close(watchFd);
+  if (!layout.valid || !layout.xwindow) return false;
+  std::unique_ptr<_XDisplay, int (*)(_XDisplay*)> asking(xwindow::openDisplay(display.c_str()),
+                                                         XCloseDisplay);
+  if (!asking) return false;
+  platform::XPing ping(asking.get());
+  for (int i = 0; i < kPings; i++) {
+    ping.send(layout.xwindow);
+    if (!ping.answered((long long)(deadline - nowMs()))) return false;
+  }
+  return true;
 }
 
 // One child, signalled a given time after it catches the signals or once its
@@ -187,6 +230,9 @@ private:
   int runs_ = 0;
 };
 
+// Its cases wait out the quit's bound: a CTest entry of their own.
+class SilentDisplay : public TerminateSignal {};
+
 }  // namespace
 
 TEST_F(TerminateSignal, AtAnyMomentOfStartUpEndsTheProgramAsOnceTheWindowIsUp) {
@@ -229,7 +275,6 @@ TEST_F(TerminateSignal, AtAnyMomentOfStartUpEndsTheProgramAsOnceTheWindowIsUp) {
 // run without a signal goes first and waits out GNUstep's 10 s while the others
 // run one after the other.
 TEST_F(TerminateSignal, AStartThatGnustepBlocksEndsOnASignalOrWithTheExceptionsLine) {
-  const int kMinWindowSize = 300;
   const int kUncaughtWaitMs = 60000;
   struct Case {
     const char* name;
@@ -248,8 +293,8 @@ TEST_F(TerminateSignal, AStartThatGnustepBlocksEndsOnASignalOrWithTheExceptionsL
   xclient::XWindowProcess owner(asking.get());
   ASSERT_TRUE(owner.known()) << "the server does not tell a window's process";
   std::vector<std::unique_ptr<kttest::ChildProcess>> programs;
-  // After the window was mapped.
-  std::vector<double> mappedAt, endedAfter;
+  // A signalled run ended within the signal's wait.
+  std::vector<bool> endedOnSignal;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string dir = root() + "/blocked" + std::to_string(programs.size());
@@ -266,22 +311,19 @@ TEST_F(TerminateSignal, AStartThatGnustepBlocksEndsOnASignalOrWithTheExceptionsL
     do {
       ASSERT_TRUE(watch.waitForMap(kWindowWaitMs, kMinWindowSize, window)) << program.err();
     } while (owner.of(window.id) != program.pid());
-    mappedAt.push_back(nowMs());
-    endedAfter.push_back(-1);
+    endedOnSignal.push_back(false);
     if (!c.signal) continue;
     program.signal(c.signal);
-    if (program.waitForExit(kExitWaitMs)) endedAfter.back() = nowMs() - mappedAt.back();
+    endedOnSignal.back() = program.waitForExit(kExitWaitMs);
   }
   for (size_t i = 0; i < programs.size(); i++) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.name);
     kttest::ChildProcess& program = *programs[i];
-    if ((c.signal && endedAfter[i] < 0) || !program.waitForExit(kUncaughtWaitMs)) {
+    if ((c.signal && !endedOnSignal[i]) || !program.waitForExit(kUncaughtWaitMs)) {
       ADD_FAILURE() << "the program did not end";
       continue;
     }
-    if (endedAfter[i] < 0) endedAfter[i] = nowMs() - mappedAt[i];
-    std::cout << c.name << ": ended " << endedAfter[i] << " ms after the window was mapped\n";
     program.finishOutput(kExitWaitMs);
     EXPECT_EQ(c.status, program.status()) << program.err();
     if (!c.signal) {
@@ -293,5 +335,56 @@ TEST_F(TerminateSignal, AStartThatGnustepBlocksEndsOnASignalOrWithTheExceptionsL
                       .c_str()))
           << program.err();
     }
+  }
+}
+
+// The display stops answering, as over a link that stalls, and a signal comes:
+// with the loop waiting for input, where the quit the signal begins waits on the
+// display, and during start-up, where the display is then lost too. One signal
+// ends the program all the same, with its status, within the watchdog's bound.
+// The server is continued and ended, whatever the outcome.
+TEST_F(SilentDisplay, OneSignalEndsTheProgram) {
+  struct Case {
+    const char* name;
+    // Frozen once the loop has answered pings, else once start-up makes its
+    // first window.
+    bool loopRuns;
+    int signal;
+    bool displayLost;  // the server ends after the signal
+  } cases[] = {
+      {"loop running, SIGTERM", true, SIGTERM, false},
+      {"loop running, SIGINT", true, SIGINT, false},
+      {"start-up, SIGTERM, display lost", false, SIGTERM, true},
+  };
+  int runs = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kttest::PrivateXServer server;
+    const std::string display = server.display();
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    // Listening before the program starts. The test's own connections close
+    // before the server stops: Xlib would wait on them forever.
+    std::unique_ptr<xwindow::XWindowWatch> watch;
+    if (!c.loopRuns) watch.reset(new xwindow::XWindowWatch(display.c_str()));
+    ASSERT_TRUE(c.loopRuns || watch->ok());
+    const std::string dir = root() + "/silent" + std::to_string(runs++);
+    const std::string layoutFile = dir + "/layout.txt";
+    Env env = privateDirs(dir);
+    env.insert(env.end(), {{"DISPLAY", display}, {wyxtest::kLayoutFileEnv, layoutFile}});
+    std::unique_ptr<kttest::ChildProcess> program = spawn({}, env);
+    ASSERT_GT(program->pid(), 0);
+    const bool due = c.loopRuns ? loopAnswers(display, layoutFile, *program)
+                                : watch->waitForCreate(kWindowWaitMs);
+    watch.reset();
+    ASSERT_TRUE(due) << program->err();
+    server.freeze();
+    program->signal(c.signal);
+    if (c.displayLost) server.stop();
+    if (!program->waitForExit(kSilentExitWaitMs)) {
+      ADD_FAILURE() << "the program did not end";
+      continue;
+    }
+    program->finishOutput(kExitWaitMs);
+    EXPECT_EQ(0, program->status()) << program->err();
   }
 }

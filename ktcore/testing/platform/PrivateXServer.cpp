@@ -1,5 +1,7 @@
 #include "testing/platform/PrivateXServer.h"
 
+#include <signal.h>
+
 namespace kttest {
 
 namespace {
@@ -18,8 +20,20 @@ PrivateXServer::PrivateXServer() {
   if (!number.empty()) display_ = ":" + number;
 }
 
+void PrivateXServer::freeze() {
+  if (!server_) return;
+  server_->signal(SIGSTOP);
+  frozen_ = true;
+}
+
 bool PrivateXServer::stop() {
   if (!server_) return false;
+  // Asked to end before it goes on, so that it takes no request first.
+  if (frozen_) {
+    server_->signal(SIGTERM);
+    server_->signal(SIGCONT);
+    frozen_ = false;
+  }
   bool ended = server_->end(kEndMs);
   server_.reset();
   return ended;

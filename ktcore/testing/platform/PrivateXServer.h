@@ -12,7 +12,8 @@
 namespace kttest {
 
 // On a display number it picks itself and reports once it listens; ended (and
-// awaited) by stop or with the object, which leaves no socket or lock.
+// awaited) by stop or with the object, which leaves no socket or lock, frozen
+// or not.
 class PrivateXServer {
 public:
   PrivateXServer();
@@ -23,12 +24,19 @@ public:
   // ":N", or empty when the server did not start.
   std::string display() const { return display_; }
 
-  // True when it ended by itself on being asked.
+  // Stops the server's process (SIGSTOP), as a stalled link to it does: its
+  // clients wait for answers that do not come. A test's own connection goes
+  // before: Xlib would wait on it forever, or end the test when it is lost.
+  void freeze();
+
+  // True when it ended by itself on being asked; a frozen server ends without
+  // answering anything more.
   bool stop();
 
 private:
   std::unique_ptr<ChildProcess> server_;
   std::string display_;
+  bool frozen_ = false;
 };
 
 }  // namespace kttest

@@ -111,6 +111,18 @@ bool XWindowWatch::waitForMap(int timeoutMs, int minSize, MappedWindow& out, con
       kScanMs);
 }
 
+bool XWindowWatch::waitForCreate(int timeoutMs) {
+  if (!display_) return false;
+  return xclient::waitOnDisplay(display_, nowMs() + timeoutMs, [&] {
+    while (XPending(display_)) {
+      XEvent ev;
+      XNextEvent(display_, &ev);
+      if (ev.type == CreateNotify && ev.xcreatewindow.parent == root_) return true;
+    }
+    return false;
+  });
+}
+
 Pixels XWindowWatch::pixels(const MappedWindow& window) {
   return readScreen(display_, window.x, window.y, window.width, window.height);
 }

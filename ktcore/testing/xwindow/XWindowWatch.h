@@ -33,6 +33,9 @@ public:
   // be mapped (GNUstep maps small helper windows too), titled title unless
   // that is null (other programs may share the display), and fills where it is.
   bool waitForMap(int timeoutMs, int minSize, MappedWindow& out, const char* title = nullptr);
+  // Waits up to timeoutMs for a top-level window to be made from then on: a
+  // program's start-up makes its first well before it shows one.
+  bool waitForCreate(int timeoutMs);
   // Every top-level window now viewable, at least minSize pixels each way.
   std::vector<MappedWindow> viewable(int minSize);
   // What the window's area of the screen shows.

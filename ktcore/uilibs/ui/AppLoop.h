@@ -41,8 +41,8 @@ public:
   static void prepareWakeUp();
   // Makes SIGTERM and SIGINT a terminate request that the loop's thread takes
   // from the wake-up pipe; one taken before the loop exists waits for it, which
-  // then quits as soon as it is made. When the loop has not ended within
-  // TerminateWatchdog::kEndMs of the signal, the watchdog ends the process.
+  // then quits as soon as it is made. When the process has not ended by the
+  // bound TerminateWatchdog gives, the watchdog ends it.
   // main calls it first (from the loader): no signal ends start-up by its
   // default action. The signals are never blocked.
   static void catchTerminateSignals();

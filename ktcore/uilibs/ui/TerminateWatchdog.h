@@ -8,11 +8,12 @@ namespace ui {
 
 class TerminateWatchdog {
 public:
-  // How long after a signal the loop has to end.
+  // How long after the first signal the loop has to end.
   static const int kEndMs = 2000;
   // Once the loop has ended the quit is under way, and its clipboard hand-over
-  // has a bound of its own: no signal from then on ends the process before it,
-  // counted from the loop's end (with the quit's steps around the hand-over).
+  // has a bound of its own: after a signal, whether it ended the loop or came
+  // later, the process ends this long after the loop's end (with the quit's
+  // steps around the hand-over) when that is later than kEndMs after the signal.
   static const int kQuitMs;
   // What a signal's end gives, as the loop's quit does.
   static const int kSignalStatus = 0;
@@ -25,14 +26,14 @@ public:
   // have been typed, which an end gives back, and that needs a thread. Until
   // then a signal's bound is a timer whose handler ends the process itself.
   static void startThread();
-  // From a terminate signal's handler (async-signal-safe): unless the loop ends
-  // within kEndMs, the process ends then with kSignalStatus.
+  // From a terminate signal's handler (async-signal-safe): unless the process
+  // has ended by the bound kEndMs and kQuitMs give, it ends then with
+  // kSignalStatus (endNow), wherever its main thread is blocked.
   static void signalled();
-  // The loop has ended: the signals so far are answered, and the quit's
-  // bound begins.
+  // The loop has ended: the quit's bound begins.
   static void loopEnded();
-  // What a process that ends before its loop does, for a reason of its own,
-  // exits with: kSignalStatus once a signal has asked it to end, status
+  // What a process that ends for a reason of its own (an error, the display
+  // lost) exits with: kSignalStatus once a signal has asked it to end, status
   // otherwise (an end that was asked for is not a failure, and which of the
   // two comes first is a race).
   static int endStatus(int status);

@@ -6,7 +6,8 @@
 namespace ui {
 
 // From now on a lost connection to any X display ends the process with status 1
-// after an error line that names the display.
+// (a terminate signal's status once one came) after an error line that names
+// the display.
 void endWhenXDisplayLost();
 
 }  // namespace ui

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -29,17 +30,16 @@ const long kUsPerMs = 1000, kMsPerS = 1000;
 
 // Constant-initialised: the handlers and the thread may use them before any
 // initialiser has run. Times in whole milliseconds of xclient::nowMs.
-std::atomic<unsigned> signals_{0};
-std::atomic<unsigned> answered_{0};
-// When the oldest signal not yet answered came.
-std::atomic<long long> pendingSince_{0};
-// When the loop ended; 0 while it runs.
-std::atomic<long long> quitSince_{0};
+const long long kNever = LLONG_MIN;
+// When the first terminate signal came. A signal is never answered: once one
+// has come the process is ending, and every step from there on is bounded.
+std::atomic<long long> signalledAt_{kNever};
+// When the loop ended.
+std::atomic<long long> quitSince_{kNever};
 std::atomic<bool> started_{false};
 std::atomic<bool> threadStarted_{false};
 int pipeRead_ = -1, pipeWrite_ = -1;
 
-static_assert(std::atomic<unsigned>::is_always_lock_free, "the handler needs a lock-free count");
 static_assert(std::atomic<long long>::is_always_lock_free, "the handler needs a lock-free time");
 
 long long nowMs() { return (long long)xclient::nowMs(); }
@@ -60,13 +60,21 @@ void await(int timeoutMs) {
   }
 }
 
-bool pending() { return answered_.load() < signals_.load(); }
+bool signalCame() { return signalledAt_.load() != kNever; }
 
-// When the pending signals end the process.
+// Sets the first time only (async-signal-safe: a lock-free exchange).
+void markOnce(std::atomic<long long>& at) {
+  long long never = kNever;
+  at.compare_exchange_strong(never, nowMs());
+}
+
+// When a signal ends the process: kEndMs after the first or, once the loop has
+// ended, kQuitMs after its end when that is later (no signal cuts the clipboard's
+// hand-over short, and none leaves the quit after it unbounded).
 long long deadline() {
-  long long at = pendingSince_.load() + ui::TerminateWatchdog::kEndMs;
+  long long at = signalledAt_.load() + ui::TerminateWatchdog::kEndMs;
   const long long quit = quitSince_.load();
-  if (quit && quit + ui::TerminateWatchdog::kQuitMs > at)
+  if (quit != kNever && quit + ui::TerminateWatchdog::kQuitMs > at)
     at = quit + ui::TerminateWatchdog::kQuitMs;
   return at;
 }
@@ -84,7 +92,7 @@ void armTimer(long long ms) {
 // key to give back, so the handler ends the process itself.
 void onTimer(int) {
   const int saved = errno;
-  if (pending()) {
+  if (signalCame()) {
     const long long left = deadline() - nowMs();
     if (left > 0)
       armTimer(left);
@@ -99,7 +107,7 @@ void onTimer(int) {
 void* watch(void*) {
   for (;;) {
     await(-1);
-    while (pending()) {
+    while (signalCame()) {
       const long long left = deadline() - nowMs();
       if (left <= 0) ui::TerminateWatchdog::endNow(ui::TerminateWatchdog::kSignalStatus);
       await(int(left));
@@ -149,8 +157,7 @@ void TerminateWatchdog::startThread() {
 
 void TerminateWatchdog::signalled() {
   if (pipeWrite_ < 0) return;
-  if (!pending()) pendingSince_.store(nowMs());
-  signals_.fetch_add(1);
+  markOnce(signalledAt_);
   if (threadStarted_.load()) {
     poke();
     return;
@@ -161,12 +168,11 @@ void TerminateWatchdog::signalled() {
 }
 
 void TerminateWatchdog::loopEnded() {
-  quitSince_.store(nowMs());
-  answered_.store(signals_.load());
+  markOnce(quitSince_);
   if (pipeWrite_ >= 0) poke();
 }
 
-int TerminateWatchdog::endStatus(int status) { return pending() ? kSignalStatus : status; }
+int TerminateWatchdog::endStatus(int status) { return signalCame() ? kSignalStatus : status; }
 
 void TerminateWatchdog::endNow(int status) {
   // Kept: the giving thread may outlive the wait, and the process ends anyway.

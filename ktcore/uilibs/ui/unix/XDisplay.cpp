@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "plat/LogSrc.h"
+#include "ui/TerminateWatchdog.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ const int kLostStatus = 1;
 int onIoError(Display* display) {
   displayLog.error("Lost the connection to the X display \"%s\"", DisplayString(display));
   fflush(nullptr);
-  _exit(kLostStatus);
+  _exit(ui::TerminateWatchdog::endStatus(kLostStatus));
 }
 
 }  // namespace
