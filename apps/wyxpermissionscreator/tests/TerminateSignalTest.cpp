@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -259,13 +258,7 @@ TEST_F(TerminateSignal, AtAnyMomentOfStartUpEndsTheProgramAsOnceTheWindowIsUp) {
   }
   std::vector<std::unique_ptr<Child>> early;
   runAll(early, plan);
-  double slowestMs = 0;
-  for (const auto& r : early) {
-    expectEndedAsWithTheWindowUp(*r);
-    if (r->endedAt >= 0 && r->sentAt >= 0) slowestMs = std::max(slowestMs, r->endedAt - r->sentAt);
-  }
-  std::cout << "window up after " << toWindowMs << " ms; slowest end " << slowestMs
-            << " ms after the signal\n";
+  for (const auto& r : early) expectEndedAsWithTheWindowUp(*r);
 }
 
 // With a line feed in its temporary directory's name GNUstep cannot reach its
