@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -471,17 +470,20 @@ TEST_F(ProgramDisplay, ADisplayThatNeverAnswersIsGivenUpOrLeftOnASignal) {
     SCOPED_TRACE(c.name);
     RefusingDisplay silent;
     ASSERT_FALSE(silent.display().empty()) << "no spare display number";
+    // The program's silence counts from a moment after this one.
+    const double started = xclient::nowMs();
     std::unique_ptr<kttest::ChildProcess> program = spawn({}, {{"DISPLAY", silent.display()}});
     ASSERT_GT(program->pid(), 0);
     // From here the program waits for the answer.
     ASSERT_TRUE(silent.holdNext(kClientMs)) << "no client came";
-    const double from = xclient::nowMs();
     if (c.signal) program->signal(c.signal);
     if (!program->waitForExit(kEndMs)) {
       ADD_FAILURE() << "the program did not end";
       continue;
     }
-    std::cout << c.name << ": ended " << xclient::nowMs() - from << " ms after the connection\n";
+    if (!c.signal) {
+      EXPECT_GE(xclient::nowMs() - started, xclient::kSilentForMs) << "given up before its silence";
+    }
     program->finishOutput(kOutputMs);
     EXPECT_EQ(c.status, program->status()) << program->err();
     if (!c.signal) {
