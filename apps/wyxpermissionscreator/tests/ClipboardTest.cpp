@@ -20,6 +20,7 @@
 #include "LiveProgram.h"
 #include "ProgramFixture.h"
 #include "testing/ScopedEnvVar.h"
+#include "testing/TempDir.h"
 #include "testing/xwindow/XWindowWatch.h"
 #include "ui/ClipboardHandOver.h"
 #include "ui/DisplayTemporaryDir.h"
@@ -612,6 +613,85 @@ TEST_F(TwoInstances, OnTwoDisplaysEachClipboardIsItsOwn) {
     EXPECT_EQ(keepersOnceSettled(1, *displays[i]), 1u);
   }
   for (int i = 0; i < 2; ++i) endKeepers(*clients[i], *displays[i]);
+}
+
+// What another user planted where GNUstep would register its servers, or a
+// temporary directory that GNUstep cannot use: the program starts in a
+// directory of its own, says which it passed over and why, and what it copies
+// reaches another client.
+TEST_F(TwoInstances, APlantedOrUnusableTemporaryDirectoryIsPassedOver) {
+  const std::string uid = std::to_string(childUid());
+  const std::string runtime = root() + "/run";
+  makeDirs(runtime);
+  ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
+  const std::string fallback = runtime + "/wyx-" + uid + "/display:" + programDisplay().substr(1);
+  // Open to all, as /tmp is.
+  const std::string open = root() + "/open";
+  makeDirs(open);
+  ASSERT_EQ(chmod(open.c_str(), 01777), 0);
+  const std::string secure = open + "/GNUstepSecure" + uid;
+  // The test's own: another user's, run as root.
+  const std::string elsewhere = root() + "/elsewhere";
+  ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+  const std::string readOnly = root() + "/readonly";
+  ASSERT_EQ(mkdir(readOnly.c_str(), 0555), 0);
+  // From 80 bytes on, GNUstep's port sockets did not fit and copying did nothing.
+  const size_t kLongTemp = 80;
+  const std::string longTemp = root() + "/" + std::string(kLongTemp - root().size() - 1, 'l');
+  makeDirs(longTemp);
+  ASSERT_EQ(chmod(longTemp.c_str(), 0700), 0);
+  enum Plant { File, Unwritable, Long, OthersDir, OthersLink };
+  struct Case {
+    const char* name;
+    Plant plant;
+    std::string temp, passedOver;
+    const char* why;
+  } cases[] = {
+      {"a file", File, open, secure, "it is not a directory"},
+      {"an unwritable temporary directory", Unwritable, readOnly, readOnly + "/GNUstepSecure" + uid,
+       "it could not be made: Permission denied"},
+      {"a long temporary directory", Long, longTemp,
+       longTemp + "/display:" + programDisplay().substr(1), "its message ports' socket paths"},
+      // Last: only root can plant them.
+      {"another user's directory", OthersDir, open, secure, "it is another user's"},
+      {"another user's link", OthersLink, open, secure, "it is a link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if ((c.plant == OthersDir || c.plant == OthersLink) && geteuid() != 0)
+      GTEST_SKIP() << "only root can plant another user's file (the cases left)";
+    ASSERT_TRUE(kttest::removeTree(secure));
+    switch (c.plant) {
+      case File:
+        ASSERT_TRUE(std::ofstream(secure).good());
+        break;
+      case OthersDir:
+        ASSERT_EQ(mkdir(secure.c_str(), 0700), 0);
+        break;
+      case OthersLink:
+        ASSERT_EQ(symlink(elsewhere.c_str(), secure.c_str()), 0);
+        break;
+      case Unwritable:
+      case Long:
+        break;
+    }
+    endKeepers();
+    std::unique_ptr<LiveProgram> p = startWindow(
+        {"-Permissions=root:f"},
+        {{"TEMP", c.temp}, {"TMP", c.temp}, {"TMPDIR", c.temp}, {"XDG_RUNTIME_DIR", runtime}});
+    ASSERT_TRUE(p->waitForKeyFocus(kWindowDialog));
+    EXPECT_EQ(copy(*p), "root:f");
+    ASSERT_NE(client_->waitForOwnerOtherThan(None), Window(None)) << p->err();
+    std::string text, type;
+    EXPECT_TRUE(client_->read("UTF8_STRING", &text, &type));
+    EXPECT_EQ(text, "root:f");
+    const std::string line =
+        "Passed over " + c.passedOver + " as the display's own temporary directory (" + c.why;
+    EXPECT_NE(p->err().find(line), std::string::npos) << p->err();
+    EXPECT_NE(p->err().find("): using " + fallback + "\n"), std::string::npos) << p->err();
+    quit(*p);
+  }
+  endKeepers();
 }
 
 }  // namespace
