@@ -30,6 +30,7 @@
 #include "xclient/XWait.h"
 #include "xclient/XWindowProcess.h"
 #include "testing/platform/PrivateXServer.h"
+#include "testing/xclient/DelayingDisplay.h"
 
 // Last: their macros (None, Bool, Status) would rename what the headers above declare.
 #include <X11/Xatom.h>
@@ -613,6 +614,50 @@ TEST_F(TwoInstances, OnTwoDisplaysEachClipboardIsItsOwn) {
     EXPECT_EQ(keepersOnceSettled(1, *displays[i]), 1u);
   }
   for (int i = 0; i < 2; ++i) endKeepers(*clients[i], *displays[i]);
+}
+
+// One display under two names, its Unix socket and a TCP forwarder on this
+// machine (as a remote session's is): both programs register in one directory
+// and share one pasteboard server.
+TEST_F(TwoInstances, EveryNameOfTheDisplaySharesOnePasteboard) {
+  kttest::DelayingDisplay forwarder(programDisplay(), 0, kttest::DelayingDisplay::TargetOverTcp);
+  ASSERT_FALSE(forwarder.display().empty()) << "the display's TCP port is taken";
+  endKeepers();
+  Instance local = start("-Permissions=alice:f", false);
+  Instance overTcp;
+  {
+    kttest::ScopedEnvVar display("DISPLAY", forwarder.display().c_str());
+    overTcp = start("-Permissions=bob:v", true);
+  }
+  ASSERT_TRUE(local.window != None && overTcp.window != None);
+  pid_t servers[2] = {0, 0};
+  const Instance* instances[] = {&local, &overTcp};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "copied over the Unix socket" : "copied over TCP");
+    // The test's own copy in between, so that the server's next one shows; let
+    // go, since a pasteboard server that starts asks the owner first.
+    ASSERT_TRUE(client_->takeClipboard());
+    client_->releaseClipboard();
+    const std::string copied = copy(*instances[i]);
+    const Window owner = client_->waitForOwnerOtherThan(None);
+    ASSERT_NE(owner, Window(None));
+    std::string text, type;
+    EXPECT_TRUE(client_->read("UTF8_STRING", &text, &type));
+    EXPECT_EQ(text, copied);
+    servers[i] = client_->pidOf(owner);
+  }
+  EXPECT_GT(servers[0], 0);
+  EXPECT_EQ(servers[0], servers[1]) << "a pasteboard server for each name";
+  std::vector<std::string> dirs;
+  if (DIR* tmp = opendir((root() + "/tmp").c_str())) {
+    while (dirent* e = readdir(tmp))
+      if (std::string(e->d_name).compare(0, 7, "display") == 0) dirs.push_back(e->d_name);
+    closedir(tmp);
+  }
+  EXPECT_EQ(dirs, std::vector<std::string>{"display:" + programDisplay().substr(1)});
+  quit(overTcp);
+  quit(local);
+  endKeepers();
 }
 
 // What another user planted where GNUstep would register its servers, or a
