@@ -16,16 +16,6 @@ namespace {
 const char kLocalhost[] = "localhost";
 const int kLoopbackNet = 127;
 
-bool loopback(const sockaddr* a) {
-  if (a->sa_family == AF_INET)
-    return ntohl(reinterpret_cast<const sockaddr_in*>(a)->sin_addr.s_addr) >> 24 == kLoopbackNet;
-  if (a->sa_family != AF_INET6) return false;
-  const in6_addr& in6 = reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr;
-  if (IN6_IS_ADDR_LOOPBACK(&in6)) return true;
-  // An IPv4 loopback address written as IPv6.
-  return IN6_IS_ADDR_V4MAPPED(&in6) && in6.s6_addr[12] == kLoopbackNet;
-}
-
 bool sameAddress(const sockaddr* a, const sockaddr* b) {
   if (!a || !b || a->sa_family != b->sa_family) return false;
   if (a->sa_family == AF_INET)
@@ -47,6 +37,15 @@ bool ownInterface(const sockaddr* a, const ifaddrs* interfaces) {
 
 namespace xclient {
 
+bool loopbackAddress(const sockaddr* a) {
+  if (a->sa_family == AF_INET)
+    return ntohl(reinterpret_cast<const sockaddr_in*>(a)->sin_addr.s_addr) >> 24 == kLoopbackNet;
+  if (a->sa_family != AF_INET6) return false;
+  const in6_addr& in6 = reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr;
+  if (IN6_IS_ADDR_LOOPBACK(&in6)) return true;
+  return IN6_IS_ADDR_V4MAPPED(&in6) && in6.s6_addr[12] == kLoopbackNet;
+}
+
 bool namesThisMachine(const std::string& host) {
   if (host.empty()) return false;
   if (strcasecmp(host.c_str(), kLocalhost) == 0) return true;
@@ -60,7 +59,7 @@ bool namesThisMachine(const std::string& host) {
   if (getifaddrs(&interfaces) != 0) interfaces = nullptr;
   bool local = found != nullptr;
   for (const addrinfo* a = found; a && local; a = a->ai_next)
-    local = loopback(a->ai_addr) || ownInterface(a->ai_addr, interfaces);
+    local = loopbackAddress(a->ai_addr) || ownInterface(a->ai_addr, interfaces);
   if (interfaces) freeifaddrs(interfaces);
   freeaddrinfo(found);
   return local;

@@ -5,7 +5,12 @@
 
 #include <string>
 
+struct sockaddr;
+
 namespace xclient {
+
+// An IPv4 or IPv6 loopback address (an IPv4 one written as IPv6 too).
+bool loopbackAddress(const sockaddr* address);
 
 // True for "localhost", this machine's own name (in any case), and a name or
 // address whose every address is a loopback one or one of this machine's

@@ -2,7 +2,6 @@
 
 #include <X11/X.h>
 #include <X11/Xauth.h>
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -21,6 +20,7 @@
 
 #include "xclient/Clock.h"
 #include "xclient/DisplayName.h"
+#include "xclient/ThisMachine.h"
 
 namespace {
 
@@ -32,7 +32,6 @@ const uint16_t kProtocolMajor = 11, kProtocolMinor = 0;
 // The answer's fixed part in bytes; its length field counts 4-byte units.
 const size_t kAnswerHead = 8, kUnit = 4;
 const unsigned char kSetupSuccess = 1;
-const int kLoopbackNet = 127;
 
 double silentUntil() { return xclient::nowMs() + xclient::kSilentForMs; }
 
@@ -108,21 +107,18 @@ Xauth* findCookie(int fd, int display) {
   unsigned length = 0;
   sockaddr_storage peer = {};
   socklen_t size = sizeof peer;
-  if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0) {
+  if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0 &&
+      !xclient::loopbackAddress(reinterpret_cast<const sockaddr*>(&peer))) {
     if (peer.ss_family == AF_INET) {
       const sockaddr_in* in = reinterpret_cast<const sockaddr_in*>(&peer);
-      if ((ntohl(in->sin_addr.s_addr) >> 24) != kLoopbackNet) {
-        family = FamilyInternet;
-        address = reinterpret_cast<const char*>(&in->sin_addr);
-        length = sizeof in->sin_addr;
-      }
+      family = FamilyInternet;
+      address = reinterpret_cast<const char*>(&in->sin_addr);
+      length = sizeof in->sin_addr;
     } else if (peer.ss_family == AF_INET6) {
       const sockaddr_in6* in6 = reinterpret_cast<const sockaddr_in6*>(&peer);
-      if (!IN6_IS_ADDR_LOOPBACK(&in6->sin6_addr)) {
-        family = FamilyInternet6;
-        address = reinterpret_cast<const char*>(&in6->sin6_addr);
-        length = sizeof in6->sin6_addr;
-      }
+      family = FamilyInternet6;
+      address = reinterpret_cast<const char*>(&in6->sin6_addr);
+      length = sizeof in6->sin6_addr;
     }
   }
   char host[256] = {};
