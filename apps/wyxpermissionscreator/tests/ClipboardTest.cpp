@@ -408,10 +408,11 @@ protected:
   };
   // A window at the left edge of the screen, another at the right, so that
   // both are seen whole.
-  Instance start(const char* permissions, bool atRight) {
+  // env: the program's own (the test's input still goes to programDisplay()).
+  Instance start(const char* permissions, bool atRight, const Env& env = Env()) {
     xwindow::XWindowWatch watch(programDisplay().c_str());
     Instance i;
-    i.program = startWindow({permissions, "-Log=*:stderr:30"});
+    i.program = startWindow({permissions, "-Log=*:stderr:30"}, env);
     LiveProgram& p = *i.program;
     xwindow::MappedWindow window;
     // No window: None, and the case ends before any request names it.
@@ -624,11 +625,8 @@ TEST_F(TwoInstances, EveryNameOfTheDisplaySharesOnePasteboard) {
   ASSERT_FALSE(forwarder.display().empty()) << "the display's TCP port is taken";
   endKeepers();
   Instance local = start("-Permissions=alice:f", false);
-  Instance overTcp;
-  {
-    kttest::ScopedEnvVar display("DISPLAY", forwarder.display().c_str());
-    overTcp = start("-Permissions=bob:v", true);
-  }
+  // Only the program's: the test's keyboard keeps its connection until it exits.
+  Instance overTcp = start("-Permissions=bob:v", true, {{"DISPLAY", forwarder.display()}});
   ASSERT_TRUE(local.window != None && overTcp.window != None);
   pid_t servers[2] = {0, 0};
   const Instance* instances[] = {&local, &overTcp};

@@ -96,6 +96,9 @@ bool SpareDisplaySocket::listenTcp(int number) {
   const xclient::DisplayName name(("localhost:" + std::to_string(number)).c_str());
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
+  // The connections of the one before on this port may linger.
+  const int reuse = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
   sockaddr_in addr = {};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(uint16_t(name.port()));
