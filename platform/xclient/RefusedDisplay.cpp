@@ -1,5 +1,6 @@
 #include "xclient/RefusedDisplay.h"
 
+#include <X11/Xlib.h>
 #include <time.h>
 
 #include "xclient/Clock.h"
@@ -22,6 +23,15 @@ bool openWhileRefused(const std::function<DisplayTry()>& attempt) {
     timespec pause = {0, kPauseNs};
     nanosleep(&pause, nullptr);
   }
+}
+
+Display* openXDisplayWhileRefused(const char* name) {
+  Display* display = nullptr;
+  openWhileRefused([&] {
+    display = XOpenDisplay(name);
+    return display ? DisplayTry::Opened : DisplayTry::Refused;
+  });
+  return display;
 }
 
 }  // namespace xclient

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+struct _XDisplay;
+
 namespace xclient {
 
 // How long a display that refuses is tried again.
@@ -16,6 +18,10 @@ enum class DisplayTry { Opened, Refused, GivenUp };
 // comes kRefusedForMs after the first try; pauses a little between refusals.
 // True when it opened.
 bool openWhileRefused(const std::function<DisplayTry()>& attempt);
+
+// XOpenDisplay(name) tried again so; each try is Xlib's, without a bound. Null
+// when it never opened.
+_XDisplay* openXDisplayWhileRefused(const char* name);
 
 }  // namespace xclient
 

@@ -2,7 +2,6 @@
 
 #include <X11/X.h>
 #include <X11/Xauth.h>
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -15,52 +14,24 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "xclient/Clock.h"
+#include "xclient/DisplayName.h"
+#include "xclient/ThisMachine.h"
 
 namespace {
 
 using xclient::DisplayTry;
 
 const char kSocketPath[] = "/tmp/.X11-unix/X";
-const int kTcpBasePort = 6000;
 const char kCookie[] = "MIT-MAGIC-COOKIE-1";
 const uint16_t kProtocolMajor = 11, kProtocolMinor = 0;
 // The answer's fixed part in bytes; its length field counts 4-byte units.
 const size_t kAnswerHead = 8, kUnit = 4;
 const unsigned char kSetupSuccess = 1;
-const int kLoopbackNet = 127;
-
-struct Address {
-  bool local = false;
-  std::string host, number;
-};
-
-// "[host]:N[.S]"; DECnet ("host::N"), IPv6 hosts and paths are left to Xlib.
-bool parse(const char* name, Address* out) {
-  if (!name) return false;
-  const std::string text = name;
-  const size_t colon = text.rfind(':');
-  if (colon == std::string::npos) return false;
-  const std::string host = text.substr(0, colon);
-  if (host.find_first_of(":[]/") != std::string::npos) return false;
-  const size_t dot = text.find('.', colon);
-  const std::string number =
-      text.substr(colon + 1, dot == std::string::npos ? dot : dot - colon - 1);
-  const std::string screen = dot == std::string::npos ? "" : text.substr(dot + 1);
-  auto digits = [](const std::string& s) {
-    return s.find_first_not_of("0123456789") == std::string::npos;
-  };
-  if (number.empty() || !digits(number) || !digits(screen)) return false;
-  out->local = host.empty() || host == "unix";
-  out->host = host;
-  out->number = number;
-  return true;
-}
 
 double silentUntil() { return xclient::nowMs() + xclient::kSilentForMs; }
 
@@ -77,8 +48,8 @@ bool waitFor(int fd, short events, double deadline) {
 }
 
 // A local server listens in the abstract namespace and at its socket file.
-int connectLocal(const std::string& number, bool abstract) {
-  const std::string path = kSocketPath + number;
+int connectLocal(int number, bool abstract) {
+  const std::string path = kSocketPath + std::to_string(number);
   sockaddr_un addr = {};
   addr.sun_family = AF_UNIX;
   const size_t skip = abstract ? 1 : 0;
@@ -95,12 +66,14 @@ int connectLocal(const std::string& number, bool abstract) {
 }
 
 // A host that does not answer its connection is silent too.
-int connectTcp(const Address& address, bool* silent) {
+int connectTcp(const xclient::DisplayName& name, bool* silent) {
   addrinfo hints = {};
   hints.ai_socktype = SOCK_STREAM;
+  hints.ai_family = name.family();
+  if (name.numericIpv6()) hints.ai_flags |= AI_NUMERICHOST;
   addrinfo* found = nullptr;
-  const std::string port = std::to_string(kTcpBasePort + atoi(address.number.c_str()));
-  if (getaddrinfo(address.host.c_str(), port.c_str(), &hints, &found) != 0) return -1;
+  const std::string port = std::to_string(name.port());
+  if (getaddrinfo(name.address().c_str(), port.c_str(), &hints, &found) != 0) return -1;
   int fd = -1;
   for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
     fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
@@ -127,27 +100,25 @@ int connectTcp(const Address& address, bool* silent) {
 
 // The cookie for the display as Xlib picks it: by the family and address of the
 // peer, a local or loopback one by this host's name.
-Xauth* findCookie(int fd, const std::string& number) {
+Xauth* findCookie(int fd, int display) {
+  const std::string number = std::to_string(display);
   unsigned family = FamilyLocal;
   const char* address = nullptr;
   unsigned length = 0;
   sockaddr_storage peer = {};
   socklen_t size = sizeof peer;
-  if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0) {
+  if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0 &&
+      !xclient::loopbackAddress(reinterpret_cast<const sockaddr*>(&peer))) {
     if (peer.ss_family == AF_INET) {
       const sockaddr_in* in = reinterpret_cast<const sockaddr_in*>(&peer);
-      if ((ntohl(in->sin_addr.s_addr) >> 24) != kLoopbackNet) {
-        family = FamilyInternet;
-        address = reinterpret_cast<const char*>(&in->sin_addr);
-        length = sizeof in->sin_addr;
-      }
+      family = FamilyInternet;
+      address = reinterpret_cast<const char*>(&in->sin_addr);
+      length = sizeof in->sin_addr;
     } else if (peer.ss_family == AF_INET6) {
       const sockaddr_in6* in6 = reinterpret_cast<const sockaddr_in6*>(&peer);
-      if (!IN6_IS_ADDR_LOOPBACK(&in6->sin6_addr)) {
-        family = FamilyInternet6;
-        address = reinterpret_cast<const char*>(&in6->sin6_addr);
-        length = sizeof in6->sin6_addr;
-      }
+      family = FamilyInternet6;
+      address = reinterpret_cast<const char*>(&in6->sin6_addr);
+      length = sizeof in6->sin6_addr;
     }
   }
   char host[256] = {};
@@ -237,25 +208,25 @@ void XDisplaySetup::close() {
 }
 
 bool XDisplaySetup::understands(const char* name) {
-  Address address;
-  return parse(name, &address);
+  const DisplayName::Transport transport = DisplayName(name).transport();
+  return transport == DisplayName::Transport::Local || transport == DisplayName::Transport::Tcp;
 }
 
 DisplayTry XDisplaySetup::connect(const char* name) {
   close();
-  Address address;
-  if (!parse(name, &address)) return DisplayTry::Refused;
-  if (address.local) {
-    fd_ = connectLocal(address.number, true);
-    if (fd_ < 0) fd_ = connectLocal(address.number, false);
+  const DisplayName display(name);
+  if (!understands(name)) return DisplayTry::Refused;
+  if (display.transport() == DisplayName::Transport::Local) {
+    fd_ = connectLocal(display.number(), true);
+    if (fd_ < 0) fd_ = connectLocal(display.number(), false);
   } else {
     bool silent = false;
-    fd_ = connectTcp(address, &silent);
+    fd_ = connectTcp(display, &silent);
     if (silent) return DisplayTry::GivenUp;
   }
   if (fd_ < 0) return DisplayTry::Refused;
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
-  Xauth* cookie = findCookie(fd_, address.number);
+  Xauth* cookie = findCookie(fd_, display.number());
   const bool sent = sendAll(fd_, setupRequest(cookie));
   if (cookie) XauDisposeAuth(cookie);
   if (!sent) {

@@ -19,7 +19,7 @@ public:
   XDisplaySetup& operator=(const XDisplaySetup&) = delete;
 
   // Whether connect can reach the display that name (as in DISPLAY) names: a
-  // local one (":N", "unix:N") or one over TCP ("host:N").
+  // local or TCP one as DisplayName reads it.
   static bool understands(const char* name);
 
   // One try: Opened once the server has accepted the setup and sent all of its

@@ -20,6 +20,7 @@
 #include "LiveProgram.h"
 #include "ProgramFixture.h"
 #include "testing/ScopedEnvVar.h"
+#include "testing/TempDir.h"
 #include "testing/xwindow/XWindowWatch.h"
 #include "ui/ClipboardHandOver.h"
 #include "ui/DisplayTemporaryDir.h"
@@ -29,6 +30,7 @@
 #include "xclient/XWait.h"
 #include "xclient/XWindowProcess.h"
 #include "testing/platform/PrivateXServer.h"
+#include "testing/xclient/DelayingDisplay.h"
 
 // Last: their macros (None, Bool, Status) would rename what the headers above declare.
 #include <X11/Xatom.h>
@@ -406,10 +408,11 @@ protected:
   };
   // A window at the left edge of the screen, another at the right, so that
   // both are seen whole.
-  Instance start(const char* permissions, bool atRight) {
+  // env: the program's own (the test's input still goes to programDisplay()).
+  Instance start(const char* permissions, bool atRight, const Env& env = Env()) {
     xwindow::XWindowWatch watch(programDisplay().c_str());
     Instance i;
-    i.program = startWindow({permissions, "-Log=*:stderr:30"});
+    i.program = startWindow({permissions, "-Log=*:stderr:30"}, env);
     LiveProgram& p = *i.program;
     xwindow::MappedWindow window;
     // No window: None, and the case ends before any request names it.
@@ -612,6 +615,126 @@ TEST_F(TwoInstances, OnTwoDisplaysEachClipboardIsItsOwn) {
     EXPECT_EQ(keepersOnceSettled(1, *displays[i]), 1u);
   }
   for (int i = 0; i < 2; ++i) endKeepers(*clients[i], *displays[i]);
+}
+
+// One display under two names, its Unix socket and a TCP forwarder on this
+// machine (as a remote session's is): both programs register in one directory
+// and share one pasteboard server.
+TEST_F(TwoInstances, EveryNameOfTheDisplaySharesOnePasteboard) {
+  kttest::DelayingDisplay forwarder(programDisplay(), 0, kttest::DelayingDisplay::TargetOverTcp);
+  ASSERT_FALSE(forwarder.display().empty()) << "the display's TCP port is taken";
+  endKeepers();
+  Instance local = start("-Permissions=alice:f", false);
+  // Only the program's: the test's keyboard keeps its connection until it exits.
+  Instance overTcp = start("-Permissions=bob:v", true, {{"DISPLAY", forwarder.display()}});
+  ASSERT_TRUE(local.window != None && overTcp.window != None);
+  pid_t servers[2] = {0, 0};
+  const Instance* instances[] = {&local, &overTcp};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i == 0 ? "copied over the Unix socket" : "copied over TCP");
+    // The test's own copy in between, so that the server's next one shows; let
+    // go, since a pasteboard server that starts asks the owner first.
+    ASSERT_TRUE(client_->takeClipboard());
+    client_->releaseClipboard();
+    const std::string copied = copy(*instances[i]);
+    const Window owner = client_->waitForOwnerOtherThan(None);
+    ASSERT_NE(owner, Window(None));
+    std::string text, type;
+    EXPECT_TRUE(client_->read("UTF8_STRING", &text, &type));
+    EXPECT_EQ(text, copied);
+    servers[i] = client_->pidOf(owner);
+  }
+  EXPECT_GT(servers[0], 0);
+  EXPECT_EQ(servers[0], servers[1]) << "a pasteboard server for each name";
+  std::vector<std::string> dirs;
+  if (DIR* tmp = opendir((root() + "/tmp").c_str())) {
+    while (dirent* e = readdir(tmp))
+      if (std::string(e->d_name).compare(0, 7, "display") == 0) dirs.push_back(e->d_name);
+    closedir(tmp);
+  }
+  EXPECT_EQ(dirs, std::vector<std::string>{"display:" + programDisplay().substr(1)});
+  quit(overTcp);
+  quit(local);
+  endKeepers();
+}
+
+// What another user planted where GNUstep would register its servers, or a
+// temporary directory that GNUstep cannot use: the program starts in a
+// directory of its own, says which it passed over and why, and what it copies
+// reaches another client.
+TEST_F(TwoInstances, APlantedOrUnusableTemporaryDirectoryIsPassedOver) {
+  const std::string uid = std::to_string(childUid());
+  const std::string runtime = root() + "/run";
+  makeDirs(runtime);
+  ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
+  const std::string fallback = runtime + "/wyx-" + uid + "/display:" + programDisplay().substr(1);
+  // Open to all, as /tmp is.
+  const std::string open = root() + "/open";
+  makeDirs(open);
+  ASSERT_EQ(chmod(open.c_str(), 01777), 0);
+  const std::string secure = open + "/GNUstepSecure" + uid;
+  // The test's own: another user's, run as root.
+  const std::string elsewhere = root() + "/elsewhere";
+  ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+  const std::string readOnly = root() + "/readonly";
+  ASSERT_EQ(mkdir(readOnly.c_str(), 0555), 0);
+  // From 80 bytes on, GNUstep's port sockets did not fit and copying did nothing.
+  const size_t kLongTemp = 80;
+  const std::string longTemp = root() + "/" + std::string(kLongTemp - root().size() - 1, 'l');
+  makeDirs(longTemp);
+  ASSERT_EQ(chmod(longTemp.c_str(), 0700), 0);
+  enum Plant { File, Unwritable, Long, OthersDir, OthersLink };
+  struct Case {
+    const char* name;
+    Plant plant;
+    std::string temp, passedOver;
+    const char* why;
+  } cases[] = {
+      {"a file", File, open, secure, "it is not a directory"},
+      {"an unwritable temporary directory", Unwritable, readOnly, readOnly + "/GNUstepSecure" + uid,
+       "it could not be made: Permission denied"},
+      {"a long temporary directory", Long, longTemp,
+       longTemp + "/display:" + programDisplay().substr(1), "its message ports' socket paths"},
+      // Last: only root can plant them.
+      {"another user's directory", OthersDir, open, secure, "it is another user's"},
+      {"another user's link", OthersLink, open, secure, "it is a link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if ((c.plant == OthersDir || c.plant == OthersLink) && geteuid() != 0)
+      GTEST_SKIP() << "only root can plant another user's file (the cases left)";
+    ASSERT_TRUE(kttest::removeTree(secure));
+    switch (c.plant) {
+      case File:
+        ASSERT_TRUE(std::ofstream(secure).good());
+        break;
+      case OthersDir:
+        ASSERT_EQ(mkdir(secure.c_str(), 0700), 0);
+        break;
+      case OthersLink:
+        ASSERT_EQ(symlink(elsewhere.c_str(), secure.c_str()), 0);
+        break;
+      case Unwritable:
+      case Long:
+        break;
+    }
+    endKeepers();
+    std::unique_ptr<LiveProgram> p = startWindow(
+        {"-Permissions=root:f"},
+        {{"TEMP", c.temp}, {"TMP", c.temp}, {"TMPDIR", c.temp}, {"XDG_RUNTIME_DIR", runtime}});
+    ASSERT_TRUE(p->waitForKeyFocus(kWindowDialog));
+    EXPECT_EQ(copy(*p), "root:f");
+    ASSERT_NE(client_->waitForOwnerOtherThan(None), Window(None)) << p->err();
+    std::string text, type;
+    EXPECT_TRUE(client_->read("UTF8_STRING", &text, &type));
+    EXPECT_EQ(text, "root:f");
+    const std::string line =
+        "Passed over " + c.passedOver + " as the display's own temporary directory (" + c.why;
+    EXPECT_NE(p->err().find(line), std::string::npos) << p->err();
+    EXPECT_NE(p->err().find("): using " + fallback + "\n"), std::string::npos) << p->err();
+    quit(*p);
+  }
+  endKeepers();
 }
 
 }  // namespace

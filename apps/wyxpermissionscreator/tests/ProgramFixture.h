@@ -100,6 +100,8 @@ protected:
   void writeFile(const std::string& path, const std::string& data) const;
 
   const std::string& root() const { return root_; }
+  // Whom the programs run as.
+  uid_t childUid() const { return uid_; }
   const std::string& home() const { return home_; }
   const std::string& systemDir() const { return systemDir_; }
   std::string userConfigDir() const { return home_ + "/.wyx/config.d"; }

@@ -9,19 +9,27 @@
 
 namespace ui {
 
-// The name of display's directory (a DISPLAY value): the screen left out, since
-// the screens of a display share its clipboard, and ":N" for "unix:N". Empty
-// when display names none.
+// The name of display's directory (a DISPLAY value, read as xclient::DisplayName
+// reads it): "display:N" for every name of this machine's display N (the screen
+// left out, since the screens of a display share its clipboard; over a Unix
+// socket or over TCP by any name or address of this machine), "display-HOST:N"
+// for another host's (HOST safe in a file name and of bounded length). Empty
+// when display names none that Xlib reaches.
 std::string displayTemporaryDirName(const char* display);
 
 // Before Foundation reads the environment (os::initProcess): makes DISPLAY's
 // directory, owner-only, in the temporary directory GNUstep would use, and points
 // TEMP at it, so that this process and the pasteboard and notification servers
 // it starts (which inherit TEMP) register there. An existing one is taken when it
-// is a directory of this user's, no link (made owner-only again). Without
-// DISPLAY, or when the directory cannot be made ours or its message ports'
-// socket paths would not fit, the environment stays as it is (logged).
-void useDisplayTemporaryDir();
+// is a directory of this user's, no link (made owner-only again). When that
+// cannot be (GNUstep's own directory is another user's, a link or a file, the
+// temporary directory is not writable, or the message ports' socket paths
+// would not fit below it), the display's directory goes below a short
+// owner-only directory of the program's own (wyx-UID) in XDG_RUNTIME_DIR or in
+// lastResort, and one line says which directory was passed over and why.
+// Without DISPLAY the environment stays as it is; also when no directory at all
+// can be made ours (logged).
+void useDisplayTemporaryDir(const std::string& lastResort = "/tmp");
 
 }  // namespace ui
 

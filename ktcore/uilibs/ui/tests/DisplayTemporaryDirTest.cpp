@@ -1,11 +1,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "testing/LogCapture.h"
 #include "testing/ScopedEnvVar.h"
 #include "testing/TempDir.h"
 #include "ui/DisplayTemporaryDir.h"
@@ -15,8 +18,19 @@ namespace {
 using kttest::ScopedEnvVar;
 
 const uid_t kOtherUser = 65534;
+const char kSource[] = "DisplayTemporaryDir";
 
+std::string hostName() {
+  char host[HOST_NAME_MAX + 1] = {};
+  return gethostname(host, sizeof host - 1) == 0 ? host : "";
+}
+
+// Every spelling of this machine's display N names one directory; another
+// host's display has its own, a name that is safe as a file name.
 TEST(DisplayTemporaryDir, OneNameForEachDisplay) {
+  const std::string host = hostName();
+  ASSERT_FALSE(host.empty());
+  const std::string own = host + ":1.0";
   struct Case {
     const char* display;
     const char* name;
@@ -25,14 +39,25 @@ TEST(DisplayTemporaryDir, OneNameForEachDisplay) {
       // The screens of a display share its clipboard.
       {":1.0", "display:1"},
       {":1.1", "display:1"},
+      {":01", "display:1"},
       {"unix:1", "display:1"},
+      {"unix/elsewhere:1", "display:1"},
+      {"localhost:1", "display:1"},
+      {"LOCALHOST:1.0", "display:1"},
+      {"tcp/localhost:1", "display:1"},
+      {"127.0.0.1:1", "display:1"},
+      {"[::1]:1", "display:1"},
+      {own.c_str(), "display:1"},
       {":10", "display:10"},
-      {"localhost:10.0", "display-localhost:10"},
-      {"host.example:2", "display-host.example:2"},
-      {"[::1]:3", "display-[::1]:3"},
-      {"node::0", "display-node:0"},
-      {"/tmp/launch-a/org.x:0", "display-_tmp_launch-a_org.x:0"},
-      {"tcp/host:4", "display-tcp_host:4"},
+      {"host.invalid:2", "display-host.invalid:2"},
+      {"Host.Invalid:2", "display-host.invalid:2"},
+      {"inet6/[2001:db8::1]:3", "display-[2001:db8::1]:3"},
+      {"[fe80::1%eth9]:4", "display-[fe80::1%25eth9]:4"},
+      {"a b.invalid:5", "display-a%20b.invalid:5"},
+      // Names that Xlib here reaches nothing by.
+      {"node::0", ""},
+      {"/tmp/launch-a/org.x:0", ""},
+      {"/tmp/.X11-unix/X0", ""},
       {"", ""},
       {"host", ""},
       {"host:", ""},
@@ -40,6 +65,19 @@ TEST(DisplayTemporaryDir, OneNameForEachDisplay) {
   for (const Case& c : cases)
     EXPECT_EQ(ui::displayTemporaryDirName(c.display), c.name) << c.display;
   EXPECT_EQ(ui::displayTemporaryDirName(nullptr), "");
+}
+
+// A long host is shortened to a bounded name, told apart from another by all of it.
+TEST(DisplayTemporaryDir, ALongHostGivesABoundedName) {
+  const std::string head(200, 'h');
+  const std::string a = ui::displayTemporaryDirName((head + "a.invalid:2").c_str());
+  const std::string b = ui::displayTemporaryDirName((head + "b.invalid:2").c_str());
+  const size_t kMaxName = 64;
+  EXPECT_LE(a.size(), kMaxName) << a;
+  EXPECT_EQ(a.compare(0, 12, "display-hhhh"), 0) << a;
+  EXPECT_EQ(a.substr(a.size() - 2), ":2") << a;
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.find('/'), std::string::npos) << a;
 }
 
 bool ownerOnlyDir(const std::string& path) {
@@ -80,78 +118,157 @@ TEST(DisplayTemporaryDir, TempNamesTheDisplaysDirectory) {
   }
 }
 
-// What is found at the display's place is taken only as a directory of this
-// user's, no link; one that others may enter is made owner-only again (only this
-// user can have made it there: the temporary directory around it is its own).
-TEST(DisplayTemporaryDir, AnExistingDirectoryIsTakenOnlyWhenItIsOurs) {
+// What GNUstep's directory would hold the display's, and what is found at a
+// place on the way, as another user may have planted it.
+enum Found { Open, Link, File, Others, OthersLink };
+
+// Plants found at place (another user's: as root).
+bool plant(const kttest::TempDir& dir, const std::string& place, Found found) {
+  const std::string target = dir / "target";
+  if (!kttest::removeTree(place) || !kttest::removeTree(target)) return false;
+  switch (found) {
+    case Open:
+      return mkdir(place.c_str(), 0755) == 0;
+    case Link:
+      return mkdir(target.c_str(), 0700) == 0 && symlink(target.c_str(), place.c_str()) == 0;
+    case File:
+      return !dir.file(place.substr(dir.path().size() + 1), 0600).empty();
+    case Others:
+      return geteuid() == 0 && mkdir(place.c_str(), 0700) == 0 &&
+             chown(place.c_str(), kOtherUser, kOtherUser) == 0;
+    case OthersLink:
+      return geteuid() == 0 && mkdir(target.c_str(), 0700) == 0 &&
+             chown(target.c_str(), kOtherUser, kOtherUser) == 0 &&
+             symlink(target.c_str(), place.c_str()) == 0 &&
+             lchown(place.c_str(), kOtherUser, kOtherUser) == 0;
+  }
+  return false;
+}
+
+// A planted place is passed over for a directory of the program's own, in the
+// user's runtime directory, with a line naming it and why; a directory of this
+// user's that others may enter is taken, made owner-only again (only this user
+// can have made it there: the temporary directory around it is its own).
+TEST(DisplayTemporaryDir, APlantedPlaceIsPassedOverWithALine) {
   kttest::TempDir dir("display-temp");
-  const std::string place = dir / "display:7";
-  const std::string elsewhere = dir.dir("elsewhere");
-  ASSERT_EQ(chmod(elsewhere.c_str(), 0700), 0);
-  enum Found { Open, Link, File, Others };
+  const std::string open = dir.dir("open");
+  ASSERT_EQ(chmod(open.c_str(), 01777), 0);
+  const std::string runtime = dir.dir("run");
+  const std::string fallback = runtime + "/wyx-" + std::to_string(geteuid()) + "/display:7";
+  const std::string secure = open + "/GNUstepSecure" + std::to_string(geteuid());
   struct Case {
     const char* name;
+    std::string temp, place;
     Found found;
-    bool taken;
+    const char* why;  // empty: taken
   } cases[] = {
-      {"a directory that others may enter", Open, true},
-      {"a link to a directory of this user's", Link, false},
-      {"a file", File, false},
-      {"a directory of another user's", Others, false},
+      // Another user's last: only root can plant them.
+      {"the display's directory open to others", dir.path(), dir / "display:7", Open, ""},
+      {"the display's directory a link", dir.path(), dir / "display:7", Link, "it is a link"},
+      {"the display's directory a file", dir.path(), dir / "display:7", File,
+       "it is not a directory"},
+      {"GNUstep's directory a link", open, secure, Link, "it is a link"},
+      {"GNUstep's directory a file", open, secure, File, "it is not a directory"},
+      {"GNUstep's directory another user's", open, secure, Others, "it is another user's"},
+      {"GNUstep's directory another user's link", open, secure, OthersLink, "it is a link"},
+      {"the display's directory another user's", dir.path(), dir / "display:7", Others,
+       "it is another user's"},
   };
   ScopedEnvVar display("DISPLAY", ":7");
+  ScopedEnvVar runtimeVar("XDG_RUNTIME_DIR", runtime.c_str());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(kttest::removeTree(place));
-    switch (c.found) {
-      case Open:
-        ASSERT_EQ(mkdir(place.c_str(), 0755), 0);
-        break;
-      case Link:
-        ASSERT_EQ(symlink(elsewhere.c_str(), place.c_str()), 0);
-        break;
-      case File:
-        dir.file("display:7", 0600);
-        break;
-      case Others:
-        // Only root can give a directory away.
-        if (geteuid() != 0) continue;
-        ASSERT_EQ(mkdir(place.c_str(), 0700), 0);
-        ASSERT_EQ(chown(place.c_str(), kOtherUser, kOtherUser), 0);
-        break;
-    }
-    ScopedEnvVar tempVar("TEMP", dir.path().c_str());
+    if ((c.found == Others || c.found == OthersLink) && geteuid() != 0)
+      GTEST_SKIP() << "only root can give a directory to another user (the cases left)";
+    ASSERT_TRUE(plant(dir, c.place, c.found));
+    kttest::LogCapture log({kSource});
+    ScopedEnvVar tempVar("TEMP", c.temp.c_str());
     ui::useDisplayTemporaryDir();
-    EXPECT_EQ(temp(), c.taken ? place : dir.path());
-    EXPECT_TRUE(!c.taken || ownerOnlyDir(place)) << "not made owner-only";
+    if (!*c.why) {
+      EXPECT_EQ(temp(), c.place);
+      EXPECT_TRUE(ownerOnlyDir(c.place)) << "not made owner-only";
+      EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+      continue;
+    }
+    EXPECT_EQ(temp(), fallback);
+    EXPECT_TRUE(ownerOnlyDir(temp()));
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], std::string("0 ") + kSource + ": Passed over " + c.place +
+                                " as the display's own temporary directory (" + c.why +
+                                "): using " + fallback);
   }
 }
 
-// Without a display, or with a directory GNUstep could not take, TEMP stays.
-TEST(DisplayTemporaryDir, TempStaysWithoutADirectoryOfItsOwn) {
+// Where GNUstep's directory cannot be, or its sockets would not fit below it,
+// the program's own is used; without the runtime directory it goes in the last
+// resort, at the first of its names that is or becomes this user's alone.
+TEST(DisplayTemporaryDir, AnUnusableTemporaryDirectoryFallsBack) {
   kttest::TempDir dir("display-temp");
   // 70 bytes: GNUstep's port sockets below it (33 more at most) fit a socket
   // path's 107, not with "/display:7" between.
   const size_t kLongDirSize = 70;
   ASSERT_LT(dir.path().size() + 1, kLongDirSize);
   const std::string longDir = dir.dir(std::string(kLongDirSize - dir.path().size() - 1, 'd'));
+  const std::string veryLong = dir.dir(std::string(100, 'v'));
+  const std::string last = dir.dir("last");
+  const std::string own = "wyx-" + std::to_string(geteuid());
+  // Planted by another user, as far as this one can.
+  dir.file("last/" + own, 0600);
+  const std::string fallback = last + "/" + own + "-1/display:7";
+  struct Case {
+    const char* name;
+    std::string temp, passedOver;
+    const char* why;
+  } cases[] = {
+      // Not writable whoever asks.
+      {"an unwritable temporary directory", "/proc",
+       "/proc/GNUstepSecure" + std::to_string(geteuid()), "it could not be made: "},
+      {"a missing temporary directory", dir / "missing", dir / "missing", "it cannot be read: "},
+      {"a file", dir.file("file", 0600), dir / "file", "it is not a directory"},
+      {"a temporary directory whose sockets would not fit", longDir, longDir + "/display:7",
+       "its message ports' socket paths would be 113 bytes long, above a socket's 107"},
+      {"a very long one", veryLong, veryLong + "/display:7", "its message ports' socket paths"},
+  };
+  ScopedEnvVar display("DISPLAY", ":7");
+  ScopedEnvVar runtimeVar("XDG_RUNTIME_DIR", nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kttest::LogCapture log({kSource});
+    ScopedEnvVar tempVar("TEMP", c.temp.c_str());
+    ui::useDisplayTemporaryDir(last);
+    EXPECT_EQ(temp(), fallback);
+    EXPECT_TRUE(ownerOnlyDir(temp()));
+    ASSERT_EQ(log.lines.size(), 1u);
+    const std::string head = std::string("0 ") + kSource + ": Passed over " + c.passedOver +
+                             " as the display's own temporary directory (" + c.why;
+    EXPECT_EQ(log.lines[0].compare(0, head.size(), head), 0) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("): using " + fallback), std::string::npos) << log.lines[0];
+  }
+}
+
+// Without a display, or with no directory of its own anywhere, TEMP stays.
+TEST(DisplayTemporaryDir, TempStaysWithoutADirectoryOfItsOwn) {
+  kttest::TempDir dir("display-temp");
   struct Case {
     const char* name;
     const char* display;
     std::string temp;
+    size_t lines;
   } cases[] = {
-      {"no display", nullptr, dir.path()},
-      {"a display that names none", "nowhere", dir.path()},
-      {"a missing temporary directory", ":7", dir / "missing"},
-      {"a file", ":7", dir.file("file", 0600)},
-      // GNUstep's message ports would not fit a socket's path below it.
-      {"a temporary directory whose name is too long", ":7", longDir},
+      {"no display", nullptr, dir.path(), 0},
+      {"a display that names none", "nowhere", dir.path(), 0},
+      {"a display that Xlib reaches nothing by", "node::7", dir.path(), 0},
+      {"nothing usable", ":7", dir / "missing", 1},
   };
+  ScopedEnvVar runtimeVar("XDG_RUNTIME_DIR", nullptr);
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kttest::LogCapture log({kSource});
     ScopedEnvVar display("DISPLAY", c.display);
     ScopedEnvVar tempVar("TEMP", c.temp.c_str());
-    ui::useDisplayTemporaryDir();
-    EXPECT_EQ(temp(), c.temp) << c.name;
+    ui::useDisplayTemporaryDir(dir / "missing");
+    EXPECT_EQ(temp(), c.temp);
+    EXPECT_EQ(log.lines.size(), c.lines);
   }
 }
 

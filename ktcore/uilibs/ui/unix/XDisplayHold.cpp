@@ -5,16 +5,13 @@
 namespace ui {
 
 XDisplayHold::XDisplayHold(const char* name) {
-  using xclient::DisplayTry;
   if (xclient::XDisplaySetup::understands(name)) {
     held_ = xclient::openWhileRefused([this, name] { return setup_.connect(name); });
     return;
   }
   // Unbounded, as GNUstep's own connection is.
-  held_ = xclient::openWhileRefused([this, name] {
-    display_ = XOpenDisplay(name);
-    return display_ ? DisplayTry::Opened : DisplayTry::Refused;
-  });
+  display_ = xclient::openXDisplayWhileRefused(name);
+  held_ = display_ != nullptr;
 }
 
 XDisplayHold::~XDisplayHold() {
