@@ -317,11 +317,34 @@ protected:
     return ::keyClient(display(), args);
   }
   std::vector<KeySym> keyMap() { return ::keyMap(watch_); }
+  // A program that types count characters (from from) to the receiver, which reads
+  // them as themselves; it waits for more.
+  std::unique_ptr<ChildProcess> typeTo(ChildProcess& receiver, int count, int from = 0) {
+    std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(count, false, from));
+    EXPECT_TRUE(typist->pid() > 0);
+    EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs));
+    EXPECT_EQ(ideographs(count, from), lines(receiver, count));
+    return typist;
+  }
+  // Ends such a program as its user does; it refused no character.
+  static void finish(ChildProcess& typist) {
+    typist.writeInput("\n");
+    ASSERT_TRUE(typist.waitForExit(kWaitMs));
+    EXPECT_EQ(0, typist.status()) << typist.err();
+  }
 
   kttest::PrivateXServer server_;
   Display* watch_ = nullptr;
   std::vector<KeySym> keyMapAtStart_;
 };
+
+// A parameterised case's name: its parameter as it prints.
+template <typename T>
+std::string named(const ::testing::TestParamInfo<T>& info) {
+  std::ostringstream name;
+  name << info.param;
+  return name.str();
+}
 
 template <typename T>
 class XKeyboardWith : public XKeyboard, public ::testing::WithParamInterface<T> {};
@@ -405,9 +428,7 @@ TEST_P(ReceiverProtocols, EveryCharacterArrivesInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(XKeyboard, ReceiverProtocols, ::testing::Values("none", "noping", "ping"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.param);
-                         });
+                         named<const char*>);
 
 // A receiver that cannot tell how far it has read, and falls behind: each
 // character still arrives as itself, as the keys it has yet to read keep their
@@ -469,9 +490,7 @@ TEST_P(TwoTypists, AtOnceEachOnesCharactersArriveInOrder) {
 INSTANTIATE_TEST_SUITE_P(XKeyboard, TwoTypists,
                          ::testing::Values(SharedReceiver{"AnswersPings", "ping", "0"},
                                            SharedReceiver{"WithoutPings", "noping", kNoPingKeyMs}),
-                         [](const ::testing::TestParamInfo<SharedReceiver>& info) {
-                           return std::string(info.param.what);
-                         });
+                         named<SharedReceiver>);
 
 // A program killed while it holds bound keys cannot give them back, and the
 // server ends its claims: the next program that types takes those bindings back,
@@ -602,9 +621,7 @@ INSTANTIATE_TEST_SUITE_P(XKeyboard, ExitAfterTyping,
                                            Receiving{"ProtocolsWithoutPing", "noping", false},
                                            Receiving{"AnswersPings", "ping", false},
                                            Receiving{"StoppedAnswering", "ping", true}),
-                         [](const ::testing::TestParamInfo<Receiving>& info) {
-                           return std::string(info.param.what);
-                         });
+                         named<Receiving>);
 
 // Each new character costs one read of the key map: it tells both whether a key of
 // the layout gives it and which key is spare.
@@ -727,9 +744,7 @@ TEST_P(TerminatedWhileTyping, GivesTheKeysBack) {
 INSTANTIATE_TEST_SUITE_P(XKeyboard, TerminatedWhileTyping,
                          ::testing::Values(Ending{"ReceiverReads", false},
                                            Ending{"ReceiverStops", true}),
-                         [](const ::testing::TestParamInfo<Ending>& info) {
-                           return std::string(info.param.what);
-                         });
+                         named<Ending>);
 
 // A display that ended under a program that typed to it holds no key of that
 // program's any more: its exit has nothing to give back there and ends as usual.
@@ -751,10 +766,7 @@ TEST_P(RecordOnAnotherKey, IsLeftAsItIs) {
   ASSERT_TRUE(receiver->pid() > 0);
   ASSERT_NE(0u, ready(*receiver));
   if (GetParam().killedTypistsKeyRemapped) {
-    std::unique_ptr<ChildProcess> killed = keyClient(typeArgs(1, false));
-    ASSERT_TRUE(killed->pid() > 0);
-    EXPECT_EQ("typed", killed->nextOutputLine(kWaitMs));
-    EXPECT_EQ(ideographs(1), lines(*receiver, 1));
+    std::unique_ptr<ChildProcess> killed = typeTo(*receiver, 1);
     killed->signal(SIGKILL);
     ASSERT_TRUE(killed->waitForExit(kWaitMs));
     std::vector<int> bound = changedKeys(watch_, keyMapAtStart_, keyMap());
@@ -768,22 +780,14 @@ TEST_P(RecordOnAnotherKey, IsLeftAsItIs) {
   }
   XSync(watch_, False);
   const std::vector<KeySym> before = keyMap();
-  std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(1, false, 1));
-  ASSERT_TRUE(typist->pid() > 0);
-  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs));
-  EXPECT_EQ(ideographs(1, 1), lines(*receiver, 1));
-  typist->writeInput("\n");
-  ASSERT_TRUE(typist->waitForExit(kWaitMs));
-  EXPECT_EQ(0, typist->status()) << typist->err();
+  finish(*typeTo(*receiver, 1, 1));
   EXPECT_EQ(before, keyMap());
 }
 
 INSTANTIATE_TEST_SUITE_P(XKeyboard, RecordOnAnotherKey,
                          ::testing::Values(ForeignRecord{"KilledTypistsKeyRemapped", true},
                                            ForeignRecord{"OnALayoutKey", false}),
-                         [](const ::testing::TestParamInfo<ForeignRecord>& info) {
-                           return std::string(info.param.what);
-                         });
+                         named<ForeignRecord>);
 
 // A time written far ahead into the records (a receiver's backlog, a program still
 // reading the key map, keys given back unread) stalls no typist: it is none that a
@@ -812,25 +816,14 @@ TEST_P(ForgedTime, StallsNoTypist) {
     }
   }
   // One more than its share, so that a binding moves once the receiver has read it.
-  const int characters = platform::XKeyboard::kMostKeys + 1;
-  std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(characters, false));
-  ASSERT_TRUE(typist->pid() > 0);
-  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs));
-  EXPECT_EQ(ideographs(characters), lines(*receiver, characters));
-  typist->writeInput("\n");
-  ASSERT_TRUE(typist->waitForExit(kWaitMs));
-  EXPECT_EQ(0, typist->status()) << typist->err();
+  finish(*typeTo(*receiver, platform::XKeyboard::kMostKeys + 1));
   EXPECT_EQ(keyMapAtStart_, keyMap());
 }
 
 INSTANTIATE_TEST_SUITE_P(XKeyboard, ForgedTime,
                          ::testing::Values(Forged::ReceiversBacklog, Forged::FirstKeyRead,
                                            Forged::KeysGivenBack),
-                         [](const ::testing::TestParamInfo<Forged>& info) {
-                           std::ostringstream name;
-                           name << info.param;
-                           return name.str();
-                         });
+                         named<Forged>);
 
 // Another client takes a live typist's claims and exits; the next typist takes
 // those keys back and binds its own characters to them. The first one's later
@@ -840,10 +833,7 @@ TEST_F(XKeyboard, TypistWhoseClaimsAreTakenTypesOnThemNoMore) {
   std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping"});
   ASSERT_TRUE(receiver->pid() > 0);
   ASSERT_NE(0u, ready(*receiver));
-  std::unique_ptr<ChildProcess> robbed = keyClient(typeArgs(share, false));
-  ASSERT_TRUE(robbed->pid() > 0);
-  EXPECT_EQ("typed", robbed->nextOutputLine(kWaitMs));
-  EXPECT_EQ(ideographs(share), lines(*receiver, share));
+  std::unique_ptr<ChildProcess> robbed = typeTo(*receiver, share);
 
   Display* thief = XOpenDisplay(display().c_str());
   ASSERT_TRUE(thief);
@@ -861,18 +851,12 @@ TEST_F(XKeyboard, TypistWhoseClaimsAreTakenTypesOnThemNoMore) {
   EXPECT_EQ(share, taken);
   ASSERT_TRUE(gone(watch_, owner));
 
-  std::unique_ptr<ChildProcess> next = keyClient(typeArgs(share, false, share));
-  ASSERT_TRUE(next->pid() > 0);
-  EXPECT_EQ("typed", next->nextOutputLine(kWaitMs));
-  EXPECT_EQ(ideographs(share, share), lines(*receiver, share));
+  std::unique_ptr<ChildProcess> next = typeTo(*receiver, share, share);
   robbed->writeInput(std::to_string(share) + " " + std::to_string(kFirstIdeograph) + "\n");
   EXPECT_EQ("typed", robbed->nextOutputLine(kWaitMs));
   EXPECT_EQ(ideographs(share), lines(*receiver, share));
-  for (ChildProcess* typist : {robbed.get(), next.get()}) {
-    typist->writeInput("\n");
-    ASSERT_TRUE(typist->waitForExit(kWaitMs));
-    EXPECT_EQ(0, typist->status()) << typist->err();
-  }
+  finish(*robbed);
+  finish(*next);
   EXPECT_EQ(keyMapAtStart_, keyMap());
 }
 
@@ -887,10 +871,7 @@ TEST_F(XKeyboard, TypistFindingEverySpareKeyClaimedWaitsForOne) {
   int from = 0;
   for (int left = int(spareKeys(watch_, keyMapAtStart_).size()); left > 0; left -= share) {
     const int count = std::min(left, share);
-    holders.push_back(keyClient(typeArgs(count, false, from)));
-    ASSERT_TRUE(holders.back()->pid() > 0);
-    EXPECT_EQ("typed", holders.back()->nextOutputLine(kWaitMs));
-    EXPECT_EQ(ideographs(count, from), lines(*receiver, count));
+    holders.push_back(typeTo(*receiver, count, from));
     from += count;
   }
   KeyMapReads reads(display());
@@ -902,11 +883,9 @@ TEST_F(XKeyboard, TypistFindingEverySpareKeyClaimedWaitsForOne) {
   holders.front()->writeInput("\n");
   EXPECT_EQ("typed", late->nextOutputLine(kWaitMs));
   EXPECT_EQ(ideographs(1, from), lines(*receiver, 1));
-  holders.push_back(std::move(late));
-  for (size_t i = 0; i < holders.size(); i++) {
-    if (i) holders[i]->writeInput("\n");
-    ASSERT_TRUE(holders[i]->waitForExit(kWaitMs));
-    EXPECT_EQ(0, holders[i]->status()) << holders[i]->err();
-  }
+  ASSERT_TRUE(holders.front()->waitForExit(kWaitMs));
+  EXPECT_EQ(0, holders.front()->status()) << holders.front()->err();
+  holders.front() = std::move(late);
+  for (std::unique_ptr<ChildProcess>& typist : holders) finish(*typist);
   EXPECT_EQ(keyMapAtStart_, keyMap());
 }
