@@ -48,7 +48,7 @@ XKeyClaims::Look XKeyClaims::look(KeySym sym) {
   Look look;
   int perCode = 0;
   KeySym* map = XGetKeyboardMapping(display_, KeyCode(minCode_), maxCode_ - minCode_ + 1, &perCode);
-  for (int c = minCode_; map && c <= maxCode_ && !look.found && !look.orphanSeen; c++) {
+  for (int c = minCode_; map && c <= maxCode_ && !look.found; c++) {
     const KeySym* syms = map + (c - minCode_) * perCode;
     bool empty = true;
     for (int level = 0; level < perCode; level++) {
