@@ -16,6 +16,17 @@ namespace {
 const char kKeyClaimPrefix[] = "_KT_KEYBOARD_KEY_";
 // Levels a plain key and its shifted form give.
 const int kTypedLevels = 2;
+// A binding's record: the keysym bound and the window that received its last press.
+const int kRecordItems = 2;
+
+// Whether the key gives what a binding gives: its keysym at both typed levels (the
+// server may repeat them for another group), and nothing else.
+bool bindingShape(const KeySym* syms, int perCode) {
+  if (perCode < kTypedLevels || syms[1] != syms[0]) return false;
+  for (int level = kTypedLevels; level < perCode; level++)
+    if (syms[level] != NoSymbol && syms[level] != syms[0]) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -33,54 +44,45 @@ XKeyClaims::XKeyClaims(Display* display, Window claimer, const XPendingList& giv
   XInternAtoms(display, pointers.data(), int(pointers.size()), False, claimAtoms_.data());
 }
 
-bool XKeyClaims::find(KeySym sym, KeyCode& code, bool& shifted,
-                      const std::function<void()>& sweep) {
-  XGrabServer(display_);
-  if (!swept_) {
-    sweep();
-    swept_ = true;
-  }
+XKeyClaims::Look XKeyClaims::look(KeySym sym) {
+  Look look;
   int perCode = 0;
   KeySym* map = XGetKeyboardMapping(display_, KeyCode(minCode_), maxCode_ - minCode_ + 1, &perCode);
-  bool found = false, orphanSeen = false;
-  std::vector<int> spares;
-  for (int c = minCode_; map && c <= maxCode_ && !found; c++) {
+  for (int c = minCode_; map && c <= maxCode_ && !look.found; c++) {
     const KeySym* syms = map + (c - minCode_) * perCode;
     bool empty = true;
     for (int level = 0; level < perCode; level++) {
       if (syms[level] != NoSymbol) empty = false;
       if (level < kTypedLevels && syms[level] == sym && !ours(c) && !claimedElsewhere(c)) {
-        // A binding whose process has gone is no key of the layout: its record
-        // would not name this press, which whoever takes it over must await.
         if (orphaned(c, syms, perCode)) {
-          orphanSeen = true;
+          look.orphanSeen = true;
           break;
         }
-        code = KeyCode(c);
-        shifted = level == 1;
-        found = true;
+        look.code = KeyCode(c);
+        look.shifted = level == 1;
+        look.found = true;
         break;
       }
     }
-    if (empty && !ours(c)) spares.push_back(c);
+    if (empty && !ours(c)) look.spares.push_back(c);
   }
   if (map) XFree(map);
-  std::reverse(spares.begin(), spares.end());
-  bool claimed = found || bound_.size() >= size_t(XKeyboard::kMostKeys);
-  const XPendingList::Entries givenBack = claimed ? XPendingList::Entries() : givenBack_.read();
-  for (size_t i = 0; !claimed && i < spares.size(); i++) {
-    if (givenBack.count(spares[i])) continue;
-    if (XGetSelectionOwner(display_, claimAtom(spares[i])) != None) continue;
-    XSetSelectionOwner(display_, claimAtom(spares[i]), claimer_, CurrentTime);
+  std::reverse(look.spares.begin(), look.spares.end());
+  return look;
+}
+
+bool XKeyClaims::claimSpare(const std::vector<int>& spares) {
+  if (bound_.size() >= size_t(XKeyboard::kMostKeys)) return false;
+  const XPendingList::Entries givenBack = givenBack_.read();
+  for (int code : spares) {
+    if (givenBack.count(code)) continue;
+    if (XGetSelectionOwner(display_, claimAtom(code)) != None) continue;
+    XSetSelectionOwner(display_, claimAtom(code), claimer_, CurrentTime);
     bound_.push_back(Binding());
-    bound_.back().code = KeyCode(spares[i]);
-    claimed = true;
+    bound_.back().code = KeyCode(code);
+    return true;
   }
-  // Keys held by processes that have gone are spare keys too.
-  if (!claimed || orphanSeen) sweep();
-  // Sent with the next request: every wait sends what is queued first.
-  XUngrabServer(display_);
-  return found;
+  return false;
 }
 
 std::vector<XKeyClaims::Orphan> XKeyClaims::orphans() {
@@ -92,18 +94,22 @@ std::vector<XKeyClaims::Orphan> XKeyClaims::orphans() {
     if (claim == claimAtoms_.end()) continue;
     const KeyCode code = KeyCode(minCode_ + (claim - claimAtoms_.begin()));
     if (ours(code) || XGetSelectionOwner(display_, *claim) != None) continue;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
+    KeySym sym = NoSymbol;
     Window receiver = None;
-    if (XGetWindowProperty(display_, root_, *claim, 0, 1, True, XA_WINDOW, &type, &format, &items,
-                           &after, &data) == Success &&
-        data && format == 32 && items == 1)
-      receiver = Window(*reinterpret_cast<const long*>(data));
-    if (data) XFree(data);
-    unbind(code);
-    found.push_back({code, receiver});
+    const bool ofOurs = recorded(code, sym, receiver);
+    int perCode = 0;
+    KeySym* syms = XGetKeyboardMapping(display_, code, 1, &perCode);
+    bool empty = true;
+    for (int level = 0; syms && level < perCode; level++)
+      if (syms[level] != NoSymbol) empty = false;
+    // A key the user has bound since (a layout reloaded), or one of the layout's
+    // under a record no keyboard wrote, is not ours to take.
+    const bool taken = empty || (ofOurs && syms && syms[0] == sym && bindingShape(syms, perCode));
+    if (syms) XFree(syms);
+    XDeleteProperty(display_, root_, *claim);
+    if (!taken) continue;
+    if (!empty) unbind(code);
+    found.push_back({code, ofOurs ? receiver : None});
   }
   if (properties) XFree(properties);
   return found;
@@ -123,7 +129,7 @@ void XKeyClaims::adopt(KeyCode code, unsigned long lastPress, double handledBy,
 void XKeyClaims::bound(Binding& b, KeySym sym) {
   // The record first: a process that ends between the two leaves a record of
   // a key that gives nothing, which the next one drops, never a binding unrecorded.
-  record(b.code, None);
+  record(b.code, sym, None);
   b.recorded = None;
   KeySym both[kTypedLevels] = {sym, sym};
   XChangeKeyboardMapping(display_, b.code, kTypedLevels, both, 1);
@@ -132,13 +138,22 @@ void XKeyClaims::bound(Binding& b, KeySym sym) {
 
 void XKeyClaims::pressedFor(Binding& b, Window receiver) {
   if (b.sym == NoSymbol || b.recorded == receiver) return;
-  record(b.code, receiver);
+  record(b.code, b.sym, receiver);
   b.recorded = receiver;
 }
 
 void XKeyClaims::giveBack(const Binding& b) {
   if (b.sym != NoSymbol) unbind(b.code);
   XSetSelectionOwner(display_, claimAtom(b.code), None, CurrentTime);
+}
+
+bool XKeyClaims::holds(const Binding& b) {
+  return XGetSelectionOwner(display_, claimAtom(b.code)) == claimer_;
+}
+
+void XKeyClaims::forget(const Binding& b) {
+  bound_.erase(
+      std::find_if(bound_.begin(), bound_.end(), [&b](const Binding& o) { return &o == &b; }));
 }
 
 XKeyClaims::Binding* XKeyClaims::of(KeySym sym) {
@@ -154,19 +169,27 @@ bool XKeyClaims::ours(int code) const {
 }
 
 bool XKeyClaims::orphaned(int code, const KeySym* syms, int perCode) {
-  // A binding gives its keysym at both typed levels (the server may repeat them
-  // for another group), and nothing else.
-  if (syms[1] != syms[0]) return false;
-  for (int level = kTypedLevels; level < perCode; level++)
-    if (syms[level] != NoSymbol && syms[level] != syms[0]) return false;
+  KeySym sym = NoSymbol;
+  Window receiver = None;
+  return bindingShape(syms, perCode) && recorded(KeyCode(code), sym, receiver) && sym == syms[0];
+}
+
+bool XKeyClaims::recorded(KeyCode code, KeySym& sym, Window& receiver) {
   Atom type = None;
   int format = 0;
   unsigned long items = 0, after = 0;
   unsigned char* data = nullptr;
-  XGetWindowProperty(display_, root_, claimAtom(code), 0, 0, False, AnyPropertyType, &type, &format,
-                     &items, &after, &data);
+  const bool ok =
+      XGetWindowProperty(display_, root_, claimAtom(code), 0, kRecordItems, False, AnyPropertyType,
+                         &type, &format, &items, &after, &data) == Success &&
+      data && type == XA_CARDINAL && format == 32 && items == kRecordItems && !after;
+  if (ok) {
+    const long* values = reinterpret_cast<const long*>(data);
+    sym = KeySym(values[0]);
+    receiver = Window(values[1]);
+  }
   if (data) XFree(data);
-  return type != None;
+  return ok && sym != NoSymbol;
 }
 
 bool XKeyClaims::claimedElsewhere(int code) {
@@ -180,10 +203,10 @@ void XKeyClaims::unbind(KeyCode code) {
   XDeleteProperty(display_, root_, claimAtom(code));
 }
 
-void XKeyClaims::record(KeyCode code, Window receiver) {
-  const long window = long(receiver);
-  XChangeProperty(display_, root_, claimAtom(code), XA_WINDOW, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&window), 1);
+void XKeyClaims::record(KeyCode code, KeySym sym, Window receiver) {
+  const long values[kRecordItems] = {long(sym), long(receiver)};
+  XChangeProperty(display_, root_, claimAtom(code), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(values), kRecordItems);
 }
 
 }  // namespace platform

@@ -4,14 +4,14 @@
 // its own, taken while the server is grabbed, so two never take one key; the
 // server ends a process's claims when its connection ends, however it ends.
 // A key this keyboard bound also names, in a root window property of the same
-// name, the window that received its last press: a binding whose claim has no
-// owner any more is taken back by the next process that looks.
+// name, the keysym bound and the window that received its last press: a binding
+// whose claim has no owner any more is taken back by the next process that looks,
+// if the key still gives exactly that keysym.
 #ifndef PLATFORM_SRC_XKEYCLAIMS_H
 #define PLATFORM_SRC_XKEYCLAIMS_H
 
 #include <X11/Xlib.h>
 
-#include <functional>
 #include <vector>
 
 #include "XKeyReceivers.h"
@@ -43,19 +43,30 @@ public:
   // their time has come.
   XKeyClaims(Display* display, Window claimer, const XPendingList& givenBack);
 
-  // The key of the layout that gives sym unshifted or shifted (not a binding of
-  // another process, which it may move); otherwise, while this process holds fewer
-  // than its share, it claims the highest spare key that no other process claims
-  // (far from the keys a layout uses), which bindings() then holds unbound. The
-  // server is grabbed meanwhile: what another process does is seen whole or not at
-  // all. sweep is called, with the server grabbed, on the first call, when no
-  // spare key is free and when a binding whose process has gone gives sym, for
-  // such bindings to be taken back (orphans()).
-  bool find(KeySym sym, KeyCode& code, bool& shifted, const std::function<void()>& sweep);
+  // What one read of the key map tells of sym: the key of the layout that gives it
+  // unshifted or shifted (not a binding of another process, which it may move), or
+  // that a binding whose process has gone gives it (no key of the layout: its record
+  // would not name this press, which whoever takes it over must await); and the
+  // spare keys not this process's, highest first (far from the keys a layout uses).
+  struct Look {
+    bool found = false;
+    KeyCode code = 0;
+    bool shifted = false;
+    bool orphanSeen = false;
+    std::vector<int> spares;
+  };
+  // With the server grabbed, so that what another process does is seen whole or not
+  // at all.
+  Look look(KeySym sym);
+  // With the server grabbed: while this process holds fewer than its share, claims
+  // the first of the spares that no other process claims, which bindings() then
+  // holds unbound. Whether it did.
+  bool claimSpare(const std::vector<int>& spares);
 
   // With the server grabbed: the bindings of this keyboard whose claims have no
-  // owner, each taken back at once (the key gives nothing again, as before it was
-  // bound).
+  // owner and whose keys still give what was bound (or nothing), each taken back at
+  // once (the key gives nothing again, as before it was bound). A record on a key
+  // that gives anything else (the user's since) is dropped and the key left alone.
   std::vector<Orphan> orphans();
   // With the server grabbed: claims a key taken back, unbound, as its last press
   // goes to receiver (null: handled).
@@ -67,6 +78,11 @@ public:
   void pressedFor(Binding& b, Window receiver);
   // With the server grabbed: the key gives nothing again and is no longer claimed.
   void giveBack(const Binding& b);
+  // With the server grabbed: whether the claim is still this process's (another
+  // client may take any selection).
+  bool holds(const Binding& b);
+  // A binding whose claim was taken: no longer this process's, its key untouched.
+  void forget(const Binding& b);
 
   Binding* of(KeySym sym);
   std::vector<Binding>& bindings() { return bound_; }
@@ -79,8 +95,11 @@ private:
   // Whether the key, which gives syms and is claimed by none, is a binding of
   // this keyboard (as one looks, and as its record tells).
   bool orphaned(int code, const KeySym* syms, int perCode);
+  // The key's record: the keysym bound and the window of its last press. False
+  // when there is none or it is no record of this keyboard's.
+  bool recorded(KeyCode code, KeySym& sym, Window& receiver);
   void unbind(KeyCode code);
-  void record(KeyCode code, Window receiver);
+  void record(KeyCode code, KeySym sym, Window receiver);
 
   Display* display_;
   Window root_;
@@ -89,7 +108,6 @@ private:
   int minCode_ = 0, maxCode_ = 0;
   std::vector<Atom> claimAtoms_;  // a key's claim, by its code from minCode_
   std::vector<Binding> bound_;
-  bool swept_ = false;
 };
 
 }  // namespace platform

@@ -40,7 +40,12 @@ const char kBacklogName[] = "_KT_KEYBOARD_BACKLOG";
 // last presses had handled them, by key code: no process binds one before its
 // time (the character would arrive as another; given back, it arrives as none).
 const char kGivenBackName[] = "_KT_KEYBOARD_GIVEN_BACK";
+// The property the clock changes on the claimer to read the server's time.
+const char kClockName[] = "_KT_KEYBOARD_CLOCK";
 const int kPollMs = 10;
+// How often a process that holds no key looks for one come free while it waits:
+// a claim that ends, as its process does, tells no other process.
+const int kFreeKeyLookMs = 100;
 
 // Counted by a signal handler: the program is ending, and a wait in progress ends.
 volatile std::sig_atomic_t interruptions = 0;
@@ -60,7 +65,7 @@ public:
   explicit Impl(Display* display)
       : display_(display),
         claimer_(makeClaimer(display)),
-        clock_(display, claimer_, XInternAtom(display, kBacklogName, False)),
+        clock_(display, claimer_, XInternAtom(display, kClockName, False)),
         backlog_(display, XInternAtom(display, kBacklogName, False), clock_),
         givenBack_(display, XInternAtom(display, kGivenBackName, False), clock_),
         claims_(display, claimer_, givenBack_),
@@ -70,6 +75,9 @@ public:
         }) {}
   ~Impl() { XCloseDisplay(display_); }
 
+  // Whether the server answered the clock: one that does not is none to type to.
+  bool answers() const { return clock_.sampled(); }
+
   bool type(KeySym sym, unsigned modifiers) {
     std::lock_guard<std::mutex> lock(mutex_);
     XErrorTrap trap(display_);
@@ -77,35 +85,17 @@ public:
     if (sym == NoSymbol) return fail("no keysym");
     interrupted_ = false;
     receivers_.readEvents();
-    KeyCode code = 0;
-    bool shifted = false;
-    Binding* b = claims_.of(sym);
-    if (!b && !claims_.find(sym, code, shifted, [&] { sweep(trap); }) && !(b = bind(sym)))
-      return false;
-    ReceiverPtr receiver = receivers_.focused(trap);
-    unsigned long press = ++presses_;
-    if (b) code = b->code;
-    if (b && receiver) claims_.pressedFor(*b, receiver->window);
-    if (shifted) modifiers |= Shift;
-    const bool stranger = receiver && !receiver->readsChanges && !receiver->firstPress;
-    // A program that answers pings is waited on by its answers, by every process:
-    // only its first key, while it may read the key map, goes in the backlog.
-    const bool tracked = receiver && (receiver->kind != Kind::Pings || stranger);
-    double handledBy = pressTracked(code, modifiers, tracked ? receiver->window : None, stranger);
-    if (b) {
-      b->lastPress = press;
-      b->handledBy = handledBy;
-      b->receiver = receiver;
+    // Another client may take a claim: its key is then no longer this process's to
+    // press (it may come to give another's character), and sym is bound anew.
+    for (int tries = 0; tries <= XKeyboard::kMostKeys; tries++) {
+      KeyCode code = 0;
+      bool shifted = false;
+      Binding* b = keyFor(sym, code, shifted, trap);
+      if (!b && !code) return false;
+      if (pressOn(b, code, shifted, modifiers, trap)) return true;
+      claims_.forget(*b);
     }
-    if (stranger) {
-      receiver->firstPress = press;
-      receiver->firstHandledBy = handledBy;
-    }
-    // Its answer tells how far the program has read, as it reads.
-    if (receiver && (receiver->kind == Kind::Pings || receiver->kind == Kind::Silent))
-      receivers_.pingBehind(receiver, presses_);
-    XSync(display_, False);
-    return true;
+    return fail("its keys' claims were taken");
   }
 
   void hold(unsigned modifiers, bool down) {
@@ -114,69 +104,18 @@ public:
     XSync(display_, False);
   }
 
-  // The keyboard map is the user's: every spare key goes back to nothing. The
-  // programs still running that received the last presses get a while to handle
-  // them first (a press waiting would lose its character): one that answers pings
-  // as long as it keeps handling them, the others kExitUnansweredMs all together;
-  // this process's own windows none, as its loop no longer runs.
+  // The keyboard map is the user's: every spare key goes back to nothing, once the
+  // programs that received the last presses have had a while to handle them.
   void unbindAll() {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<Binding>& bound = claims_.bindings();
     if (serverGone()) {
-      bound.clear();
+      claims_.bindings().clear();
       return;
     }
     XErrorTrap trap(display_);
     whileWaiting_ = nullptr;
-    receivers_.readEvents();
-    const double start = nowMs();
-    struct Awaited {
-      ReceiverPtr receiver;
-      unsigned long press;
-      double handledBy;
-    };
-    std::vector<Awaited> awaited;
-    std::vector<ReceiverPtr> pinged;
-    for (const Binding& b : bound) {
-      const ReceiverPtr& r = b.receiver;
-      if (!r || r->kind == Kind::Own || receivers_.settled(*r, b.lastPress)) continue;
-      awaited.push_back({r, b.lastPress, b.handledBy});
-      if (std::find(pinged.begin(), pinged.end(), r) != pinged.end()) continue;
-      receivers_.pingBehind(r, presses_);
-      pinged.push_back(r);
-    }
-    waitUntil(
-        start + XKeyboard::kGiveBackMs,
-        [&] {
-          const double now = nowMs();
-          for (const Awaited& a : awaited) {
-            const Receiver& r = *a.receiver;
-            if (receivers_.settled(r, a.press)) continue;
-            double until = r.kind == Kind::Pings
-                               ? std::max(start, r.answeredAt) + XKeyboard::kExitReadingGapMs
-                               : std::min(start + XKeyboard::kExitUnansweredMs, a.handledBy);
-            if (now < until) return false;
-          }
-          return true;
-        },
-        nullptr, false);
-    XGrabServer(display_);
-    XPendingList::Entries givenBack = givenBack_.read();
-    bool unread = false;
-    for (const Binding& b : bound) {
-      claims_.giveBack(b);
-      const ReceiverPtr& r = b.receiver;
-      if (!r || r->kind == Kind::Own || receivers_.settled(*r, b.lastPress) ||
-          b.handledBy <= nowMs())
-        continue;
-      XPendingList::Entry& e = givenBack[b.code];
-      e.until = std::max(e.until, b.handledBy);
-      unread = true;
-    }
-    if (unread) givenBack_.write(givenBack);
-    XUngrabServer(display_);
-    bound.clear();
-    XSync(display_, False);
+    awaitLastPresses();
+    giveAllBack();
   }
 
   WhileWaiting setWhileWaiting(WhileWaiting run) {
@@ -201,6 +140,152 @@ private:
   bool fail(const std::string& why) {
     failure_ = why;
     return false;
+  }
+
+  // Waits for the programs still running that received the last presses to handle
+  // them (a press waiting would lose its character): one that answers pings as long
+  // as it keeps handling them, the others kExitUnansweredMs all together; this
+  // process's own windows not at all, as its loop no longer runs.
+  void awaitLastPresses() {
+    receivers_.readEvents();
+    const double start = nowMs();
+    struct Awaited {
+      ReceiverPtr receiver;
+      unsigned long press;
+      double handledBy;
+    };
+    std::vector<Awaited> awaited;
+    std::vector<ReceiverPtr> pinged;
+    for (const Binding& b : claims_.bindings()) {
+      const ReceiverPtr& r = b.receiver;
+      if (!r || r->kind == Kind::Own || receivers_.settled(*r, b.lastPress)) continue;
+      awaited.push_back({r, b.lastPress, b.handledBy});
+      if (std::find(pinged.begin(), pinged.end(), r) != pinged.end()) continue;
+      receivers_.pingBehind(r, presses_);
+      pinged.push_back(r);
+    }
+    waitUntil(
+        start + XKeyboard::kGiveBackMs,
+        [&] {
+          const double now = nowMs();
+          for (const Awaited& a : awaited) {
+            const Receiver& r = *a.receiver;
+            if (receivers_.settled(r, a.press)) continue;
+            double until = r.kind == Kind::Pings
+                               ? std::max(start, r.answeredAt) + XKeyboard::kExitReadingGapMs
+                               : std::min(start + XKeyboard::kExitUnansweredMs, a.handledBy);
+            if (now < until) return false;
+          }
+          return true;
+        },
+        nullptr, false);
+  }
+
+  // Gives every key this process still claims back; one whose last press may still
+  // be unread is noted, so that no process binds it before its time.
+  void giveAllBack() {
+    std::vector<Binding>& bound = claims_.bindings();
+    XGrabServer(display_);
+    XPendingList::Entries givenBack = givenBack_.read();
+    bool unread = false;
+    for (const Binding& b : bound) {
+      // A claim another client took is not this process's key to change.
+      if (!claims_.holds(b)) continue;
+      claims_.giveBack(b);
+      const ReceiverPtr& r = b.receiver;
+      if (!r || r->kind == Kind::Own || receivers_.settled(*r, b.lastPress) ||
+          b.handledBy <= nowMs())
+        continue;
+      XPendingList::Entry& e = givenBack[b.code];
+      e.until = std::max(e.until, b.handledBy);
+      unread = true;
+    }
+    if (unread) givenBack_.write(givenBack);
+    XUngrabServer(display_);
+    bound.clear();
+    XSync(display_, False);
+  }
+
+  // A key that gives sym: a binding of this process's (returned), else a key of the
+  // layout (code, shifted), else a key bound anew. When every spare key is another
+  // process's, and this one holds none, it waits up to kGiveBackMs (within which a
+  // process that exits gives its keys back) for one to come free. Null and no code
+  // when none can.
+  Binding* keyFor(KeySym sym, KeyCode& code, bool& shifted, XErrorTrap& trap) {
+    if (Binding* b = claims_.of(sym)) return b;
+    if (findKey(sym, code, shifted, trap)) return nullptr;
+    Binding* b = bind(sym);
+    if (b || interrupted_ || !claims_.bindings().empty()) return b;
+    double nextLook = nowMs() + kFreeKeyLookMs;
+    bool found = false;
+    waitUntil(
+        nowMs() + XKeyboard::kGiveBackMs,
+        [&] {
+          if (nowMs() < nextLook) return false;
+          nextLook = nowMs() + kFreeKeyLookMs;
+          found = findKey(sym, code, shifted, trap);
+          return found || !claims_.bindings().empty();
+        },
+        whileWaiting_, true);
+    if (found) return nullptr;
+    if (interrupted_) {
+      fail("interrupted");
+      return nullptr;
+    }
+    return bind(sym);
+  }
+
+  // The key of the layout that gives sym, or false; then, while this process holds
+  // fewer than its share, a spare key is claimed (unbound). The server is grabbed
+  // meanwhile. Bindings of processes that have gone are taken back first, when no
+  // spare key is free and when one gives sym.
+  bool findKey(KeySym sym, KeyCode& code, bool& shifted, XErrorTrap& trap) {
+    XGrabServer(display_);
+    if (!swept_) {
+      sweep(trap);
+      swept_ = true;
+    }
+    const XKeyClaims::Look look = claims_.look(sym);
+    const bool claimed = look.found || claims_.claimSpare(look.spares);
+    // Keys held by processes that have gone are spare keys too.
+    if (!claimed || look.orphanSeen) sweep(trap);
+    // Sent with the next request: every wait sends what is queued first.
+    XUngrabServer(display_);
+    if (!look.found) return false;
+    code = look.code;
+    shifted = look.shifted;
+    return true;
+  }
+
+  // Presses the key (b's, or the layout's code) for the focused program and notes it
+  // as the model has it. False, pressing nothing, when b's claim was taken.
+  bool pressOn(Binding* b, KeyCode code, bool shifted, unsigned modifiers, XErrorTrap& trap) {
+    ReceiverPtr receiver = receivers_.focused(trap);
+    if (b) code = b->code;
+    if (shifted) modifiers |= Shift;
+    const bool stranger = receiver && !receiver->readsChanges && !receiver->firstPress;
+    // A program that answers pings is waited on by its answers, by every process:
+    // only its first key, while it may read the key map, goes in the backlog.
+    const bool tracked = receiver && (receiver->kind != Kind::Pings || stranger);
+    double handledBy = 0;
+    if (!pressTracked(code, modifiers, b, receiver ? receiver->window : None, tracked, stranger,
+                      handledBy))
+      return false;
+    unsigned long press = ++presses_;
+    if (b) {
+      b->lastPress = press;
+      b->handledBy = handledBy;
+      b->receiver = receiver;
+    }
+    if (stranger) {
+      receiver->firstPress = press;
+      receiver->firstHandledBy = handledBy;
+    }
+    // Its answer tells how far the program has read, as it reads.
+    if (receiver && (receiver->kind == Kind::Pings || receiver->kind == Kind::Silent))
+      receivers_.pingBehind(receiver, presses_);
+    XSync(display_, False);
+    return true;
   }
 
   // With the server grabbed: takes back the bindings of processes that have gone.
@@ -258,20 +343,24 @@ private:
       fail("interrupted");
       return nullptr;
     }
-    std::vector<Binding>& bound = claims_.bindings();
-    if (bound.empty()) {
-      fail("no spare key to bind it to");
-      return nullptr;
+    for (;;) {
+      std::vector<Binding>& bound = claims_.bindings();
+      if (bound.empty()) {
+        fail("no spare key to bind it to");
+        return nullptr;
+      }
+      Binding* b = &*std::min_element(
+          bound.begin(), bound.end(),
+          [](const Binding& l, const Binding& r) { return l.lastPress < r.lastPress; });
+      if (b->receiver) awaitHandled(b->receiver, b->lastPress, b->handledBy);
+      const Bound made = interrupted_ ? Bound::Interrupted : bindKey(*b, sym);
+      if (made == Bound::Made) return b;
+      if (made == Bound::Interrupted) {
+        fail("interrupted");
+        return nullptr;
+      }
+      claims_.forget(*b);
     }
-    Binding* b = &*std::min_element(
-        bound.begin(), bound.end(),
-        [](const Binding& l, const Binding& r) { return l.lastPress < r.lastPress; });
-    if (b->receiver) awaitHandled(b->receiver, b->lastPress, b->handledBy);
-    if (interrupted_ || !bindKey(*b, sym)) {
-      fail("interrupted");
-      return nullptr;
-    }
-    return b;
   }
 
   // Waits until the program has handled the press: until it answers a ping sent
@@ -283,6 +372,12 @@ private:
     if (receivers_.settled(*r, press)) return;
     // This process answers only while it reads its events as it waits.
     bool answers = r->kind == Kind::Own ? whileWaiting_ != nullptr : r->kind == Kind::Pings;
+    // The record as it stands: it may say sooner than when it was read.
+    if (!answers) {
+      const XPendingList::Entries backlog = backlog_.read();
+      auto known = backlog.find(long(r->window));
+      if (known != backlog.end()) handledBy = std::min(handledBy, known->second.until);
+    }
     double deadline = answers ? nowMs() + XKeyboard::kAnswerMs : handledBy;
     if (deadline <= nowMs()) return;
     receivers_.pingBehind(r, presses_);
@@ -314,36 +409,46 @@ private:
     return held;
   }
 
-  // Presses and releases the key with the modifiers held around it, and returns
-  // when the receiving window's program has handled it by the model of one that
-  // cannot answer: after every key posted to it before, by any process (the
-  // display-wide backlog, read and written with the press while the server is
-  // grabbed), and kUnansweredMs more; kFirstKeyMs for a stranger to whom no one
-  // else is typing, which may read the key map for this key.
-  double pressTracked(KeyCode code, unsigned modifiers, Window receiver, bool stranger) {
-    double handledBy = nowMs() + XKeyboard::kUnansweredMs;
+  // Presses and releases the key with the modifiers held around it, for the window
+  // to (None: unknown), and sets handledBy to when its program has handled it by the
+  // model of one that cannot answer: when tracked, after every key posted to it
+  // before, by any process (the display-wide backlog, read and written with the
+  // press while the server is grabbed), and kUnansweredMs more, never beyond
+  // kAnswerMs; kFirstKeyMs for a stranger to whom no one else is typing, which may
+  // read the key map for this key. A press on a binding is made only while this
+  // process still holds its claim, in the same grab: false, pressing nothing, when
+  // it does not.
+  bool pressTracked(KeyCode code, unsigned modifiers, Binding* b, Window to, bool tracked,
+                    bool stranger, double& handledBy) {
+    const double now = nowMs();
+    handledBy = now + XKeyboard::kUnansweredMs;
+    const bool grab = b || tracked;
+    if (grab) XGrabServer(display_);
+    if (b && !claims_.holds(*b)) {
+      XUngrabServer(display_);
+      return false;
+    }
+    if (b && to != None) claims_.pressedFor(*b, to);
     XPendingList::Entries backlog;
-    if (receiver != None) {
-      XGrabServer(display_);
+    if (tracked) {
       backlog = backlog_.read();
-      const bool typedTo = backlog.count(long(receiver)) != 0;
-      XPendingList::Entry& e = backlog[long(receiver)];
+      const bool typedTo = backlog.count(long(to)) != 0;
+      XPendingList::Entry& e = backlog[long(to)];
       if (stranger && !typedTo) {
-        handledBy = nowMs() + XKeyboard::kFirstKeyMs;
+        handledBy = now + XKeyboard::kFirstKeyMs;
         e.firstUntil = handledBy;
       }
-      handledBy = std::max(handledBy, e.until + XKeyboard::kUnansweredMs);
+      handledBy = std::min(std::max(handledBy, e.until + XKeyboard::kUnansweredMs),
+                           now + XKeyboard::kAnswerMs);
       e.until = handledBy;
     }
     holdModifiers(modifiers, true);
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, False, CurrentTime);
     holdModifiers(modifiers, false);
-    if (receiver != None) {
-      backlog_.write(backlog);
-      XUngrabServer(display_);
-    }
-    return handledBy;
+    if (tracked) backlog_.write(backlog);
+    if (grab) XUngrabServer(display_);
+    return true;
   }
 
   // The window's program has read the key map (it answered for a key): no process
@@ -362,23 +467,28 @@ private:
 
   // Binds the key to sym once no program on the display may still be reading the
   // key map for the first key it was sent, by any process: it would miss the
-  // binding. False when interrupted meanwhile.
-  bool bindKey(Binding& b, KeySym sym) {
+  // binding. Not when this process's claim on the key was taken meanwhile.
+  enum class Bound { Made, Lost, Interrupted };
+  Bound bindKey(Binding& b, KeySym sym) {
     for (;;) {
       XGrabServer(display_);
+      if (!claims_.holds(b)) {
+        XUngrabServer(display_);
+        return Bound::Lost;
+      }
       double reading = 0;
       for (const auto& e : backlog_.read()) reading = std::max(reading, e.second.firstUntil);
       if (reading <= nowMs()) {
         // The press that follows comes after it, as the server takes requests in order.
         claims_.bound(b, sym);
         XUngrabServer(display_);
-        return true;
+        return Bound::Made;
       }
       XUngrabServer(display_);
       XFlush(display_);
       waitUntil(
           reading, [] { return false; }, whileWaiting_, true);
-      if (interrupted_) return false;
+      if (interrupted_) return Bound::Interrupted;
     }
   }
 
@@ -403,6 +513,7 @@ private:
   XKeyClaims claims_;
   XKeyReceivers receivers_;
   unsigned long presses_ = 0;  // key presses made
+  bool swept_ = false;         // bindings of processes that have gone taken back once
   bool interrupted_ = false;   // a wait of the key being typed was
   WhileWaiting whileWaiting_ = nullptr;
   std::string failure_;
@@ -438,10 +549,12 @@ XKeyboard* XKeyboard::open(const char* display) {
   XKeyboard* keyboard = nullptr;
   if (Display* d = XOpenDisplay(display)) {
     int event, error, major, minor;
-    if (XTestQueryExtension(d, &event, &error, &major, &minor))
-      keyboard = new XKeyboard(std::unique_ptr<Impl>(new Impl(d)));
-    else
+    if (XTestQueryExtension(d, &event, &error, &major, &minor)) {
+      std::unique_ptr<Impl> impl(new Impl(d));
+      if (impl->answers()) keyboard = new XKeyboard(std::move(impl));
+    } else {
       XCloseDisplay(d);
+    }
   }
   if (all.byDisplay.empty()) atexit(giveKeysBack);
   all.byDisplay[key] = keyboard;

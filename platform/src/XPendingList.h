@@ -26,7 +26,8 @@ public:
   // The clock is the caller's and outlives the list.
   XPendingList(Display* display, Atom property, const XServerClock& clock);
 
-  // Only those still to come.
+  // Only those still to come, and none further ahead than a process on the display
+  // writes (the keyboard's model bounds its times): another client may write anything.
   Entries read() const;
   void write(const Entries& entries) const;
 

@@ -44,7 +44,8 @@ public:
   // answer until the model below has them handled, at most kExitUnansweredMs all
   // together (a key given back before it is read gives nothing, never another
   // character), and this process's own windows none (its loop no longer runs).
-  // Null without such a display or without the XTest extension.
+  // Null without such a display, without the XTest extension, or when the server
+  // does not tell its time within a few seconds.
   static XKeyboard* open(const char* display);
 
   // Presses and releases a key that gives keysym, with the modifiers held around it;
@@ -81,8 +82,14 @@ public:
   // handled its keys. What is known of a program is kept while its window lasts: a
   // later window given the same id is a stranger.
   //
+  // A key whose claim another client takes is this process's no more: it is not
+  // pressed again (nor given back), and its keysym is bound anew. A record on the
+  // display (a binding's, a backlog's) that gives a time further ahead than the
+  // model's bounds is none of a process's, and is not waited on.
+  //
   // False when no key can give keysym (every spare key is claimed, this process
-  // holding none), or when interrupted; failure() then says why.
+  // holding none, and none comes free within kGiveBackMs), or when interrupted;
+  // failure() then says why.
   bool type(unsigned long keysym, unsigned modifiers = 0);
   const char* failure() const;
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,9 +23,12 @@
 #include "testing/platform/ChildProcess.h"
 #include "testing/platform/PrivateXServer.h"
 #include "xclient/Clock.h"
+#include "xclient/XWait.h"
 
 // Last: its macros (None, Bool, Status) would rename what the headers above declare.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <X11/Xproto.h>
 #include <X11/extensions/record.h>
 
@@ -68,6 +72,15 @@ const int kEachTypist = 12;
 // Programs that type their share of spare keys each and are killed, one after
 // another: more shares than the server has spare keys.
 const int kKilledTypists = 3;
+// The keyboard's records on the root window, as another client sees them.
+const char kKeyRecordPrefix[] = "_KT_KEYBOARD_KEY_";
+const char kBacklogName[] = "_KT_KEYBOARD_BACKLOG";
+const char kGivenBackName[] = "_KT_KEYBOARD_GIVEN_BACK";
+// How far ahead of the server's clock another client writes a time: far beyond
+// any wait of the keyboard's model, and of the cases' own deadlines.
+const uint32_t kForgedLeadMs = 10 * 60 * 1000;
+// A window id that none of a case's clients has.
+const long kStrangeWindow = 1;
 
 using kttest::ChildProcess;
 using xclient::nowMs;
@@ -111,24 +124,70 @@ std::vector<KeySym> keyMap(Display* display) {
 bool gone(Display* display, Window window) {
   Window root = DefaultRootWindow(display);
   XSelectInput(display, root, SubstructureNotifyMask);
-  double end = nowMs() + kWaitMs;
-  bool none = false;
-  for (;;) {
+  const bool none = xclient::waitOnDisplay(display, nowMs() + kWaitMs, [&] {
+    XEvent dropped;
+    while (XPending(display)) XNextEvent(display, &dropped);
     Window rootReturn, parent;
     Window* children = nullptr;
     unsigned count = 0;
+    bool absent = false;
     if (XQueryTree(display, root, &rootReturn, &parent, &children, &count))
-      none = std::find(children, children + count, window) == children + count;
+      absent = std::find(children, children + count, window) == children + count;
     if (children) XFree(children);
-    double left = end - nowMs();
-    if (none || left <= 0) break;
-    pollfd p = {ConnectionNumber(display), POLLIN, 0};
-    if (!XPending(display)) poll(&p, 1, int(left) + 1);
-    XEvent dropped;
-    while (XPending(display)) XNextEvent(display, &dropped);
-  }
+    return absent;
+  });
   XSelectInput(display, root, NoEventMask);
   return none;
+}
+
+// The keys that give nothing, by code.
+std::vector<int> spareKeys(Display* display, const std::vector<KeySym>& map) {
+  int minCode, maxCode;
+  XDisplayKeycodes(display, &minCode, &maxCode);
+  const size_t perCode = map.size() / size_t(maxCode - minCode + 1);
+  std::vector<int> spares;
+  for (int c = minCode; c <= maxCode; c++) {
+    auto from = map.begin() + long((c - minCode) * perCode);
+    if (std::all_of(from, from + long(perCode), [](KeySym s) { return s == NoSymbol; }))
+      spares.push_back(c);
+  }
+  return spares;
+}
+
+// The keys whose keysyms differ between the two maps, by code.
+std::vector<int> changedKeys(Display* display, const std::vector<KeySym>& before,
+                             const std::vector<KeySym>& after) {
+  int minCode, maxCode;
+  XDisplayKeycodes(display, &minCode, &maxCode);
+  const size_t perCode = before.size() / size_t(maxCode - minCode + 1);
+  std::vector<int> changed;
+  for (size_t i = 0; i < before.size() && i < after.size(); i++)
+    if (before[i] != after[i] && (changed.empty() || changed.back() != int(i / perCode) + minCode))
+      changed.push_back(int(i / perCode) + minCode);
+  return changed;
+}
+
+// The server's time now, from a property change on a window of the caller's; 0 when
+// it does not tell.
+uint32_t serverTime(Display* display) {
+  XSetWindowAttributes attributes;
+  attributes.event_mask = PropertyChangeMask;
+  Window w = XCreateWindow(display, DefaultRootWindow(display), -1, -1, 1, 1, 0, 0, InputOnly,
+                           CopyFromParent, CWEventMask, &attributes);
+  XChangeProperty(display, w, XA_WM_NAME, XA_STRING, 8, PropModeReplace, nullptr, 0);
+  XEvent e;
+  const bool told = xclient::waitForWindowEvent(display, w, PropertyNotify, nowMs() + kWaitMs, &e);
+  XDestroyWindow(display, w);
+  XSync(display, False);
+  return told ? uint32_t(e.xproperty.time) : 0;
+}
+
+// Writes a root window property of 32-bit items, as another client may.
+void writeRootProperty(Display* display, const std::string& name, const std::vector<long>& items) {
+  XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, name.c_str(), False),
+                  XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(items.data()), int(items.size()));
+  XSync(display, False);
 }
 
 std::vector<std::string> ideographs(int count, int from = 0) {
@@ -194,6 +253,12 @@ public:
     std::lock_guard<std::mutex> lock(mutex_);
     return started_;
   }
+  // Until the clients have read the key map so many times; false after kWaitMs.
+  bool awaitReads(int reads) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return recording_.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                               [&] { return reads_ >= reads; });
+  }
   // The reads made so far; it records no more.
   int stop() {
     if (context_) {
@@ -252,11 +317,34 @@ protected:
     return ::keyClient(display(), args);
   }
   std::vector<KeySym> keyMap() { return ::keyMap(watch_); }
+  // A program that types count characters (from from) to the receiver, which reads
+  // them as themselves; it waits for more.
+  std::unique_ptr<ChildProcess> typeTo(ChildProcess& receiver, int count, int from = 0) {
+    std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(count, false, from));
+    EXPECT_TRUE(typist->pid() > 0);
+    EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs));
+    EXPECT_EQ(ideographs(count, from), lines(receiver, count));
+    return typist;
+  }
+  // Ends such a program as its user does; it refused no character.
+  static void finish(ChildProcess& typist) {
+    typist.writeInput("\n");
+    ASSERT_TRUE(typist.waitForExit(kWaitMs));
+    EXPECT_EQ(0, typist.status()) << typist.err();
+  }
 
   kttest::PrivateXServer server_;
   Display* watch_ = nullptr;
   std::vector<KeySym> keyMapAtStart_;
 };
+
+// A parameterised case's name: its parameter as it prints.
+template <typename T>
+std::string named(const ::testing::TestParamInfo<T>& info) {
+  std::ostringstream name;
+  name << info.param;
+  return name.str();
+}
 
 template <typename T>
 class XKeyboardWith : public XKeyboard, public ::testing::WithParamInterface<T> {};
@@ -300,6 +388,27 @@ std::ostream& operator<<(std::ostream& out, const SharedReceiver& r) { return ou
 
 class TwoTypists : public XKeyboardWith<SharedReceiver> {};
 
+// A record of a binding on a key that gives something else: how it came there.
+struct ForeignRecord {
+  const char* what;
+  bool killedTypistsKeyRemapped;  // else another client wrote it on a key of the layout
+};
+
+std::ostream& operator<<(std::ostream& out, const ForeignRecord& r) { return out << r.what; }
+
+class RecordOnAnotherKey : public XKeyboardWith<ForeignRecord> {};
+
+// A time another client wrote far ahead into the keyboard's records.
+enum class Forged { ReceiversBacklog, FirstKeyRead, KeysGivenBack };
+
+std::ostream& operator<<(std::ostream& out, Forged f) {
+  return out << (f == Forged::ReceiversBacklog ? "ReceiversBacklog"
+                 : f == Forged::FirstKeyRead   ? "FirstKeyRead"
+                                               : "KeysGivenBack");
+}
+
+class ForgedTime : public XKeyboardWith<Forged> {};
+
 }  // namespace
 
 // Whatever the receiver's protocols, every character reaches it as itself and in
@@ -319,9 +428,7 @@ TEST_P(ReceiverProtocols, EveryCharacterArrivesInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(XKeyboard, ReceiverProtocols, ::testing::Values("none", "noping", "ping"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.param);
-                         });
+                         named<const char*>);
 
 // A receiver that cannot tell how far it has read, and falls behind: each
 // character still arrives as itself, as the keys it has yet to read keep their
@@ -383,9 +490,7 @@ TEST_P(TwoTypists, AtOnceEachOnesCharactersArriveInOrder) {
 INSTANTIATE_TEST_SUITE_P(XKeyboard, TwoTypists,
                          ::testing::Values(SharedReceiver{"AnswersPings", "ping", "0"},
                                            SharedReceiver{"WithoutPings", "noping", kNoPingKeyMs}),
-                         [](const ::testing::TestParamInfo<SharedReceiver>& info) {
-                           return std::string(info.param.what);
-                         });
+                         named<SharedReceiver>);
 
 // A program killed while it holds bound keys cannot give them back, and the
 // server ends its claims: the next program that types takes those bindings back,
@@ -516,9 +621,7 @@ INSTANTIATE_TEST_SUITE_P(XKeyboard, ExitAfterTyping,
                                            Receiving{"ProtocolsWithoutPing", "noping", false},
                                            Receiving{"AnswersPings", "ping", false},
                                            Receiving{"StoppedAnswering", "ping", true}),
-                         [](const ::testing::TestParamInfo<Receiving>& info) {
-                           return std::string(info.param.what);
-                         });
+                         named<Receiving>);
 
 // Each new character costs one read of the key map: it tells both whether a key of
 // the layout gives it and which key is spare.
@@ -641,9 +744,7 @@ TEST_P(TerminatedWhileTyping, GivesTheKeysBack) {
 INSTANTIATE_TEST_SUITE_P(XKeyboard, TerminatedWhileTyping,
                          ::testing::Values(Ending{"ReceiverReads", false},
                                            Ending{"ReceiverStops", true}),
-                         [](const ::testing::TestParamInfo<Ending>& info) {
-                           return std::string(info.param.what);
-                         });
+                         named<Ending>);
 
 // A display that ended under a program that typed to it holds no key of that
 // program's any more: its exit has nothing to give back there and ends as usual.
@@ -655,4 +756,136 @@ TEST_F(XKeyboard, ExitAfterItsDisplayEndedIsPlain) {
   typist->writeInput("\n");
   EXPECT_TRUE(typist->waitForExit(kExitMs));
   EXPECT_EQ(0, typist->status()) << typist->err();
+}
+
+// A key the user bound since its typist was killed (a layout reloaded), or a key of
+// the layout under a record another client wrote, is not taken back by the next
+// typist: only a key that still gives what was bound is.
+TEST_P(RecordOnAnotherKey, IsLeftAsItIs) {
+  std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping"});
+  ASSERT_TRUE(receiver->pid() > 0);
+  ASSERT_NE(0u, ready(*receiver));
+  if (GetParam().killedTypistsKeyRemapped) {
+    std::unique_ptr<ChildProcess> killed = typeTo(*receiver, 1);
+    killed->signal(SIGKILL);
+    ASSERT_TRUE(killed->waitForExit(kWaitMs));
+    std::vector<int> bound = changedKeys(watch_, keyMapAtStart_, keyMap());
+    ASSERT_EQ(1u, bound.size());
+    KeySym f20[] = {XK_F20, XK_F20};
+    XChangeKeyboardMapping(watch_, bound[0], 2, f20, 1);
+  } else {
+    const KeyCode a = XKeysymToKeycode(watch_, XK_a);
+    ASSERT_NE(0, a);
+    writeRootProperty(watch_, kKeyRecordPrefix + std::to_string(a), {long(XK_a), 0});
+  }
+  XSync(watch_, False);
+  const std::vector<KeySym> before = keyMap();
+  finish(*typeTo(*receiver, 1, 1));
+  EXPECT_EQ(before, keyMap());
+}
+
+INSTANTIATE_TEST_SUITE_P(XKeyboard, RecordOnAnotherKey,
+                         ::testing::Values(ForeignRecord{"KilledTypistsKeyRemapped", true},
+                                           ForeignRecord{"OnALayoutKey", false}),
+                         named<ForeignRecord>);
+
+// A time written far ahead into the records (a receiver's backlog, a program still
+// reading the key map, keys given back unread) stalls no typist: it is none that a
+// typist writes, and the characters arrive at the model's pace, as themselves.
+TEST_P(ForgedTime, StallsNoTypist) {
+  std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "noping"});
+  ASSERT_TRUE(receiver->pid() > 0);
+  const long window = long(ready(*receiver));
+  ASSERT_NE(0, window);
+  const uint32_t now = serverTime(watch_);
+  ASSERT_NE(0u, now);
+  const long ahead = long(uint32_t(now + kForgedLeadMs));
+  switch (GetParam()) {
+    case Forged::ReceiversBacklog:
+      writeRootProperty(watch_, kBacklogName, {window, ahead, 0});
+      break;
+    case Forged::FirstKeyRead:
+      writeRootProperty(watch_, kBacklogName, {kStrangeWindow, ahead, ahead});
+      break;
+    case Forged::KeysGivenBack: {
+      std::vector<long> items;
+      for (int code : spareKeys(watch_, keyMapAtStart_))
+        items.insert(items.end(), {code, ahead, 0});
+      writeRootProperty(watch_, kGivenBackName, items);
+      break;
+    }
+  }
+  // One more than its share, so that a binding moves once the receiver has read it.
+  finish(*typeTo(*receiver, platform::XKeyboard::kMostKeys + 1));
+  EXPECT_EQ(keyMapAtStart_, keyMap());
+}
+
+INSTANTIATE_TEST_SUITE_P(XKeyboard, ForgedTime,
+                         ::testing::Values(Forged::ReceiversBacklog, Forged::FirstKeyRead,
+                                           Forged::KeysGivenBack),
+                         named<Forged>);
+
+// Another client takes a live typist's claims and exits; the next typist takes
+// those keys back and binds its own characters to them. The first one's later
+// characters still arrive as themselves: it types on those keys no more.
+TEST_F(XKeyboard, TypistWhoseClaimsAreTakenTypesOnThemNoMore) {
+  const int share = platform::XKeyboard::kMostKeys;
+  std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping"});
+  ASSERT_TRUE(receiver->pid() > 0);
+  ASSERT_NE(0u, ready(*receiver));
+  std::unique_ptr<ChildProcess> robbed = typeTo(*receiver, share);
+
+  Display* thief = XOpenDisplay(display().c_str());
+  ASSERT_TRUE(thief);
+  Window owner = XCreateWindow(thief, DefaultRootWindow(thief), -1, -1, 1, 1, 0, 0, InputOnly,
+                               CopyFromParent, 0, nullptr);
+  int minCode, maxCode, taken = 0;
+  XDisplayKeycodes(thief, &minCode, &maxCode);
+  for (int c = minCode; c <= maxCode; c++) {
+    Atom claim = XInternAtom(thief, (kKeyRecordPrefix + std::to_string(c)).c_str(), False);
+    if (XGetSelectionOwner(thief, claim) == None) continue;
+    XSetSelectionOwner(thief, claim, owner, CurrentTime);
+    taken++;
+  }
+  XCloseDisplay(thief);
+  EXPECT_EQ(share, taken);
+  ASSERT_TRUE(gone(watch_, owner));
+
+  std::unique_ptr<ChildProcess> next = typeTo(*receiver, share, share);
+  robbed->writeInput(std::to_string(share) + " " + std::to_string(kFirstIdeograph) + "\n");
+  EXPECT_EQ("typed", robbed->nextOutputLine(kWaitMs));
+  EXPECT_EQ(ideographs(share), lines(*receiver, share));
+  finish(*robbed);
+  finish(*next);
+  EXPECT_EQ(keyMapAtStart_, keyMap());
+}
+
+// A typist that starts while the others claim every spare key waits for one to
+// come free (another typist exits) rather than refusing its characters.
+TEST_F(XKeyboard, TypistFindingEverySpareKeyClaimedWaitsForOne) {
+  const int share = platform::XKeyboard::kMostKeys;
+  std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping"});
+  ASSERT_TRUE(receiver->pid() > 0);
+  ASSERT_NE(0u, ready(*receiver));
+  std::vector<std::unique_ptr<ChildProcess>> holders;
+  int from = 0;
+  for (int left = int(spareKeys(watch_, keyMapAtStart_).size()); left > 0; left -= share) {
+    const int count = std::min(left, share);
+    holders.push_back(typeTo(*receiver, count, from));
+    from += count;
+  }
+  KeyMapReads reads(display());
+  ASSERT_TRUE(reads.ok());
+  std::unique_ptr<ChildProcess> late = keyClient(typeArgs(1, false, from));
+  ASSERT_TRUE(late->pid() > 0);
+  // It has looked for a key, and found none.
+  ASSERT_TRUE(reads.awaitReads(1));
+  holders.front()->writeInput("\n");
+  EXPECT_EQ("typed", late->nextOutputLine(kWaitMs));
+  EXPECT_EQ(ideographs(1, from), lines(*receiver, 1));
+  ASSERT_TRUE(holders.front()->waitForExit(kWaitMs));
+  EXPECT_EQ(0, holders.front()->status()) << holders.front()->err();
+  holders.front() = std::move(late);
+  for (std::unique_ptr<ChildProcess>& typist : holders) finish(*typist);
+  EXPECT_EQ(keyMapAtStart_, keyMap());
 }
