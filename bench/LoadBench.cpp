@@ -308,8 +308,12 @@ double countRefresh(const bench::ProgramBench& b, const Program& p, const std::s
     return dumpedInstructions(part);
   };
   double n = count();
-  // Counted: slow to end under valgrind, and nothing is left to measure.
-  child->kill();
+  // Slow under valgrind, and left to unregister from GNUstep's daemons, which are
+  // ended for the next count (a program killed while registered has made the next
+  // one fail its registration).
+  if (!child->end(kCountedTimeoutMs)) b.fail(std::string(p.name) + " did not end on SIGTERM");
+  std::string left;
+  if (!b.gnustep().endDaemons(&left)) b.fail(left);
   unlink(part.c_str());
   unlink((dump + "." + std::to_string(pid)).c_str());
   return n;
