@@ -352,6 +352,9 @@ struct Series {
 
 double ratio(double a, double b) { return b > 0 && a >= 0 ? a / b : NAN; }
 
+// A count as shown: nan when not counted (the empty string's, or without valgrind).
+double counted(double instructions) { return instructions < 0 ? NAN : instructions; }
+
 // The figures of the sizes with entries above those of the empty string.
 std::vector<double> aboveEmpty(const std::vector<double>& v) {
   std::vector<double> out;
@@ -473,7 +476,7 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < all.size(); i++) {
     const Series& s = series[i];
     printf("%8d %12.1f %12.1f %8.2f %15.0f %15.0f %8.2f\n", all[i], cpus[i], handCpus[i],
-           ratio(cpus[i], handCpus[i]), s.instructions, s.handInstructions,
+           ratio(cpus[i], handCpus[i]), counted(s.instructions), counted(s.handInstructions),
            ratio(s.instructions, s.handInstructions));
   }
   printf(
