@@ -7,12 +7,15 @@
 // window is shown), and does what the application does for GNUstep at start-up:
 // the Macintosh menu style, ImageMagick's image representation left out, pop-ups
 // without automatic enabling of their items. It loads nothing and handles
-// nothing; it runs until it is ended (SIGTERM too).
+// nothing; it runs until it is ended (SIGTERM too). With -Permissions=<string>
+// its list shows the string's rows, and Refresh Users & Groups reloads them.
 #import <AppKit/AppKit.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "AnchorApp.h"
+#include "HandList.h"
 
 namespace {
 
@@ -307,7 +310,8 @@ void makeMenuBar() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const char kPermissionsArg[] = "-Permissions=";
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
   [[NSUserDefaults standardUserDefaults]
       registerDefaults:[NSDictionary dictionaryWithObject:@"NSMacintoshInterfaceStyle"
@@ -316,6 +320,8 @@ int main() {
   [NSApplication sharedApplication];
   anchor::terminateOnSigterm();
   NSWindow* window = makeWindow();
+  if (argc > 1 && strncmp(argv[1], kPermissionsArg, strlen(kPermissionsArg)) == 0)
+    anchor::fillList(window, argv[1] + strlen(kPermissionsArg), KT_APP_IMAGES_DIR);
   [window makeKeyAndOrderFront:nil];
   // Once the window is up, as the application makes its menu bar.
   makeMenuBar();

@@ -11,6 +11,14 @@
 // quiet once a few pings in a row are answered within kQuietMs each. The load
 // runs before the loop takes events again, so that moment follows it.
 //
+// "Refresh Users && Groups" is clicked kRefreshClicks times in each run, and each
+// click's time on a CPU (all threads) is taken from the scheduler; its anchor is
+// the hand-written window (HandWindow.mm) with the same rows in a plain AppKit
+// table, which the same button reloads from the same field. Both are counted
+// once per N by callgrind too, instrumented only from just before the click to
+// the window quiet after it (callgrind_control): instructions, the same on a
+// busy machine.
+//
 // A last run clicks into the list as soon as the window with kClickEntries
 // entries is mapped and times the answer to that click (a ping sent right
 // behind it, which the loop reads after the click: the time until the click
@@ -19,16 +27,19 @@
 //   load_bench [runs] [N...]     needs DISPLAY (e.g. under xvfb-run -a)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Callgrind.h"
 #include "ProcessStats.h"
 #include "ProgramBench.h"
 #include "plat/time.h"
@@ -39,6 +50,8 @@
 #include "testing/xwindow/OpenDisplay.h"
 
 using bench::cpuMs;
+using bench::dumpedInstructions;
+using bench::kValgrind;
 using bench::median;
 using bench::statusKb;
 using xclient::nowMs;
@@ -47,12 +60,20 @@ namespace {
 const int kDefaultRuns = 3;
 const int kDefaultSizes[] = {1000, 3000, 10000};
 const int kClickEntries = 1000;
+const int kRefreshClicks = 3;
+// The goal: a click's CPU time at kGoalEntries entries.
+const int kGoalEntries = 1000;
+const double kGoalCpuMs = 25;
 const int kMapTimeoutMs = 60000;
 const int kQuietTimeoutMs = 600000;
 const int kQuietMs = 20;
 const int kQuietPings = 3;
 const int kPingGapMs = 5;
 const int kEndTimeoutMs = 5000;
+// Under callgrind a program runs some fifty times slower, and answers slower.
+const int kCountedTimeoutMs = 600000;
+const int kCountedQuietMs = 500;
+const char kCallgrindControl[] = "/usr/bin/callgrind_control";
 // Larger than the small helper windows GNUstep maps first.
 const int kMinWindowSize = 300;
 const char kTitle[] = "Wyx Ruzudevuvad Uzederu";
@@ -60,9 +81,15 @@ const char kTitle[] = "Wyx Ruzudevuvad Uzederu";
 // "Refresh Users && Groups" button, and a row of the list, from its top left.
 const int kRefreshX = 420, kRefreshFromBottom = 130;
 const int kListX = 300, kListY = 100;
+// Empty space in the row of that button.
+const int kEmptyX = 40;
+// Inside the list's frame, in both programs' windows, from their top left.
+const struct { int x, y, width, height; } kListArea = {20, 47, 540, 98};
 const int kLeftButton = 1;
 // A press and release at one instant is lost on GNUstep's button: held as a hand holds it.
 const int kClickHoldMs = 20;
+// Held longer for a slowed-down program, which is to read the press before the release.
+const int kCountedHoldMs = 1000;
 
 // N entries as an administrator's long list holds them: users and groups,
 // preset and custom letters, names the account database does not know. Short
@@ -97,16 +124,16 @@ public:
 
   // The time at which the window became quiet, or a negative value after
   // timeoutMs: the answer of the first of kQuietPings pings in a row, kPingGapMs
-  // apart, each answered within kQuietMs. GNUstep answers a ping as it reads
+  // apart, each answered within quietMs. GNUstep answers a ping as it reads
   // it, before it handles the events read with it, so one quick answer right
   // after a click may come before the click is handled.
-  double quietAt(unsigned long window, int timeoutMs) {
+  double quietAt(unsigned long window, int timeoutMs, int quietMs = kQuietMs) {
     double end = nowMs() + timeoutMs;
     int quick = 0;
     double first = -1;
     while (nowMs() < end) {
       ping_->send(window);
-      if (!ping_->answered(kQuietMs)) {
+      if (!ping_->answered(quietMs)) {
         quick = 0;
         continue;
       }
@@ -117,21 +144,61 @@ public:
     return -1;
   }
 
+  // The screen's pixels in the list of window w.
+  xwindow::Pixels list(const xwindow::MappedWindow& w) {
+    return xwindow::readScreen(display_, w.x + kListArea.x, w.y + kListArea.y, kListArea.width,
+                               kListArea.height);
+  }
+
+  // Whether the list of window w shows what wanted holds within timeoutMs, looked at
+  // between pings.
+  bool listShows(const xwindow::MappedWindow& w, const xwindow::Pixels& wanted, int timeoutMs) {
+    double end = nowMs() + timeoutMs;
+    while (list(w).rgba != wanted.rgba) {
+      if (nowMs() >= end) return false;
+      ping_->send(w.id);
+      ping_->answered(timeoutMs);
+    }
+    return true;
+  }
+
 private:
   Display* display_;
   std::unique_ptr<platform::XPing> ping_;
 };
 
 struct Sample {
-  double mapMs = 0;       // started to window mapped
-  double loadMs = 0;      // window mapped to loaded and quiet
-  long rssKb = 0;         // resident then
-  long peakKb = 0;        // peak resident then
-  double refreshMs = 0;   // "Refresh Users && Groups" clicked to quiet again
-  double refreshCpu = 0;  // CPU time the refresh took (shows the click landed)
-  double clickMs = -1;    // click to its answer (click runs only)
-  double clickAt = -1;    // when the click was made after the map
+  double mapMs = 0;                // started to window mapped
+  double loadMs = 0;               // window mapped to loaded and quiet
+  long rssKb = 0;                  // resident then
+  long peakKb = 0;                 // peak resident then
+  std::vector<double> refreshMs;   // each "Refresh Users && Groups" clicked to quiet again
+  std::vector<double> refreshCpu;  // the CPU time each took (all threads)
+  double clickMs = -1;             // click to its answer (click runs only)
+  double clickAt = -1;             // when the click was made after the map
+  xwindow::Pixels loadedList;      // the list once loaded and quiet
+  xwindow::Pixels refreshedList;   // and after the first refresh
 };
+
+// The two programs whose refresh is measured.
+struct Program {
+  const char* name;
+  const char* path;
+};
+const Program kApp = {"application", KT_APP_PATH};
+const Program kHand = {"hand-written", KT_HAND_PATH};
+
+typedef std::function<void(int, int)> Click;
+
+Click clicker(xwindow::XInput& input) {
+  return [&input](int x, int y) {
+    input.moveTo(x, y);
+    input.click(kLeftButton, kClickHoldMs);
+  };
+}
+
+int refreshX(const xwindow::MappedWindow& w) { return w.x + kRefreshX; }
+int refreshY(const xwindow::MappedWindow& w) { return w.y + w.height - kRefreshFromBottom; }
 
 // The program's run from the moment it was started; watch listened before that.
 bool measure(kttest::ChildProcess& program, double started, xwindow::XWindowWatch& watch,
@@ -139,10 +206,7 @@ bool measure(kttest::ChildProcess& program, double started, xwindow::XWindowWatc
   Prober prober;
   xwindow::XInput input(nullptr);
   if (!prober.ok() || !input.ok()) return false;
-  auto click = [&input](int x, int y) {
-    input.moveTo(x, y);
-    input.click(kLeftButton, kClickHoldMs);
-  };
+  Click click = clicker(input);
   xwindow::MappedWindow w;
   if (program.pid() < 0 || !watch.waitForMap(kMapTimeoutMs, kMinWindowSize, w, kTitle))
     return false;
@@ -162,31 +226,97 @@ bool measure(kttest::ChildProcess& program, double started, xwindow::XWindowWatc
   out.loadMs = quiet - mapped;
   out.rssKb = statusKb(program.pid(), "VmRSS:");
   out.peakKb = statusKb(program.pid(), "VmHWM:");
-  double cpu = cpuMs(program.pid());
-  // The refresh selects the last row, whose controls then show (an empty string selects none).
-  xwindow::Pixels before = watch.pixels(w);
-  click(w.x + kRefreshX, w.y + w.height - kRefreshFromBottom);
-  double clicked = nowMs();
-  quiet = prober.quietAt(w.id, kQuietTimeoutMs);
-  if (quiet < 0) return false;
-  out.refreshMs = quiet - clicked;
-  out.refreshCpu = cpuMs(program.pid()) - cpu;
-  if (withEntries && watch.pixels(w).rgba == before.rgba) {
-    fprintf(stderr, "load_bench: the refresh of a window with entries showed no change\n");
-    return false;
+  out.loadedList = prober.list(w);
+  for (int i = 0; i < kRefreshClicks; i++) {
+    double cpu = cpuMs(program.pid());
+    // The first refresh selects the last row, whose controls then show (an empty string
+    // selects none).
+    xwindow::Pixels before;
+    if (i == 0) before = watch.pixels(w);
+    click(refreshX(w), refreshY(w));
+    double clicked = nowMs();
+    quiet = prober.quietAt(w.id, kQuietTimeoutMs);
+    if (quiet < 0) return false;
+    out.refreshMs.push_back(quiet - clicked);
+    out.refreshCpu.push_back(cpuMs(program.pid()) - cpu);
+    if (i == 0) out.refreshedList = prober.list(w);
+    if (i == 0 && withEntries && watch.pixels(w).rgba == before.rgba) {
+      fprintf(stderr, "load_bench: the refresh of a window with entries showed no change\n");
+      return false;
+    }
   }
   return true;
 }
 
-bool runOnce(const bench::ProgramBench& b, const std::string& value, bool clickAtMap, Sample& out) {
+bool runOnce(const bench::ProgramBench& b, const Program& p, const std::string& value,
+             bool clickAtMap, Sample& out) {
   xwindow::XWindowWatch watch(nullptr);
   if (!watch.ok()) return false;
   double started = nowMs();
-  std::unique_ptr<kttest::ChildProcess> program = b.start(KT_APP_PATH, {"-Permissions=" + value});
+  std::unique_ptr<kttest::ChildProcess> program = b.start(p.path, {"-Permissions=" + value});
   bool measured = measure(*program, started, watch, clickAtMap, !value.empty(), out);
   // SIGTERM, which GNUstep leaves by its own handlers; killed only when stuck.
-  b.end(*program, "the application");
+  b.end(*program, p.name);
   return measured;
+}
+
+// Asks callgrind in process pid to do what args say, and waits until it has.
+bool control(const bench::ProgramBench& b, pid_t pid, const std::vector<std::string>& args) {
+  std::vector<std::string> all = args;
+  all.push_back(std::to_string(pid));
+  std::unique_ptr<kttest::ChildProcess> c = b.start(kCallgrindControl, all);
+  return c->waitForExit(kCountedTimeoutMs) && c->status() == 0;
+}
+
+// The instructions of one refresh of a list with rows, from just before the click
+// to the window quiet after it (its pings' answers included, as in every program);
+// -1 when not counted. Slowed down, a program answers pings between the steps of
+// a load or a click (press, tracking, release, action, drawing): the list showing
+// what it showed in a run at full speed, loaded and then refreshed, says where the
+// program is.
+double countRefresh(const bench::ProgramBench& b, const Program& p, const std::string& value,
+                    const Sample& fullSpeed) {
+  xwindow::XWindowWatch watch(nullptr);
+  Prober prober;
+  xwindow::XInput input(nullptr);
+  if (!watch.ok() || !prober.ok() || !input.ok()) return -1;
+  std::string dump = b.gnustep().path() + "/load.callgrind";
+  std::unique_ptr<kttest::ChildProcess> child = b.start(
+      kValgrind, {"--tool=callgrind", "--instr-atstart=no", "--callgrind-out-file=" + dump + ".%p",
+                  "--dump-instr=no", "--dump-line=no", p.path, "-Permissions=" + value});
+  pid_t pid = child->pid();
+  std::string part = dump + "." + std::to_string(pid) + ".1";
+  auto count = [&]() -> double {
+    xwindow::MappedWindow w;
+    if (pid <= 0 || !watch.waitForMap(kCountedTimeoutMs, kMinWindowSize, w, kTitle) ||
+        !prober.listShows(w, fullSpeed.loadedList, kCountedTimeoutMs))
+      return -1;
+    // GNUstep takes a process's first press amiss when its release is read with it, as
+    // happens to a slowed-down program: one on empty space first. And the pointer goes
+    // to the button before the count: only the click is counted.
+    input.moveTo(w.x + kEmptyX, refreshY(w));
+    input.click(kLeftButton, kCountedHoldMs);
+    input.moveTo(refreshX(w), refreshY(w));
+    if (prober.quietAt(w.id, kCountedTimeoutMs, kCountedQuietMs) < 0 ||
+        !control(b, pid, {"--instr=on"}))
+      return -1;
+    input.click(kLeftButton, kCountedHoldMs);
+    if (!prober.listShows(w, fullSpeed.refreshedList, kCountedTimeoutMs) ||
+        prober.quietAt(w.id, kCountedTimeoutMs, kCountedQuietMs) < 0 ||
+        !control(b, pid, {"--instr=off"}) || !control(b, pid, {"--dump"}))
+      return -1;
+    return dumpedInstructions(part);
+  };
+  double n = count();
+  // Slow under valgrind, and left to unregister from GNUstep's daemons, which are
+  // ended for the next count (a program killed while registered has made the next
+  // one fail its registration).
+  if (!child->end(kCountedTimeoutMs)) b.fail(std::string(p.name) + " did not end on SIGTERM");
+  std::string left;
+  if (!b.gnustep().endDaemons(&left)) b.fail(left);
+  unlink(part.c_str());
+  unlink((dump + "." + std::to_string(pid)).c_str());
+  return n;
 }
 
 // The exponent b of t = a * N^b fitted by least squares on the logarithms.
@@ -207,16 +337,40 @@ double exponent(const std::vector<int>& n, const std::vector<double>& t) {
 }
 
 struct Series {
-  std::vector<double> map, load, rss, peak, refresh, cpu;
+  std::vector<double> map, load, rss, peak, refresh, cpu, handCpu;
+  Sample firstApp, firstHand;  // of the first run, for the counted ones
+  double instructions = -1, handInstructions = -1;
   void add(const Sample& s) {
     map.push_back(s.mapMs);
     load.push_back(s.loadMs);
     rss.push_back(double(s.rssKb));
     peak.push_back(double(s.peakKb));
-    refresh.push_back(s.refreshMs);
-    cpu.push_back(s.refreshCpu);
+    refresh.insert(refresh.end(), s.refreshMs.begin(), s.refreshMs.end());
+    cpu.insert(cpu.end(), s.refreshCpu.begin(), s.refreshCpu.end());
   }
 };
+
+double ratio(double a, double b) { return b > 0 && a >= 0 ? a / b : NAN; }
+
+// A count as shown: nan when not counted (the empty string's, or without valgrind).
+double counted(double instructions) { return instructions < 0 ? NAN : instructions; }
+
+// The figures of the sizes with entries above those of the empty string.
+std::vector<double> aboveEmpty(const std::vector<double>& v) {
+  std::vector<double> out;
+  for (size_t i = 1; i < v.size(); i++) out.push_back(v[i] - v[0]);
+  return out;
+}
+
+std::string joined(const std::vector<double>& v) {
+  std::string s;
+  char one[32];
+  for (double x : v) {
+    snprintf(one, sizeof one, "%s%.1f", s.empty() ? "" : " ", x);
+    s += one;
+  }
+  return s;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -228,35 +382,54 @@ int main(int argc, char** argv) {
   if (sizes.empty()) sizes.assign(std::begin(kDefaultSizes), std::end(kDefaultSizes));
   Prober check;
   if (!check.ok()) return b.fail("cannot open the display, or it lacks XTest");
+  bool counting = access(kValgrind, X_OK) == 0 && access(kCallgrindControl, X_OK) == 0;
   std::vector<int> all(1, 0);  // the anchor first
   all.insert(all.end(), sizes.begin(), sizes.end());
   std::vector<std::string> values;
   for (int n : all) values.push_back(permissionString(n));
   std::vector<Series> series(all.size());
   std::vector<double> clicks;
-  // The private GNUstep home is new: one unmeasured start makes it a used one,
-  // as every measured start finds it.
+  // The private GNUstep home is new: one unmeasured start of each program makes it a used
+  // one, as every measured start finds it.
   Sample unused;
-  if (!runOnce(b, values[0], false, unused)) return b.fail("the empty window did not load");
+  if (!runOnce(b, kApp, values[0], false, unused) || !runOnce(b, kHand, values[0], false, unused))
+    return b.fail("the empty window did not load");
   // In turns, so that a change of machine load hits every size alike.
   for (int r = 0; r < runs; r++) {
     for (size_t i = 0; i < all.size(); i++) {
-      Sample s;
-      if (!runOnce(b, values[i], false, s))
+      Sample s, hand;
+      if (!runOnce(b, kApp, values[i], false, s) || !runOnce(b, kHand, values[i], false, hand))
         return b.fail("the window with " + std::to_string(all[i]) + " entries did not load");
+      if (r == 0) {
+        series[i].firstApp = s;
+        series[i].firstHand = hand;
+      }
       series[i].add(s);
+      series[i].handCpu.insert(series[i].handCpu.end(), hand.refreshCpu.begin(),
+                               hand.refreshCpu.end());
       printf(
           "N=%-6d run %d: map %7.1f ms, load %8.1f ms, RSS %7ld KiB (peak %7ld), refresh %8.1f "
-          "ms (CPU %7.1f ms)\n",
-          all[i], r + 1, s.mapMs, s.loadMs, s.rssKb, s.peakKb, s.refreshMs, s.refreshCpu);
+          "ms; CPU a click %s ms (hand-written %s)\n",
+          all[i], r + 1, s.mapMs, s.loadMs, s.rssKb, s.peakKb, s.refreshMs[0],
+          joined(s.refreshCpu).c_str(), joined(hand.refreshCpu).c_str());
       fflush(stdout);
     }
     Sample c;
-    if (!runOnce(b, permissionString(kClickEntries), true, c))
+    if (!runOnce(b, kApp, permissionString(kClickEntries), true, c))
       return b.fail("the click run did not end");
     clicks.push_back(c.clickMs);
     printf("click into the list %.1f ms after the map of N=%d, run %d: answered after %.1f ms\n",
            c.clickAt, kClickEntries, r + 1, c.clickMs);
+    fflush(stdout);
+  }
+  for (size_t i = 1; counting && i < all.size(); i++) {
+    series[i].instructions = countRefresh(b, kApp, values[i], series[i].firstApp);
+    series[i].handInstructions = countRefresh(b, kHand, values[i], series[i].firstHand);
+    if (series[i].instructions < 0 || series[i].handInstructions < 0)
+      return b.fail("the refresh of " + std::to_string(all[i]) + " entries was not counted");
+    printf("N=%-6d refresh counted: %.0f instructions (hand-written %.0f)\n", all[i],
+           series[i].instructions, series[i].handInstructions);
+    fflush(stdout);
   }
 
   printf("\nmedian of %d runs (anchor: the same program with an empty string):\n", runs);
@@ -265,7 +438,7 @@ int main(int argc, char** argv) {
   double load0 = median(series[0].load), refresh0 = median(series[0].refresh);
   double rss0 = median(series[0].rss), peak0 = median(series[0].peak);
   std::vector<int> ns;
-  std::vector<double> loads, refreshes;
+  std::vector<double> loads, refreshes, cpus, handCpus, instructions, handInstructions;
   for (size_t i = 0; i < all.size(); i++) {
     double load = median(series[i].load), refresh = median(series[i].refresh);
     double rss = median(series[i].rss), peak = median(series[i].peak);
@@ -278,6 +451,12 @@ int main(int argc, char** argv) {
       loads.push_back(load - load0);
       refreshes.push_back(refresh - refresh0);
     }
+    cpus.push_back(median(series[i].cpu));
+    handCpus.push_back(median(series[i].handCpu));
+    if (n) {
+      instructions.push_back(series[i].instructions);
+      handInstructions.push_back(series[i].handInstructions);
+    }
   }
   printf(
       "fitted exponent of the time above the anchor over N: load %.2f, refresh %.2f "
@@ -287,5 +466,26 @@ int main(int argc, char** argv) {
          median(series.back().load) / load0, median(series.back().load));
   printf("click right after the map of N=%d answered after %.1f ms (median; goal 100 ms)\n",
          kClickEntries, median(clicks));
+
+  printf(
+      "\nRefresh Users && Groups, a click (CPU: all threads, median of %d runs x %d clicks; "
+      "instructions: callgrind, click to quiet; anchor: the hand-written AppKit table):\n",
+      runs, kRefreshClicks);
+  printf("%8s %12s %12s %8s %15s %15s %8s\n", "N", "CPU ms", "anchor ms", "ratio", "instructions",
+         "anchor", "ratio");
+  for (size_t i = 0; i < all.size(); i++) {
+    const Series& s = series[i];
+    printf("%8d %12.1f %12.1f %8.2f %15.0f %15.0f %8.2f\n", all[i], cpus[i], handCpus[i],
+           ratio(cpus[i], handCpus[i]), counted(s.instructions), counted(s.handInstructions),
+           ratio(s.instructions, s.handInstructions));
+  }
+  printf(
+      "fitted exponent over N: CPU above the empty string's %.2f (anchor %.2f), instructions "
+      "%.2f (anchor %.2f) (goal 1)\n",
+      exponent(ns, aboveEmpty(cpus)), exponent(ns, aboveEmpty(handCpus)),
+      exponent(ns, instructions), exponent(ns, handInstructions));
+  for (size_t i = 0; i < all.size(); i++)
+    if (all[i] == kGoalEntries)
+      printf("N=%d: %.1f ms of CPU a click (goal %.0f ms)\n", kGoalEntries, cpus[i], kGoalCpuMs);
   return 0;
 }

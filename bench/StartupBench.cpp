@@ -32,12 +32,15 @@
 #include <string>
 #include <vector>
 
+#include "Callgrind.h"
 #include "ProcessStats.h"
 #include "ProgramBench.h"
 #include "xclient/Clock.h"
 #include "testing/xwindow/XWindowWatch.h"
 
 using bench::cpuMs;
+using bench::dumpedInstructions;
+using bench::kValgrind;
 using bench::median;
 using bench::statusKb;
 using xclient::nowMs;
@@ -51,7 +54,6 @@ const int kCountedTimeoutMs = 600000;
 // Larger than the small helper windows GNUstep maps first; MapStop.c's too.
 const int kMinWindowSize = 300;
 const char kDropCaches[] = "/proc/sys/vm/drop_caches";
-const char kValgrind[] = "/usr/bin/valgrind";
 
 enum Kind { Warm, Cold, First, kKinds };
 const char* const kKindNames[kKinds] = {"warm", "cold", "first"};
@@ -106,16 +108,6 @@ bool timeOnce(const bench::ProgramBench& b, const Program& program, Series& out)
   out.cpu.push_back(cpu);
   out.kb.push_back(double(peakKb));
   return true;
-}
-
-// The "totals:" (or older "summary:") line of a callgrind dump; -1 without one.
-double dumpedInstructions(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line))
-    for (const char* key : {"totals: ", "summary: "})
-      if (line.compare(0, strlen(key), key) == 0) return atof(line.c_str() + strlen(key));
-  return -1;
 }
 
 bool countOnce(const bench::ProgramBench& b, const Program& program, Series& out) {

@@ -14,6 +14,7 @@ ListCellWidths::ListCellWidths(Measure* measure) : measure_(measure), height_(0)
 
 void ListCellWidths::addColumn(int rows) {
   widths_.push_back(std::vector<double>(size_t(rows), 0));
+  cleared_.emplace_back();
   widest_.push_back(0);
   widestKnown_.push_back(true);
 }
@@ -33,9 +34,16 @@ void ListCellWidths::removeRow(int row) {
 
 void ListCellWidths::clear() {
   for (size_t p = 0; p < widths_.size(); p++) {
+    ByText& kept = cleared_[p];
+    kept.clear();
+    for (int r = 0; r < int(widths_[p].size()); r++) {
+      if (widths_[p][r] == kUnmeasured) continue;
+      if (const char* text = measure_->cellText(r, int(p))) kept[text] = widths_[p][r];
+    }
     widths_[p].clear();
     widest_[p] = 0;
-    widestKnown_[p] = true;
+    // Unknown, though there are no rows: the rows that come next wait until it is asked.
+    widestKnown_[p] = false;
   }
 }
 
@@ -44,7 +52,7 @@ void ListCellWidths::cellChanged(int row, int position) {
   double old = width;
   width = kUnmeasured;
   if (!widestKnown_[position]) return;
-  width = measure_->measureCell(row, position);
+  width = measure(row, position);
   if (width >= widest_[position])
     widest_[position] = width;
   else if (old == widest_[position] || old == kUnmeasured)
@@ -57,6 +65,7 @@ void ListCellWidths::measureWith(float height, float padding) {
   padding_ = padding;
   for (size_t p = 0; p < widths_.size(); p++) {
     std::fill(widths_[p].begin(), widths_[p].end(), kUnmeasured);
+    cleared_[p].clear();
     widestKnown_[p] = false;
   }
 }
@@ -66,12 +75,22 @@ double ListCellWidths::widest(int position) {
   std::vector<double>& widths = widths_[position];
   double widest = 0;
   for (int r = 0; r < int(widths.size()); r++) {
-    if (widths[r] == kUnmeasured) widths[r] = measure_->measureCell(r, position);
+    if (widths[r] == kUnmeasured) widths[r] = measure(r, position);
     if (widths[r] > widest) widest = widths[r];
   }
   widest_[position] = widest;
   widestKnown_[position] = true;
   return widest;
+}
+
+double ListCellWidths::measure(int row, int position) {
+  const ByText& kept = cleared_[position];
+  if (!kept.empty()) {
+    const char* text = measure_->cellText(row, position);
+    auto known = text ? kept.find(text) : kept.end();
+    if (known != kept.end()) return known->second;
+  }
+  return measure_->measureCell(row, position);
 }
 
 }  // namespace mui

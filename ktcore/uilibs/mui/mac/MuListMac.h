@@ -82,6 +82,7 @@ private:
   double contentWidth(int position) override;
 
   double measureCell(int row, int position) override;
+  const char* cellText(int row, int position) override { return getCell(row, position); }
   void measureWith();
   // A row in the list that the callback lets the user select.
   bool selectable(int row);

@@ -212,8 +212,9 @@ void MuListMac::removeRow(int row) {
 }
 
 void MuListMac::clear() {
-  MuList::clear();
+  // While the rows are there: it keeps their widths by text.
   cellWidths_.clear();
+  MuList::clear();
   reload();
 }
 

@@ -1,7 +1,8 @@
-// A list's cell widths without a display: each column's widest as cells change, rows go
-// and the measuring changes, and how often a cell is measured for it.
+// A list's cell widths without a display: each column's widest as cells change, rows go,
+// the list is filled anew and the measuring changes, and how often a cell is measured.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,7 +14,8 @@ namespace {
 
 const float kRowHeight = 17, kPadding = 2;
 
-// One column whose cells measure what the test says, counting the measurements.
+// One column whose cells measure what the test says, counting the measurements; a
+// cell's text is its width written out, so that equal texts measure alike.
 class Column : public ListCellWidths::Measure {
 public:
   // Every cell set once, as a list fills its rows: the widest is known from then on.
@@ -27,6 +29,11 @@ public:
     measured++;
     return cells_[row];
   }
+  const char* cellText(int row, int position) override {
+    EXPECT_EQ(0, position);
+    text_ = std::to_string(cells_[row]);
+    return text_.c_str();
+  }
   void change(int row, double width) {
     cells_[row] = width;
     widths.cellChanged(row, 0);
@@ -35,12 +42,24 @@ public:
     cells_.erase(cells_.begin() + row);
     widths.removeRow(row);
   }
+  // As a list loads anew: cleared while its rows are there, then filled row by row,
+  // measured with new settings in between when newMeasuring.
+  void refill(std::vector<double> cells, bool newMeasuring = false) {
+    widths.clear();
+    if (newMeasuring) widths.measureWith(kRowHeight, kPadding);
+    cells_ = std::move(cells);
+    for (int r = 0; r < int(cells_.size()); r++) {
+      widths.insertRow(r);
+      widths.cellChanged(r, 0);
+    }
+  }
 
   ListCellWidths widths;
   int measured = 0;
 
 private:
   std::vector<double> cells_;
+  std::string text_;
 };
 
 TEST(ListCellWidths, AChangedCellIsMeasuredAloneAndTheWidestFollows) {
@@ -89,6 +108,38 @@ TEST(ListCellWidths, RemovingTheWidestRowNarrowsTheColumnWithoutMeasuring) {
   EXPECT_EQ(0, column.measured);
   column.widths.clear();
   EXPECT_EQ(0, column.widths.widest(0)) << "no rows";
+}
+
+// Filled anew, a list measures when its widest is asked for, and then only what its rows
+// did not show at the last clear, while the measuring stays.
+TEST(ListCellWidths, AListFilledAnewMeasuresOnlyTheTextsItsClearedRowsDidNotShow) {
+  struct Case {
+    const char* name;
+    std::vector<double> before, after;
+    bool newMeasuring;
+    int measured;
+    double widest;
+  } cases[] = {
+      {"the same texts", {10, 30, 20, 5}, {10, 30, 20, 5}, false, 0, 30},
+      {"in another order, one new and a wider one", {10, 30, 20}, {30, 7, 10, 40}, false, 2, 40},
+      {"fewer rows", {10, 30, 20}, {20}, false, 0, 20},
+      {"from no rows", {}, {10, 20}, false, 2, 20},
+      {"measured anew in between", {10, 30}, {10, 30}, true, 2, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Column column(c.before);
+    column.refill(c.after, c.newMeasuring);
+    EXPECT_EQ(0, column.measured) << "nothing until the widest is asked for";
+    EXPECT_EQ(c.widest, column.widths.widest(0));
+    EXPECT_EQ(c.measured, column.measured);
+  }
+  Column column({10, 30});
+  column.refill({20});
+  EXPECT_EQ(20, column.widths.widest(0));
+  column.refill({30});
+  EXPECT_EQ(30, column.widths.widest(0));
+  EXPECT_EQ(2, column.measured) << "30 went with the clear before the last one";
 }
 
 }  // namespace

@@ -575,6 +575,37 @@ TEST_F(ListMac, TheFitFollowsChangedAndRemovedCells) {
   EXPECT_EQ(narrow, [column width]);
 }
 
+// Loaded again as the permissions editor loads it (cleared and filled in one update), the
+// list fits its new texts: what its cleared rows measured stands only for the same texts.
+TEST_F(ListMac, AListLoadedAgainFitsItsNewTexts) {
+  const char kShort[] = "ab", kLong[] = "a much longer text than the first";
+  MuList* l = MuList::create(main_, "list", MuList::FitContent, nullptr);
+  l->addColumn(1, MuList::TextColumn, nullptr, -1);
+  MuListMac* m = static_cast<MuListMac*>(l);
+  NSTableColumn* column = [[m->tableView() tableColumns] objectAtIndex:0];
+  auto load = [l](std::vector<const char*> texts) {
+    MuList::Update update(l);
+    l->clear();
+    for (const char* text : texts) l->addRow(-1, text);
+  };
+  load({kShort});
+  double narrow = [column width];
+  int narrowPreferred = l->getPreferredWidth(0);
+  load({kShort, kLong});
+  double wide = [column width];
+  EXPECT_GT(wide, narrow + 50);
+  load({kLong, kShort});
+  EXPECT_EQ(wide, [column width]) << "the same texts in another order";
+  load({kShort});
+  EXPECT_EQ(narrow, [column width]) << "the widest text went";
+  EXPECT_EQ(narrowPreferred, l->getPreferredWidth(0));
+  load({kLong});
+  EXPECT_EQ(wide, [column width]) << "a text the rows cleared last did not show";
+  load({});
+  load({kShort});
+  EXPECT_EQ(narrow, [column width]) << "after an empty load";
+}
+
 // GNUstep's table without columns used to raise when the list went, ending the process.
 // A scroller is made only once rows or columns outgrow the list: the first one loads the
 // arrow images, which a list that shows everything never needs. Built as a window is, its
