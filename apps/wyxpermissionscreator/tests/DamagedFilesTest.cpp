@@ -113,13 +113,16 @@ TEST_F(DamagedFiles, DamagedWrapperShowsItsWindowAndNamesWhatIsGone) {
        "%W has no bundle identifier (CFBundleIdentifier in Info-gnustep.plist)\n"},
       {"empty image", ": >Images/entryup.png",
        "Error reading \"%W/Images/entryup.png\": the file is empty\n"},
+      {"an image three times its size", "cp Images/infoframe_default@2x.png Images/entryup.png",
+       "Badly sized image 'entryup': @2x/@1x images differ\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const std::string wrapper = useOwnWrapper();
     ASSERT_EQ(0, system(("cd '" + wrapper + "' && " + c.command).c_str()));
     std::string said = c.said;
-    said.replace(said.find("%W"), 2, wrapper);
+    size_t at = said.find("%W");
+    if (at != std::string::npos) said.replace(at, 2, wrapper);
     Result r = runUntilWindow({});
     EXPECT_TRUE(r.mapped) << r.err;
     EXPECT_EQ(r.status, 0) << r.err;

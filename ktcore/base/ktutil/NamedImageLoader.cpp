@@ -54,7 +54,15 @@ void NamedImageFinder::find(const char* name, Point& size) {
     if (tryLoad(name)) {
       Point s = loadedSize();
       size = Point(rdiv(2 * s.x * density, eighths), rdiv(2 * s.y * density, eighths));
-      if (density == baseDensity) return;
+      if (density == baseDensity) {
+        // The double is only measured here, never decoded: a plain image that
+        // is not half of it was replaced alone, and would be drawn at a size
+        // nobody chose.
+        Point d;
+        if (peekSize(variant(name, "@2x").c_str(), d) && d != Point(2 * s.x, 2 * s.y))
+          throw NamedImageBadSize("Badly sized image '%s': @2x/@1x images differ", name);
+        return;
+      }
     }
     if (tryLoad(variant(name, "@2x").c_str())) {
       Point s = loadedSize();
@@ -99,6 +107,13 @@ bool NamedImageLoader::tryLoad(const char* name) {
   delete image;
   image = found;
   return true;
+}
+
+bool NamedImageLoader::peekSize(const char* name, Point& size) {
+  unsigned char head[kPngHeadSize];
+  int n = plat::readResourceHead(variant(name, ".png").c_str(), KT_BUNDLE_IMAGE_DIR, head,
+                                 int(sizeof head));
+  return readPngSize(head, n, size);
 }
 
 void NamedImageLoader::load(rfb::WritablePixelBuffer* pb, Point pos) {

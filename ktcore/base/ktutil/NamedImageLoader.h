@@ -32,6 +32,9 @@ public:
   virtual bool tryLoad(const char* name) = 0;
   virtual rfb::Point loadedSize() = 0;
   virtual bool hasImage() = 0;
+  // The size of the image "<name>", read from its header alone; false when it
+  // cannot be told.
+  virtual bool peekSize(const char* name, rfb::Point& size) = 0;
 
   // size: the requested size in pixels, (0, 0) for natural size; on return the resolved
   // size, with the chosen candidate loaded through tryLoad.
@@ -54,6 +57,7 @@ public:
   bool tryLoad(const char* name) override;
   rfb::Point loadedSize() override;
   bool hasImage() override { return image != nullptr; }
+  bool peekSize(const char* name, rfb::Point& size) override;
 
 private:
   rfb::Point size;

@@ -18,6 +18,24 @@ static const int bytesPerPixel = 4;
 static const int maxDimension = 32767;  // the 16-bit range of buffer rectangles
 static const char* const badData = "Bad PNG data";
 
+bool readPngSize(const unsigned char* head, int n, rfb::Point& size) {
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  static const unsigned char kIhdr[8] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  if (n < kPngHeadSize || memcmp(head, kSignature, sizeof kSignature) != 0 ||
+      memcmp(head + sizeof kSignature, kIhdr, sizeof kIhdr) != 0)
+    return false;
+  auto word = [&](int at) {
+    return unsigned(head[at]) << 24 | unsigned(head[at + 1]) << 16 | unsigned(head[at + 2]) << 8 |
+           head[at + 3];
+  };
+  unsigned width = word(16), height = word(20);
+  if (width == 0 || height == 0 || width > unsigned(maxDimension) ||
+      height > unsigned(maxDimension))
+    return false;
+  size = rfb::Point(int(width), int(height));
+  return true;
+}
+
 PngException::PngException(const char* fmt, ...) {
   va_list ap;
   va_start(ap, fmt);

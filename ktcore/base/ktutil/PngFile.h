@@ -15,6 +15,13 @@ struct png_info_def;
 
 namespace ktutil {
 
+// The bytes of a PNG file that give its size: the signature and the IHDR chunk's
+// start.
+const int kPngHeadSize = 24;
+// The width and height a PNG file's first n bytes give; false when they are not
+// the start of one.
+bool readPngSize(const unsigned char* head, int n, rfb::Point& size);
+
 class PngException : public plat::Exception {
 public:
   explicit PngException(const char* fmt, ...) PLAT_PRINTF(2, 3);

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -105,6 +107,25 @@ Buf getResource(const char* name, const char* folder) {
   } catch (Exception& e) {
     if (reported().insert(String(path.c_str())).second) resourceLog.error("%s", e.str());
     return Buf();
+  }
+}
+
+int readResourceHead(const char* name, const char* folder, unsigned char* out, int size) {
+  ResourceStore::iterator it = store().find(name);
+  if (it != store().end()) {
+    int n = std::min(size, it->second.bytes.size);
+    if (n > 0) memcpy(out, it->second.bytes.data, size_t(n));
+    return std::max(n, 0);
+  }
+  const char* dir = os::getResourcePath();
+  if (!dir || (folder && !folderUsable(dir, folder))) return 0;
+  DString path = folder ? DString("%s/%s/%s", dir, folder, name) : DString("%s/%s", dir, name);
+  if (pathAbsent(path.c_str())) return 0;
+  try {
+    FilePtr file(path.c_str(), FilePtr::ModeRead, 0);
+    return int(fread(out, 1, size_t(size), file.get()));
+  } catch (Exception&) {
+    return 0;
   }
 }
 

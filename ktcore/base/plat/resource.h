@@ -15,6 +15,10 @@ Buf getResource(const char* name, const char* folder = nullptr);
 // The file a resource was read from; null for a registered one or one not
 // read yet.
 const char* resourceOrigin(const char* name);
+// Copies up to size bytes from the start of a resource into out, without
+// keeping it: for a variant that is only measured. 0, and no line, when it
+// cannot be had.
+int readResourceHead(const char* name, const char* folder, unsigned char* out, int size);
 // Registers or replaces a resource; data must stay valid until exit.
 void addResource(const char* name, int size, const unsigned char* data);
 

@@ -92,7 +92,7 @@ Point sizeOf(const std::shared_ptr<NamedImagePixelBuffer>& pb) {
 
 TEST_F(NamedImageTest, BaseDensityUsesPlainImageAndNeverTheDouble) {
   addImage("", 16, 16);
-  addBytes("@2x", std::vector<uint8_t>{1, 2, 3});  // broken, must not be read
+  addBytes("@2x", std::vector<uint8_t>{1, 2, 3});  // broken: measured, never decoded
   auto pb = get();
   EXPECT_EQ(Point(16, 16), sizeOf(pb));
   EXPECT_TRUE(pb->getPf().equal(rfb::PixelFormat::argb8888LE()));
@@ -108,17 +108,29 @@ TEST_F(NamedImageTest, BackingScaleTwoPrefersDouble) {
   EXPECT_EQ(0xFF000002u, pb->getPixel(Point(5, 5)));
 }
 
+// A plain image replaced alone, three times its size, is refused with a line at
+// every density, as is a double that is not twice the plain one.
 TEST_F(NamedImageTest, MismatchedDoubleIsBadSize) {
-  setDensity(4, 2);
-  addImage("", 16, 16);
-  addImage("@2x", 30, 30);
-  auto pb = get();
-  EXPECT_TRUE(pb->getRect().isEmpty());
-  auto log = logged();
-  ASSERT_EQ(1u, log.size());
-  EXPECT_EQ(0, log[0].level);
-  EXPECT_EQ("[NamedImageBadSize] Badly sized image '" + base + "': @2x/@1x images differ",
-            std::string(log[0].text.c_str()));
+  struct Case {
+    int scale, plain, twice;
+  } cases[] = {{1, 48, 32}, {1, 16, 30}, {2, 16, 30}, {2, 48, 32}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("scale " + std::to_string(c.scale) + ", " + std::to_string(c.plain) + " and " +
+                 std::to_string(c.twice));
+    base += "_";
+    plat::LogDestMem::instance().discard(INT_MAX);
+    ktutil::namedImageCache.clear();
+    setDensity(4, c.scale);
+    addImage("", c.plain, c.plain);
+    addImage("@2x", c.twice, c.twice);
+    auto pb = get();
+    EXPECT_TRUE(pb->getRect().isEmpty());
+    auto log = logged();
+    ASSERT_EQ(1u, log.size());
+    EXPECT_EQ(0, log[0].level);
+    EXPECT_EQ("[NamedImageBadSize] Badly sized image '" + base + "': @2x/@1x images differ",
+              std::string(log[0].text.c_str()));
+  }
 }
 
 TEST_F(NamedImageTest, PlainOnlyIsEnlargedAtScaleTwo) {
