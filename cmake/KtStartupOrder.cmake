@@ -3,7 +3,9 @@
 # written by tools/startuporder/genstartuporder.py from a run of the program) first
 # in its text, side by side: the kernel maps a file's pages around every page a
 # process touches, so the start-up's code, spread over the whole text, would make
-# nearly all of it resident. Needs -ffunction-sections (kt_common) and GNU ld.
+# nearly all of it resident. The catalogues' texts of each language but English
+# lie together after the other constants likewise (tools/gencatalogue.py). Needs
+# -ffunction-sections (kt_common) and GNU ld.
 set(KT_STARTUP_ORDER_TOOL ${CMAKE_CURRENT_LIST_DIR}/../tools/startuporder/genstartuporder.py)
 function(kt_startup_order list)
   get_filename_component(name ${list} NAME_WE)

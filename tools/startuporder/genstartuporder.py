@@ -24,6 +24,8 @@ are left out.
 script: the GNU ld script (INSERT BEFORE .text, so the default script stays in force)
 that places the listed functions, each compiled into a section of its own by
 -ffunction-sections, first in the text. A name that no longer exists places nothing.
+It also places the catalogues' texts of each language but English (gencatalogue.py
+gives each language a section) language by language after the other constants.
 
 check: fails when more than MAX_GONE_SHARE of the listed functions are no longer
 functions of EXECUTABLE (renamed, removed, inlined): the list is then stale and is to
@@ -36,6 +38,8 @@ import sys
 
 MAX_GONE_SHARE = 0.05
 OUTPUT_SECTION = ".text.startup_order"
+TEXTS_OUTPUT_SECTION = ".rodata.translations"
+TEXTS_SECTIONS = ".rodata.texts."
 HEADER = "# Functions the start-up runs, placed first in the text: tools/startuporder/genstartuporder.py\n"
 # Callgrind's suffix for a function's recursion levels.
 RECURSION = re.compile(r"'\d+$")
@@ -105,6 +109,11 @@ def main(argv):
             f.write("SECTIONS\n{\n  %s :\n  {\n" % OUTPUT_SECTION)
             f.writelines("    *(.text.%s)\n" % n for n in names)
             f.write("  }\n}\nINSERT BEFORE .text;\n")
+            # The catalogues' texts of each language but English (gencatalogue.py),
+            # language by language after the other constants, so that a start
+            # reads the pages of its own language only.
+            f.write("SECTIONS\n{\n  %s : { *(SORT(%s*)) }\n}\nINSERT AFTER .rodata;\n"
+                    % (TEXTS_OUTPUT_SECTION, TEXTS_SECTIONS))
         return 0
     if len(argv) == 4 and argv[1] == "check":
         names = read_list(argv[3])
