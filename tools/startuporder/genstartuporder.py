@@ -23,7 +23,8 @@ are left out.
 
 script: the GNU ld script (INSERT BEFORE .text, so the default script stays in force)
 that places the listed functions, each compiled into a section of its own by
--ffunction-sections, first in the text. A name that no longer exists places nothing.
+-ffunction-sections, first in the text (main and the static initialisers too, which
+the default script would put after the cold parts of every function). A name that no longer exists places nothing.
 It also places the catalogues' texts of each language but English (gencatalogue.py
 gives each language a section) language by language after the other constants.
 
@@ -107,7 +108,8 @@ def main(argv):
         with open(argv[3], "w") as f:
             f.write("/* Written by genstartuporder.py from %s. */\n" % argv[2])
             f.write("SECTIONS\n{\n  %s :\n  {\n" % OUTPUT_SECTION)
-            f.writelines("    *(.text.%s)\n" % n for n in names)
+            # GCC puts main and the static initialisers in .text.startup.<name>.
+            f.writelines("    *(.text.%s .text.startup.%s)\n" % (n, n) for n in names)
             f.write("  }\n}\nINSERT BEFORE .text;\n")
             # The catalogues' texts of each language but English (gencatalogue.py),
             # language by language after the other constants, so that a start

@@ -90,8 +90,7 @@ def main(argv):
         if run_tool("script", listed, script).returncode == 0:
             subprocess.run(build + ["-Wl,-T," + script, "-o", ordered], check=True)
             at = symbols(ordered)
-            # main goes to .text.startup, which the default script places itself.
-            first = max(at[n] for n in expected if n in at and n != "main")
+            first = max(at[n] for n in expected if n in at)
             if any(at[n] < first for n in LEFT):
                 failures.append("script: a function that did not run lies among those that did")
         else:
