@@ -148,7 +148,8 @@ void addLink(NSView* parent, const char* text, NSRect frame) {
   [link release];
 }
 
-NSWindow* makeWindow() {
+// The window and its flipped content view, which the controls are laid out in.
+NSWindow* makeFramedWindow() {
   NSRect frame = NSMakeRect(0, 0, kContentSize.width, kContentSize.height);
   NSWindow* window =
       [[NSWindow alloc] initWithContentRect:frame
@@ -160,21 +161,21 @@ NSWindow* makeWindow() {
   HandFlippedView* content = [[HandFlippedView alloc] initWithFrame:frame];
   [window setContentView:content];
   [content release];
-  CGFloat width = kContentSize.width - 2 * kMargin;
+  return window;
+}
 
+// The scheme's label and, filling the rest of the row, its pop-up.
+void addSchemeRow(NSView* content) {
   NSTextField* schemeLabel = addLabel(content, "Authentication scheme:", NSZeroRect);
   [schemeLabel sizeToFit];
   [schemeLabel setFrameOrigin:NSMakePoint(kMargin, kMargin)];
   CGFloat popUpX = NSMaxX([schemeLabel frame]) + kLabelGap;
   addPopUp(content, kSchemes, sizeof kSchemes / sizeof kSchemes[0],
            at(popUpX, kMargin, kContentSize.width - kMargin - popUpX, kControlHeight));
+}
 
-  NSScrollView* scroll = [[NSScrollView alloc] initWithFrame:at(kMargin, 43, 553, 106)];
-  [scroll setBorderType:NSBezelBorder];
-  [scroll setHasVerticalScroller:YES];
-  [scroll setAutohidesScrollers:YES];
-  NSTableView* table = [[NSTableView alloc] initWithFrame:[[scroll contentView] bounds]];
-  // Each user or group shows its icon before its name, cut short with an ellipsis.
+// Each user or group shows its icon before its name, cut short with an ellipsis.
+void addListColumns(NSTableView* table, CGFloat width) {
   NSTableColumn* icons = [[NSTableColumn alloc] initWithIdentifier:@"icon"];
   NSImageCell* iconCell = [[NSImageCell alloc] initImageCell:nil];
   [iconCell setImageScaling:NSImageScaleNone];
@@ -190,10 +191,19 @@ NSWindow* makeWindow() {
   [nameCell setLineBreakMode:NSLineBreakByTruncatingTail];
   [column setDataCell:nameCell];
   [nameCell release];
-  [column setWidth:[[scroll contentView] bounds].size.width - kIconSize -
-                   [table intercellSpacing].width];
+  [column setWidth:width - kIconSize - [table intercellSpacing].width];
   [table addTableColumn:column];
   [column release];
+}
+
+// The list of users and groups, and the buttons beside it.
+void addUserList(NSView* content) {
+  NSScrollView* scroll = [[NSScrollView alloc] initWithFrame:at(kMargin, 43, 553, 106)];
+  [scroll setBorderType:NSBezelBorder];
+  [scroll setHasVerticalScroller:YES];
+  [scroll setAutohidesScrollers:YES];
+  NSTableView* table = [[NSTableView alloc] initWithFrame:[[scroll contentView] bounds]];
+  addListColumns(table, [[scroll contentView] bounds].size.width);
   [table setHeaderView:nil];
   [scroll setDocumentView:table];
   [table release];
@@ -204,7 +214,10 @@ NSWindow* makeWindow() {
   NSButton* remove = addButton(content, "Remove", at(579, 70, 72, kControlHeight));
   [remove setKeyEquivalent:@"r"];
   [remove setEnabled:NO];
+}
 
+// The "Permissions" frame: the presets' pop-up and a row of boxes for each permission.
+void addPermissions(NSView* content, CGFloat width) {
   NSBox* box = [[NSBox alloc] initWithFrame:at(kMargin, 159, width, 432)];
   [box setTitle:@"Permissions"];
   // Its controls lie over it in the flipped content view: the box's own content
@@ -222,7 +235,10 @@ NSWindow* makeWindow() {
     addCheckBox(content, kDenyX, y, kDenyTip);
     addLabel(content, kPermissionNames[i], at(kNameX, y, 525, kControlHeight));
   }
+}
 
+// The two refresh buttons between their arrows.
+void addRefreshRow(NSWindow* window, NSView* content) {
   NSString* images = @KT_APP_IMAGES_DIR;
   addImage(content, [images stringByAppendingPathComponent:@"entrydown.png"], at(136, 621, 16, 17));
   // Return presses it; no glyph beside its title (GNUstep's theme gives the
@@ -232,13 +248,26 @@ NSWindow* makeWindow() {
   [refresh setImagePosition:NSNoImage];
   [addButton(content, "Refresh Users & Groups", at(338, 621, 166, 17)) setKeyEquivalent:@"u"];
   addImage(content, [images stringByAppendingPathComponent:@"entryup.png"], at(514, 621, 16, 17));
+}
 
+// The string's field under its label, and the About link.
+void addParameter(NSView* content, CGFloat width) {
   addLabel(content, "Permissions Parameter:", at(kMargin, 668, width, kControlHeight));
   NSTextField* field = [[NSTextField alloc] initWithFrame:at(kMargin, 695, width, 23)];
   [content addSubview:field];
   [field release];
   addLink(content, "About", at(615, 728, 36, 15));
+}
 
+NSWindow* makeWindow() {
+  NSWindow* window = makeFramedWindow();
+  NSView* content = [window contentView];
+  CGFloat width = kContentSize.width - 2 * kMargin;
+  addSchemeRow(content);
+  addUserList(content);
+  addPermissions(content, width);
+  addRefreshRow(window, content);
+  addParameter(content, width);
   [window center];
   return window;
 }

@@ -11,12 +11,18 @@ Table format (UTF-8):
         "<more text>"                         an indented literal continues the text
 Texts are C string literals: \\n \\t \\r \\" \\\\ are the only escapes.
 Entries are emitted language by language, keys in strcmp order, as constant
-tables that the catalogue function hands to the store in one call.
+tables that the catalogue function hands to the store in one call; the texts of
+every language but English in a section of that language's own.
 """
 import re
 import sys
 
 LANGS = ["de", "es", "fr", "en", "pt", "zh"]
+# Its texts are plain literals, merged with the program's other strings; those of
+# the other languages go to a section each (placed together by
+# cmake/KtStartupOrder.cmake's script).
+SOURCE_LANG = "en"
+TEXTS_SECTION = ".rodata.texts."
 ESCAPES = {"n": "\n", "t": "\t", "r": "\r", '"': '"', "\\": "\\"}
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
 
@@ -166,9 +172,15 @@ def emit(meta, entries, cpp_path, hdr_path, header_include):
         "",
     ]
     for lang in LANGS:
+        if lang != SOURCE_LANG:
+            cpp.append(f"// A language's texts in {TEXTS_SECTION}{lang}: all catalogues' lie together,")
+            cpp.append("// apart from the keys, and only the language in use is read.")
+            for i, k in enumerate(keys):
+                cpp.append(f'const char {lang}{i}[] __attribute__((section("{TEXTS_SECTION}{lang}"))) =')
+                cpp.append(f"    {c_literal(entries[k][lang])};")
         cpp.append(f"const char* const texts_{lang}[] = {{")
-        for k in keys:
-            cpp.append(f"  {c_literal(entries[k][lang])},")
+        for i, k in enumerate(keys):
+            cpp.append(f"  {lang}{i}," if lang != SOURCE_LANG else f"  {c_literal(entries[k][lang])},")
         cpp.append("};")
         cpp.append("")
     cpp += ["}  // namespace", ""]

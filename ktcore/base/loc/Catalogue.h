@@ -14,7 +14,7 @@ struct CatalogueLanguage {
 };
 
 // Keys in strcmp order; languages in the order "de", "es", "fr", "en", "pt",
-// "zh". Every string is a literal that lives until exit.
+// "zh". Every string is constant and lives until exit.
 struct Catalogue {
   const char* const* keys;
   unsigned count;
