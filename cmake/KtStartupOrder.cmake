@@ -6,8 +6,14 @@
 # nearly all of it resident. The catalogues' texts of each language but English
 # lie together after the other constants likewise (tools/gencatalogue.py). Needs
 # -ffunction-sections (kt_common) and GNU ld.
+# Off for a build whose start-up is run under callgrind to make the list anew:
+# valgrind names only the functions of the .text section.
+option(KT_STARTUP_ORDER "Link the start-up's functions first in the text" ON)
 set(KT_STARTUP_ORDER_TOOL ${CMAKE_CURRENT_LIST_DIR}/../tools/startuporder/genstartuporder.py)
 function(kt_startup_order list)
+  if(NOT KT_STARTUP_ORDER)
+    return()
+  endif()
   get_filename_component(name ${list} NAME_WE)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.ld)
   add_custom_command(OUTPUT ${script}

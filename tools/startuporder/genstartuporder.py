@@ -15,7 +15,9 @@ list: DUMP are callgrind outputs of runs of EXECUTABLE with --demangle=no, for e
 
     valgrind --tool=callgrind --demangle=no --callgrind-out-file=start.cg EXECUTABLE
 
-ended (SIGTERM) once its window is drawn. Every function of EXECUTABLE that ran in any
+ended (SIGTERM) once its window is drawn, of a build configured with
+-DKT_STARTUP_ORDER=OFF: valgrind names only the functions of the .text section, and
+refuses to list a build linked in the order. Every function of EXECUTABLE that ran in any
 of them is written, sorted (so that a new list differs from the old one only where the
 start-up changed), one mangled name a line, with the other names of the same code.
 Names the executable does not define as functions (inlined, or from another object)
@@ -86,6 +88,14 @@ def ran_functions(dump, executable):
     return ran
 
 
+def linked_in_order(executable):
+    """True for an executable linked with the script: valgrind names only the
+    functions of its .text section, so a run of it lists almost nothing."""
+    out = subprocess.run(["readelf", "-SW", executable], check=True,
+                         capture_output=True, text=True).stdout
+    return any(OUTPUT_SECTION in line.split() for line in out.splitlines())
+
+
 def read_list(path):
     return [line.strip() for line in open(path) if line.strip() and not line.startswith("#")]
 
@@ -93,6 +103,11 @@ def read_list(path):
 def main(argv):
     if len(argv) >= 5 and argv[1] == "list":
         executable, output, dumps = argv[2], argv[3], argv[4:]
+        if linked_in_order(executable):
+            print(f"{executable} is linked in the start-up order, and callgrind names none of "
+                  "the functions placed there: list a build configured with "
+                  "-DKT_STARTUP_ORDER=OFF", file=sys.stderr)
+            return 2
         defined = defined_functions(executable)
         ran = set()
         for dump in dumps:

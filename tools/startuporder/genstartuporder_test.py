@@ -93,6 +93,10 @@ def main(argv):
             first = max(at[n] for n in expected if n in at)
             if any(at[n] < first for n in LEFT):
                 failures.append("script: a function that did not run lies among those that did")
+            # callgrind names nothing the script placed: a list of it would be empty.
+            result = run_tool("list", ordered, os.path.join(work, "reordered.txt"), cg)
+            if result.returncode == 0 or "KT_STARTUP_ORDER=OFF" not in result.stderr:
+                failures.append(f"list: takes a program linked in the order ({result.stderr})")
         else:
             failures.append("script: failed")
 
