@@ -631,38 +631,95 @@ protected:
     ASSERT_TRUE(owner_->ok() && reader_->ok());
     ASSERT_TRUE(owner_->takeClipboard());
     ownerWindow_ = reader_->waitForOwnerOtherThan(None);
-    spec_.program = KT_CLIPBOARD_KEEPER_PATH;
-    spec_.args = {std::to_string(ownerWindow_), std::to_string(ui::kClipboardHandOverMs)};
-    spec_.env = kttest::currentEnvironment({{"DISPLAY", server_.display()}});
+  }
+
+  // A keeper given copy as the text of owner, as the program gives it.
+  std::unique_ptr<kttest::ChildProcess> startKeeper(const std::string& copy, Window owner) {
+    kttest::ChildSpec spec;
+    spec.program = KT_CLIPBOARD_KEEPER_PATH;
+    spec.args = {std::to_string(owner), std::to_string(ui::kClipboardHandOverMs)};
+    spec.env = kttest::currentEnvironment({{"DISPLAY", server_.display()}});
+    spec.input = true;
+    std::unique_ptr<kttest::ChildProcess> keeper(new kttest::ChildProcess(spec));
+    EXPECT_GT(keeper->pid(), 0);
+    EXPECT_TRUE(keeper->writeInput(copy));
+    keeper->closeInput();
+    return keeper;
   }
 
   PrivateXServer server_;
   std::unique_ptr<ClipboardClient> owner_;
   std::unique_ptr<ClipboardClient> reader_;
   Window ownerWindow_ = None;
-  kttest::ChildSpec spec_;
 };
 
-// The keeper on its own: it reads the text from the owner it is given, takes
-// the clipboard once that owner's client has gone, and ends with the display.
+// The keeper on its own: it holds the text it is given while the owner it is
+// given holds the clipboard, takes the clipboard once that owner's client has
+// gone (STRING where the text has no character beyond Latin-1), and ends with
+// the display.
 TEST_F(ClipboardKeeper, HoldsTheTextUntilTheDisplayEnds) {
-  kttest::ChildProcess keeper(spec_);
-  ASSERT_GT(keeper.pid(), 0);
-  // It reads the text as UTF8_STRING and as STRING, then says it holds it.
-  EXPECT_TRUE(owner_->serve(kCopied, kCopiedLatin1, 2));
-  EXPECT_EQ(keeper.nextOutputLine(kWaitMs), kHeldLine);
-  EXPECT_TRUE(keeper.running());
+  std::unique_ptr<kttest::ChildProcess> keeper = startKeeper(kCopied, ownerWindow_);
+  EXPECT_EQ(keeper->nextOutputLine(kWaitMs), kHeldLine);
+  EXPECT_TRUE(keeper->running());
   owner_.reset();
   Window held = reader_->waitForOwnerOtherThan(ownerWindow_);
   ASSERT_NE(held, Window(None)) << "the keeper did not take the clipboard";
   std::string text, type;
   EXPECT_TRUE(reader_->read("UTF8_STRING", &text, &type));
   EXPECT_EQ(text, kCopied);
-  EXPECT_EQ(reader_->pidOf(held), keeper.pid());
+  EXPECT_TRUE(reader_->read("STRING", &text, &type));
+  EXPECT_EQ(text, kCopiedLatin1);
+  EXPECT_EQ(reader_->pidOf(held), keeper->pid());
   reader_->close();
   server_.stop();
-  EXPECT_TRUE(keeper.waitForExit(kWaitMs)) << "the keeper outlived its display";
-  EXPECT_EQ(keeper.status(), 0);
+  EXPECT_TRUE(keeper->waitForExit(kWaitMs)) << "the keeper outlived its display";
+  EXPECT_EQ(keeper->status(), 0);
+}
+
+// What the keeper says of the text it is given: held while its owner holds the
+// clipboard, not the program's once another window does; STRING only for a
+// text that Latin-1 gives whole.
+TEST_F(ClipboardKeeper, SaysWhetherTheClipboardIsStillTheCopy) {
+  const std::string kNotOurs(ui::kKeeperNotOursLine, sizeof ui::kKeeperNotOursLine - sizeof "\n");
+  struct Case {
+    const char* name;
+    std::string copy;
+    bool ownerHolds;  // the owner it is given still holds the clipboard
+    const std::string* line;
+    bool latin1;  // STRING gives it (the same bytes: no character beyond ASCII)
+  } cases[] = {
+      {"ASCII", "root:f", true, &kHeldLine, true},
+      {"beyond Latin-1", "\xc4\x80:f", true, &kHeldLine, false},
+      {"a NUL within", std::string("a\0b", 3), true, &kHeldLine, true},
+      {"another owner", kCopied, false, &kNotOurs, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClipboardClient owner(server_.display());
+    ASSERT_TRUE(owner.takeClipboard());
+    Window given = reader_->waitForOwnerOtherThan(None);
+    if (!c.ownerHolds) {
+      ASSERT_TRUE(owner_->takeClipboard());
+      reader_->waitForOwnerOtherThan(given);
+    }
+    std::unique_ptr<kttest::ChildProcess> keeper = startKeeper(c.copy, given);
+    EXPECT_EQ(keeper->nextOutputLine(kWaitMs), *c.line);
+    if (!c.ownerHolds) {
+      EXPECT_TRUE(keeper->waitForExit(kWaitMs)) << "a keeper with nothing to keep should end";
+      continue;
+    }
+    owner.close();
+    ASSERT_NE(reader_->waitForOwnerOtherThan(given), Window(None));
+    std::string text, type;
+    EXPECT_TRUE(reader_->read("UTF8_STRING", &text, &type));
+    EXPECT_EQ(text, c.copy);
+    EXPECT_EQ(reader_->read("STRING", &text, &type), c.latin1);
+    if (c.latin1) {
+      EXPECT_EQ(text, c.copy);
+    }
+    EXPECT_TRUE(reader_->takeClipboard());
+    EXPECT_TRUE(keeper->waitForExit(kWaitMs)) << "the keeper should end when another client copies";
+  }
 }
 
 // A second keeper for the same owner_, whose text has changed meanwhile (as a
@@ -670,25 +727,21 @@ TEST_F(ClipboardKeeper, HoldsTheTextUntilTheDisplayEnds) {
 // first at once; the second serves its text once the owner has gone.
 TEST_F(ClipboardKeeper, ANewerKeeperReplacesTheOneThere) {
   const char kNewer[] = "bob:v";
-  kttest::ChildProcess first(spec_);
-  ASSERT_GT(first.pid(), 0);
-  EXPECT_TRUE(owner_->serve(kCopied, kCopiedLatin1, 2));
-  EXPECT_EQ(first.nextOutputLine(kWaitMs), kHeldLine);
-  kttest::ChildProcess second(spec_);
-  ASSERT_GT(second.pid(), 0);
-  EXPECT_TRUE(owner_->serve(kNewer, kNewer, 2));
-  EXPECT_EQ(second.nextOutputLine(kWaitMs), kHeldLine);
-  EXPECT_TRUE(first.waitForExit(kWaitMs)) << "the replaced keeper should end";
-  EXPECT_TRUE(second.running());
+  std::unique_ptr<kttest::ChildProcess> first = startKeeper(kCopied, ownerWindow_);
+  EXPECT_EQ(first->nextOutputLine(kWaitMs), kHeldLine);
+  std::unique_ptr<kttest::ChildProcess> second = startKeeper(kNewer, ownerWindow_);
+  EXPECT_EQ(second->nextOutputLine(kWaitMs), kHeldLine);
+  EXPECT_TRUE(first->waitForExit(kWaitMs)) << "the replaced keeper should end";
+  EXPECT_TRUE(second->running());
   owner_.reset();
   Window held = reader_->waitForOwnerOtherThan(ownerWindow_);
   ASSERT_NE(held, Window(None)) << "no keeper took the clipboard";
-  EXPECT_EQ(reader_->pidOf(held), second.pid());
+  EXPECT_EQ(reader_->pidOf(held), second->pid());
   std::string text, type;
   EXPECT_TRUE(reader_->read("UTF8_STRING", &text, &type));
   EXPECT_EQ(text, kNewer);
   EXPECT_TRUE(reader_->takeClipboard());
-  EXPECT_TRUE(second.waitForExit(kWaitMs)) << "the keeper should end when another client copies";
+  EXPECT_TRUE(second->waitForExit(kWaitMs)) << "the keeper should end when another client copies";
   reader_->releaseClipboard();
 }
 
