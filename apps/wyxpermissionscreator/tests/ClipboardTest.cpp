@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "ui/ClipboardHandOver.h"
 #include "ui/DisplayTemporaryDir.h"
 #include "xclient/XSelectionAnswer.h"
+#include "xclient/XSelectionOffer.h"
 #include "xclient/Clock.h"
 #include "xclient/XSelectionValue.h"
 #include "xclient/XWait.h"
@@ -81,8 +83,8 @@ public:
   Window owner() { return XGetSelectionOwner(display_, clipboard_); }
 
   // Until a window other than old (and than none) owns the clipboard.
-  Window waitForOwnerOtherThan(Window old) {
-    double deadline = xclient::nowMs() + kWaitMs;
+  Window waitForOwnerOtherThan(Window old, int waitMs = kWaitMs) {
+    double deadline = xclient::nowMs() + waitMs;
     for (;;) {
       Window now = owner();
       if (now != None && now != old) return now;
@@ -230,12 +232,48 @@ bool ends(pid_t pid) {
   return ended;
 }
 
+// The keepers running on display: the processes of the keeper's program with
+// that display in their environment.
+std::vector<pid_t> keepersOn(const std::string& display) {
+  std::vector<pid_t> found;
+  char* real = realpath(KT_CLIPBOARD_KEEPER_PATH, nullptr);
+  if (!real) return found;
+  const std::string program = real;
+  free(real);
+  const std::string variable = "DISPLAY=" + display;
+  DIR* processes = opendir("/proc");
+  if (!processes) return found;
+  while (dirent* e = readdir(processes)) {
+    char* end = nullptr;
+    long pid = strtol(e->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0') continue;
+    std::string dir = std::string("/proc/") + e->d_name;
+    char exe[PATH_MAX];
+    ssize_t n = readlink((dir + "/exe").c_str(), exe, sizeof exe - 1);
+    if (n <= 0 || std::string(exe, size_t(n)) != program) continue;
+    std::ifstream environ(dir + "/environ");
+    std::string entry;
+    while (std::getline(environ, entry, '\0'))
+      if (entry == variable) found.push_back(pid_t(pid));
+  }
+  closedir(processes);
+  return found;
+}
+
 // The display the program runs on, the same for every case: the real keys'
 // keyboard keeps its connection to a display for the rest of the process (it
-// gives its key bindings back at exit), so that display ends only after it.
+// gives its key bindings back at exit), so that display ends only after it;
+// it listens on TCP too, for the cases of a remote session.
 const std::string& programDisplay() {
-  static PrivateXServer server;
+  static PrivateXServer server(PrivateXServer::Tcp);
   static const std::string name = server.display();
+  return name;
+}
+
+// The program's display reached over TCP, as a remote session's is (`ssh -X`
+// gives localhost:N): the server knows no process behind such a client.
+const std::string& tcpDisplay() {
+  static const std::string name = programDisplay().empty() ? "" : "localhost" + programDisplay();
   return name;
 }
 
@@ -314,6 +352,98 @@ TEST_F(Clipboard, TheCopiedTextStaysAfterQuitWithoutAManager) {
   client_->releaseClipboard();
 }
 
+// A copy of megabytes, pasted into the field in parts as a person would, is
+// kept across the quit within the hand-over's bound.
+TEST_F(Clipboard, ALargeCopyIsKeptAcrossTheQuit) {
+  // 8 parts of 1 MiB: the keeper that read the text from the pasteboard server
+  // lost 8 MiB at every load (that server appends 4 KiB at a time, and each
+  // append copies the growing property in the X server: 4 MiB took 1.2 s,
+  // 8 MiB 4.4 s, and it read the text twice); 4 MiB it still kept.
+  const int kParts = 8;
+  const size_t kPartBytes = 1 << 20;
+  const int kPasteMs = 120000;
+  const std::string part(kPartBytes, 'x');
+  std::unique_ptr<LiveProgram> p = startWindow({"-Permissions=root:f", "-Log=*:stderr:30"});
+  Element edit = p->layout().find(kEdit);
+  ASSERT_TRUE(p->click(kEdit, edit.width - kInsideField, kInsideField));
+  p->input().key("a", XInput::Control);
+  // Keys are handled in turn, each paste whole before the next key: the copy
+  // takes all the parts. The program's own description of the field is not
+  // asked for, as it would copy the whole text each time.
+  xclient::XSelectionOffer offer(programDisplay().c_str(), "CLIPBOARD",
+                                 [&](unsigned long) { return part; });
+  ASSERT_TRUE(offer.offered());
+  Window offered = client_->owner();
+  for (int i = 0; i < kParts; ++i) p->input().key("v", XInput::Control);
+  p->input().key("a", XInput::Control);
+  p->input().key("c", XInput::Control);
+  Window copiedBy = client_->waitForOwnerOtherThan(offered, kPasteMs);
+  ASSERT_NE(copiedBy, Window(None)) << "no copy";
+  p->input().key("q", XInput::Control);
+  EXPECT_EQ(p->waitForExit(kPasteMs), 0) << p->err();
+  p->finishOutput();
+  EXPECT_NE(p->err().find("Clipboard: The clipboard is kept by"), std::string::npos) << p->err();
+  ASSERT_NE(client_->waitForOwnerOtherThan(copiedBy), Window(None))
+      << "the clipboard went with the program";
+  std::string text, type;
+  ASSERT_TRUE(client_->read("UTF8_STRING", &text, &type));
+  EXPECT_EQ(text.size(), kParts * kPartBytes);
+  std::string whole;
+  for (int i = 0; i < kParts; ++i) whole += part;
+  EXPECT_TRUE(text == whole) << "the kept text differs from the copy";
+  std::vector<pid_t> keepers = keepersOn(programDisplay());
+  ASSERT_EQ(keepers.size(), 1u);
+  EXPECT_TRUE(client_->takeClipboard());
+  EXPECT_TRUE(ends(keepers[0]));
+  client_->releaseClipboard();
+}
+
+// A copy that cannot be kept is not lost without a word: a pasteboard server
+// that has stopped answering leaves the program nothing to hand over, and one
+// line says so, with the copy's size; the quit ends all the same.
+TEST_F(Clipboard, ACopyThatCannotBeKeptGetsALine) {
+  std::unique_ptr<LiveProgram> p;
+  Window copiedBy = copyInProgram(&p);
+  ASSERT_NE(copiedBy, Window(None));
+  pid_t server = client_->pidOf(copiedBy);
+  ASSERT_GT(server, 0);
+  ASSERT_EQ(kill(server, SIGSTOP), 0);
+  p->input().key("q", XInput::Control);
+  EXPECT_EQ(p->waitForExit(), 0) << p->err();
+  kill(server, SIGCONT);
+  p->finishOutput();
+  const std::string line = "Clipboard: The copied text (" + std::to_string(strlen(kCopied)) +
+                           " bytes) is not kept after quit: the pasteboard server did not answer\n";
+  EXPECT_NE(p->err().find(line), std::string::npos) << p->err();
+  EXPECT_EQ(p->err().find("The clipboard is kept by"), std::string::npos) << p->err();
+  EXPECT_TRUE(ends(server)) << "the pasteboard server should have gone with its last client";
+}
+
+// The same over TCP: the pasteboard server, the keeper and the reader are
+// clients whose process the server cannot tell.
+TEST_F(Clipboard, TheCopiedTextStaysAfterQuitOverTcp) {
+  ASSERT_FALSE(tcpDisplay().empty()) << "Xvfb did not start";
+  kttest::ScopedEnvVar display("DISPLAY", tcpDisplay().c_str());
+  client_.reset(new ClipboardClient(tcpDisplay()));
+  ASSERT_TRUE(client_->ok());
+  std::unique_ptr<LiveProgram> p;
+  Window copiedBy = copyInProgram(&p);
+  ASSERT_NE(copiedBy, Window(None));
+  EXPECT_EQ(client_->pidOf(copiedBy), 0) << "the server tells the pasteboard server's process";
+  p->input().key("q", XInput::Control);
+  EXPECT_EQ(p->waitForExit(), 0) << p->err();
+  p->finishOutput();
+  EXPECT_NE(p->err().find("Clipboard: The clipboard is kept by"), std::string::npos) << p->err();
+  ASSERT_NE(client_->waitForOwnerOtherThan(copiedBy), Window(None))
+      << "the clipboard went with the program";
+  expectServed("after quit");
+  std::vector<pid_t> keepers = keepersOn(tcpDisplay());
+  ASSERT_EQ(keepers.size(), 1u);
+  EXPECT_TRUE(client_->takeClipboard());
+  EXPECT_TRUE(ends(keepers[0])) << "the keeper should end when it is not the owner";
+  client_->releaseClipboard();
+}
+
 // A clipboard manager is asked to save the text before the program goes, and
 // the program waits for its answer; when the manager saves it, the program
 // leaves the rest to it, and when it cannot or does not answer, the text stays
@@ -366,34 +496,6 @@ TEST_F(Clipboard, AClipboardManagerIsAskedToSaveTheText) {
       client_->releaseClipboard();
     }
   }
-}
-
-// The keepers running on display: the processes of the keeper's program with
-// that display in their environment.
-std::vector<pid_t> keepersOn(const std::string& display) {
-  std::vector<pid_t> found;
-  char* real = realpath(KT_CLIPBOARD_KEEPER_PATH, nullptr);
-  if (!real) return found;
-  const std::string program = real;
-  free(real);
-  const std::string variable = "DISPLAY=" + display;
-  DIR* processes = opendir("/proc");
-  if (!processes) return found;
-  while (dirent* e = readdir(processes)) {
-    char* end = nullptr;
-    long pid = strtol(e->d_name, &end, 10);
-    if (pid <= 0 || *end != '\0') continue;
-    std::string dir = std::string("/proc/") + e->d_name;
-    char exe[PATH_MAX];
-    ssize_t n = readlink((dir + "/exe").c_str(), exe, sizeof exe - 1);
-    if (n <= 0 || std::string(exe, size_t(n)) != program) continue;
-    std::ifstream environ(dir + "/environ");
-    std::string entry;
-    while (std::getline(environ, entry, '\0'))
-      if (entry == variable) found.push_back(pid_t(pid));
-  }
-  closedir(processes);
-  return found;
 }
 
 // Two instances on one display, sharing one pasteboard server, copy and quit

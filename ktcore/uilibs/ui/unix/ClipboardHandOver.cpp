@@ -13,12 +13,14 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "plat/LogSrc.h"
 #include "xclient/Clock.h"
-#include "xclient/XSelectionEcho.h"
+#include "xclient/XSelectionOffer.h"
 #include "xclient/XWait.h"
 
 extern char** environ;
@@ -70,15 +72,41 @@ bool askManagerToSave(Display* display, Atom manager, double deadline) {
   return saved;
 }
 
+const int kTokenWords = 4;
+const int kWordDigits = 9;
+
+// Unguessable by another client, which could otherwise answer as the offer.
+std::string newToken() {
+  std::random_device random;
+  std::string token;
+  char word[kWordDigits];
+  for (int i = 0; i < kTokenWords; ++i) {
+    snprintf(word, sizeof word, "%08x", unsigned(random()));
+    token += word;
+  }
+  return token;
+}
+
 // The window through which the pasteboard server of this process reads X
-// selections (the one it owns the clipboard with): what it read from an offer
-// that answers each reader with its window tells. The server may know no
-// process behind a client (one over TCP, or forwarded), so no process id is.
+// selections (the one it owns the clipboard with): an offer of SECONDARY that
+// answers each reader with its window behind a token, read through that
+// server, tells. The X server may know no process behind a client (one over
+// TCP or forwarded), so no process id can.
 Window pasteboardServerWindow() {
-  xclient::XSelectionEcho echo("SECONDARY");
+  const std::string token = newToken();
+  xclient::XSelectionOffer echo(nullptr, "SECONDARY", [&](unsigned long requestor) {
+    char id[kWindowIdDigits];
+    snprintf(id, sizeof id, " 0x%lx", requestor);
+    return token + id;
+  });
   std::string answer;
-  if (!echo.offered() || !ui::pasteboardText(ui::kSecondaryPasteboard, &answer)) return None;
-  return echo.requestor(answer);
+  if (!echo.offered() || !ui::pasteboardText(ui::kSecondaryPasteboard, &answer) ||
+      answer.compare(0, token.size(), token) != 0)
+    return None;
+  const char* id = answer.c_str() + token.size();
+  char* end = nullptr;
+  unsigned long window = strtoul(id, &end, 0);
+  return end != id && *end == '\0' ? window : None;
 }
 
 // The copy's size and why it is lost, in one line.

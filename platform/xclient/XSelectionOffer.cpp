@@ -1,4 +1,4 @@
-#include "xclient/XSelectionEcho.h"
+#include "xclient/XSelectionOffer.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -7,10 +7,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <random>
 
 #include "xclient/XSelectionAnswer.h"
 
@@ -19,25 +17,18 @@ namespace xclient {
 namespace {
 
 const int kFormat8 = 8, kFormat32 = 32;
-const int kTokenWords = 4;
-const int kIdDigits = 32;
+const unsigned char kFirstBeyondAscii = 0x80;
 
-// Unguessable by another client, which could otherwise answer as this offer.
-std::string newToken() {
-  std::random_device random;
-  std::string token;
-  char word[kIdDigits];
-  for (int i = 0; i < kTokenWords; ++i) {
-    snprintf(word, sizeof word, "%08x", unsigned(random()));
-    token += word;
-  }
-  return token;
+bool ascii(const std::string& text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < kFirstBeyondAscii; });
 }
 
 }  // namespace
 
-XSelectionEcho::XSelectionEcho(const char* selection) : token_(newToken()) {
-  display_ = XOpenDisplay(nullptr);
+XSelectionOffer::XSelectionOffer(const char* display, const char* selection, const Text& text)
+    : text_(text) {
+  display_ = XOpenDisplay(display);
   if (!display_) return;
   selection_ = XInternAtom(display_, selection, False);
   targets_ = XInternAtom(display_, "TARGETS", False);
@@ -48,7 +39,7 @@ XSelectionEcho::XSelectionEcho(const char* selection) : token_(newToken()) {
   thread_ = std::thread([this] { serve(); });
 }
 
-XSelectionEcho::~XSelectionEcho() {
+XSelectionOffer::~XSelectionOffer() {
   if (thread_.joinable()) {
     const char byte = 0;
     while (write(stop_[1], &byte, 1) < 0 && errno == EINTR) {
@@ -61,15 +52,7 @@ XSelectionEcho::~XSelectionEcho() {
   if (display_) XCloseDisplay(display_);
 }
 
-unsigned long XSelectionEcho::requestor(const std::string& text) const {
-  if (text.size() <= token_.size() || text.compare(0, token_.size(), token_) != 0) return 0;
-  const char* id = text.c_str() + token_.size();
-  char* end = nullptr;
-  unsigned long window = strtoul(id, &end, 0);
-  return end != id && *end == '\0' ? window : 0;
-}
-
-void XSelectionEcho::serve() {
+void XSelectionOffer::serve() {
   for (;;) {
     while (XPending(display_) > 0) {
       XEvent event;
@@ -82,20 +65,20 @@ void XSelectionEcho::serve() {
   }
 }
 
-void XSelectionEcho::answer(const XEvent& event) {
+void XSelectionOffer::answer(const XEvent& event) {
   const XSelectionRequestEvent& r = event.xselectionrequest;
+  // Clients of before ICCCM name no property: the target is one then.
   Atom property = r.property != None ? r.property : r.target;
+  std::string text = r.selection == selection_ ? text_(r.requestor) : "";
   if (r.selection != selection_) {
     property = None;
   } else if (r.target == targets_) {
-    Atom offered[] = {targets_, utf8_};
+    Atom offered[] = {targets_, utf8_, XA_STRING};
+    int count = sizeof offered / sizeof offered[0] - (ascii(text) ? 0 : 1);
     XChangeProperty(display_, r.requestor, property, XA_ATOM, kFormat32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(offered), sizeof offered / sizeof offered[0]);
-  } else if (r.target == utf8_) {
-    char id[kIdDigits];
-    snprintf(id, sizeof id, " 0x%lx", r.requestor);
-    std::string text = token_ + id;
-    XChangeProperty(display_, r.requestor, property, utf8_, kFormat8, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(offered), count);
+  } else if (r.target == utf8_ || (r.target == XA_STRING && ascii(text))) {
+    XChangeProperty(display_, r.requestor, property, r.target, kFormat8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
   } else {
     property = None;
