@@ -139,21 +139,6 @@ public:
     XSync(display_, False);
   }
 
-  // Answers requests for the clipboard with the text, as its owner, until
-  // count of them are answered; false at the deadline.
-  bool serve(const std::string& utf8, const std::string& latin1, int count) {
-    serving_ = true;
-    utf8_ = utf8;
-    latin1_ = latin1;
-    bool served = true;
-    for (int i = 0; i < count && served; ++i) {
-      XEvent event;
-      served = nextOfType(SelectionRequest, &event);
-    }
-    serving_ = false;
-    return served;
-  }
-
   bool becomeManager() {
     XSetSelectionOwner(display_, manager_, window_, CurrentTime);
     return XGetSelectionOwner(display_, manager_) == window_;
@@ -188,23 +173,10 @@ private:
         XNextEvent(display_, event);
         if (event->type != SelectionRequest || event->xselectionrequest.selection != clipboard_)
           return true;
-        if (serving_) {
-          give(event->xselectionrequest);
-          return true;
-        }
         answer(event->xselectionrequest, false);
       }
       return false;
     });
-  }
-  // Gives the text being served to a request for the clipboard.
-  void give(const XSelectionRequestEvent& r) {
-    bool latin1 = r.target == XA_STRING;
-    const std::string& text = latin1 ? latin1_ : utf8_;
-    XChangeProperty(display_, r.requestor, r.property, latin1 ? XA_STRING : atom("UTF8_STRING"), 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
-                    int(text.size()));
-    answer(r, true);
   }
   bool nextOfType(int type, XEvent* event) {
     double deadline = xclient::nowMs() + kWaitMs;
@@ -215,8 +187,6 @@ private:
   }
 
   Display* display_;
-  bool serving_ = false;
-  std::string utf8_, latin1_;
   Window window_ = None;
   Atom clipboard_ = None, manager_ = None, property_ = None;
   int fixesEvent_ = 0;

@@ -232,14 +232,15 @@ KeeperAnswer keeperAnswer(int ready, double deadline) {
 }
 
 void handOverClipboard(const char* keeperPath) {
-  OwnCopy copy = pasteboardOwnCopy();
-  if (copy.state == OwnCopy::Nothing) return;
-  if (copy.state == OwnCopy::Unanswered)
-    return notKept(copy.text, "the pasteboard server did not answer");
+  // The pasteboard server's answers count in the bound too.
   double now = xclient::nowMs();
   double deadline = now + kClipboardHandOverMs;
   // A manager that does not answer leaves the keeper the rest.
   double managerDeadline = now + kClipboardHandOverMs / 2;
+  OwnCopy copy = pasteboardOwnCopy();
+  if (copy.state == OwnCopy::Nothing) return;
+  if (copy.state == OwnCopy::Unanswered)
+    return notKept(copy.text, "the pasteboard server did not answer");
   Display* display = XOpenDisplay(nullptr);
   if (!display) return notKept(copy.text, "the display could not be opened");
   Window owner = XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False));
