@@ -194,7 +194,7 @@ void startKeeper(const char* path, Window owner, const std::string& text, double
         clipboardLog.info("The clipboard holds another copy by now: nothing to keep");
         break;
       case ui::KeeperAnswer::Failed:
-        notKept(text, "the clipboard's owner did not give it to the keeper");
+        notKept(text, "the keeper could not take it");
         break;
       case ui::KeeperAnswer::Late:
         kill(pid, SIGKILL);
