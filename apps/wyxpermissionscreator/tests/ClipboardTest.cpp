@@ -322,29 +322,35 @@ TEST_F(Clipboard, TheCopiedTextStaysAfterQuitWithoutAManager) {
   client_->releaseClipboard();
 }
 
-// A copy of megabytes, pasted into the field in parts as a person would, is
-// kept across the quit within the hand-over's bound.
+// A copy of megabytes, pasted into the field, is kept across the quit within
+// the hand-over's bound.
 TEST_F(Clipboard, ALargeCopyIsKeptAcrossTheQuit) {
-  // 8 parts of 1 MiB: the keeper that read the text from the pasteboard server
-  // lost 8 MiB at every load (that server appends 4 KiB at a time, and each
-  // append copies the growing property in the X server: 4 MiB took 1.2 s,
-  // 8 MiB 4.4 s, and it read the text twice); 4 MiB it still kept.
-  const int kParts = 8;
-  const size_t kPartBytes = 1 << 20;
+  // 8 MiB: the keeper that read the text from the pasteboard server lost it at
+  // every load (that server appends 4 KiB at a time, and each append copies the
+  // growing property in the X server: 4 MiB took 1.2 s, 8 MiB 4.4 s, and it
+  // read the text twice); 4 MiB it still kept. One paste: each edit of the
+  // field costs the program a pass over all its text.
+#ifdef __SANITIZE_ADDRESS__
+  // The field's storage grows by reallocations that take minutes there from
+  // 1 MiB; this still passes through the keeper's input many times over.
+  const size_t kCopyBytes = 1 << 18;
+#else
+  const size_t kCopyBytes = 8 << 20;
+#endif
   const int kPasteMs = 120000;
-  const std::string part(kPartBytes, 'x');
+  const std::string large(kCopyBytes, 'x');
   std::unique_ptr<LiveProgram> p = startWindow({"-Permissions=root:f", "-Log=*:stderr:30"});
   Element edit = p->layout().find(kEdit);
   ASSERT_TRUE(p->click(kEdit, edit.width - kInsideField, kInsideField));
   p->input().key("a", XInput::Control);
-  // Keys are handled in turn, each paste whole before the next key: the copy
-  // takes all the parts. The program's own description of the field is not
-  // asked for, as it would copy the whole text each time.
+  // Keys are handled in turn, the paste whole before the next key. The
+  // program's own description of the field is not asked for, as it would copy
+  // the whole text each time.
   xclient::XSelectionOffer offer(programDisplay().c_str(), "CLIPBOARD",
-                                 [&](unsigned long) { return part; });
+                                 [&](unsigned long) { return large; });
   ASSERT_TRUE(offer.offered());
   Window offered = client_->owner();
-  for (int i = 0; i < kParts; ++i) p->input().key("v", XInput::Control);
+  p->input().key("v", XInput::Control);
   p->input().key("a", XInput::Control);
   p->input().key("c", XInput::Control);
   Window copiedBy = client_->waitForOwnerOtherThan(offered, kPasteMs);
@@ -357,10 +363,8 @@ TEST_F(Clipboard, ALargeCopyIsKeptAcrossTheQuit) {
       << "the clipboard went with the program";
   std::string text, type;
   ASSERT_TRUE(client_->read("UTF8_STRING", &text, &type));
-  EXPECT_EQ(text.size(), kParts * kPartBytes);
-  std::string whole;
-  for (int i = 0; i < kParts; ++i) whole += part;
-  EXPECT_TRUE(text == whole) << "the kept text differs from the copy";
+  EXPECT_EQ(text.size(), kCopyBytes);
+  EXPECT_TRUE(text == large) << "the kept text differs from the copy";
   std::vector<pid_t> keepers = keepersOn(programDisplay());
   ASSERT_EQ(keepers.size(), 1u);
   EXPECT_TRUE(client_->takeClipboard());
