@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "ui/ClipboardHandOver.h"
 #include "ui/DisplayTemporaryDir.h"
 #include "xclient/XSelectionAnswer.h"
+#include "xclient/XSelectionOffer.h"
 #include "xclient/Clock.h"
 #include "xclient/XSelectionValue.h"
 #include "xclient/XWait.h"
@@ -83,8 +85,8 @@ public:
   Window owner() { return XGetSelectionOwner(display_, clipboard_); }
 
   // Until a window other than old (and than none) owns the clipboard.
-  Window waitForOwnerOtherThan(Window old) {
-    double deadline = xclient::nowMs() + kWaitMs;
+  Window waitForOwnerOtherThan(Window old, int waitMs = kWaitMs) {
+    double deadline = xclient::nowMs() + waitMs;
     for (;;) {
       Window now = owner();
       if (now != None && now != old) return now;
@@ -139,21 +141,6 @@ public:
     XSync(display_, False);
   }
 
-  // Answers requests for the clipboard with the text, as its owner, until
-  // count of them are answered; false at the deadline.
-  bool serve(const std::string& utf8, const std::string& latin1, int count) {
-    serving_ = true;
-    utf8_ = utf8;
-    latin1_ = latin1;
-    bool served = true;
-    for (int i = 0; i < count && served; ++i) {
-      XEvent event;
-      served = nextOfType(SelectionRequest, &event);
-    }
-    serving_ = false;
-    return served;
-  }
-
   bool becomeManager() {
     XSetSelectionOwner(display_, manager_, window_, CurrentTime);
     return XGetSelectionOwner(display_, manager_) == window_;
@@ -188,23 +175,10 @@ private:
         XNextEvent(display_, event);
         if (event->type != SelectionRequest || event->xselectionrequest.selection != clipboard_)
           return true;
-        if (serving_) {
-          give(event->xselectionrequest);
-          return true;
-        }
         answer(event->xselectionrequest, false);
       }
       return false;
     });
-  }
-  // Gives the text being served to a request for the clipboard.
-  void give(const XSelectionRequestEvent& r) {
-    bool latin1 = r.target == XA_STRING;
-    const std::string& text = latin1 ? latin1_ : utf8_;
-    XChangeProperty(display_, r.requestor, r.property, latin1 ? XA_STRING : atom("UTF8_STRING"), 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
-                    int(text.size()));
-    answer(r, true);
   }
   bool nextOfType(int type, XEvent* event) {
     double deadline = xclient::nowMs() + kWaitMs;
@@ -215,8 +189,6 @@ private:
   }
 
   Display* display_;
-  bool serving_ = false;
-  std::string utf8_, latin1_;
   Window window_ = None;
   Atom clipboard_ = None, manager_ = None, property_ = None;
   int fixesEvent_ = 0;
@@ -232,12 +204,48 @@ bool ends(pid_t pid) {
   return ended;
 }
 
+// The keepers running on display: the processes of the keeper's program with
+// that display in their environment.
+std::vector<pid_t> keepersOn(const std::string& display) {
+  std::vector<pid_t> found;
+  char* real = realpath(KT_CLIPBOARD_KEEPER_PATH, nullptr);
+  if (!real) return found;
+  const std::string program = real;
+  free(real);
+  const std::string variable = "DISPLAY=" + display;
+  DIR* processes = opendir("/proc");
+  if (!processes) return found;
+  while (dirent* e = readdir(processes)) {
+    char* end = nullptr;
+    long pid = strtol(e->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0') continue;
+    std::string dir = std::string("/proc/") + e->d_name;
+    char exe[PATH_MAX];
+    ssize_t n = readlink((dir + "/exe").c_str(), exe, sizeof exe - 1);
+    if (n <= 0 || std::string(exe, size_t(n)) != program) continue;
+    std::ifstream environ(dir + "/environ");
+    std::string entry;
+    while (std::getline(environ, entry, '\0'))
+      if (entry == variable) found.push_back(pid_t(pid));
+  }
+  closedir(processes);
+  return found;
+}
+
 // The display the program runs on, the same for every case: the real keys'
 // keyboard keeps its connection to a display for the rest of the process (it
-// gives its key bindings back at exit), so that display ends only after it.
+// gives its key bindings back at exit), so that display ends only after it;
+// it listens on TCP too, for the cases of a remote session.
 const std::string& programDisplay() {
-  static PrivateXServer server;
+  static PrivateXServer server(PrivateXServer::Tcp);
   static const std::string name = server.display();
+  return name;
+}
+
+// The program's display reached over TCP, as a remote session's is (`ssh -X`
+// gives localhost:N): the server knows no process behind such a client.
+const std::string& tcpDisplay() {
+  static const std::string name = programDisplay().empty() ? "" : "localhost" + programDisplay();
   return name;
 }
 
@@ -316,6 +324,102 @@ TEST_F(Clipboard, TheCopiedTextStaysAfterQuitWithoutAManager) {
   client_->releaseClipboard();
 }
 
+// A copy of megabytes, pasted into the field, is kept across the quit within
+// the hand-over's bound.
+TEST_F(Clipboard, ALargeCopyIsKeptAcrossTheQuit) {
+  // 8 MiB: the keeper that read the text from the pasteboard server lost it at
+  // every load (that server appends 4 KiB at a time, and each append copies the
+  // growing property in the X server: 4 MiB took 1.2 s, 8 MiB 4.4 s, and it
+  // read the text twice); 4 MiB it still kept. One paste: each edit of the
+  // field costs the program a pass over all its text.
+#ifdef __SANITIZE_ADDRESS__
+  // The field's storage grows by reallocations that take minutes there from
+  // 1 MiB; this still passes through the keeper's input many times over.
+  const size_t kCopyBytes = 1 << 18;
+#else
+  const size_t kCopyBytes = 8 << 20;
+#endif
+  const int kPasteMs = 120000;
+  const std::string large(kCopyBytes, 'x');
+  std::unique_ptr<LiveProgram> p = startWindow({"-Permissions=root:f", "-Log=*:stderr:30"});
+  Element edit = p->layout().find(kEdit);
+  ASSERT_TRUE(p->click(kEdit, edit.width - kInsideField, kInsideField));
+  p->input().key("a", XInput::Control);
+  // Keys are handled in turn, the paste whole before the next key. The
+  // program's own description of the field is not asked for, as it would copy
+  // the whole text each time.
+  xclient::XSelectionOffer offer(programDisplay().c_str(), "CLIPBOARD",
+                                 [&](unsigned long) { return large; });
+  ASSERT_TRUE(offer.offered());
+  Window offered = client_->owner();
+  p->input().key("v", XInput::Control);
+  p->input().key("a", XInput::Control);
+  p->input().key("c", XInput::Control);
+  Window copiedBy = client_->waitForOwnerOtherThan(offered, kPasteMs);
+  ASSERT_NE(copiedBy, Window(None)) << "no copy";
+  p->input().key("q", XInput::Control);
+  EXPECT_EQ(p->waitForExit(kPasteMs), 0) << p->err();
+  p->finishOutput();
+  EXPECT_NE(p->err().find("Clipboard: The clipboard is kept by"), std::string::npos) << p->err();
+  ASSERT_NE(client_->waitForOwnerOtherThan(copiedBy), Window(None))
+      << "the clipboard went with the program";
+  std::string text, type;
+  ASSERT_TRUE(client_->read("UTF8_STRING", &text, &type));
+  EXPECT_EQ(text.size(), kCopyBytes);
+  EXPECT_TRUE(text == large) << "the kept text differs from the copy";
+  std::vector<pid_t> keepers = keepersOn(programDisplay());
+  ASSERT_EQ(keepers.size(), 1u);
+  EXPECT_TRUE(client_->takeClipboard());
+  EXPECT_TRUE(ends(keepers[0]));
+  client_->releaseClipboard();
+}
+
+// A copy that cannot be kept is not lost without a word: a pasteboard server
+// that has stopped answering leaves the program nothing to hand over, and one
+// line says so, with the copy's size; the quit ends all the same.
+TEST_F(Clipboard, ACopyThatCannotBeKeptGetsALine) {
+  std::unique_ptr<LiveProgram> p;
+  Window copiedBy = copyInProgram(&p);
+  ASSERT_NE(copiedBy, Window(None));
+  pid_t server = client_->pidOf(copiedBy);
+  ASSERT_GT(server, 0);
+  ASSERT_EQ(kill(server, SIGSTOP), 0);
+  p->input().key("q", XInput::Control);
+  EXPECT_EQ(p->waitForExit(), 0) << p->err();
+  kill(server, SIGCONT);
+  p->finishOutput();
+  const std::string line = "Clipboard: The copied text (" + std::to_string(strlen(kCopied)) +
+                           " bytes) is not kept after quit: the pasteboard server did not answer\n";
+  EXPECT_NE(p->err().find(line), std::string::npos) << p->err();
+  EXPECT_EQ(p->err().find("The clipboard is kept by"), std::string::npos) << p->err();
+  EXPECT_TRUE(ends(server)) << "the pasteboard server should have gone with its last client";
+}
+
+// The same over TCP: the pasteboard server, the keeper and the reader are
+// clients whose process the server cannot tell.
+TEST_F(Clipboard, TheCopiedTextStaysAfterQuitOverTcp) {
+  ASSERT_FALSE(tcpDisplay().empty()) << "Xvfb did not start";
+  kttest::ScopedEnvVar display("DISPLAY", tcpDisplay().c_str());
+  client_.reset(new ClipboardClient(tcpDisplay()));
+  ASSERT_TRUE(client_->ok());
+  std::unique_ptr<LiveProgram> p;
+  Window copiedBy = copyInProgram(&p);
+  ASSERT_NE(copiedBy, Window(None));
+  EXPECT_EQ(client_->pidOf(copiedBy), 0) << "the server tells the pasteboard server's process";
+  p->input().key("q", XInput::Control);
+  EXPECT_EQ(p->waitForExit(), 0) << p->err();
+  p->finishOutput();
+  EXPECT_NE(p->err().find("Clipboard: The clipboard is kept by"), std::string::npos) << p->err();
+  ASSERT_NE(client_->waitForOwnerOtherThan(copiedBy), Window(None))
+      << "the clipboard went with the program";
+  expectServed("after quit");
+  std::vector<pid_t> keepers = keepersOn(tcpDisplay());
+  ASSERT_EQ(keepers.size(), 1u);
+  EXPECT_TRUE(client_->takeClipboard());
+  EXPECT_TRUE(ends(keepers[0])) << "the keeper should end when it is not the owner";
+  client_->releaseClipboard();
+}
+
 // A clipboard manager is asked to save the text before the program goes, and
 // the program waits for its answer; when the manager saves it, the program
 // leaves the rest to it, and when it cannot or does not answer, the text stays
@@ -368,34 +472,6 @@ TEST_F(Clipboard, AClipboardManagerIsAskedToSaveTheText) {
       client_->releaseClipboard();
     }
   }
-}
-
-// The keepers running on display: the processes of the keeper's program with
-// that display in their environment.
-std::vector<pid_t> keepersOn(const std::string& display) {
-  std::vector<pid_t> found;
-  char* real = realpath(KT_CLIPBOARD_KEEPER_PATH, nullptr);
-  if (!real) return found;
-  const std::string program = real;
-  free(real);
-  const std::string variable = "DISPLAY=" + display;
-  DIR* processes = opendir("/proc");
-  if (!processes) return found;
-  while (dirent* e = readdir(processes)) {
-    char* end = nullptr;
-    long pid = strtol(e->d_name, &end, 10);
-    if (pid <= 0 || *end != '\0') continue;
-    std::string dir = std::string("/proc/") + e->d_name;
-    char exe[PATH_MAX];
-    ssize_t n = readlink((dir + "/exe").c_str(), exe, sizeof exe - 1);
-    if (n <= 0 || std::string(exe, size_t(n)) != program) continue;
-    std::ifstream environ(dir + "/environ");
-    std::string entry;
-    while (std::getline(environ, entry, '\0'))
-      if (entry == variable) found.push_back(pid_t(pid));
-  }
-  closedir(processes);
-  return found;
 }
 
 // Two instances on one display, sharing one pasteboard server, copy and quit
@@ -754,38 +830,95 @@ protected:
     ASSERT_TRUE(owner_->ok() && reader_->ok());
     ASSERT_TRUE(owner_->takeClipboard());
     ownerWindow_ = reader_->waitForOwnerOtherThan(None);
-    spec_.program = KT_CLIPBOARD_KEEPER_PATH;
-    spec_.args = {std::to_string(ownerWindow_), std::to_string(ui::kClipboardHandOverMs)};
-    spec_.env = kttest::currentEnvironment({{"DISPLAY", server_.display()}});
+  }
+
+  // A keeper given copy as the text of owner, as the program gives it.
+  std::unique_ptr<kttest::ChildProcess> startKeeper(const std::string& copy, Window owner) {
+    kttest::ChildSpec spec;
+    spec.program = KT_CLIPBOARD_KEEPER_PATH;
+    spec.args = {std::to_string(owner), std::to_string(ui::kClipboardHandOverMs)};
+    spec.env = kttest::currentEnvironment({{"DISPLAY", server_.display()}});
+    spec.input = true;
+    std::unique_ptr<kttest::ChildProcess> keeper(new kttest::ChildProcess(spec));
+    EXPECT_GT(keeper->pid(), 0);
+    EXPECT_TRUE(keeper->writeInput(copy));
+    keeper->closeInput();
+    return keeper;
   }
 
   PrivateXServer server_;
   std::unique_ptr<ClipboardClient> owner_;
   std::unique_ptr<ClipboardClient> reader_;
   Window ownerWindow_ = None;
-  kttest::ChildSpec spec_;
 };
 
-// The keeper on its own: it reads the text from the owner it is given, takes
-// the clipboard once that owner's client has gone, and ends with the display.
+// The keeper on its own: it holds the text it is given while the owner it is
+// given holds the clipboard, takes the clipboard once that owner's client has
+// gone (STRING where the text has no character beyond Latin-1), and ends with
+// the display.
 TEST_F(ClipboardKeeper, HoldsTheTextUntilTheDisplayEnds) {
-  kttest::ChildProcess keeper(spec_);
-  ASSERT_GT(keeper.pid(), 0);
-  // It reads the text as UTF8_STRING and as STRING, then says it holds it.
-  EXPECT_TRUE(owner_->serve(kCopied, kCopiedLatin1, 2));
-  EXPECT_EQ(keeper.nextOutputLine(kWaitMs), kHeldLine);
-  EXPECT_TRUE(keeper.running());
+  std::unique_ptr<kttest::ChildProcess> keeper = startKeeper(kCopied, ownerWindow_);
+  EXPECT_EQ(keeper->nextOutputLine(kWaitMs), kHeldLine);
+  EXPECT_TRUE(keeper->running());
   owner_.reset();
   Window held = reader_->waitForOwnerOtherThan(ownerWindow_);
   ASSERT_NE(held, Window(None)) << "the keeper did not take the clipboard";
   std::string text, type;
   EXPECT_TRUE(reader_->read("UTF8_STRING", &text, &type));
   EXPECT_EQ(text, kCopied);
-  EXPECT_EQ(reader_->pidOf(held), keeper.pid());
+  EXPECT_TRUE(reader_->read("STRING", &text, &type));
+  EXPECT_EQ(text, kCopiedLatin1);
+  EXPECT_EQ(reader_->pidOf(held), keeper->pid());
   reader_->close();
   server_.stop();
-  EXPECT_TRUE(keeper.waitForExit(kWaitMs)) << "the keeper outlived its display";
-  EXPECT_EQ(keeper.status(), 0);
+  EXPECT_TRUE(keeper->waitForExit(kWaitMs)) << "the keeper outlived its display";
+  EXPECT_EQ(keeper->status(), 0);
+}
+
+// What the keeper says of the text it is given: held while its owner holds the
+// clipboard, not the program's once another window does; STRING only for a
+// text that Latin-1 gives whole.
+TEST_F(ClipboardKeeper, SaysWhetherTheClipboardIsStillTheCopy) {
+  const std::string kNotOurs(ui::kKeeperNotOursLine, sizeof ui::kKeeperNotOursLine - sizeof "\n");
+  struct Case {
+    const char* name;
+    std::string copy;
+    bool ownerHolds;  // the owner it is given still holds the clipboard
+    const std::string* line;
+    bool latin1;  // STRING gives it (the same bytes: no character beyond ASCII)
+  } cases[] = {
+      {"ASCII", "root:f", true, &kHeldLine, true},
+      {"beyond Latin-1", "\xc4\x80:f", true, &kHeldLine, false},
+      {"a NUL within", std::string("a\0b", 3), true, &kHeldLine, true},
+      {"another owner", kCopied, false, &kNotOurs, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClipboardClient owner(server_.display());
+    ASSERT_TRUE(owner.takeClipboard());
+    Window given = reader_->waitForOwnerOtherThan(None);
+    if (!c.ownerHolds) {
+      ASSERT_TRUE(owner_->takeClipboard());
+      reader_->waitForOwnerOtherThan(given);
+    }
+    std::unique_ptr<kttest::ChildProcess> keeper = startKeeper(c.copy, given);
+    EXPECT_EQ(keeper->nextOutputLine(kWaitMs), *c.line);
+    if (!c.ownerHolds) {
+      EXPECT_TRUE(keeper->waitForExit(kWaitMs)) << "a keeper with nothing to keep should end";
+      continue;
+    }
+    owner.close();
+    ASSERT_NE(reader_->waitForOwnerOtherThan(given), Window(None));
+    std::string text, type;
+    EXPECT_TRUE(reader_->read("UTF8_STRING", &text, &type));
+    EXPECT_EQ(text, c.copy);
+    EXPECT_EQ(reader_->read("STRING", &text, &type), c.latin1);
+    if (c.latin1) {
+      EXPECT_EQ(text, c.copy);
+    }
+    EXPECT_TRUE(reader_->takeClipboard());
+    EXPECT_TRUE(keeper->waitForExit(kWaitMs)) << "the keeper should end when another client copies";
+  }
 }
 
 // A second keeper for the same owner_, whose text has changed meanwhile (as a
@@ -793,25 +926,21 @@ TEST_F(ClipboardKeeper, HoldsTheTextUntilTheDisplayEnds) {
 // first at once; the second serves its text once the owner has gone.
 TEST_F(ClipboardKeeper, ANewerKeeperReplacesTheOneThere) {
   const char kNewer[] = "bob:v";
-  kttest::ChildProcess first(spec_);
-  ASSERT_GT(first.pid(), 0);
-  EXPECT_TRUE(owner_->serve(kCopied, kCopiedLatin1, 2));
-  EXPECT_EQ(first.nextOutputLine(kWaitMs), kHeldLine);
-  kttest::ChildProcess second(spec_);
-  ASSERT_GT(second.pid(), 0);
-  EXPECT_TRUE(owner_->serve(kNewer, kNewer, 2));
-  EXPECT_EQ(second.nextOutputLine(kWaitMs), kHeldLine);
-  EXPECT_TRUE(first.waitForExit(kWaitMs)) << "the replaced keeper should end";
-  EXPECT_TRUE(second.running());
+  std::unique_ptr<kttest::ChildProcess> first = startKeeper(kCopied, ownerWindow_);
+  EXPECT_EQ(first->nextOutputLine(kWaitMs), kHeldLine);
+  std::unique_ptr<kttest::ChildProcess> second = startKeeper(kNewer, ownerWindow_);
+  EXPECT_EQ(second->nextOutputLine(kWaitMs), kHeldLine);
+  EXPECT_TRUE(first->waitForExit(kWaitMs)) << "the replaced keeper should end";
+  EXPECT_TRUE(second->running());
   owner_.reset();
   Window held = reader_->waitForOwnerOtherThan(ownerWindow_);
   ASSERT_NE(held, Window(None)) << "no keeper took the clipboard";
-  EXPECT_EQ(reader_->pidOf(held), second.pid());
+  EXPECT_EQ(reader_->pidOf(held), second->pid());
   std::string text, type;
   EXPECT_TRUE(reader_->read("UTF8_STRING", &text, &type));
   EXPECT_EQ(text, kNewer);
   EXPECT_TRUE(reader_->takeClipboard());
-  EXPECT_TRUE(second.waitForExit(kWaitMs)) << "the keeper should end when another client copies";
+  EXPECT_TRUE(second->waitForExit(kWaitMs)) << "the keeper should end when another client copies";
   reader_->releaseClipboard();
 }
 

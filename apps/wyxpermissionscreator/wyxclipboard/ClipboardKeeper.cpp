@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "xclient/XSelectionAnswer.h"
-#include "xclient/XSelectionValue.h"
 
 namespace wyxclipboard {
 
@@ -22,6 +21,35 @@ const long kRequestHeaderBytes = 64;
 // of the same name (its process id), by which keepers know each other.
 const char kKeeperName[] = "WYX_CLIPBOARD_KEEPER";
 
+const unsigned kLatin1Last = 0xff;
+const unsigned char kLead2 = 0xc0, kLeadMask2 = 0xe0, kContinuation = 0x80,
+                    kContinuationMask = 0xc0;
+const unsigned kPayload2 = 0x1f, kPayloadContinuation = 0x3f;
+const int kContinuationBits = 6;
+
+// text in Latin-1; false when it has a character beyond it (or is not UTF-8).
+bool latin1FromUtf8(const std::string& text, std::string* latin1) {
+  latin1->clear();
+  latin1->reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < kContinuation) {
+      *latin1 += char(c);
+      continue;
+    }
+    // Two bytes give up to U+07FF: only their lead decides whether it is Latin-1.
+    if ((c & kLeadMask2) != kLead2 || i + 1 >= text.size()) return false;
+    unsigned char next = static_cast<unsigned char>(text[i + 1]);
+    if ((next & kContinuationMask) != kContinuation) return false;
+    unsigned code = (unsigned(c & kPayload2) << kContinuationBits) | (next & kPayloadContinuation);
+    // An overlong form is no character.
+    if (code < kContinuation || code > kLatin1Last) return false;
+    *latin1 += char(code);
+    ++i;
+  }
+  return true;
+}
+
 }  // namespace
 
 ClipboardKeeper::ClipboardKeeper(Display* display)
@@ -32,14 +60,13 @@ ClipboardKeeper::ClipboardKeeper(Display* display)
       timestamp_(XInternAtom(display, "TIMESTAMP", False)),
       utf8_(XInternAtom(display, "UTF8_STRING", False)),
       string_(XA_STRING),
-      text_(XInternAtom(display, "TEXT", False)),
-      property_(XInternAtom(display, "WYX_CLIPBOARD", False)) {}
+      text_(XInternAtom(display, "TEXT", False)) {}
 
 ClipboardKeeper::~ClipboardKeeper() { XCloseDisplay(display_); }
 
-bool ClipboardKeeper::take(unsigned long owner, double deadline) {
+ClipboardKeeper::Taken ClipboardKeeper::take(unsigned long owner, const std::string& copy) {
   int error = 0;
-  if (!XFixesQueryExtension(display_, &fixesEvent_, &error)) return false;
+  if (!XFixesQueryExtension(display_, &fixesEvent_, &error)) return Failed;
   Window root = DefaultRootWindow(display_);
   window_ = XCreateSimpleWindow(display_, root, 0, 0, 1, 1, 0, 0, 0);
   XSelectInput(display_, window_, PropertyChangeMask);
@@ -52,22 +79,12 @@ bool ClipboardKeeper::take(unsigned long owner, double deadline) {
                              XFixesSetSelectionOwnerNotifyMask |
                                  XFixesSelectionWindowDestroyNotifyMask |
                                  XFixesSelectionClientCloseNotifyMask);
-  if (XGetSelectionOwner(display_, clipboard_) != owner) return false;
-  if (!readTarget(utf8_, deadline, &utf8Text_)) return false;
-  hasLatin1_ = readTarget(string_, deadline, &latin1Text_);
+  if (XGetSelectionOwner(display_, clipboard_) != owner) return NotOurs;
+  utf8Text_ = copy;
+  hasLatin1_ = latin1FromUtf8(copy, &latin1Text_);
   // The text read last is the newest: a keeper there before gives way.
   XSetSelectionOwner(display_, keeperSelection_, window_, CurrentTime);
-  return XGetSelectionOwner(display_, keeperSelection_) == window_;
-}
-
-bool ClipboardKeeper::readTarget(unsigned long target, double deadline, std::string* text) {
-  xclient::XSelectionValue value;
-  if (!xclient::readSelection(display_, window_, clipboard_, target, property_, CurrentTime,
-                              deadline, &value) ||
-      value.type != target || value.format != kFormat8)
-    return false;
-  *text = value.bytes;
-  return true;
+  return XGetSelectionOwner(display_, keeperSelection_) == window_ ? Held : Failed;
 }
 
 void ClipboardKeeper::serve() {

@@ -1,7 +1,8 @@
-// Holds the text of the X clipboard for a program that has quit: the text is
-// read from the clipboard's owner while it still answers, and served once that
-// owner's client has gone, until another client takes the clipboard or the
-// display ends. One keeper serves a display: a newer one replaces it.
+// Holds the text of the X clipboard for a program that has quit: the program
+// gives it the text while the clipboard's owner (its pasteboard server) holds
+// it, and the keeper serves it once that owner's client has gone, until another
+// client takes the clipboard or the display ends. One keeper serves a display: a
+// newer one replaces it.
 #ifndef WYXPERMISSIONSCREATOR_WYXCLIPBOARD_CLIPBOARDKEEPER_H
 #define WYXPERMISSIONSCREATOR_WYXCLIPBOARD_CLIPBOARDKEEPER_H
 
@@ -20,19 +21,22 @@ public:
   ClipboardKeeper(const ClipboardKeeper&) = delete;
   ClipboardKeeper& operator=(const ClipboardKeeper&) = delete;
 
-  // Reads the text while owner still holds the clipboard, before deadline
-  // (xclient::nowMs), and from then on watches who holds it; then becomes the
-  // display's keeper, which tells a keeper there before that it is replaced.
-  // False (nothing to keep) when another window holds the clipboard by now, or
-  // the owner gives no text in time.
-  bool take(unsigned long owner, double deadline);
+  enum Taken {
+    Held,     // the keeper holds copy
+    NotOurs,  // another window holds the clipboard by now
+    Failed,   // the display refused
+  };
+  // Holds copy (UTF-8, the text of owner, the program's pasteboard server) while
+  // owner still holds the clipboard, and from then on watches who holds it; then
+  // becomes the display's keeper, which tells a keeper there before that it is
+  // replaced.
+  Taken take(unsigned long owner, const std::string& copy);
   // Until the clipboard is another client's, or the display ends (Xlib's
   // handler then ends the process); at once when a newer keeper replaces this
   // one before it holds the clipboard.
   void serve();
 
 private:
-  bool readTarget(unsigned long target, double deadline, std::string* text);
   // The clipboard's owner has changed or gone (an XFixes selection event).
   bool ownerChanged(const _XEvent& event);
   // Takes the clipboard at time; whether it is the keeper's then.
@@ -43,8 +47,7 @@ private:
 
   _XDisplay* display_;
   unsigned long window_ = 0;
-  unsigned long clipboard_, keeperSelection_, targets_, timestamp_, utf8_, string_, text_,
-      property_;
+  unsigned long clipboard_, keeperSelection_, targets_, timestamp_, utf8_, string_, text_;
   unsigned long since_ = 0;  // when the keeper took the clipboard
   bool held_ = false;
   bool replaced_ = false;  // a newer keeper serves the display

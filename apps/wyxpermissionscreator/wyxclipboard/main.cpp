@@ -1,12 +1,16 @@
-// wyxclipboard OWNER-WINDOW MILLISECONDS: keeps the X clipboard's text after the
-// program that copied it has quit (ClipboardKeeper.h). How it is started and
+// wyxclipboard OWNER-WINDOW MILLISECONDS < COPY: keeps the X clipboard's text
+// after the program that copied it has quit (ClipboardKeeper.h). How it is started and
 // how it tells that it holds the text: ui/ClipboardHandOver.h.
+#include <poll.h>
 #include <unistd.h>
 
 #include <X11/Xlib.h>
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "ClipboardKeeper.h"
 #include "ui/ClipboardHandOver.h"
@@ -18,6 +22,26 @@ namespace {
 int displayGone(Display*) { _exit(0); }
 // A requestor that went before its answer; nothing to tell anyone.
 int ignoreError(Display*, XErrorEvent*) { return 0; }
+
+const size_t kReadBytes = 1 << 16;
+
+// The program's copy, to the end of the input; false when it has not all come
+// by the deadline.
+bool readCopy(double deadline, std::string* copy) {
+  char buf[kReadBytes];
+  for (;;) {
+    double left = deadline - xclient::nowMs();
+    pollfd fd = {STDIN_FILENO, POLLIN, 0};
+    int n = poll(&fd, 1, left > 0 ? int(std::ceil(left)) : 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    copy->append(buf, size_t(got));
+  }
+}
 
 }  // namespace
 
@@ -37,9 +61,13 @@ int main(int argc, char** argv) {
   XSetErrorHandler(ignoreError);
   Display* display = XOpenDisplay(nullptr);
   if (!display) return 1;
+  std::string copy;
+  if (!readCopy(deadline, &copy)) return 1;
   wyxclipboard::ClipboardKeeper keeper(display);
-  bool held = keeper.take(owner, deadline);
+  wyxclipboard::ClipboardKeeper::Taken taken = keeper.take(owner, copy);
+  bool held = taken == wyxclipboard::ClipboardKeeper::Held;
   if (held) fputs(ui::kKeeperHeldLine, stdout);
+  if (taken == wyxclipboard::ClipboardKeeper::NotOurs) fputs(ui::kKeeperNotOursLine, stdout);
   fclose(stdout);
   if (held) keeper.serve();
   return 0;

@@ -240,6 +240,11 @@ bool ChildProcess::writeInput(const std::string& text) {
   return inFd_ >= 0;
 }
 
+void ChildProcess::closeInput() {
+  if (inFd_ >= 0) close(inFd_);
+  inFd_ = -1;
+}
+
 std::string ChildProcess::out() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return out_;

@@ -79,6 +79,8 @@ public:
   std::string nextOutputLine(int timeoutMs);
   // Writes to its standard input (ChildSpec::input); false when it cannot.
   bool writeInput(const std::string& text);
+  // Ends its standard input: it reads to the end of what was written.
+  void closeInput();
 
   std::string out() const;
   std::string err() const;

@@ -10,10 +10,12 @@ const int kStartMs = 20000;
 const int kEndMs = 20000;
 }  // namespace
 
-PrivateXServer::PrivateXServer() {
+PrivateXServer::PrivateXServer(Listen listen) {
   ChildSpec spec;
   spec.program = "/bin/sh";
-  spec.args = {"-c", "exec Xvfb -displayfd 1 -nolisten tcp -screen 0 1280x1024x24"};
+  // Xvfb takes the first number whose every socket it can make.
+  spec.args = {"-c", std::string("exec Xvfb -displayfd 1 ") +
+                         (listen == Tcp ? "-listen" : "-nolisten") + " tcp -screen 0 1280x1024x24"};
   spec.env = currentEnvironment({});
   server_.reset(new ChildProcess(spec));
   std::string number = server_->nextOutputLine(kStartMs);

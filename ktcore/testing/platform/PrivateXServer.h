@@ -16,7 +16,9 @@ namespace kttest {
 // or not.
 class PrivateXServer {
 public:
-  PrivateXServer();
+  // Tcp: also on the TCP port of its number, as "localhost:N" reaches it.
+  enum Listen { Local, Tcp };
+  explicit PrivateXServer(Listen listen = Local);
   ~PrivateXServer() { stop(); }
   PrivateXServer(const PrivateXServer&) = delete;
   PrivateXServer& operator=(const PrivateXServer&) = delete;

@@ -3,21 +3,28 @@
 // display share one, and each display has its own: ui/DisplayTemporaryDir.h),
 // and one that a copy started exits with its last client: a clipboard manager
 // is asked to save the text (the freedesktop convention), and without one a
-// keeper program reads it and serves it once that server has gone.
+// keeper program is given it and serves it once that server has gone. Either
+// only once the clipboard's owner is known to be that server's window.
 //
 // The keeper is started as `KEEPER OWNER-WINDOW MILLISECONDS`, in a session of
-// its own: it reads the text from the clipboard's owner window within that time,
-// then writes the line "1" (kKeeperHeldLine) to its standard output and closes
-// it; it closes it with nothing written when there is nothing to keep. One
-// keeper serves a display: a newer one takes the clipboard over from the one
-// there, which ends.
+// its own, with the program's copy (UTF-8) on its standard input, which it reads
+// to its end within that time; while the owner window still holds the clipboard
+// it then writes the line "1" (kKeeperHeldLine) to its standard output and
+// closes it. It writes kKeeperNotOursLine when another window holds the
+// clipboard by then, and closes it with nothing written when it cannot keep
+// the text. One keeper serves a display: a newer one takes the clipboard over
+// from the one there, which ends.
 #ifndef UI_CLIPBOARDHANDOVER_H
 #define UI_CLIPBOARDHANDOVER_H
+
+#include <string>
 
 namespace ui {
 
 // What the keeper writes once it holds the text.
 const char kKeeperHeldLine[] = "1\n";
+// What it writes when the clipboard is no longer the program's copy.
+const char kKeeperNotOursLine[] = "0\n";
 
 // The whole hand-over's bound: the manager's answer (within the first half, so
 // that the keeper still has time when it gives none) and the keeper's reading.
@@ -27,26 +34,45 @@ const int kClipboardHandOverMs = 5000;
 // since, here, in another program that shares the pasteboard server, or in any
 // other client, has replaced it). Waits until the manager has saved the text or
 // the keeper holds it, kClipboardHandOverMs at most in all; a keeper that has
-// not answered by then is ended. keeperPath: null when there is none.
+// not answered by then is ended. A copy that is not kept gets a line (its size,
+// why). keeperPath: null when there is none.
 void handOverClipboard(const char* keeperPath);
 
+// What the keeper said on its standard output.
+enum class KeeperAnswer {
+  Held,     // kKeeperHeldLine
+  NotOurs,  // kKeeperNotOursLine
+  Failed,   // closed with nothing, or anything else
+  Late,     // no whole line by the deadline
+};
 // Reads the keeper's standard output (ready) until its line is whole, it closes,
-// or deadline (xclient::nowMs) passes; whether the keeper said it holds the
-// text: kKeeperHeldLine, nothing else.
-bool keeperSaysHeld(int ready, double deadline);
+// or deadline (xclient::nowMs) passes.
+KeeperAnswer keeperAnswer(int ready, double deadline);
+
+// This process's last copy to the general pasteboard, as the hand-over finds it.
+struct OwnCopy {
+  enum State {
+    Nothing,     // nothing copied here, or replaced since
+    Unanswered,  // the pasteboard server did not answer
+    Held,        // still on the pasteboard
+  };
+  State state = Nothing;
+  std::string text;  // UTF-8, unless Nothing
+};
+OwnCopy pasteboardOwnCopy();
+
+// The pasteboard that GNUstep's pasteboard server gives the SECONDARY selection.
+const char kSecondaryPasteboard[] = "Secondary";
+// The text on the pasteboard of that name, which the pasteboard server reads
+// from its X selection's owner; false when it gives none.
+bool pasteboardText(const char* name, std::string* text);
 
 // The general pasteboard's change count.
 int pasteboardChangeCount();
 // After an action that may have written the general pasteboard (a copy, a cut)
 // with the count it had before: what it wrote, if anything, is this process's
-// to hand over.
+// to hand over (its text is read back now, not in the bounded quit).
 void notePasteboardWrite(int countBefore);
-// Whether the general pasteboard still holds what this process wrote last.
-bool pasteboardHoldsOwnWrite();
-
-// The process id of the pasteboard server registered for this process's
-// GNUstep temporary directory, 0 when none is.
-int pasteboardServerPid();
 
 }  // namespace ui
 

@@ -8,17 +8,22 @@ namespace ui {
 
 namespace {
 
-// The name the pasteboard server registers under; GNUstep's message-port name
-// server keeps a file per name (the name in base64) holding the port's socket
-// and, on the next line, the registering process.
-NSString* const kPasteboardServerName = @"GNUstepGSPasteboardServer";
-const NSUInteger kPidLine = 1;
 const int kNoWrite = -1;
 
-// The change count that this process's last write of the general pasteboard made.
+// The change count that this process's last write of the general pasteboard
+// made, and the text it wrote.
 int ownWrite = kNoWrite;
+std::string ownText;
 
 }  // namespace
+
+// The string on board, whole (a NUL in it too); false when there is none.
+bool boardString(NSPasteboard* board, std::string* text) {
+  NSData* utf8 = [[board stringForType:NSStringPboardType] dataUsingEncoding:NSUTF8StringEncoding];
+  if (!utf8) return false;
+  text->assign(static_cast<const char*>([utf8 bytes]), [utf8 length]);
+  return true;
+}
 
 int pasteboardChangeCount() {
   ScopedPool pool;
@@ -32,25 +37,36 @@ int pasteboardChangeCount() {
 
 void notePasteboardWrite(int countBefore) {
   int now = pasteboardChangeCount();
-  if (now != countBefore) ownWrite = now;
-}
-
-bool pasteboardHoldsOwnWrite() {
-  return ownWrite != kNoWrite && pasteboardChangeCount() == ownWrite;
-}
-
-int pasteboardServerPid() {
+  if (now == countBefore || now == kNoWrite) return;
+  ownWrite = kNoWrite;
+  ownText.clear();
   ScopedPool pool;
-  NSData* name = [kPasteboardServerName dataUsingEncoding:NSUTF8StringEncoding];
-  NSString* path = [NSString
-      pathWithComponents:[NSArray arrayWithObjects:NSTemporaryDirectory(), @"NSMessagePort",
-                                                   @"names",
-                                                   [name base64EncodedStringWithOptions:0], nil]];
-  NSString* text = [NSString stringWithContentsOfFile:path
-                                             encoding:NSUTF8StringEncoding
-                                                error:NULL];
-  NSArray* lines = [text componentsSeparatedByString:@"\n"];
-  return [lines count] > kPidLine ? [[lines objectAtIndex:kPidLine] intValue] : 0;
+  try {
+    // Read back before anything else can write: what this process wrote.
+    if (boardString([NSPasteboard generalPasteboard], &ownText) && pasteboardChangeCount() == now)
+      ownWrite = now;
+  } catch (...) {
+  }
+}
+
+bool pasteboardText(const char* name, std::string* text) {
+  ScopedPool pool;
+  try {
+    return boardString([NSPasteboard pasteboardWithName:[NSString stringWithUTF8String:name]],
+                       text);
+  } catch (...) {
+    return false;
+  }
+}
+
+OwnCopy pasteboardOwnCopy() {
+  OwnCopy copy;
+  if (ownWrite == kNoWrite) return copy;
+  int now = pasteboardChangeCount();
+  if (now != kNoWrite && now != ownWrite) return copy;
+  copy.state = now == kNoWrite ? OwnCopy::Unanswered : OwnCopy::Held;
+  copy.text = ownText;
+  return copy;
 }
 
 }  // namespace ui

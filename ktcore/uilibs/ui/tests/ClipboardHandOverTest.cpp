@@ -10,25 +10,29 @@
 
 namespace {
 
-// Only the keeper's line says that it holds the text; whatever else it writes
-// before it closes its output, or the deadline, is no hand-over.
-TEST(ClipboardHandOver, OnlyTheKeepersLineSaysItHoldsTheText) {
+// Only the keeper's lines say that it holds the text or that the clipboard is
+// another copy by now; whatever else it writes before it closes its output is a
+// failure, and no whole line by the deadline is late.
+TEST(ClipboardHandOver, OnlyTheKeepersLinesSayWhatItDid) {
+  using ui::KeeperAnswer;
   struct Case {
     const char* written;
     bool closed;  // the keeper closes its output after it
-    bool held;
+    KeeperAnswer answer;
   } cases[] = {
-      {ui::kKeeperHeldLine, true, true},
-      {ui::kKeeperHeldLine, false, true},
-      {"", true, false},
-      {"", false, false},
-      {"1", true, false},
-      {"1", false, false},
-      {"0\n", true, false},
-      {"x", true, false},
-      {"\n", true, false},
-      {"11\n", true, false},
-      {" 1\n", true, false},
+      {ui::kKeeperHeldLine, true, KeeperAnswer::Held},
+      {ui::kKeeperHeldLine, false, KeeperAnswer::Held},
+      {ui::kKeeperNotOursLine, true, KeeperAnswer::NotOurs},
+      {ui::kKeeperNotOursLine, false, KeeperAnswer::NotOurs},
+      {"", true, KeeperAnswer::Failed},
+      {"", false, KeeperAnswer::Late},
+      {"1", true, KeeperAnswer::Failed},
+      {"1", false, KeeperAnswer::Late},
+      {"x", true, KeeperAnswer::Failed},
+      {"\n", true, KeeperAnswer::Failed},
+      {"11\n", true, KeeperAnswer::Failed},
+      {"111", false, KeeperAnswer::Failed},
+      {" 1\n", true, KeeperAnswer::Failed},
   };
   for (const Case& c : cases) {
     int ready[2];
@@ -38,7 +42,7 @@ TEST(ClipboardHandOver, OnlyTheKeepersLineSaysItHoldsTheText) {
     if (c.closed) close(ready[1]);
     // What is written is there before the deadline: one that has passed
     // leaves only what waits to be read.
-    EXPECT_EQ(ui::keeperSaysHeld(ready[0], xclient::nowMs()), c.held)
+    EXPECT_EQ(int(ui::keeperAnswer(ready[0], xclient::nowMs())), int(c.answer))
         << "'" << written << "'" << (c.closed ? ", closed" : "");
     close(ready[0]);
     if (!c.closed) close(ready[1]);
