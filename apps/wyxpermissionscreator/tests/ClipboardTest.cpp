@@ -32,7 +32,6 @@
 #include "xclient/XWait.h"
 #include "xclient/XWindowProcess.h"
 #include "testing/platform/PrivateXServer.h"
-#include "testing/xclient/DelayingDisplay.h"
 
 // Last: their macros (None, Bool, Status) would rename what the headers above declare.
 #include <X11/Xatom.h>
@@ -693,16 +692,15 @@ TEST_F(TwoInstances, OnTwoDisplaysEachClipboardIsItsOwn) {
   for (int i = 0; i < 2; ++i) endKeepers(*clients[i], *displays[i]);
 }
 
-// One display under two names, its Unix socket and a TCP forwarder on this
-// machine (as a remote session's is): both programs register in one directory
-// and share one pasteboard server.
+// One display under two names, its Unix socket and TCP on this machine (as a
+// remote session's is): both programs register in one directory and share one
+// pasteboard server.
 TEST_F(TwoInstances, EveryNameOfTheDisplaySharesOnePasteboard) {
-  kttest::DelayingDisplay forwarder(programDisplay(), 0, kttest::DelayingDisplay::TargetOverTcp);
-  ASSERT_FALSE(forwarder.display().empty()) << "the display's TCP port is taken";
+  ASSERT_FALSE(tcpDisplay().empty()) << "Xvfb did not start";
   endKeepers();
   Instance local = start("-Permissions=alice:f", false);
   // Only the program's: the test's keyboard keeps its connection until it exits.
-  Instance overTcp = start("-Permissions=bob:v", true, {{"DISPLAY", forwarder.display()}});
+  Instance overTcp = start("-Permissions=bob:v", true, {{"DISPLAY", tcpDisplay()}});
   ASSERT_TRUE(local.window != None && overTcp.window != None);
   pid_t servers[2] = {0, 0};
   const Instance* instances[] = {&local, &overTcp};

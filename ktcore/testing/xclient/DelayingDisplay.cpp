@@ -36,10 +36,8 @@ bool sendAll(int to, const std::string& data) {
 
 namespace kttest {
 
-DelayingDisplay::DelayingDisplay(const std::string& target, int delayMs, Front front)
-    : socket_(front == SpareNumber ? new SpareDisplaySocket() : new SpareDisplaySocket(target)),
-      target_(displaySocketPath(target)),
-      delayMs_(delayMs) {
+DelayingDisplay::DelayingDisplay(const std::string& target, int delayMs)
+    : socket_(new SpareDisplaySocket()), target_(displaySocketPath(target)), delayMs_(delayMs) {
   if (socket_->fd() < 0 || pipe2(stop_, O_CLOEXEC) != 0 || pipe2(accepted_, O_CLOEXEC) != 0) return;
   thread_ = std::thread([this] { serve(); });
 }

@@ -17,13 +17,9 @@ namespace kttest {
 
 class DelayingDisplay {
 public:
-  enum Front {
-    SpareNumber,    // ":N" at a spare number
-    TargetOverTcp,  // "localhost:M", the target's own number over TCP
-  };
-
-  // target: ":M". Its thread serves every client until the object goes.
-  DelayingDisplay(const std::string& target, int delayMs, Front front = SpareNumber);
+  // target: ":M"; it is served at a spare number, ":N". Its thread serves
+  // every client until the object goes.
+  DelayingDisplay(const std::string& target, int delayMs);
   ~DelayingDisplay();
   DelayingDisplay(const DelayingDisplay&) = delete;
   DelayingDisplay& operator=(const DelayingDisplay&) = delete;

@@ -87,11 +87,6 @@ SpareDisplaySocket::SpareDisplaySocket(Transport transport) : spare_(new SpareDi
   if (listen_ >= 0) path_ = path;
 }
 
-SpareDisplaySocket::SpareDisplaySocket(const std::string& display) {
-  const xclient::DisplayName name(display.c_str());
-  if (name.transport() == xclient::DisplayName::Transport::Local) listenTcp(name.number());
-}
-
 bool SpareDisplaySocket::listenTcp(int number) {
   const xclient::DisplayName name(("localhost:" + std::to_string(number)).c_str());
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

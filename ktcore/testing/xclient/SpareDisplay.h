@@ -45,9 +45,6 @@ public:
   // At a spare display number, held while the object lives (over TCP, the
   // first whose port is free too).
   explicit SpareDisplaySocket(Transport transport = Local);
-  // Over TCP at display's number (":N" of a server of the test's own, which
-  // listens on no TCP port), as a forwarder of a remote session listens.
-  explicit SpareDisplaySocket(const std::string& display);
   ~SpareDisplaySocket();
   SpareDisplaySocket(const SpareDisplaySocket&) = delete;
   SpareDisplaySocket& operator=(const SpareDisplaySocket&) = delete;
