@@ -97,6 +97,22 @@ id serverWithOurHandlers(id self, SEL selector, NSDictionary* attributes) {
                                                                            attributes);
 }
 
+// The back end's reading of the display, swapped out for readAndWake.
+IMP backEndRead_ = nullptr;
+typedef void (*ReadFn)(id, SEL, void*, RunLoopEventType, void*, NSString*);
+typedef void (*PlainFn)();
+
+// The back end queues the events it reads where only the application's event
+// wait looks, and that wait looks before it sleeps: a read made anywhere but in
+// that wait's own poll (a nested loop waiting on another process, a performer
+// run just before the poll) would leave them queued until other input came.
+void readAndWake(id self, SEL selector, void* data, RunLoopEventType type, void* extra,
+                 NSString* mode) {
+  reinterpret_cast<ReadFn>(reinterpret_cast<PlainFn>(backEndRead_))(self, selector, data, type,
+                                                                    extra, mode);
+  AppLoopImpl::wakeUp();
+}
+
 void applyAccessory() {
   const long kRegular = 0, kAccessory = 1;
   if ([NSApp respondsToSelector:@selector(setActivationPolicy:)])
@@ -148,6 +164,11 @@ void AppLoopImpl::prepareWakeUp() {
   for (NSString* mode : modes)
     [loop addEvent:(void*)(intptr_t)fds[0] type:ET_RDESC watcher:watcher forMode:mode];
   wakeFd_ = fds[1];
+  id server = GSCurrentServer();
+  SEL read = @selector(receivedEvent:type:extra:forMode:);
+  if (!backEndRead_ && [server respondsToSelector:read])
+    backEndRead_ = os::swapMethodImplementation(
+        [server class], read, reinterpret_cast<IMP>(reinterpret_cast<PlainFn>(readAndWake)));
 }
 
 void AppLoopImpl::catchTerminateSignals() {
