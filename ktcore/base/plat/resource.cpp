@@ -73,6 +73,15 @@ bool folderUsable(const char* dir, const char* folder) {
   return false;
 }
 
+// The file of a resource not yet read; false, with no line, when nothing stands
+// there: most names asked for are absent (the translations of most locales).
+bool filePath(const char* name, const char* folder, DString& path) {
+  const char* dir = os::getResourcePath();
+  if (!dir || (folder && !folderUsable(dir, folder))) return false;
+  path = folder ? DString("%s/%s/%s", dir, folder, name) : DString("%s/%s", dir, name);
+  return !pathAbsent(path.c_str());
+}
+
 }  // namespace
 
 void addResource(const char* name, int size, const unsigned char* data) {
@@ -85,13 +94,8 @@ void addResource(const char* name, int size, const unsigned char* data) {
 Buf getResource(const char* name, const char* folder) {
   ResourceStore::iterator it = store().find(name);
   if (it != store().end()) return it->second.bytes;
-  const char* dir = os::getResourcePath();
-  if (!dir) return Buf();
-  if (folder && !folderUsable(dir, folder)) return Buf();
-  DString path = folder ? DString("%s/%s/%s", dir, folder, name) : DString("%s/%s", dir, name);
-  // Most names asked for are absent (the translations of most locales): no
-  // exception and no line for them.
-  if (pathAbsent(path.c_str())) return Buf();
+  DString path;
+  if (!filePath(name, folder, path)) return Buf();
   try {
     FilePtr file(path.c_str(), FilePtr::ModeRead, 0);
     MBuf<unsigned char> bytes = readWhole(file, path.c_str());
@@ -117,10 +121,8 @@ int readResourceHead(const char* name, const char* folder, unsigned char* out, i
     if (n > 0) memcpy(out, it->second.bytes.data, size_t(n));
     return std::max(n, 0);
   }
-  const char* dir = os::getResourcePath();
-  if (!dir || (folder && !folderUsable(dir, folder))) return 0;
-  DString path = folder ? DString("%s/%s/%s", dir, folder, name) : DString("%s/%s", dir, name);
-  if (pathAbsent(path.c_str())) return 0;
+  DString path;
+  if (!filePath(name, folder, path)) return 0;
   try {
     FilePtr file(path.c_str(), FilePtr::ModeRead, 0);
     return int(fread(out, 1, size_t(size), file.get()));
