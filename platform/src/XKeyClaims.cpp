@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/XKeyboard.h"
+#include "platform/XKeyModel.h"
 
 namespace platform {
 
@@ -72,7 +72,7 @@ XKeyClaims::Look XKeyClaims::look(KeySym sym) {
 }
 
 bool XKeyClaims::claimSpare(const std::vector<int>& spares) {
-  if (bound_.size() >= size_t(XKeyboard::kMostKeys)) return false;
+  if (bound_.size() >= size_t(keymodel::kMostKeys)) return false;
   const XPendingList::Entries givenBack = givenBack_.read();
   for (int code : spares) {
     if (givenBack.count(code)) continue;

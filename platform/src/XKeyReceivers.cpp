@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "XErrorTrap.h"
-#include "platform/XKeyboard.h"
+#include "platform/XKeyModel.h"
 #include "xclient/Clock.h"
 
 namespace platform {
@@ -35,7 +35,7 @@ void XKeyReceivers::readEvents() {
   }
   const double now = nowMs();
   for (auto p = pings_.begin(); p != pings_.end();) {
-    if (now - p->sentAt < XKeyboard::kAnswerMs) {
+    if (now - p->sentAt < keymodel::kAnswerMs) {
       ++p;
       continue;
     }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/XKeyboard.h"
+#include "platform/XKeyModel.h"
 #include "xclient/Clock.h"
 
 namespace platform {
@@ -18,7 +18,7 @@ namespace {
 const int kEntryItems = 3;
 // How far two processes' readings of the server's clock may differ. A process
 // writes no time further ahead than the model's bounds (a program handles what it
-// was sent within XKeyboard::kAnswerMs, and reads the key map for its first key
+// was sent within kAnswerMs, and reads the key map for its first key
 // within kFirstKeyMs): an entry further ahead than that and this is none of
 // theirs, and no wait is made on it.
 const double kClockSkewMs = 1000;
@@ -44,8 +44,8 @@ XPendingList::Entries XPendingList::read() const {
       Entry e;
       e.until = clock_.localTime(uint32_t(items[i + 1])) + slack;
       if (items[i + 2]) e.firstUntil = clock_.localTime(uint32_t(items[i + 2])) + slack;
-      if (e.until > now + XKeyboard::kAnswerMs + kClockSkewMs ||
-          e.firstUntil > now + XKeyboard::kFirstKeyMs + kClockSkewMs)
+      if (e.until > now + keymodel::kAnswerMs + kClockSkewMs ||
+          e.firstUntil > now + keymodel::kFirstKeyMs + kClockSkewMs)
         continue;
       if (e.firstUntil <= now) e.firstUntil = 0;
       if (e.until > now || e.firstUntil) entries[items[i]] = e;

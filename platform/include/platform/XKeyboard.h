@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "platform/XKeyModel.h"
+
 namespace platform {
 
 class XKeyboard {
@@ -13,27 +15,14 @@ public:
   // Modifier keys held around a key (the left-hand ones).
   enum Modifier : unsigned { Shift = 1, Control = 2, Alt = 4 };
 
-  // The exit's bound for giving the spare keys back, whatever the receivers do.
-  static const int kGiveBackMs = 10000;
-  // At exit, a program that answers pings is still reading its keys while it
-  // answers for one within this of the last answer (or of the exit).
-  static const int kExitReadingGapMs = 2000;
-  // At exit, how long the programs that cannot answer have, all together, to
-  // handle the last keys before the spare keys go back.
-  static const int kExitUnansweredMs = 500;
-  // How long a program that answers pings may take to answer: it answers once it
-  // has handled what came before, which on a busy machine takes a while.
-  static const int kAnswerMs = 30000;
-  // A program that cannot answer handles its keys one after another, each within
-  // this of the one before or of its arrival: nothing tells when it did, and one
-  // that reads its events at all takes a key within a few scheduler turns, even
-  // on a busy machine.
-  static const int kUnansweredMs = 250;
-  // Such a program reads the key map for the first key it is sent, which takes
-  // longer: it has handled that key within this.
-  static const int kFirstKeyMs = 1000;
-  // Spare keys one process holds at most, so that others on the display find some.
-  static const int kMostKeys = 8;
+  // The bounds of its model (XKeyModel.h), as its users size what they wait for.
+  static const int kGiveBackMs = keymodel::kGiveBackMs;
+  static const int kExitReadingGapMs = keymodel::kExitReadingGapMs;
+  static const int kExitUnansweredMs = keymodel::kExitUnansweredMs;
+  static const int kAnswerMs = keymodel::kAnswerMs;
+  static const int kUnansweredMs = keymodel::kUnansweredMs;
+  static const int kFirstKeyMs = keymodel::kFirstKeyMs;
+  static const int kMostKeys = keymodel::kMostKeys;
 
   // The process's keyboard on the display (null: $DISPLAY), made on first use and
   // kept to the end of the process, which gives every spare key it bound back once
