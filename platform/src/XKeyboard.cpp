@@ -214,6 +214,10 @@ private:
   Binding* keyFor(KeySym sym, KeyCode& code, bool& shifted, XErrorTrap& trap) {
     if (Binding* b = claims_.of(sym)) return b;
     if (findKey(sym, code, shifted, trap)) return nullptr;
+    if (!XKeyClaims::bindable(sym)) {
+      fail("no key of the layout gives it, and it is no character to bind");
+      return nullptr;
+    }
     Binding* b = bind(sym);
     if (b || interrupted_ || !claims_.bindings().empty()) return b;
     double nextLook = nowMs() + kFreeKeyLookMs;

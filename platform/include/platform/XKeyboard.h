@@ -41,8 +41,9 @@ public:
   // returns once the server has taken the events. A character arrives as itself or
   // not at all, never as another:
   //
-  // A keysym that no key gives at its first two levels is bound to a spare key (one
-  // that gives nothing). The processes on the display share the spare keys: each
+  // A character's keysym that no key gives at its first two levels is bound to a
+  // spare key (one that gives nothing); any other keysym only a key of the layout
+  // types. The processes on the display share the spare keys: each
   // claims a key for as long as its binding is on it (a selection named for the
   // key, taken while the server is grabbed, so two never take one key; the server
   // ends a process's claims when its connection ends, however it ends), holds at
@@ -76,8 +77,9 @@ public:
   // display (a binding's, a backlog's) that gives a time further ahead than the
   // model's bounds is none of a process's, and is not waited on.
   //
-  // False when no key can give keysym (every spare key is claimed, this process
-  // holding none, and none comes free within kGiveBackMs), or when interrupted;
+  // False when no key can give keysym (it is no character and no key of the layout
+  // gives it, or every spare key is claimed, this process holding none, and none
+  // comes free within kGiveBackMs), or when interrupted;
   // failure() then says why.
   bool type(unsigned long keysym, unsigned modifiers = 0);
   const char* failure() const;
