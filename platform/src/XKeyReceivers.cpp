@@ -104,6 +104,8 @@ ReceiverPtr XKeyReceivers::of(Window window, XErrorTrap& trap) {
 }
 
 ReceiverPtr XKeyReceivers::record(Window window, bool offersPing, XErrorTrap& trap) {
+  // What failed before (a window that went) is not this window's failure.
+  trap.failed();
   // Told when it goes, so that a later window with its id is another receiver.
   XSelectInput(display_, window, StructureNotifyMask);
   if (trap.failed()) return nullptr;

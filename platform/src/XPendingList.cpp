@@ -25,8 +25,12 @@ const double kClockSkewMs = 1000;
 
 }  // namespace
 
-XPendingList::XPendingList(Display* display, Atom property, const XServerClock& clock)
-    : display_(display), root_(DefaultRootWindow(display)), property_(property), clock_(clock) {}
+XPendingList::XPendingList(Display* display, Atom property, const XServerClock& clock, Ids ids)
+    : display_(display),
+      root_(DefaultRootWindow(display)),
+      property_(property),
+      clock_(clock),
+      ids_(ids) {}
 
 XPendingList::Entries XPendingList::read() const {
   Entries entries;
@@ -48,7 +52,10 @@ XPendingList::Entries XPendingList::read() const {
           e.firstUntil > now + keymodel::kFirstKeyMs + kClockSkewMs)
         continue;
       if (e.firstUntil <= now) e.firstUntil = 0;
-      if (e.until > now || e.firstUntil) entries[items[i]] = e;
+      if (!(e.until > now || e.firstUntil)) continue;
+      // A window that went, or another that X gave its id since, has no backlog.
+      if (ids_ == Ids::Windows && !marked(Window(items[i]))) continue;
+      entries[items[i]] = e;
     }
   }
   if (data) XFree(data);
@@ -68,6 +75,22 @@ void XPendingList::write(const Entries& entries) const {
   }
   XChangeProperty(display_, root_, property_, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(items.data()), int(items.size()));
+}
+
+void XPendingList::mark(Window window) const {
+  XChangeProperty(display_, window, property_, XA_CARDINAL, 32, PropModeReplace, nullptr, 0);
+}
+
+bool XPendingList::marked(Window window) const {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found = XGetWindowProperty(display_, window, property_, 0, 0, False, AnyPropertyType,
+                                        &type, &format, &count, &after, &data) == Success &&
+                     type != None;
+  if (data) XFree(data);
+  return found;
 }
 
 }  // namespace platform

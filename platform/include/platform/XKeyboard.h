@@ -70,7 +70,9 @@ public:
   // therefore takes kUnansweredMs each once this process's keys are all bound. A
   // window of this process that is closed, and any window that was destroyed, has
   // handled its keys. What is known of a program is kept while its window lasts: a
-  // later window given the same id is a stranger.
+  // later window given the same id is a stranger, to every process (the backlog
+  // ends with its window, which bears a mark of it), and waits on none of the
+  // keys sent to the one before.
   //
   // A key whose claim another client takes is this process's no more: it is not
   // pressed again (nor given back), and its keysym is bound anew. A record on the
