@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/XKeyboard.h"
+#include "platform/XKeyModel.h"
 
 namespace platform {
 
@@ -19,10 +19,20 @@ const int kTypedLevels = 2;
 // A binding's record: the keysym bound and the window that received its last press.
 const int kRecordItems = 2;
 
-// Whether the key gives what a binding gives: its keysym at both typed levels (the
-// server may repeat them for another group), and nothing else.
+// The keysyms of characters, the only ones bound to spare keys: printable Latin-1,
+// the older character sets (from Latin-1's upper half to Latin-9, and the currency
+// signs), and Unicode's above its control characters.
+const KeySym kAsciiFirst = 0x20, kAsciiLast = 0x7e;
+const KeySym kCharSetsFirst = 0xa0, kCharSetsLast = 0x13ff;
+const KeySym kCurrencyFirst = 0x20a0, kCurrencyLast = 0x20ff;
+const KeySym kUnicodeFirst = 0x10000a0, kUnicodeLast = 0x110ffff;
+
+// Whether the key gives what a binding gives: a character's keysym at both typed
+// levels (the server may repeat them for another group), and nothing else. A key
+// of the layout may have that shape too (BackSpace, the keypad's decimal point),
+// but gives no character there.
 bool bindingShape(const KeySym* syms, int perCode) {
-  if (perCode < kTypedLevels || syms[1] != syms[0]) return false;
+  if (perCode < kTypedLevels || syms[1] != syms[0] || !XKeyClaims::bindable(syms[0])) return false;
   for (int level = kTypedLevels; level < perCode; level++)
     if (syms[level] != NoSymbol && syms[level] != syms[0]) return false;
   return true;
@@ -42,6 +52,13 @@ XKeyClaims::XKeyClaims(Display* display, Window claimer, const XPendingList& giv
   for (std::string& n : names) pointers.push_back(&n[0]);
   claimAtoms_.resize(names.size());
   XInternAtoms(display, pointers.data(), int(pointers.size()), False, claimAtoms_.data());
+}
+
+bool XKeyClaims::bindable(KeySym sym) {
+  return (sym >= kAsciiFirst && sym <= kAsciiLast) ||
+         (sym >= kCharSetsFirst && sym <= kCharSetsLast) ||
+         (sym >= kCurrencyFirst && sym <= kCurrencyLast) ||
+         (sym >= kUnicodeFirst && sym <= kUnicodeLast);
 }
 
 XKeyClaims::Look XKeyClaims::look(KeySym sym) {
@@ -72,7 +89,7 @@ XKeyClaims::Look XKeyClaims::look(KeySym sym) {
 }
 
 bool XKeyClaims::claimSpare(const std::vector<int>& spares) {
-  if (bound_.size() >= size_t(XKeyboard::kMostKeys)) return false;
+  if (bound_.size() >= size_t(keymodel::kMostKeys)) return false;
   const XPendingList::Entries givenBack = givenBack_.read();
   for (int code : spares) {
     if (givenBack.count(code)) continue;
@@ -103,7 +120,8 @@ std::vector<XKeyClaims::Orphan> XKeyClaims::orphans() {
     for (int level = 0; syms && level < perCode; level++)
       if (syms[level] != NoSymbol) empty = false;
     // A key the user has bound since (a layout reloaded), or one of the layout's
-    // under a record no keyboard wrote, is not ours to take.
+    // under a record no keyboard wrote, is not ours to take: any client can write
+    // a record, so only a key that gives what a keyboard binds is.
     const bool taken = empty || (ofOurs && syms && syms[0] == sym && bindingShape(syms, perCode));
     if (syms) XFree(syms);
     XDeleteProperty(display_, root_, *claim);

@@ -6,7 +6,9 @@
 // A key this keyboard bound also names, in a root window property of the same
 // name, the keysym bound and the window that received its last press: a binding
 // whose claim has no owner any more is taken back by the next process that looks,
-// if the key still gives exactly that keysym.
+// if the key still gives exactly that keysym, and that keysym is a character's:
+// only such are bound, so that no record, which any client can write, makes a
+// process unbind a key of the layout (BackSpace gives its keysym at both levels).
 #ifndef PLATFORM_SRC_XKEYCLAIMS_H
 #define PLATFORM_SRC_XKEYCLAIMS_H
 
@@ -42,6 +44,9 @@ public:
   // given back before they could be read (givenBack) are claimed by none until
   // their time has come.
   XKeyClaims(Display* display, Window claimer, const XPendingList& givenBack);
+
+  // Whether sym may be bound to a spare key: a character's keysym.
+  static bool bindable(KeySym sym);
 
   // What one read of the key map tells of sym: the key of the layout that gives it
   // unshifted or shifted (not a binding of another process, which it may move), or

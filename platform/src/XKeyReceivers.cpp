@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "XErrorTrap.h"
-#include "platform/XKeyboard.h"
+#include "platform/XKeyModel.h"
 #include "xclient/Clock.h"
 
 namespace platform {
@@ -35,7 +35,7 @@ void XKeyReceivers::readEvents() {
   }
   const double now = nowMs();
   for (auto p = pings_.begin(); p != pings_.end();) {
-    if (now - p->sentAt < XKeyboard::kAnswerMs) {
+    if (now - p->sentAt < keymodel::kAnswerMs) {
       ++p;
       continue;
     }
@@ -104,6 +104,8 @@ ReceiverPtr XKeyReceivers::of(Window window, XErrorTrap& trap) {
 }
 
 ReceiverPtr XKeyReceivers::record(Window window, bool offersPing, XErrorTrap& trap) {
+  // What failed before (a window that went) is not this window's failure.
+  trap.failed();
   // Told when it goes, so that a later window with its id is another receiver.
   XSelectInput(display_, window, StructureNotifyMask);
   if (trap.failed()) return nullptr;

@@ -66,8 +66,10 @@ public:
       : display_(display),
         claimer_(makeClaimer(display)),
         clock_(display, claimer_, XInternAtom(display, kClockName, False)),
-        backlog_(display, XInternAtom(display, kBacklogName, False), clock_),
-        givenBack_(display, XInternAtom(display, kGivenBackName, False), clock_),
+        backlog_(display, XInternAtom(display, kBacklogName, False), clock_,
+                 XPendingList::Ids::Windows),
+        givenBack_(display, XInternAtom(display, kGivenBackName, False), clock_,
+                   XPendingList::Ids::Other),
         claims_(display, claimer_, givenBack_),
         receivers_(display, [display](const XSelectionRequestEvent& request) {
           // A claim is no selection to convert: a program that asks gets nothing.
@@ -214,6 +216,10 @@ private:
   Binding* keyFor(KeySym sym, KeyCode& code, bool& shifted, XErrorTrap& trap) {
     if (Binding* b = claims_.of(sym)) return b;
     if (findKey(sym, code, shifted, trap)) return nullptr;
+    if (!XKeyClaims::bindable(sym)) {
+      fail("no key of the layout gives it, and it is no character to bind");
+      return nullptr;
+    }
     Binding* b = bind(sym);
     if (b || interrupted_ || !claims_.bindings().empty()) return b;
     double nextLook = nowMs() + kFreeKeyLookMs;
@@ -433,6 +439,7 @@ private:
     if (tracked) {
       backlog = backlog_.read();
       const bool typedTo = backlog.count(long(to)) != 0;
+      if (!typedTo) backlog_.mark(to);
       XPendingList::Entry& e = backlog[long(to)];
       if (stranger && !typedTo) {
         handledBy = now + XKeyboard::kFirstKeyMs;

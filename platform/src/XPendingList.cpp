@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/XKeyboard.h"
+#include "platform/XKeyModel.h"
 #include "xclient/Clock.h"
 
 namespace platform {
@@ -18,15 +18,19 @@ namespace {
 const int kEntryItems = 3;
 // How far two processes' readings of the server's clock may differ. A process
 // writes no time further ahead than the model's bounds (a program handles what it
-// was sent within XKeyboard::kAnswerMs, and reads the key map for its first key
+// was sent within kAnswerMs, and reads the key map for its first key
 // within kFirstKeyMs): an entry further ahead than that and this is none of
 // theirs, and no wait is made on it.
 const double kClockSkewMs = 1000;
 
 }  // namespace
 
-XPendingList::XPendingList(Display* display, Atom property, const XServerClock& clock)
-    : display_(display), root_(DefaultRootWindow(display)), property_(property), clock_(clock) {}
+XPendingList::XPendingList(Display* display, Atom property, const XServerClock& clock, Ids ids)
+    : display_(display),
+      root_(DefaultRootWindow(display)),
+      property_(property),
+      clock_(clock),
+      ids_(ids) {}
 
 XPendingList::Entries XPendingList::read() const {
   Entries entries;
@@ -44,11 +48,14 @@ XPendingList::Entries XPendingList::read() const {
       Entry e;
       e.until = clock_.localTime(uint32_t(items[i + 1])) + slack;
       if (items[i + 2]) e.firstUntil = clock_.localTime(uint32_t(items[i + 2])) + slack;
-      if (e.until > now + XKeyboard::kAnswerMs + kClockSkewMs ||
-          e.firstUntil > now + XKeyboard::kFirstKeyMs + kClockSkewMs)
+      if (e.until > now + keymodel::kAnswerMs + kClockSkewMs ||
+          e.firstUntil > now + keymodel::kFirstKeyMs + kClockSkewMs)
         continue;
       if (e.firstUntil <= now) e.firstUntil = 0;
-      if (e.until > now || e.firstUntil) entries[items[i]] = e;
+      if (!(e.until > now || e.firstUntil)) continue;
+      // A window that went, or another that X gave its id since, has no backlog.
+      if (ids_ == Ids::Windows && !marked(Window(items[i]))) continue;
+      entries[items[i]] = e;
     }
   }
   if (data) XFree(data);
@@ -68,6 +75,22 @@ void XPendingList::write(const Entries& entries) const {
   }
   XChangeProperty(display_, root_, property_, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(items.data()), int(items.size()));
+}
+
+void XPendingList::mark(Window window) const {
+  XChangeProperty(display_, window, property_, XA_CARDINAL, 32, PropModeReplace, nullptr, 0);
+}
+
+bool XPendingList::marked(Window window) const {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found = XGetWindowProperty(display_, window, property_, 0, 0, False, AnyPropertyType,
+                                        &type, &format, &count, &after, &data) == Success &&
+                     type != None;
+  if (data) XFree(data);
+  return found;
 }
 
 }  // namespace platform

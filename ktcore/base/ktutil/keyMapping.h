@@ -65,8 +65,12 @@ int toLowerChar(unsigned character);
 unsigned keysymForTypedCharacter(unsigned codePoint);
 // Types a character as a key press and release on the X display, to whatever has
 // the keyboard focus; false when there is no display with the XTest extension
-// or no key can be made to produce it.
-bool postUnicodeChar(unsigned short character);
+// or no key can be made to produce it. Takes a UTF-16 unit or a whole code point:
+// a high surrogate half waits for the next call (true meanwhile), whose low half
+// types the one character the pair encodes; a half that pairs with nothing types
+// nothing and is refused (false, logged), a high one by the next call, which
+// otherwise types its own character as usual.
+bool postUnicodeChar(unsigned character);
 
 // The Mac virtual key of a GNUstep key event, whose key code is the X keycode: from
 // the event's character where that names the key, else from the X keycode (standard

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "platform/XKeyModel.h"
+
 namespace platform {
 
 class XKeyboard {
@@ -13,27 +15,14 @@ public:
   // Modifier keys held around a key (the left-hand ones).
   enum Modifier : unsigned { Shift = 1, Control = 2, Alt = 4 };
 
-  // The exit's bound for giving the spare keys back, whatever the receivers do.
-  static const int kGiveBackMs = 10000;
-  // At exit, a program that answers pings is still reading its keys while it
-  // answers for one within this of the last answer (or of the exit).
-  static const int kExitReadingGapMs = 2000;
-  // At exit, how long the programs that cannot answer have, all together, to
-  // handle the last keys before the spare keys go back.
-  static const int kExitUnansweredMs = 500;
-  // How long a program that answers pings may take to answer: it answers once it
-  // has handled what came before, which on a busy machine takes a while.
-  static const int kAnswerMs = 30000;
-  // A program that cannot answer handles its keys one after another, each within
-  // this of the one before or of its arrival: nothing tells when it did, and one
-  // that reads its events at all takes a key within a few scheduler turns, even
-  // on a busy machine.
-  static const int kUnansweredMs = 250;
-  // Such a program reads the key map for the first key it is sent, which takes
-  // longer: it has handled that key within this.
-  static const int kFirstKeyMs = 1000;
-  // Spare keys one process holds at most, so that others on the display find some.
-  static const int kMostKeys = 8;
+  // The bounds of its model (XKeyModel.h), as its users size what they wait for.
+  static const int kGiveBackMs = keymodel::kGiveBackMs;
+  static const int kExitReadingGapMs = keymodel::kExitReadingGapMs;
+  static const int kExitUnansweredMs = keymodel::kExitUnansweredMs;
+  static const int kAnswerMs = keymodel::kAnswerMs;
+  static const int kUnansweredMs = keymodel::kUnansweredMs;
+  static const int kFirstKeyMs = keymodel::kFirstKeyMs;
+  static const int kMostKeys = keymodel::kMostKeys;
 
   // The process's keyboard on the display (null: $DISPLAY), made on first use and
   // kept to the end of the process, which gives every spare key it bound back once
@@ -52,8 +41,9 @@ public:
   // returns once the server has taken the events. A character arrives as itself or
   // not at all, never as another:
   //
-  // A keysym that no key gives at its first two levels is bound to a spare key (one
-  // that gives nothing). The processes on the display share the spare keys: each
+  // A character's keysym that no key gives at its first two levels is bound to a
+  // spare key (one that gives nothing); any other keysym only a key of the layout
+  // types. The processes on the display share the spare keys: each
   // claims a key for as long as its binding is on it (a selection named for the
   // key, taken while the server is grabbed, so two never take one key; the server
   // ends a process's claims when its connection ends, however it ends), holds at
@@ -80,15 +70,18 @@ public:
   // therefore takes kUnansweredMs each once this process's keys are all bound. A
   // window of this process that is closed, and any window that was destroyed, has
   // handled its keys. What is known of a program is kept while its window lasts: a
-  // later window given the same id is a stranger.
+  // later window given the same id is a stranger, to every process (the backlog
+  // ends with its window, which bears a mark of it), and waits on none of the
+  // keys sent to the one before.
   //
   // A key whose claim another client takes is this process's no more: it is not
   // pressed again (nor given back), and its keysym is bound anew. A record on the
   // display (a binding's, a backlog's) that gives a time further ahead than the
   // model's bounds is none of a process's, and is not waited on.
   //
-  // False when no key can give keysym (every spare key is claimed, this process
-  // holding none, and none comes free within kGiveBackMs), or when interrupted;
+  // False when no key can give keysym (it is no character and no key of the layout
+  // gives it, or every spare key is claimed, this process holding none, and none
+  // comes free within kGiveBackMs), or when interrupted;
   // failure() then says why.
   bool type(unsigned long keysym, unsigned modifiers = 0);
   const char* failure() const;

@@ -25,6 +25,8 @@
 #include "xclient/Clock.h"
 #include "xclient/XWait.h"
 
+#include "KeyboardCase.h"
+
 // Last: its macros (None, Bool, Status) would rename what the headers above declare.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -34,16 +36,10 @@
 
 namespace {
 
-// Far beyond what anything here takes, and below the time a program offering
-// pings may take to answer one, so that no such wait passes unseen.
-const int kWaitMs = 20000;
-static_assert(kWaitMs < platform::XKeyboard::kAnswerMs, "a wait on an answer would pass unseen");
 // Once it returns from main, a program that typed ends within the keyboard's
 // wait on receivers that cannot answer; this leaves room for a busy machine.
 const int kExitMs = 5000;
 static_assert(kExitMs > platform::XKeyboard::kExitUnansweredMs, "no room for the exit's wait");
-const unsigned long kUnicodeKeysymBase = 0x01000000;
-const unsigned long kFirstIdeograph = 0x4e00;
 // More distinct characters than the server has spare keys.
 const int kManyCharacters = 40;
 const int kFewCharacters = 3;
@@ -72,9 +68,7 @@ const int kEachTypist = 12;
 // Programs that type their share of spare keys each and are killed, one after
 // another: more shares than the server has spare keys.
 const int kKilledTypists = 3;
-// The keyboard's records on the root window, as another client sees them.
-const char kKeyRecordPrefix[] = "_KT_KEYBOARD_KEY_";
-const char kBacklogName[] = "_KT_KEYBOARD_BACKLOG";
+// The keyboard's record of the keys given back unread, as another client sees it.
 const char kGivenBackName[] = "_KT_KEYBOARD_GIVEN_BACK";
 // How far ahead of the server's clock another client writes a time: far beyond
 // any wait of the keyboard's model, and of the cases' own deadlines.
@@ -84,61 +78,9 @@ const long kStrangeWindow = 1;
 
 using kttest::ChildProcess;
 using xclient::nowMs;
+using namespace keytest;
 
-// The test programs' client (keyClient.cpp) on the display as a child process:
-// lines to its standard input, lines from its standard output.
-std::unique_ptr<ChildProcess> keyClient(const std::string& display,
-                                        const std::vector<std::string>& args) {
-  kttest::ChildSpec spec;
-  spec.program = KEY_CLIENT;
-  spec.args = args;
-  spec.env = kttest::currentEnvironment({{"DISPLAY", display}});
-  spec.input = true;
-  return std::unique_ptr<ChildProcess>(new ChildProcess(spec));
-}
-
-// Awaits the receiving client's first line; its window's id, 0 when none came.
-unsigned long ready(ChildProcess& receiver) {
-  std::string line = receiver.nextOutputLine(kWaitMs);
-  unsigned long window = 0;
-  if (sscanf(line.c_str(), "ready %lx", &window) != 1) return 0;
-  return window;
-}
-
-// The server's key map, every key's keysyms.
-std::vector<KeySym> keyMap(Display* display) {
-  std::vector<KeySym> map;
-  int minCode, maxCode, perCode = 0;
-  XDisplayKeycodes(display, &minCode, &maxCode);
-  int count = maxCode - minCode + 1;
-  if (KeySym* syms = XGetKeyboardMapping(display, KeyCode(minCode), count, &perCode)) {
-    map.assign(syms, syms + count * perCode);
-    XFree(syms);
-  }
-  return map;
-}
-
-// Waits until the window has gone from the display: its program has gone, and the
-// server has freed its place (it gives the lowest free one, and so the same window
-// ids, to the next program that connects).
-bool gone(Display* display, Window window) {
-  Window root = DefaultRootWindow(display);
-  XSelectInput(display, root, SubstructureNotifyMask);
-  const bool none = xclient::waitOnDisplay(display, nowMs() + kWaitMs, [&] {
-    XEvent dropped;
-    while (XPending(display)) XNextEvent(display, &dropped);
-    Window rootReturn, parent;
-    Window* children = nullptr;
-    unsigned count = 0;
-    bool absent = false;
-    if (XQueryTree(display, root, &rootReturn, &parent, &children, &count))
-      absent = std::find(children, children + count, window) == children + count;
-    if (children) XFree(children);
-    return absent;
-  });
-  XSelectInput(display, root, NoEventMask);
-  return none;
-}
+class XKeyboard : public KeyboardCase {};
 
 // The keys that give nothing, by code.
 std::vector<int> spareKeys(Display* display, const std::vector<KeySym>& map) {
@@ -180,43 +122,6 @@ uint32_t serverTime(Display* display) {
   XDestroyWindow(display, w);
   XSync(display, False);
   return told ? uint32_t(e.xproperty.time) : 0;
-}
-
-// Writes a root window property of 32-bit items, as another client may.
-void writeRootProperty(Display* display, const std::string& name, const std::vector<long>& items) {
-  XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, name.c_str(), False),
-                  XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(items.data()), int(items.size()));
-  XSync(display, False);
-}
-
-std::vector<std::string> ideographs(int count, int from = 0) {
-  std::vector<std::string> syms;
-  for (int i = from; i < from + count; i++) {
-    char hex[32];
-    snprintf(hex, sizeof hex, "%lx", kUnicodeKeysymBase | (kFirstIdeograph + i));
-    syms.push_back(hex);
-  }
-  return syms;
-}
-
-std::vector<std::string> typeArgs(int count, bool own, int from = 0) {
-  std::vector<std::string> args{"type", std::to_string(count),
-                                std::to_string(kFirstIdeograph + from)};
-  if (own) args.push_back("own");
-  return args;
-}
-
-// The receiver's next count lines.
-std::vector<std::string> lines(ChildProcess& client, int count) {
-  std::vector<std::string> read;
-  double end = nowMs() + kWaitMs;
-  for (int i = 0; i < count; i++) {
-    std::string l = client.nextOutputLine(std::max(0, int(end - nowMs())));
-    if (l.empty()) break;
-    read.push_back(l);
-  }
-  return read;
 }
 
 // Counts the key map reads (GetKeyboardMapping requests) of the X clients that
@@ -292,50 +197,6 @@ private:
   std::condition_variable recording_;
   bool started_ = false;
   int reads_ = 0;
-};
-
-// A case on an X server of its own: nothing that another case left (a window, a
-// bound key, a program still reading) meets it, and window ids start afresh. The
-// case's own look at the display goes through one connection, made at the start.
-class XKeyboard : public ::testing::Test {
-protected:
-  void SetUp() override {
-    ASSERT_FALSE(display().empty()) << "Xvfb did not start";
-    watch_ = XOpenDisplay(display().c_str());
-    ASSERT_TRUE(watch_) << "no connection to " << display();
-    keyMapAtStart_ = keyMap();
-    ASSERT_FALSE(keyMapAtStart_.empty());
-  }
-  void TearDown() override { closeWatch(); }
-  // Before the display is ended under a case.
-  void closeWatch() {
-    if (watch_) XCloseDisplay(watch_);
-    watch_ = nullptr;
-  }
-  std::string display() const { return server_.display(); }
-  std::unique_ptr<ChildProcess> keyClient(const std::vector<std::string>& args) {
-    return ::keyClient(display(), args);
-  }
-  std::vector<KeySym> keyMap() { return ::keyMap(watch_); }
-  // A program that types count characters (from from) to the receiver, which reads
-  // them as themselves; it waits for more.
-  std::unique_ptr<ChildProcess> typeTo(ChildProcess& receiver, int count, int from = 0) {
-    std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(count, false, from));
-    EXPECT_TRUE(typist->pid() > 0);
-    EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs));
-    EXPECT_EQ(ideographs(count, from), lines(receiver, count));
-    return typist;
-  }
-  // Ends such a program as its user does; it refused no character.
-  static void finish(ChildProcess& typist) {
-    typist.writeInput("\n");
-    ASSERT_TRUE(typist.waitForExit(kWaitMs));
-    EXPECT_EQ(0, typist.status()) << typist.err();
-  }
-
-  kttest::PrivateXServer server_;
-  Display* watch_ = nullptr;
-  std::vector<KeySym> keyMapAtStart_;
 };
 
 // A parameterised case's name: its parameter as it prints.

@@ -30,9 +30,12 @@
 #include <string>
 #include <vector>
 
+#include "KeyMap.h"
 #include "platform/XKeyboard.h"
 
 namespace {
+
+using keytest::keyMap;
 
 const unsigned long kUnicodeKeysymBase = 0x01000000;
 const int kWindowSize = 100;
@@ -70,19 +73,6 @@ void answerPing(Display* display, XEvent& e) {
   e.xclient.window = root;
   XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
   XFlush(display);
-}
-
-// The server's key map: each key's keysyms, perCode a key.
-std::vector<KeySym> keyMap(Display* display, int& minCode, int& perCode) {
-  std::vector<KeySym> map;
-  int maxCode;
-  XDisplayKeycodes(display, &minCode, &maxCode);
-  int count = maxCode - minCode + 1;
-  if (KeySym* syms = XGetKeyboardMapping(display, KeyCode(minCode), count, &perCode)) {
-    map.assign(syms, syms + count * perCode);
-    XFree(syms);
-  }
-  return map;
 }
 
 // Whether a key other than the pressed one changed since the map was read: before

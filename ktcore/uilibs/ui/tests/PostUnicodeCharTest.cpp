@@ -89,3 +89,22 @@ TEST_F(PostUnicodeChar, ManyDistinctCharactersArriveInOrder) {
   }
   EXPECT_EQ(expected, receiver_.presses(expected.size(), kWaitMs));
 }
+
+// A character above U+FFFF arrives as itself, from its two UTF-16 halves in turn or
+// from its code point; a half that pairs with nothing is refused and gives nothing.
+TEST_F(PostUnicodeChar, SurrogatePairsArriveAsTheirCharacter) {
+  const unsigned long kGrinningFace = kUnicodeKeysymBase | 0x1f600;
+  const struct {
+    unsigned unit;
+    bool accepted;
+  } units[] = {{0xd83d, true},  {0xde00, true},  // a pair
+               {0x1f600, true},                  // its code point
+               {0xde00, false},                  // a low half alone
+               {0xd83d, true},  {'a', false},    // a high half, then no low one
+               {'z', true}};
+  for (const auto& u : units)
+    EXPECT_EQ(u.accepted, ktutil::postUnicodeChar(u.unit)) << std::hex << u.unit;
+  // The last shows that nothing else came between.
+  const std::vector<unsigned long> expected{kGrinningFace, kGrinningFace, 'a', 'z'};
+  EXPECT_EQ(expected, receiver_.presses(expected.size(), kWaitMs));
+}
