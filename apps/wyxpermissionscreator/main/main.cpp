@@ -41,13 +41,16 @@ __attribute__((section(".preinit_array"),
 int main(int argc, char** argv) {
   // Before Foundation reads the environment, which then names the display's
   // own temporary directory.
-  ui::useDisplayTemporaryDir();
+  const bool serversHaveRoom = ui::useDisplayTemporaryDir();
   // Before Foundation is used: it must never meet the raw argument and
   // environment bytes.
   os::initProcess(argc, argv);
   ui::UncaughtExceptionEnd::install(vlog);
   try {
     wyxpermissionscreator::prepareProcess(argv);
+    // Only now, with the log set up, is the line that says why shown. GNUstep
+    // would wait in vain for servers that cannot register.
+    if (!serversHaveRoom) return ui::TerminateWatchdog::endStatus(1);
     return wyxpermissionscreator::runWindow(wyxpermissionscreator::startObserver());
   } catch (const plat::Exception& e) {
     vlog.error("%s", e.str());
