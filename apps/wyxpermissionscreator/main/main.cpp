@@ -1,5 +1,6 @@
 // The program's entry point: start-up, the window and the loop; status 0 after
-// the loop, 1 after a plat::Exception from any step or an Objective-C exception
+// the loop, 1 after a plat::Exception from any step, where no temporary
+// directory has room for GNUstep's servers, or after an Objective-C exception
 // that nothing catches (logged; 0 when a terminate signal came first).
 #include "wyxpermissionscreator/Application.h"
 
