@@ -34,7 +34,7 @@ public:
 
   // A file that takes every free block, so that the next write fails.
   void fill() {
-    int fd = open((dir_ + "/.filler").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    int fd = open(filler().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) return fail("creating the filler");
     char block[kBlock];
     std::memset(block, 'x', sizeof(block));
@@ -50,8 +50,15 @@ public:
     }
   }
 
+  // Gives back what fill() took, as a user who frees space does.
+  void free() {
+    if (unlink(filler().c_str()) != 0) fail("removing the filler");
+  }
+
 private:
   static const long kSize = 256 * 1024;
+
+  std::string filler() const { return dir_ + "/.filler"; }
   static const int kBlock = 4096;
 
   void mountAt(uid_t owner, gid_t group) {

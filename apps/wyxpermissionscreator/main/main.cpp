@@ -1,5 +1,6 @@
 // The program's entry point: start-up, the window and the loop; status 0 after
-// the loop, 1 after a plat::Exception from any step or an Objective-C exception
+// the loop, 1 after a plat::Exception from any step, where no temporary
+// directory has room for GNUstep's servers, or after an Objective-C exception
 // that nothing catches (logged; 0 when a terminate signal came first).
 #include "wyxpermissionscreator/Application.h"
 
@@ -41,13 +42,16 @@ __attribute__((section(".preinit_array"),
 int main(int argc, char** argv) {
   // Before Foundation reads the environment, which then names the display's
   // own temporary directory.
-  ui::useDisplayTemporaryDir();
+  const bool serversHaveRoom = ui::useDisplayTemporaryDir();
   // Before Foundation is used: it must never meet the raw argument and
   // environment bytes.
   os::initProcess(argc, argv);
   ui::UncaughtExceptionEnd::install(vlog);
   try {
     wyxpermissionscreator::prepareProcess(argv);
+    // Only now, with the log set up, is the line that says why shown. GNUstep
+    // would wait in vain for servers that cannot register.
+    if (!serversHaveRoom) return ui::TerminateWatchdog::endStatus(1);
     return wyxpermissionscreator::runWindow(wyxpermissionscreator::startObserver());
   } catch (const plat::Exception& e) {
     vlog.error("%s", e.str());

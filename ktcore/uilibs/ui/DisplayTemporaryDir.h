@@ -23,13 +23,15 @@ std::string displayTemporaryDirName(const char* display);
 // it starts (which inherit TEMP) register there. An existing one is taken when it
 // is a directory of this user's, no link (made owner-only again). When that
 // cannot be (GNUstep's own directory is another user's, a link or a file, the
-// temporary directory is not writable, or the message ports' socket paths
-// would not fit below it), the display's directory goes below a short
+// temporary directory is not writable or full, or the message ports' socket
+// paths would not fit below it), the display's directory goes below a short
 // owner-only directory of the program's own (wyx-UID) in XDG_RUNTIME_DIR or in
 // lastResort, and one line says which directory was passed over and why.
 // Without DISPLAY the environment stays as it is; also when no directory at all
-// can be made ours (logged).
-void useDisplayTemporaryDir(const std::string& lastResort = "/tmp");
+// can be made ours (logged). False (logged) when GNUstep's directory has no
+// room and no other has: its servers could not register, and the process
+// should end.
+bool useDisplayTemporaryDir(const std::string& lastResort = "/tmp");
 
 }  // namespace ui
 

@@ -3,11 +3,13 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "testing/FullFileSystem.h"
 #include "testing/LogCapture.h"
 #include "testing/ScopedEnvVar.h"
 #include "testing/TempDir.h"
@@ -244,6 +246,51 @@ TEST(DisplayTemporaryDir, AnUnusableTemporaryDirectoryFallsBack) {
     EXPECT_EQ(log.lines[0].compare(0, head.size(), head), 0) << log.lines[0];
     EXPECT_NE(log.lines[0].find("): using " + fallback), std::string::npos) << log.lines[0];
   }
+}
+
+// GNUstep's servers register nothing on a full disk: a full temporary directory,
+// or runtime directory, is passed over for the first place with room, and
+// with room nowhere the caller is told to end. Nothing is left where it looked.
+TEST(DisplayTemporaryDir, AFullDiskIsPassedOverForAPlaceWithRoom) {
+  kttest::TempDir dir("display-temp");
+  const std::string full = dir.dir("full");
+  kttest::FullFileSystem disk(full, geteuid(), getegid());
+  if (!disk.available()) GTEST_SKIP() << disk.why();
+  const std::string fullTemp = full + "/tmp", fullRuntime = full + "/run",
+                    fullLast = full + "/last";
+  for (const std::string& d : {fullTemp, fullRuntime, fullLast})
+    ASSERT_EQ(mkdir(d.c_str(), 0700), 0) << d;
+  disk.fill();
+  ASSERT_TRUE(disk.available()) << disk.why();
+  const std::string passedOver = fullTemp + "/display:7";
+  const std::string head = std::string("0 ") + kSource + ": ";
+  const std::string why = " as the display's own temporary directory (it is full)";
+  ScopedEnvVar display("DISPLAY", ":7");
+  ScopedEnvVar runtimeVar("XDG_RUNTIME_DIR", fullRuntime.c_str());
+  {
+    ScopedEnvVar tempVar("TEMP", fullTemp.c_str());
+    kttest::LogCapture log({kSource});
+    const std::string last = dir.dir("last");
+    EXPECT_TRUE(ui::useDisplayTemporaryDir(last));
+    const std::string fallback = last + "/wyx-" + std::to_string(geteuid()) + "/display:7";
+    EXPECT_EQ(temp(), fallback);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], head + "Passed over " + passedOver + why + ": using " + fallback);
+  }
+  {
+    ScopedEnvVar tempVar("TEMP", fullTemp.c_str());
+    kttest::LogCapture log({kSource});
+    EXPECT_FALSE(ui::useDisplayTemporaryDir(fullLast));
+    EXPECT_EQ(temp(), fullTemp);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], head + "Could not use " + passedOver + why + ", nor one in " +
+                                fullRuntime + " or " + fullLast +
+                                ": the program cannot start without room for its pasteboard "
+                                "and notification servers");
+  }
+  const std::string own = "/wyx-" + std::to_string(geteuid()) + "/display:7";
+  for (const std::string& d : {passedOver, fullRuntime + own, fullLast + own})
+    EXPECT_TRUE(std::filesystem::is_empty(d)) << d;
 }
 
 // Without a display, or with no directory of its own anywhere, TEMP stays.

@@ -44,6 +44,13 @@ const char kLongestPortTail[] = "/NSMessagePort/ports/4194304.9999";
 // name fits below any temporary directory that fits.
 const size_t kMaxHostInName = 32, kHostHeadInName = 15;
 const char kNameSafe[] = "._-:[]";
+// GNUstep's servers write their names into the display's directory unchecked:
+// on a full disk they register empty names and the program waits 10 s for
+// them, then ends with a line of GNUstep's that says nothing of the disk. A
+// directory is used only where this much (the servers' name files, a block
+// each, with room to spare) can be written.
+const size_t kRoomNeeded = 16 * 1024;
+const char kRoomProbe[] = "/.room-XXXXXX";
 
 bool ownerOnly(const struct stat& s) {
   mode_t perm = s.st_mode & kPermissionBits;
@@ -67,8 +74,33 @@ std::string makeOwnDir(const std::string& path) {
   return std::string();
 }
 
-// dir/name, made ours, whose port sockets fit; empty, or why not in why.
-std::string displayDirIn(const std::string& dir, const std::string& name, std::string* why) {
+// Empty when kRoomNeeded bytes can be written in dir, else why not.
+std::string roomIn(const std::string& dir) {
+  std::string path = dir + kRoomProbe;
+  int fd = mkstemp(&path[0]);
+  if (fd < 0) return errno == ENOSPC ? "it is full" : failed("no file can be made in it");
+  unlink(path.c_str());
+  const std::vector<char> block(kRoomNeeded);
+  size_t written = 0;
+  while (written < block.size()) {
+    ssize_t n = write(fd, block.data() + written, block.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    written += size_t(n);
+  }
+  int err = written < block.size() ? errno : 0;
+  if (close(fd) != 0 && err == 0) err = errno;
+  if (err == 0) return std::string();
+  if (err == ENOSPC) return "it is full";
+  if (err == EDQUOT) return "its user's disk quota is used up";
+  errno = err;
+  return failed("it cannot be written");
+}
+
+// dir/name, made ours, whose port sockets fit and that has room; empty, or why
+// not in why (and whether for want of room in noRoom).
+std::string displayDirIn(const std::string& dir, const std::string& name, std::string* why,
+                         bool* noRoom) {
   const std::string path = dir + "/" + name;
   const size_t socketPathMax = sizeof(sockaddr_un().sun_path) - 1;
   const size_t longest = path.size() + strlen(kLongestPortTail);
@@ -78,12 +110,18 @@ std::string displayDirIn(const std::string& dir, const std::string& name, std::s
     return std::string();
   }
   *why = makeOwnDir(path);
+  if (why->empty()) {
+    *why = roomIn(path);
+    *noRoom = !why->empty();
+  }
   return why->empty() ? path : std::string();
 }
 
 // The display's directory in the temporary directory GNUstep would take (made
-// when missing); empty, with the directory passed over in dir and why.
-std::string gnustepDisplayDir(const std::string& name, std::string* dir, std::string* why) {
+// when missing); empty, with the directory passed over in dir and why (and
+// noRoom when it has no room).
+std::string gnustepDisplayDir(const std::string& name, std::string* dir, std::string* why,
+                              bool* noRoom) {
   const char* base = getenv("TEMP");
   if (!base) base = getenv("TMP");
   if (!base) base = kDefaultBase;
@@ -103,27 +141,31 @@ std::string gnustepDisplayDir(const std::string& name, std::string* dir, std::st
     *why = makeOwnDir(*dir);
     if (!why->empty()) return std::string();
   }
-  std::string path = displayDirIn(*dir, name, why);
+  std::string path = displayDirIn(*dir, name, why, noRoom);
   if (path.empty()) *dir += "/" + name;
   return path;
 }
 
 // The display's directory below the first fallback name that is, or becomes,
-// a directory of this user's alone; empty when none is.
-std::string fallbackDisplayDir(const std::string& name, const std::string& lastResort) {
+// a directory of this user's alone; empty when none is. The places it looked
+// in are added to looked.
+std::string fallbackDisplayDir(const std::string& name, const std::string& lastResort,
+                               std::string* looked) {
   const std::string first = kFallbackPrefix + std::to_string(geteuid());
   std::vector<std::string> roots;
   const char* runtime = getenv(kRuntimeDir);
   if (runtime && *runtime) roots.push_back(runtime);
   roots.push_back(lastResort);
   for (const std::string& root : roots) {
+    *looked += (looked->empty() ? "" : " or ") + root;
     for (int i = 0; i < kFallbackNames; ++i) {
       const std::string dir = root + "/" + (i == 0 ? first : first + "-" + std::to_string(i));
       std::string why;
+      bool noRoom = false;
       if (!makeOwnDir(dir).empty()) continue;
-      std::string path = displayDirIn(dir, name, &why);
+      std::string path = displayDirIn(dir, name, &why, &noRoom);
       if (!path.empty()) return path;
-      // Too long here: so is every other name in this root.
+      // Too long or full here: so is every other name in this root.
       break;
     }
   }
@@ -177,26 +219,35 @@ std::string displayTemporaryDirName(const char* display) {
   }
 }
 
-void useDisplayTemporaryDir(const std::string& lastResort) {
+bool useDisplayTemporaryDir(const std::string& lastResort) {
   std::string name = displayTemporaryDirName(getenv("DISPLAY"));
-  if (name.empty()) return;
+  if (name.empty()) return true;
   // TEMP names the display's directory already: started by a process that ran here.
   const char* temp = getenv("TEMP");
   struct stat s;
   if (temp && stat(temp, &s) == 0 && S_ISDIR(s.st_mode) && ownerOnly(s)) {
     const char* slash = strrchr(temp, '/');
-    if (name == (slash ? slash + 1 : temp)) return;
+    if (name == (slash ? slash + 1 : temp)) return true;
   }
   std::string passedOver, why;
-  std::string dir = gnustepDisplayDir(name, &passedOver, &why);
+  bool noRoom = false;
+  std::string dir = gnustepDisplayDir(name, &passedOver, &why, &noRoom);
   if (dir.empty()) {
-    dir = fallbackDisplayDir(name, lastResort);
+    std::string looked;
+    dir = fallbackDisplayDir(name, lastResort, &looked);
+    if (dir.empty() && noRoom) {
+      displayTempLog.error(
+          "Could not use %s as the display's own temporary directory (%s), nor one in %s: "
+          "the program cannot start without room for its pasteboard and notification servers",
+          passedOver.c_str(), why.c_str(), looked.c_str());
+      return false;
+    }
     if (dir.empty()) {
       displayTempLog.error(
           "Could not use %s as the display's own temporary directory (%s), nor one in %s: "
           "its clipboard may be shared with another display",
-          passedOver.c_str(), why.c_str(), lastResort.c_str());
-      return;
+          passedOver.c_str(), why.c_str(), looked.c_str());
+      return true;
     }
     displayTempLog.error("Passed over %s as the display's own temporary directory (%s): using %s",
                          passedOver.c_str(), why.c_str(), dir.c_str());
@@ -206,6 +257,7 @@ void useDisplayTemporaryDir(const std::string& lastResort) {
         "Could not point TEMP at %s: its clipboard may be shared with another "
         "display",
         dir.c_str());
+  return true;
 }
 
 }  // namespace ui
