@@ -106,21 +106,12 @@ def ran_functions(dump, executable):
     return ran
 
 
-def section(executable, name):
-    """(file offset, size) of the executable's section name, None without it."""
-    out = subprocess.run(["readelf", "-SW", executable], check=True,
-                         capture_output=True, text=True).stdout
-    for line in out.splitlines():
-        fields = line.split("]", 1)[-1].split()
-        if len(fields) >= 5 and fields[0] == name:
-            return int(fields[3], 16), int(fields[4], 16)
-    return None
-
-
 def linked_in_order(executable):
     """True for an executable linked with the script: valgrind names only the
     functions of its .text section, so a run of it lists almost nothing."""
-    return section(executable, OUTPUT_SECTION) is not None
+    out = subprocess.run(["readelf", "-SW", executable], check=True,
+                         capture_output=True, text=True).stdout
+    return any(OUTPUT_SECTION in line.split() for line in out.splitlines())
 
 
 def read_list(path):
