@@ -6,8 +6,9 @@
 # nearly all of it resident. The catalogues' texts of each language but English
 # lie together after the other constants likewise (tools/gencatalogue.py). Needs
 # -ffunction-sections (kt_common) and GNU ld.
-# Off for a build whose start-up is run under callgrind to make the list anew:
-# valgrind names only the functions of the .text section.
+# Valgrind names only the functions of the .text section, so the list is made anew
+# from a program linked without the order (scripts/startup-list.sh), and a build
+# with the option off links none in it.
 option(KT_STARTUP_ORDER "Link the start-up's functions first in the text" ON)
 set(KT_STARTUP_ORDER_TOOL ${CMAKE_CURRENT_LIST_DIR}/../tools/startuporder/genstartuporder.py)
 function(kt_startup_order list)

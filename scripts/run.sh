@@ -15,6 +15,10 @@ build=${KT_BUILD_DIR:-build}
 # Only what runs here; scripts/test.sh builds the tests.
 cmake --build "$build" -j "$(nproc)" --target wyxpermissionscreator_app xwindowshot xframeoffsets
 app=$build/apps/wyxpermissionscreator/wyxpermissionscreator.app/wyxpermissionscreator
+# Read by a sanitizer build only: the leaks GNUstep and the libraries keep for the
+# life of the process are theirs, so that a leak reported at exit is ours. The
+# programs' list, for the fast unwinder's stacks; last, so that it is the one in force.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$PWD/scripts/lsan-programs.supp:print_suppressions=0"
 if [ -n "${DISPLAY:-}" ]; then
   exec "$app" "$@"
 fi
@@ -24,6 +28,9 @@ pids=()
 cleanup() {
   trap '' INT TERM
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # Until the program has ended (its watchdog bounds that), so that what it says
+  # at its exit (a sanitizer build's leaks) is said before the script ends.
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   # GNUstep's helper daemons started for this run carry its mark.
   ./scripts/end-marked.sh WYX_RUN_MARK "$state" >/dev/null || true
   ./scripts/xvfb-stop.sh "$state/display.env" >/dev/null 2>&1 || true

@@ -33,7 +33,7 @@ const uint16_t kProtocolMajor = 11, kProtocolMinor = 0;
 const size_t kAnswerHead = 8, kUnit = 4;
 const unsigned char kSetupSuccess = 1;
 
-double silentUntil() { return xclient::nowMs() + xclient::kSilentForMs; }
+double silentUntil(int silentForMs) { return xclient::nowMs() + silentForMs; }
 
 // Until fd is ready for events or deadline passes; signals do not end the wait.
 bool waitFor(int fd, short events, double deadline) {
@@ -66,7 +66,7 @@ int connectLocal(int number, bool abstract) {
 }
 
 // A host that does not answer its connection is silent too.
-int connectTcp(const xclient::DisplayName& name, bool* silent) {
+int connectTcp(const xclient::DisplayName& name, int silentForMs, bool* silent) {
   addrinfo hints = {};
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_family = name.family();
@@ -81,7 +81,7 @@ int connectTcp(const xclient::DisplayName& name, bool* silent) {
     if (connect(fd, a->ai_addr, a->ai_addrlen) == 0) break;
     int error = errno;
     if (error == EINPROGRESS) {
-      if (!waitFor(fd, POLLOUT, silentUntil())) {
+      if (!waitFor(fd, POLLOUT, silentUntil(silentForMs))) {
         *silent = true;
         ::close(fd);
         fd = -1;
@@ -162,14 +162,14 @@ std::vector<unsigned char> setupRequest(const Xauth* cookie) {
   return out;
 }
 
-bool sendAll(int fd, const std::vector<unsigned char>& bytes) {
+bool sendAll(int fd, const std::vector<unsigned char>& bytes, int silentForMs) {
   size_t sent = 0;
   while (sent < bytes.size()) {
     const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
     if (n > 0) {
       sent += size_t(n);
     } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-      if (!waitFor(fd, POLLOUT, silentUntil())) return false;
+      if (!waitFor(fd, POLLOUT, silentUntil(silentForMs))) return false;
     } else {
       return false;
     }
@@ -179,10 +179,10 @@ bool sendAll(int fd, const std::vector<unsigned char>& bytes) {
 
 // size bytes into out (null: read and dropped); the silence counts from the
 // last byte.
-DisplayTry receive(int fd, unsigned char* out, size_t size) {
+DisplayTry receive(int fd, unsigned char* out, size_t size, int silentForMs) {
   unsigned char dropped[4096];
   while (size > 0) {
-    if (!waitFor(fd, POLLIN, silentUntil())) return DisplayTry::GivenUp;
+    if (!waitFor(fd, POLLIN, silentUntil(silentForMs))) return DisplayTry::GivenUp;
     unsigned char* into = out ? out : dropped;
     const size_t want = out ? size : std::min(size, sizeof dropped);
     const ssize_t n = recv(fd, into, want, 0);
@@ -221,24 +221,24 @@ DisplayTry XDisplaySetup::connect(const char* name) {
     if (fd_ < 0) fd_ = connectLocal(display.number(), false);
   } else {
     bool silent = false;
-    fd_ = connectTcp(display, &silent);
+    fd_ = connectTcp(display, silentForMs_, &silent);
     if (silent) return DisplayTry::GivenUp;
   }
   if (fd_ < 0) return DisplayTry::Refused;
   fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
   Xauth* cookie = findCookie(fd_, display.number());
-  const bool sent = sendAll(fd_, setupRequest(cookie));
+  const bool sent = sendAll(fd_, setupRequest(cookie), silentForMs_);
   if (cookie) XauDisposeAuth(cookie);
   if (!sent) {
     close();
     return DisplayTry::Refused;
   }
   unsigned char head[kAnswerHead];
-  DisplayTry result = receive(fd_, head, sizeof head);
+  DisplayTry result = receive(fd_, head, sizeof head, silentForMs_);
   if (result == DisplayTry::Opened) {
     uint16_t units;
     memcpy(&units, head + kAnswerHead - sizeof units, sizeof units);
-    result = receive(fd_, nullptr, units * kUnit);
+    result = receive(fd_, nullptr, units * kUnit, silentForMs_);
     if (result == DisplayTry::Opened && head[0] != kSetupSuccess) result = DisplayTry::Refused;
   }
   if (result != DisplayTry::Opened) close();

@@ -13,7 +13,8 @@ const int kSilentForMs = 3000;
 
 class XDisplaySetup {
 public:
-  XDisplaySetup() = default;
+  // silentForMs: the silence that gives a display up (a test's own, shorter).
+  explicit XDisplaySetup(int silentForMs = kSilentForMs) : silentForMs_(silentForMs) {}
   ~XDisplaySetup();
   XDisplaySetup(const XDisplaySetup&) = delete;
   XDisplaySetup& operator=(const XDisplaySetup&) = delete;
@@ -25,12 +26,13 @@ public:
   // One try: Opened once the server has accepted the setup and sent all of its
   // answer (the connection is then held until the object goes); Refused when it
   // refused the connection or closed or failed the setup; GivenUp when it sent
-  // no byte for kSilentForMs. A signal meanwhile does not end the wait.
+  // no byte for silentForMs. A signal meanwhile does not end the wait.
   DisplayTry connect(const char* name);
 
 private:
   void close();
 
+  int silentForMs_;
   int fd_ = -1;
 };
 

@@ -1,8 +1,6 @@
 #include "xclient/XSelectionOffer.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <unistd.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -35,19 +33,12 @@ XSelectionOffer::XSelectionOffer(const char* display, const char* selection, con
   utf8_ = XInternAtom(display_, "UTF8_STRING", False);
   window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
   XSetSelectionOwner(display_, selection_, window_, CurrentTime);
-  if (XGetSelectionOwner(display_, selection_) != window_ || pipe2(stop_, O_CLOEXEC) != 0) return;
-  thread_ = std::thread([this] { serve(); });
+  if (XGetSelectionOwner(display_, selection_) != window_) return;
+  thread_.start([this] { serve(); });
 }
 
 XSelectionOffer::~XSelectionOffer() {
-  if (thread_.joinable()) {
-    const char byte = 0;
-    while (write(stop_[1], &byte, 1) < 0 && errno == EINTR) {
-    }
-    thread_.join();
-  }
-  for (int fd : stop_)
-    if (fd >= 0) close(fd);
+  thread_.stop();
   // The selection goes with the window.
   if (display_) XCloseDisplay(display_);
 }
@@ -59,7 +50,7 @@ void XSelectionOffer::serve() {
       XNextEvent(display_, &event);
       if (event.type == SelectionRequest) answer(event);
     }
-    pollfd fds[] = {{ConnectionNumber(display_), POLLIN, 0}, {stop_[0], POLLIN, 0}};
+    pollfd fds[] = {{ConnectionNumber(display_), POLLIN, 0}, {thread_.stopFd(), POLLIN, 0}};
     if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
     if (fds[1].revents) return;
   }

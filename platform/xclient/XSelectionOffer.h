@@ -6,7 +6,8 @@
 
 #include <functional>
 #include <string>
-#include <thread>
+
+#include "xclient/StoppableThread.h"
 
 struct _XDisplay;
 union _XEvent;
@@ -26,7 +27,7 @@ public:
   XSelectionOffer(const XSelectionOffer&) = delete;
   XSelectionOffer& operator=(const XSelectionOffer&) = delete;
 
-  bool offered() const { return thread_.joinable(); }
+  bool offered() const { return thread_.running(); }
 
 private:
   void serve();
@@ -35,8 +36,7 @@ private:
   Text text_;
   _XDisplay* display_ = nullptr;
   unsigned long window_ = 0, selection_ = 0, targets_ = 0, utf8_ = 0;
-  int stop_[2] = {-1, -1};
-  std::thread thread_;
+  StoppableThread thread_;
 };
 
 }  // namespace xclient

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the start script as a user without a display runs it: it shows the
-# window on a private X server, and GNUstep's back end there logs nothing about
-# the window frames that no window manager gives it.
+# window on a private X server, GNUstep's back end there logs nothing about the
+# window frames that no window manager gives it, and the program (in a sanitizer
+# build) reports no leak at its exit.
 # usage: checkrun.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -53,6 +54,12 @@ run_once() {
   fi
   if [ "$status" -ne 130 ]; then
     echo "the start script ended with status $status on SIGTERM ($how), not 130"
+    exit 1
+  fi
+  # A sanitizer build's report at the program's exit: GNUstep's own allocations are
+  # suppressed, so a leak reported is ours.
+  if grep -q "LeakSanitizer" "$scratch/err"; then
+    echo "the program reported leaks at its exit ($how)"
     exit 1
   fi
   if grep -q "Failed to determine offsets" "$scratch/err"; then

@@ -5,9 +5,10 @@ usage: genstartuporder_test.py CXX_COMPILER
 
 A small program is built with -ffunction-sections; a callgrind dump written here in
 callgrind's own compressed form says which of its functions ran. The list must hold
-exactly those (with the other names of a constructor's code), the program linked with
-the script must have them ahead of the rest, and the check must fail once most of the
-list is gone.
+exactly those (with the other names of a constructor's code), and the program linked
+with the script must have them ahead of the rest. Run under callgrind, the program
+linked with the whole list misses nothing, and one linked with a list that lacks a
+function that ran misses that one.
 """
 import os
 import subprocess
@@ -16,6 +17,8 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOOL = os.path.join(HERE, "genstartuporder.py")
+sys.path.insert(0, HERE)
+import genstartuporder  # noqa: E402
 
 PROGRAM = r"""
 struct Kept { Kept(); int n; };
@@ -53,6 +56,33 @@ def symbols(executable):
     out = subprocess.run(["nm", "--defined-only", executable], check=True,
                          capture_output=True, text=True).stdout
     return {p[2]: int(p[0], 16) for p in (l.split() for l in out.splitlines()) if len(p) == 3}
+
+
+def missed(program, work):
+    """What the check finds missing from the list program was linked with, in a real
+    callgrind run of it."""
+    dump = os.path.join(work, "check.cg")
+    subprocess.run(["valgrind", "--tool=callgrind", "--demangle=no",
+                    f"--callgrind-out-file={dump}", program], check=False,
+                   capture_output=True)
+    return genstartuporder.missed_functions([dump], program)
+
+
+def check_faults(build, listed, work):
+    """The program linked with the whole list and with one that misses ranLast."""
+    stale = os.path.join(work, "stale.txt")
+    with open(stale, "w") as f:
+        f.writelines(n + "\n" for n in genstartuporder.read_list(listed) if n != "_Z7ranLasti")
+    faults = []
+    for name, names, expected in (("current", listed, []), ("stale", stale, ["_Z7ranLasti"])):
+        script = os.path.join(work, name + ".ld")
+        program = os.path.join(work, name)
+        genstartuporder.write_script(names, script)
+        subprocess.run(build + ["-Wl,-T," + script, "-o", program], check=True)
+        found = missed(program, work)
+        if found != expected:
+            faults.append(f"check: a {name} list misses {found}, not {expected}")
+    return faults
 
 
 def run_tool(*args):
@@ -100,14 +130,7 @@ def main(argv):
         else:
             failures.append("script: failed")
 
-        if run_tool("check", plain, listed).returncode != 0:
-            failures.append("check: fails on a current list")
-        stale = os.path.join(work, "stale.txt")
-        with open(stale, "w") as f:
-            f.write("\n".join(["_Z9renamed1v", "_Z9renamed2v"] + RAN[:1]) + "\n")
-        result = run_tool("check", plain, stale)
-        if result.returncode == 0 or "_Z9renamed1v" not in result.stdout:
-            failures.append(f"check: passes a stale list ({result.stdout})")
+        failures += check_faults(build, listed, work)
     for f in failures:
         print("FAIL " + f)
     print("ok" if not failures else f"{len(failures)} failed")

@@ -109,11 +109,11 @@ bool NamedImageLoader::tryLoad(const char* name) {
   return true;
 }
 
-bool NamedImageLoader::peekSize(const char* name, Point& size) {
+bool NamedImageLoader::peekSize(const char* name, Point& imageSize) {
   unsigned char head[kPngHeadSize];
   int n = plat::readResourceHead(variant(name, ".png").c_str(), KT_BUNDLE_IMAGE_DIR, head,
                                  int(sizeof head));
-  return readPngSize(head, n, size);
+  return readPngSize(head, n, imageSize);
 }
 
 void NamedImageLoader::load(rfb::WritablePixelBuffer* pb, Point pos) {

@@ -57,7 +57,7 @@ public:
   bool tryLoad(const char* name) override;
   rfb::Point loadedSize() override;
   bool hasImage() override { return image != nullptr; }
-  bool peekSize(const char* name, rfb::Point& size) override;
+  bool peekSize(const char* name, rfb::Point& imageSize) override;
 
 private:
   rfb::Point size;

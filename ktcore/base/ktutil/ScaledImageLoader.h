@@ -8,7 +8,8 @@ namespace ktutil {
 
 class ScaledImageLoader : public rfb::ImageLoader {
 public:
-  ScaledImageLoader(rfb::ImageLoader* source, const rfb::Point& size) : il(source), size(size) {}
+  ScaledImageLoader(rfb::ImageLoader* source, const rfb::Point& scaledSize)
+      : il(source), size(scaledSize) {}
   ~ScaledImageLoader() override {}
 
   rfb::Point getSize() override { return size; }

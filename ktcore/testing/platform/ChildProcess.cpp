@@ -69,8 +69,7 @@ ChildProcess::ChildProcess(const ChildSpec& spec) {
     return;
   }
   pidFd_ = pidfdOpen(pid_);
-  if (pipe2(stopPipe_, O_CLOEXEC) != 0) stopPipe_[0] = stopPipe_[1] = -1;
-  reader_ = std::thread(&ChildProcess::read, this);
+  reader_.start([this] { read(); });
 }
 
 void ChildProcess::start(const ChildSpec& spec) {
@@ -128,7 +127,7 @@ ChildProcess::~ChildProcess() {
 }
 
 void ChildProcess::read() {
-  pollfd fds[3] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+  pollfd fds[3] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}, {reader_.stopFd(), POLLIN, 0}};
   int open = (outFd_ >= 0 ? 1 : 0) + (errFd_ >= 0 ? 1 : 0);
   while (open > 0) {
     if (poll(fds, 3, -1) < 0) {
@@ -160,19 +159,12 @@ void ChildProcess::read() {
 }
 
 void ChildProcess::finishOutput(int timeoutMs) {
-  if (!reader_.joinable()) return;
+  if (!reader_.running()) return;
   {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return outputEnded_; });
   }
-  if (stopPipe_[1] >= 0 && write(stopPipe_[1], "x", 1) < 0) {
-    // The reader then ends with the output; nothing else to do.
-  }
-  reader_.join();
-  for (int& fd : stopPipe_) {
-    if (fd >= 0) close(fd);
-    fd = -1;
-  }
+  reader_.stop();
 }
 
 void ChildProcess::reap(int options) {

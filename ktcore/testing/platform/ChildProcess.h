@@ -11,9 +11,10 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "xclient/StoppableThread.h"
 
 namespace kttest {
 
@@ -93,7 +94,6 @@ private:
   pid_t pid_ = -1;
   int pidFd_ = -1;
   int outFd_ = -1, errFd_ = -1, inFd_ = -1;
-  int stopPipe_[2] = {-1, -1};
   bool exited_ = false;
   int status_ = 0;
   mutable std::mutex mutex_;
@@ -101,7 +101,7 @@ private:
   bool outputEnded_ = false;
   std::string out_, err_;
   size_t linesTaken_ = 0;  // where the next line of out_ starts
-  std::thread reader_;
+  xclient::StoppableThread reader_;
 };
 
 }  // namespace kttest

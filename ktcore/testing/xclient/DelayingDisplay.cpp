@@ -38,16 +38,13 @@ namespace kttest {
 
 DelayingDisplay::DelayingDisplay(const std::string& target, int delayMs)
     : socket_(new SpareDisplaySocket()), target_(displaySocketPath(target)), delayMs_(delayMs) {
-  if (socket_->fd() < 0 || pipe2(stop_, O_CLOEXEC) != 0 || pipe2(accepted_, O_CLOEXEC) != 0) return;
-  thread_ = std::thread([this] { serve(); });
+  if (socket_->fd() < 0 || pipe2(accepted_, O_CLOEXEC) != 0) return;
+  thread_.start([this] { serve(); });
 }
 
 DelayingDisplay::~DelayingDisplay() {
-  if (thread_.joinable()) {
-    const char byte = 0;
-    if (write(stop_[1], &byte, 1) == 1) thread_.join();
-  }
-  for (int fd : {stop_[0], stop_[1], accepted_[0], accepted_[1]})
+  thread_.stop();
+  for (int fd : accepted_)
     if (fd >= 0) close(fd);
 }
 
@@ -82,7 +79,7 @@ void DelayingDisplay::accept() {
 
 void DelayingDisplay::serve() {
   for (;;) {
-    std::vector<pollfd> fds = {{stop_[0], POLLIN, 0}, {socket_->fd(), POLLIN, 0}};
+    std::vector<pollfd> fds = {{thread_.stopFd(), POLLIN, 0}, {socket_->fd(), POLLIN, 0}};
     double due = -1;
     for (const Link& l : links_) {
       fds.push_back({l.client, POLLIN, 0});

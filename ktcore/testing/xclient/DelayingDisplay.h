@@ -7,11 +7,11 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "testing/xclient/SpareDisplay.h"
+#include "xclient/StoppableThread.h"
 
 namespace kttest {
 
@@ -25,7 +25,7 @@ public:
   DelayingDisplay& operator=(const DelayingDisplay&) = delete;
 
   // The name clients use, or empty when it does not serve.
-  std::string display() const { return thread_.joinable() ? socket_->display() : ""; }
+  std::string display() const { return thread_.running() ? socket_->display() : ""; }
 
   // Until count clients in all have connected; false when exitFd became
   // readable or timeoutMs passed first.
@@ -44,10 +44,10 @@ private:
   std::unique_ptr<SpareDisplaySocket> socket_;
   const std::string target_;
   const int delayMs_;
-  int stop_[2] = {-1, -1}, accepted_[2] = {-1, -1};
+  int accepted_[2] = {-1, -1};
   int clients_ = 0;
   std::vector<Link> links_;
-  std::thread thread_;
+  xclient::StoppableThread thread_;
 };
 
 }  // namespace kttest

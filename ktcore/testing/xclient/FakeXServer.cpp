@@ -1,6 +1,5 @@
 #include "testing/xclient/FakeXServer.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -31,18 +30,10 @@ namespace kttest {
 
 FakeXServer::FakeXServer(SpareDisplaySocket::Transport transport, const Script& script)
     : socket_(transport), requested_(request_.get_future()) {
-  if (socket_.fd() < 0 || pipe2(stop_, O_CLOEXEC) != 0) return;
-  thread_ = std::thread([this, script] { serve(script); });
+  if (socket_.fd() >= 0) thread_.start([this, script] { serve(script); });
 }
 
-FakeXServer::~FakeXServer() {
-  if (thread_.joinable()) {
-    const char byte = 0;
-    if (write(stop_[1], &byte, 1) == 1) thread_.join();
-  }
-  for (int fd : stop_)
-    if (fd >= 0) close(fd);
-}
+FakeXServer::~FakeXServer() { thread_.stop(); }
 
 FakeXServer::Request FakeXServer::request(int timeoutMs) {
   if (requested_.wait_for(std::chrono::milliseconds(timeoutMs)) != std::future_status::ready)
@@ -63,7 +54,7 @@ std::string FakeXServer::answer(bool success, int extraUnits) {
 bool FakeXServer::readAll(int fd, void* into, size_t size) {
   unsigned char* out = static_cast<unsigned char*>(into);
   while (size > 0) {
-    pollfd fds[] = {{fd, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+    pollfd fds[] = {{fd, POLLIN, 0}, {thread_.stopFd(), POLLIN, 0}};
     if (poll(fds, 2, -1) < 0 && errno != EINTR) return false;
     if (fds[1].revents) return false;
     if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
@@ -77,7 +68,7 @@ bool FakeXServer::readAll(int fd, void* into, size_t size) {
 
 void FakeXServer::serve(const Script& script) {
   Request request;
-  const int client = socket_.nextClient(stop_[0], -1);
+  const int client = socket_.nextClient(thread_.stopFd(), -1);
   if (client < 0) {
     request_.set_value(request);
     return;
@@ -95,7 +86,7 @@ void FakeXServer::serve(const Script& script) {
   bool stopped = false;
   for (const Step& step : script.steps) {
     // The pause is the server's, ended early when the test ends.
-    pollfd stop = {stop_[0], POLLIN, 0};
+    pollfd stop = {thread_.stopFd(), POLLIN, 0};
     if (poll(&stop, 1, step.pauseMs) > 0) {
       stopped = true;
       break;
@@ -103,7 +94,7 @@ void FakeXServer::serve(const Script& script) {
     if (send(client, step.bytes.data(), step.bytes.size(), MSG_NOSIGNAL) < 0) break;
   }
   if (script.hold && !stopped) {
-    pollfd stop = {stop_[0], POLLIN, 0};
+    pollfd stop = {thread_.stopFd(), POLLIN, 0};
     while (poll(&stop, 1, -1) < 0 && errno == EINTR) {
     }
   }

@@ -6,10 +6,10 @@
 
 #include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "testing/xclient/SpareDisplay.h"
+#include "xclient/StoppableThread.h"
 
 namespace kttest {
 
@@ -51,10 +51,9 @@ private:
   bool readAll(int fd, void* into, size_t size);
 
   SpareDisplaySocket socket_;
-  int stop_[2] = {-1, -1};
   std::promise<Request> request_;
   std::future<Request> requested_;
-  std::thread thread_;
+  xclient::StoppableThread thread_;
 };
 
 }  // namespace kttest

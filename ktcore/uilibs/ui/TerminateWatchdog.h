@@ -4,6 +4,8 @@
 #ifndef UI_TERMINATEWATCHDOG_H
 #define UI_TERMINATEWATCHDOG_H
 
+#include <climits>
+
 namespace ui {
 
 class TerminateWatchdog {
@@ -17,6 +19,15 @@ public:
   static const int kQuitMs;
   // What a signal's end gives, as the loop's quit does.
   static const int kSignalStatus = 0;
+  // For a time that has not come.
+  static const long long kNever = LLONG_MIN;
+
+  // When a signal ends the process, given when the first one came and when the
+  // loop ended (kNever: not yet), in milliseconds of one clock: kEndMs after the
+  // signal or, once the loop has ended, kQuitMs after its end when that is later
+  // (no signal cuts the clipboard's hand-over short, and none leaves the quit
+  // after it unbounded).
+  static long long deadline(long long signalledAt, long long loopEndedAt);
 
   // Makes its pipe and catches the timer's signal, once; no thread yet (a
   // second thread costs every later allocation and file read of start-up).

@@ -50,34 +50,42 @@ TEST(XDisplaySetup, ReadsTheServersAnswer) {
   const std::string head = accepted.substr(0, 8);
   FakeXServer::Script refusing;
   refusing.readRequest = false;
+  // The silence that gives a display up is each case's own: short where the
+  // server falls silent, the program's own where an answer comes.
+  const int kShortMs = 250, kProgramsMs = xclient::kSilentForMs;
   // Pauses that add up to more than the silence, each well within it.
-  const int kSlowPieces = 8, kSlowPauseMs = xclient::kSilentForMs / 6;
+  const int kSlowPieces = 8, kSlowSilenceMs = 1000, kSlowPauseMs = kSlowSilenceMs * 3 / 20;
+  static_assert(kSlowPieces * kSlowPauseMs > kSlowSilenceMs, "the pauses outlast the silence");
   struct Case {
     const char* name;
     SpareDisplaySocket::Transport transport;
     FakeXServer::Script script;
+    int silentForMs;
     DisplayTry result;
   } cases[] = {
-      {"closed unread, as a resetting server does", kLocal, refusing, DisplayTry::Refused},
-      {"closed unread over TCP", kTcp, refusing, DisplayTry::Refused},
-      {"accepted", kLocal, answering({{0, accepted}}), DisplayTry::Opened},
-      {"accepted over TCP", kTcp, answering({{0, accepted}}), DisplayTry::Opened},
-      {"accepted byte by byte", kLocal, answering(inPieces(1, 0)), DisplayTry::Opened},
+      {"closed unread, as a resetting server does", kLocal, refusing, kProgramsMs,
+       DisplayTry::Refused},
+      {"closed unread over TCP", kTcp, refusing, kProgramsMs, DisplayTry::Refused},
+      {"accepted", kLocal, answering({{0, accepted}}), kProgramsMs, DisplayTry::Opened},
+      {"accepted over TCP", kTcp, answering({{0, accepted}}), kProgramsMs, DisplayTry::Opened},
+      {"accepted byte by byte", kLocal, answering(inPieces(1, 0)), kProgramsMs, DisplayTry::Opened},
       {"accepted slowly", kLocal, answering(inPieces(accepted.size() / kSlowPieces, kSlowPauseMs)),
-       DisplayTry::Opened},
-      {"failed with a reason", kLocal, answering({{0, FakeXServer::answer(false, 2)}}),
+       kSlowSilenceMs, DisplayTry::Opened},
+      {"failed with a reason", kLocal, answering({{0, FakeXServer::answer(false, 2)}}), kProgramsMs,
        DisplayTry::Refused},
-      {"closed inside the head", kLocal, answering({{0, head.substr(0, 5)}}), DisplayTry::Refused},
-      {"closed inside the data", kLocal, answering({{0, accepted.substr(0, 12)}}),
+      {"closed inside the head", kLocal, answering({{0, head.substr(0, 5)}}), kProgramsMs,
        DisplayTry::Refused},
-      {"silent after the request", kLocal, answering({}, true), DisplayTry::GivenUp},
-      {"silent inside the answer", kTcp, answering({{0, head}}, true), DisplayTry::GivenUp},
+      {"closed inside the data", kLocal, answering({{0, accepted.substr(0, 12)}}), kProgramsMs,
+       DisplayTry::Refused},
+      {"silent after the request", kLocal, answering({}, true), kShortMs, DisplayTry::GivenUp},
+      {"silent inside the answer", kTcp, answering({{0, head}}, true), kShortMs,
+       DisplayTry::GivenUp},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeXServer server(c.transport, c.script);
     ASSERT_FALSE(server.display().empty()) << "no spare display number";
-    xclient::XDisplaySetup setup;
+    xclient::XDisplaySetup setup(c.silentForMs);
     EXPECT_EQ(setup.connect(server.display().c_str()), c.result);
     if (c.script.readRequest) {
       EXPECT_TRUE(server.request(kRequestMs).complete);

@@ -33,7 +33,7 @@ public:
 
 class Loader : public rfb::ImageLoader {
 public:
-  Loader(Point size, uint32_t v) : size(size), v(v) {}
+  Loader(Point imageSize, uint32_t pixel) : size(imageSize), v(pixel) {}
   Point getSize() override { return size; }
   const PixelFormat& getPf() override { return PixelFormat::rgb888(); }
   void load(rfb::WritablePixelBuffer* pb, Point pos) override {

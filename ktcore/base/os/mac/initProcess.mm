@@ -20,13 +20,12 @@ namespace {
 const char kUnreadableByte = '?';
 
 typedef void (*InitializeFn)(id, SEL);
-typedef void (*AnyFn)();
 
 // The vectors handed over while NSProcessInfo initialises.
 struct Handover {
   std::vector<std::string> args;
   std::vector<std::string> env;
-  IMP originalInitialize = nullptr;
+  InitializeFn originalInitialize = nullptr;
   bool done = false;
 };
 
@@ -93,7 +92,7 @@ void initializeWithHandover(id self, SEL selector) {
     std::vector<char*> env = pointers(h.env);
     GSInitializeProcess(int(h.args.size()), argv.data(), env.data());
   }
-  reinterpret_cast<InitializeFn>(reinterpret_cast<AnyFn>(h.originalInitialize))(self, selector);
+  h.originalInitialize(self, selector);
 }
 
 }  // namespace
@@ -114,9 +113,8 @@ void initProcess(int argc, char** argv) {
   // objc_getClass and the method look-up send no message, so the class is
   // not initialised before its initialiser has been replaced.
   Class meta = object_getClass(objc_getClass("NSProcessInfo"));
-  InitializeFn replacement = initializeWithHandover;
-  h.originalInitialize = swapMethodImplementation(
-      meta, @selector(initialize), reinterpret_cast<IMP>(reinterpret_cast<AnyFn>(replacement)));
+  h.originalInitialize =
+      swapMethod<InitializeFn>(meta, @selector(initialize), initializeWithHandover);
   if (!h.originalInitialize) return;
   [NSProcessInfo class];
   // The stand-in stays: from now on it only calls the original (for a

@@ -89,18 +89,17 @@ void catchTerminateSignalsNow() {
 // loaded, in -[NSApplication init], just before the connect; theirs send
 // terminate: from the handler itself. The connect is the first thing after that
 // which can wait on the display, so ours go back in place there.
-IMP backEndConnect_ = nullptr;
+typedef id (*ConnectFn)(id, SEL, NSDictionary*);
+ConnectFn backEndConnect_ = nullptr;
 
 id serverWithOurHandlers(id self, SEL selector, NSDictionary* attributes) {
   catchTerminateSignalsNow();
-  return reinterpret_cast<id (*)(id, SEL, NSDictionary*)>(backEndConnect_)(self, selector,
-                                                                           attributes);
+  return backEndConnect_(self, selector, attributes);
 }
 
 // The back end's reading of the display, swapped out for readAndWake.
-IMP backEndRead_ = nullptr;
 typedef void (*ReadFn)(id, SEL, void*, RunLoopEventType, void*, NSString*);
-typedef void (*PlainFn)();
+ReadFn backEndRead_ = nullptr;
 
 // The back end queues the events it reads where only the application's event
 // wait looks, and that wait looks before it sleeps: a read made anywhere but in
@@ -108,8 +107,7 @@ typedef void (*PlainFn)();
 // run just before the poll) would leave them queued until other input came.
 void readAndWake(id self, SEL selector, void* data, RunLoopEventType type, void* extra,
                  NSString* mode) {
-  reinterpret_cast<ReadFn>(reinterpret_cast<PlainFn>(backEndRead_))(self, selector, data, type,
-                                                                    extra, mode);
+  backEndRead_(self, selector, data, type, extra, mode);
   AppLoopImpl::wakeUp();
 }
 
@@ -167,8 +165,7 @@ void AppLoopImpl::prepareWakeUp() {
   id server = GSCurrentServer();
   SEL read = @selector(receivedEvent:type:extra:forMode:);
   if (!backEndRead_ && [server respondsToSelector:read])
-    backEndRead_ = os::swapMethodImplementation(
-        [server class], read, reinterpret_cast<IMP>(reinterpret_cast<PlainFn>(readAndWake)));
+    backEndRead_ = os::swapMethod<ReadFn>([server class], read, readAndWake);
 }
 
 void AppLoopImpl::catchTerminateSignals() {
@@ -179,8 +176,8 @@ void AppLoopImpl::catchTerminateSignals() {
 void AppLoopImpl::catchTerminateSignalsAgainBeforeConnecting() {
   if (backEndConnect_) return;
   backEndConnect_ =
-      os::swapMethodImplementation(object_getClass([GSDisplayServer class]),
-                                   @selector(serverWithAttributes:), (IMP)serverWithOurHandlers);
+      os::swapMethod<ConnectFn>(object_getClass([GSDisplayServer class]),
+                                @selector(serverWithAttributes:), serverWithOurHandlers);
 }
 
 void AppLoopImpl::terminateSignalled() { onTerminateSignal(0); }

@@ -25,16 +25,14 @@ NSArray* followModes = nil;
 bool followScheduled = false;
 // While set, the back end asks the server for no input focus.
 bool followingFocus = false;
-IMP serverSetInputFocus = nullptr;
 typedef void (*SetInputFocusFn)(id, SEL, int);
-typedef void (*PlainFn)();
+SetInputFocusFn serverSetInputFocus = nullptr;
 
 // Making a window key asks the server for its focus, with a time that may be later
 // than that of the focus's move since to another program: the focus would come back.
 void setInputFocusUnlessFollowing(id server, SEL selector, int window) {
   if (followingFocus || !serverSetInputFocus) return;
-  reinterpret_cast<SetInputFocusFn>(reinterpret_cast<PlainFn>(serverSetInputFocus))(
-      server, selector, window);
+  serverSetInputFocus(server, selector, window);
 }
 
 _XDisplay* backEndDisplay() { return (_XDisplay*)[GSCurrentServer() serverDevice]; }
@@ -88,9 +86,8 @@ void FocusFollower::start() {
   followTarget = [FocusFollowerOC new];
   followModes = [[NSArray alloc] initWithObjects:NSDefaultRunLoopMode, NSModalPanelRunLoopMode,
                                                  NSEventTrackingRunLoopMode, nil];
-  serverSetInputFocus = os::swapMethodImplementation(
-      [GSCurrentServer() class], @selector(setinputfocus:),
-      reinterpret_cast<IMP>(reinterpret_cast<PlainFn>(setInputFocusUnlessFollowing)));
+  serverSetInputFocus = os::swapMethod<SetInputFocusFn>(
+      [GSCurrentServer() class], @selector(setinputfocus:), setInputFocusUnlessFollowing);
   hook(backEndDisplay(), followSoon);
 }
 

@@ -30,7 +30,7 @@ const long kUsPerMs = 1000, kMsPerS = 1000;
 
 // Constant-initialised: the handlers and the thread may use them before any
 // initialiser has run. Times in whole milliseconds of xclient::nowMs.
-const long long kNever = LLONG_MIN;
+const long long kNever = ui::TerminateWatchdog::kNever;
 // When the first terminate signal came. A signal is never answered: once one
 // has come the process is ending, and every step from there on is bounded.
 std::atomic<long long> signalledAt_{kNever};
@@ -68,15 +68,9 @@ void markOnce(std::atomic<long long>& at) {
   at.compare_exchange_strong(never, nowMs());
 }
 
-// When a signal ends the process: kEndMs after the first or, once the loop has
-// ended, kQuitMs after its end when that is later (no signal cuts the clipboard's
-// hand-over short, and none leaves the quit after it unbounded).
-long long deadline() {
-  long long at = signalledAt_.load() + ui::TerminateWatchdog::kEndMs;
-  const long long quit = quitSince_.load();
-  if (quit != kNever && quit + ui::TerminateWatchdog::kQuitMs > at)
-    at = quit + ui::TerminateWatchdog::kQuitMs;
-  return at;
+// When a signal ends the process, as the times stand now.
+long long endsAt() {
+  return ui::TerminateWatchdog::deadline(signalledAt_.load(), quitSince_.load());
 }
 
 // The timer's signal in ms (async-signal-safe; setitimer is a plain system call).
@@ -93,7 +87,7 @@ void armTimer(long long ms) {
 void onTimer(int) {
   const int saved = errno;
   if (signalCame()) {
-    const long long left = deadline() - nowMs();
+    const long long left = endsAt() - nowMs();
     if (left > 0)
       armTimer(left);
     else if (threadStarted_.load())
@@ -108,7 +102,7 @@ void* watch(void*) {
   for (;;) {
     await(-1);
     while (signalCame()) {
-      const long long left = deadline() - nowMs();
+      const long long left = endsAt() - nowMs();
       if (left <= 0) ui::TerminateWatchdog::endNow(ui::TerminateWatchdog::kSignalStatus);
       await(int(left));
     }
@@ -121,6 +115,12 @@ void* watch(void*) {
 namespace ui {
 
 const int TerminateWatchdog::kQuitMs = kClipboardHandOverMs + kQuitStepsMs;
+
+long long TerminateWatchdog::deadline(long long signalledAt, long long loopEndedAt) {
+  const long long at = signalledAt + kEndMs;
+  if (loopEndedAt != kNever && loopEndedAt + kQuitMs > at) return loopEndedAt + kQuitMs;
+  return at;
+}
 
 void TerminateWatchdog::start() {
   if (started_.exchange(true)) return;
@@ -164,7 +164,7 @@ void TerminateWatchdog::signalled() {
   }
   itimerval armed;
   getitimer(ITIMER_REAL, &armed);
-  if (!armed.it_value.tv_sec && !armed.it_value.tv_usec) armTimer(deadline() - nowMs());
+  if (!armed.it_value.tv_sec && !armed.it_value.tv_usec) armTimer(endsAt() - nowMs());
 }
 
 void TerminateWatchdog::loopEnded() {
