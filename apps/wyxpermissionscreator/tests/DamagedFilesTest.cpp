@@ -32,12 +32,12 @@ class DamagedFiles : public wyxtest::ProgramFixture {};
 
 }  // namespace
 
-// A pipe or a folder where a file is read would hold the start in its open or
-// give nothing: each is named, and help still prints.
+// A pipe or a folder where a translation file is read would hold the start in
+// its open or give nothing: each is named, and help still prints (one where a
+// configuration file is read ends the start: StartUpTest.cpp).
 TEST_F(DamagedFiles, FileThatIsNoRegularFileIsNamedAndTheStartGoesOn) {
   const std::string wrapper = useOwnWrapper();
   makeDirs(wrapper + "/wyx");
-  makeDirs(userConfigDir());
   struct Case {
     std::string path;
     bool pipe;
@@ -46,7 +46,6 @@ TEST_F(DamagedFiles, FileThatIsNoRegularFileIsNamedAndTheStartGoesOn) {
       {wrapper + kPo, true, "a named pipe"},
       {wrapper + kPo, false, "a directory"},
       {wrapper + "/wyx" + kPo, true, "a named pipe"},
-      {userConfigDir() + "/wyxpermissionscreator", true, "a named pipe"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + " " + c.kind);
