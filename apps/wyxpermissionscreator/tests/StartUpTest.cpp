@@ -267,7 +267,8 @@ TEST_F(StartUp, ConfigurationFileThatCannotBeReadStopsStartUp) {
       {systemDir() + "/config.d/" + kApp, "mkdir %P"},
       {userFile, "mkfifo %P"},
       {userFile, "ln -s /dev/null %P"},
-      {userFile, "python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' %P"},
+      {userFile,
+       "python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' %P"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.make) + " " + c.path);
@@ -562,8 +563,8 @@ TEST_F(StartUp, ValueThatIsNotUtf8IsRepairedInAFile) {
   EXPECT_EQ(inForce(r.out, "Permissions"), std::string("caf") + repaired + ":f (priority 10)");
   EXPECT_EQ(inForce(r.out, "CompactLog"), "0 (priority 0)");  // the default alone
   EXPECT_EQ(inForce(r.out, "LogKeepDays"), "4 (priority 10)");
-  const std::string refused =
-      "ConfigParameter: " + file + ": Bool parameter CompactLog: invalid value 'y" + repaired + "'\n";
+  const std::string refused = "ConfigParameter: " + file +
+                              ": Bool parameter CompactLog: invalid value 'y" + repaired + "'\n";
   EXPECT_EQ(count(r.err, refused), 1u) << r.err;
   for (int line = 1; line <= 4; ++line)
     EXPECT_EQ(count(r.err, "ConfigParameter: " + file + ": line " + std::to_string(line) +
