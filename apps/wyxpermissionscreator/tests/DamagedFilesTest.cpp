@@ -129,6 +129,35 @@ TEST_F(DamagedFiles, TranslationFileIsBoundedInSizeAndInErrorsSaid) {
       << r.err;
 }
 
+// The wrapper's information file is read before Foundation reads it, which
+// would read one it cannot use again at every question: one too large or of
+// no form it knows ends the start at once, with one line.
+TEST_F(DamagedFiles, UnusableInformationFileEndsTheStart) {
+  struct Case {
+    const char* label;
+    const char* command;  // run in the wrapper
+    std::string why;      // after the file's name
+  } cases[] = {
+      {"padded", "truncate -s 200M Info-gnustep.plist",
+       "the file is 209715200 bytes, more than the 1048576 allowed"},
+      {"cut short", "echo '{ CFBundleName = \"x\"; Cut' >Info-gnustep.plist",
+       "it holds no property list dictionary"},
+      {"a pipe", "rm Info-gnustep.plist && mkfifo Info-gnustep.plist", "is a named pipe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string wrapper = useOwnWrapper();
+    ASSERT_EQ(0, system(("cd '" + wrapper + "' && " + c.command).c_str()));
+    Result r = run({});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(r.mapped);
+    const std::string plist = wrapper + "/Info-gnustep.plist";
+    EXPECT_EQ(count(r.err, plist), 1u) << r.err;
+    EXPECT_NE(r.err.find("wyxpermissionscreator: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+  }
+}
+
 // A wrapper that lost part of what it ships still shows its window, and says
 // in one line what is gone.
 TEST_F(DamagedFiles, DamagedWrapperShowsItsWindowAndNamesWhatIsGone) {
