@@ -32,12 +32,12 @@ class DamagedFiles : public wyxtest::ProgramFixture {};
 
 }  // namespace
 
-// A pipe or a folder where a file is read would hold the start in its open or
-// give nothing: each is named, and help still prints.
+// A pipe or a folder where a translation file is read would hold the start in
+// its open or give nothing: each is named, and help still prints (one where a
+// configuration file is read ends the start: StartUpTest.cpp).
 TEST_F(DamagedFiles, FileThatIsNoRegularFileIsNamedAndTheStartGoesOn) {
   const std::string wrapper = useOwnWrapper();
   makeDirs(wrapper + "/wyx");
-  makeDirs(userConfigDir());
   struct Case {
     std::string path;
     bool pipe;
@@ -46,7 +46,6 @@ TEST_F(DamagedFiles, FileThatIsNoRegularFileIsNamedAndTheStartGoesOn) {
       {wrapper + kPo, true, "a named pipe"},
       {wrapper + kPo, false, "a directory"},
       {wrapper + "/wyx" + kPo, true, "a named pipe"},
-      {userConfigDir() + "/wyxpermissionscreator", true, "a named pipe"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + " " + c.kind);
@@ -85,6 +84,16 @@ TEST_F(DamagedFiles, OverrideAtTheWrapperRootIsNamedWhenItCannotBeRead) {
          if (f) fclose(f);
        },
        "Localize: " + po + ":2 "},
+      // Refused before it is read: a sparse file costs no disk.
+      {"padded",
+       [](const std::string& path) {
+         FILE* f = fopen(path.c_str(), "w");
+         if (f) fclose(f);
+         if (truncate(path.c_str(), 200 << 20) != 0) ADD_FAILURE() << "could not pad " << path;
+       },
+       "Resource: Error reading \"" + po +
+           "\": the file is 209715200 bytes, more than the "
+           "4194304 allowed\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -94,6 +103,58 @@ TEST_F(DamagedFiles, OverrideAtTheWrapperRootIsNamedWhenItCannotBeRead) {
     EXPECT_EQ(count(r.err, c.said), 1u) << r.err;
     EXPECT_EQ(r.err.find("built-in resource"), std::string::npos) << r.err;
     ASSERT_EQ(0, unlink(po.c_str()));
+  }
+}
+
+// A translation file read from a folder is bounded as one of the wrapper's;
+// a damaged one says its first errors one by one and the rest in one line.
+TEST_F(DamagedFiles, TranslationFileIsBoundedInSizeAndInErrorsSaid) {
+  const std::string wrapper = useOwnWrapper();
+  makeDirs(wrapper + "/wyx");
+  const std::string inFolder = wrapper + "/wyx" + kPo;
+  writeFile(inFolder, "");
+  ASSERT_EQ(0, truncate(inFolder.c_str(), 200 << 20));
+  std::string badLines;
+  for (int i = 0; i < 400; ++i) badLines += "bogus line\n";
+  writeFile(wrapper + kPo, badLines);
+  Result r = run({"-help"}, kGerman);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(count(r.err, "Localize: Error loading strings from " + inFolder +
+                             ": the file is 209715200 bytes, more than the 4194304 allowed\n"),
+            1u)
+      << r.err;
+  EXPECT_EQ(count(r.err, " Expected msgid\n"), 20u) << r.err;
+  EXPECT_EQ(count(r.err, "Localize: " + wrapper + kPo + ":20 Expected msgid\n"), 1u) << r.err;
+  EXPECT_EQ(count(r.err, "Localize: " + wrapper + kPo + ": 380 more errors not shown\n"), 1u)
+      << r.err;
+}
+
+// The wrapper's information file is read before Foundation reads it, which
+// would read one it cannot use again at every question: one too large or of
+// no form it knows ends the start at once, with one line.
+TEST_F(DamagedFiles, UnusableInformationFileEndsTheStart) {
+  struct Case {
+    const char* label;
+    const char* command;  // run in the wrapper
+    std::string why;      // after the file's name
+  } cases[] = {
+      {"padded", "truncate -s 200M Info-gnustep.plist",
+       "the file is 209715200 bytes, more than the 1048576 allowed"},
+      {"cut short", "echo '{ CFBundleName = \"x\"; Cut' >Info-gnustep.plist",
+       "it holds no property list dictionary"},
+      {"a pipe", "rm Info-gnustep.plist && mkfifo Info-gnustep.plist", "is a named pipe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string wrapper = useOwnWrapper();
+    ASSERT_EQ(0, system(("cd '" + wrapper + "' && " + c.command).c_str()));
+    Result r = run({});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(r.mapped);
+    const std::string plist = wrapper + "/Info-gnustep.plist";
+    EXPECT_EQ(count(r.err, plist), 1u) << r.err;
+    EXPECT_NE(r.err.find("wyxpermissionscreator: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
   }
 }
 
@@ -115,6 +176,23 @@ TEST_F(DamagedFiles, DamagedWrapperShowsItsWindowAndNamesWhatIsGone) {
        "Error reading \"%W/Images/entryup.png\": the file is empty\n"},
       {"an image three times its size", "cp Images/infoframe_default@2x.png Images/entryup.png",
        "Badly sized image 'entryup': @2x/@1x images differ\n"},
+      // Refused before it is read: a sparse file costs no disk.
+      {"a padded image", "truncate -s 200M Images/entryup.png",
+       "Error reading \"%W/Images/entryup.png\": the file is 209715200 bytes, more than the "
+       "4194304 allowed\n"},
+      // The double is only measured at this density; its damage is named alike.
+      {"a pipe for the double", "rm Images/entryup@2x.png && mkfifo Images/entryup@2x.png",
+       "Resource: \"%W/Images/entryup@2x.png\" is a named pipe" + std::string(kNotRead)},
+      {"a folder for the double", "rm Images/entryup@2x.png && mkdir Images/entryup@2x.png",
+       "Resource: \"%W/Images/entryup@2x.png\" is a directory" + std::string(kNotRead)},
+      {"a loop of links for the double",
+       "rm Images/entryup@2x.png && ln -s entryup@2x.png Images/entryup@2x.png",
+       "Resource: Error opening \"%W/Images/entryup@2x.png\": Too many levels of symbolic links "
+       "(40)\n"},
+      {"an unreadable double", "chmod 0 Images/entryup@2x.png",
+       "Resource: Error opening \"%W/Images/entryup@2x.png\": Permission denied (13)\n"},
+      {"an empty double", ": >Images/entryup@2x.png",
+       "Resource: Error reading \"%W/Images/entryup@2x.png\": the file is empty\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

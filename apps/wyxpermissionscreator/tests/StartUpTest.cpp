@@ -249,17 +249,41 @@ TEST_F(StartUp, UserWithoutAccountOrHomeIsToldWhyStartUpEnds) {
       << r.err;
 }
 
-// A preference file that is no file is passed over (DamagedFilesTest.cpp);
-// policy that cannot be read ends the start, which would grant what it forbids.
-TEST_F(StartUp, UnreadablePolicyFileStopsStartUp) {
+// A configuration file that cannot be read ends the start with its path and
+// why, in preferences as in policy: what it held may be what the
+// administrator relies on. A pipe, socket or device is refused in the open,
+// which never waits on one.
+TEST_F(StartUp, ConfigurationFileThatCannotBeReadStopsStartUp) {
   useTestBuild();
-  makeDirs(systemDir() + "/policy.d/common");  // a directory where a file belongs
-  Result r = run({});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("Error reading " + systemDir() + "/policy.d/common: "), std::string::npos)
-      << r.err;
-  EXPECT_EQ(r.out, "");
-  EXPECT_FALSE(r.mapped);
+  makeDirs(systemDir() + "/config.d");
+  makeDirs(systemDir() + "/policy.d");
+  makeDirs(userConfigDir());
+  const std::string userFile = userConfigDir() + "/" + kApp;
+  struct Case {
+    std::string path;
+    const char* make;  // shell command that makes %P
+  } cases[] = {
+      {systemDir() + "/policy.d/common", "mkdir %P"},
+      {systemDir() + "/config.d/" + kApp, "mkdir %P"},
+      {userFile, "mkfifo %P"},
+      {userFile, "ln -s /dev/null %P"},
+      {userFile,
+       "python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' %P"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.make) + " " + c.path);
+    std::string make = c.make;
+    make.replace(make.find("%P"), 2, "'" + c.path + "'");
+    ASSERT_EQ(0, system(make.c_str())) << make;
+    Result r = run({});
+    EXPECT_EQ(r.status, 1);
+    const std::string said = "wyxpermissionscreator: Error reading " + c.path + ": ";
+    EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(said), r.err.rfind(said)) << "said once\n" << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(r.mapped);
+    ASSERT_EQ(0, system(("rm -rf '" + c.path + "'").c_str()));
+  }
 }
 
 TEST_F(StartUp, FileLogGetsBannerAndLinesAndIsRotatedOnTheNextStart) {
@@ -447,7 +471,8 @@ TEST_F(StartUp, FullDiskUnderTheLogIsToldOnce) {
 TEST_F(StartUp, ColoursOnlyOnAColourTerminal) {
   makeDirs(userConfigDir());
   const std::string prefs = userConfigDir() + "/wyxpermissionscreator";
-  const std::string line = "ConfigParameter: Bool parameter CompactLog: invalid value ";
+  const std::string line =
+      "ConfigParameter: " + prefs + ": Bool parameter CompactLog: invalid value ";
 
   writeFile(prefs, "CompactLog=tinted\n");
   Result r = runOnTerminal({}, {{"TERM", "xterm-256color"}}, true);
@@ -519,24 +544,34 @@ TEST_F(StartUp, BytesThatAreNotUtf8NeverStopStartUp) {
   }
 }
 
-// A value that is not UTF-8 is refused with the same words from a file as
-// from the command line; the file's other lines still apply, and nothing is
-// stored in its place (a repaired value would be one nobody wrote).
-TEST_F(StartUp, ValueThatIsNotUtf8IsRefusedAlikeInAFile) {
-  const std::string refused = "Bad UTF-8 string for Locale\n";
+// A line of a file that is not UTF-8 is read with each bad byte repaired to
+// U+FFFD, at the file's priority, and said with the file and the line; a
+// repaired value its parameter refuses is said in the parameter's own line,
+// which names the file too. The command line
+// still refuses such bytes outright (BytesThatAreNotUtf8NeverStopStartUp).
+TEST_F(StartUp, ValueThatIsNotUtf8IsRepairedInAFile) {
+  const std::string file = userConfigDir() + "/" + kApp;
   makeDirs(userConfigDir());
-  writeFile(userConfigDir() + "/" + kApp, "Locale=de\xff\nPermissions=caf\xe9:f\nLogKeepDays=4\n");
+  writeFile(file,
+            "LogDir=a\xff"
+            "b\nLocale=de\xff\nPermissions=caf\xe9:f\nCompactLog=y\xff\nLogKeepDays=4\n");
   Result r = run(kDescribe);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(count(r.err, "ConfigParameter: " + refused), 1u) << r.err;
-  EXPECT_EQ(count(r.err, "ConfigParameter: Bad UTF-8 string for Permissions\n"), 1u) << r.err;
-  EXPECT_EQ(inForce(r.out, "Locale"), " (priority 0)");  // the default alone
-  EXPECT_EQ(inForce(r.out, "Permissions"), " (priority 0)");
+  const char* repaired = "\xef\xbf\xbd";
+  EXPECT_EQ(inForce(r.out, "LogDir"), std::string("a") + repaired + "b (priority 10)");
+  EXPECT_EQ(inForce(r.out, "Locale"), std::string("de") + repaired + " (priority 10)");
+  EXPECT_EQ(inForce(r.out, "Permissions"), std::string("caf") + repaired + ":f (priority 10)");
+  EXPECT_EQ(inForce(r.out, "CompactLog"), "0 (priority 0)");  // the default alone
   EXPECT_EQ(inForce(r.out, "LogKeepDays"), "4 (priority 10)");
-
-  r = run({"-Locale=de\xff", "-help"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(count(r.err, "wyxpermissionscreator: " + refused), 1u) << r.err;
+  const std::string refused = "ConfigParameter: " + file +
+                              ": Bool parameter CompactLog: invalid value 'y" + repaired + "'\n";
+  EXPECT_EQ(count(r.err, refused), 1u) << r.err;
+  for (int line = 1; line <= 4; ++line)
+    EXPECT_EQ(count(r.err, "ConfigParameter: " + file + ": line " + std::to_string(line) +
+                               " is not UTF-8; each bad byte is read as U+FFFD\n"),
+              1u)
+        << r.err;
+  EXPECT_EQ(r.err.find("Bad UTF-8"), std::string::npos) << r.err;
 }
 
 // A bad element of the Log value is said once.

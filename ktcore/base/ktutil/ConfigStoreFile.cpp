@@ -9,14 +9,11 @@
 #include "plat/DString.h"
 #include "plat/Exception.h"
 #include "plat/FileConfig.h"
-#include "plat/LogSrc.h"
 #include "plat/fileOps.h"
 
 namespace ktutil {
 
 namespace {
-
-plat::LogSrc configStoreLog("ConfigStoreFile");
 
 const char kConfigDir[] = "config.d";
 const char kPolicyDir[] = "policy.d";
@@ -74,16 +71,13 @@ void ConfigStoreFile::readLevel(int level, plat::Configuration* conf) {
       // Most of the files searched do not exist: they are passed over without
       // the cost of an exception (one that vanishes before the open is below).
       plat::FileConfig::readIfPresent(target, path.c_str(), level);
-    } catch (const plat::NotRegularFile& e) {
-      // A pipe or a folder in place of a preference file is passed over with
-      // a word; policy is never: the start would grant what it withholds.
-      if (level == PolicyLevel)
-        throw plat::Exception(0, "Error reading %s: %s", path.c_str(), e.str());
-      configStoreLog.error("%s", e.str());
     } catch (const plat::SystemException& e) {
       if (isMissing(e)) continue;
       throw plat::Exception(0, "Error reading %s: %s", path.c_str(), e.str());
     } catch (const plat::Exception& e) {
+      // A folder, pipe, socket or device stops the level as an unreadable
+      // file does (refused in the open, which never blocks): what it held
+      // may be what the administrator relies on.
       throw plat::Exception(0, "Error reading %s: %s", path.c_str(), e.str());
     }
   }

@@ -101,7 +101,8 @@ const rfb::PixelFormat& NamedImageLoader::getPf() { return image->getPf(); }
 Point NamedImageLoader::loadedSize() { return image ? image->getSize() : Point(0, 0); }
 
 bool NamedImageLoader::tryLoad(const char* name) {
-  plat::Buf bytes = plat::getResource(variant(name, ".png").c_str(), KT_BUNDLE_IMAGE_DIR);
+  plat::Buf bytes = plat::getResource(variant(name, ".png").c_str(), KT_BUNDLE_IMAGE_DIR,
+                                      plat::kMaxImageResourceSize);
   if (!bytes.data) return false;
   PngFile* found = new PngFile(bytes.size, bytes.data, premultiply, name);
   delete image;

@@ -21,6 +21,8 @@ namespace {
 enum EntryState { EXPECT_MSGID = 0, MSGID_READ = 1, MSGSTR_READ = 2 };
 
 const int kMaxPoLine = 262144;
+// Errors of one file said one by one; the rest are counted in one line.
+const int kMaxPoErrorsSaid = 20;
 const char kFlagsComment[] = "#,";
 const char kFuzzyFlag[] = "fuzzy";
 
@@ -66,9 +68,23 @@ public:
         store_(store),
         state_(EXPECT_MSGID),
         line_(1),
-        fuzzy_(false) {}
+        fuzzy_(false),
+        errors_(0) {}
 
   void run(rdr::InStream& in) {
+    try {
+      readLines(in);
+    } catch (plat::Exception&) {
+      sayUnsaid();
+      throw;
+    }
+    sayUnsaid();
+  }
+
+private:
+  typedef void (PoParser::*Step)(const char* line);
+
+  void readLines(rdr::InStream& in) {
     plat::DString line;
     for (;; line_++) {
       bool sawNul = false;
@@ -79,14 +95,13 @@ public:
         guarded(&PoParser::endEntry, nullptr);
         return;
       }
-      if (!valid)
-        vlog.error("%s:%d Bad UTF-8 (%s) for '%s' locale", label_, line_, msgid_.c_str(), locale_);
+      if (!valid) {
+        plat::DString said("Bad UTF-8 (%s) for '%s' locale", msgid_.c_str(), locale_);
+        report(said.c_str());
+      }
       handleLine(line.c_str());
     }
   }
-
-private:
-  typedef void (PoParser::*Step)(const char* line);
 
   void handleLine(const char* line) {
     if (!*line)
@@ -108,7 +123,15 @@ private:
     }
   }
 
-  void report(const char* message) { vlog.error("%s:%d %s", label_, line_, message); }
+  void report(const char* message) {
+    if (++errors_ <= kMaxPoErrorsSaid) vlog.error("%s:%d %s", label_, line_, message);
+  }
+
+  // A damaged file says enough in its first errors; the log is not flooded.
+  void sayUnsaid() {
+    if (errors_ > kMaxPoErrorsSaid)
+      vlog.error("%s: %d more errors not shown", label_, errors_ - kMaxPoErrorsSaid);
+  }
 
   // "#, fuzzy" marks an entry whose text was not checked after its source
   // text changed; gettext never uses such a text, and neither do we.
@@ -170,6 +193,7 @@ private:
   int state_;
   int line_;
   bool fuzzy_;  // the entry read now is marked fuzzy
+  int errors_;  // found so far, said or not
   plat::DString msgid_;
   plat::DString msgstr_;
 };
@@ -206,6 +230,7 @@ bool loadPoFile(const char* dir, const char* locale, Localize* store) {
   if (plat::pathAbsent(path.c_str())) return false;
   try {
     rdr::FileInStream in(path.c_str(), 0);
+    plat::checkResourceSize(plat::fileGetSize(path.c_str()), plat::kMaxTranslationResourceSize);
     parsePo(in, path.c_str(), locale, store);
   } catch (plat::Exception& e) {
     vlog.error("Error loading strings from %s: %s", path.c_str(), e.str());
@@ -221,7 +246,7 @@ bool loadPoResource(const char* locale, Localize* store) {
 
 plat::Buf getPoResource(const char* locale) {
   plat::DString name("strings.%s.po", locale);
-  return plat::getResource(name.c_str());
+  return plat::getResource(name.c_str(), nullptr, plat::kMaxTranslationResourceSize);
 }
 
 bool parsePoResource(const char* locale, plat::Buf data, Localize* store) {

@@ -17,6 +17,12 @@ const char* getBundlePath(bool throwIfMissing);
 const char* getResourcePath();
 // The main bundle's identifier, or null.
 const char* getBundleIdentifier();
+// Reads the main bundle's information file (Info-gnustep.plist) once, before
+// Foundation does: a plat::Exception naming it when it cannot be read, is
+// larger than such a file ever is, or holds no property list dictionary.
+// Foundation keeps no failed read: it would read and parse the file anew at
+// each of the many questions start-up asks of the bundle. Nothing without one.
+void checkBundleInfo();
 // Sets LSUIElement of the main bundle's information when that is mutable.
 void setUIElement(bool on);
 

@@ -48,7 +48,7 @@ bool BoolParameter::setParam(const char* text, int priority) {
   if (!text || !*text || strcmp(text, "1") == 0 || isWord(text, kTrueWords))
     return setValue(true, priority);
   if (strcmp(text, "0") == 0 || isWord(text, kFalseWords)) return setValue(false, priority);
-  log().error("Bool parameter %s: invalid value '%s'", getName(), text);
+  log().error("%sBool parameter %s: invalid value '%s'", originPrefix(), getName(), text);
   return false;
 }
 

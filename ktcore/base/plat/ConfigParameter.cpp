@@ -27,9 +27,22 @@ void eraseOne(std::vector<ConfigParameter*>& list, ConfigParameter* p) {
   if (it != list.end()) list.erase(it);
 }
 
+String& currentOrigin() {
+  static String* prefix = new String("");
+  return *prefix;
+}
+
 }  // namespace
 
 LogSrc& ConfigParameter::log() { return configParamLog; }
+
+ConfigParameter::ValueOrigin::ValueOrigin(const char* path) : previous_(currentOrigin()) {
+  currentOrigin() = DString::format("%s: ", path);
+}
+
+ConfigParameter::ValueOrigin::~ValueOrigin() { currentOrigin() = previous_; }
+
+const char* ConfigParameter::originPrefix() { return currentOrigin().c_str(); }
 
 char* ConfigParameter::dupIfOwned(const char* s, bool owned) {
   return owned ? strDup(s) : const_cast<char*>(s);

@@ -89,6 +89,21 @@ public:
   // The "ConfigParameter" log source, on which refused values are logged.
   static LogSrc& log();
 
+  // While a configuration file is applied, the lines that refuse one of its
+  // values name it. Files are applied on the main thread only.
+  class ValueOrigin {
+  public:
+    explicit ValueOrigin(const char* path);
+    ~ValueOrigin();
+    ValueOrigin(const ValueOrigin&) = delete;
+    ValueOrigin& operator=(const ValueOrigin&) = delete;
+
+  private:
+    String previous_;
+  };
+  // "<path>: " while a file is applied, else "": the start of a refusal line.
+  static const char* originPrefix();
+
 protected:
   // "noPolicy" parameters refuse policy priorities.
   bool refusesPriority(int priority) const;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "plat/ConfigParameter.h"
 #include "plat/Configuration.h"
 #include "plat/Exception.h"
 #include "plat/LogSrc.h"
@@ -40,6 +41,7 @@ void logLooking(const Configuration& conf, const char* path) {
 void readFound(Configuration& conf, const char* path, int priority) {
   rdr::FileInStream in(path, 0);
   fileConfigLog.write(kReadingLevel, "Reading %s config from %s", conf.getName(), path);
+  ConfigParameter::ValueOrigin origin(path);
   readConfigLines(in, conf, priority);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "plat/ConfigParameter.h"
 #include "plat/LogDest.h"
 #include "plat/num.h"
 
@@ -49,13 +50,16 @@ void LogElement::parse(bool quiet) {
   int v = -1;
   const char* end = levelText;
   if (!levelText || !parseInt(&v, &end, kDecimal) || *end != '\0' || v < 0) {
-    if (!quiet) fprintf(stderr, "Failed to parse log param element: '%s'\n", text());
+    if (!quiet)
+      fprintf(stderr, "%sFailed to parse log param element: '%s'\n",
+              ConfigParameter::originPrefix(), text());
     return;
   }
   if (!destName || !*destName) return;
   dest = LogDest::find(destName);
   if (!dest) {
-    if (!quiet) fprintf(stderr, "No LogDest found: '%s'\n", destName);
+    if (!quiet)
+      fprintf(stderr, "%sNo LogDest found: '%s'\n", ConfigParameter::originPrefix(), destName);
     return;
   }
   level = v;

@@ -2,11 +2,10 @@
 
 #include <cstring>
 
-#include "plat/BadUtf8.h"
 #include "plat/ConfigParameter.h"
+#include "plat/LogSrc.h"
 #include "plat/Configuration.h"
 #include "plat/ParamIterator.h"
-#include "plat/LogSrc.h"
 #include "plat/ParameterAlias.h"
 #include "rdr/InStream.h"
 #include "rdr/MemOutStream.h"
@@ -21,10 +20,23 @@ bool isConfigSpace(char c) {
 
 bool isEndOfData(const Exception& e) { return e.isType("EndOfStream") || e.isType("EndOfMsg"); }
 
-// Reads one line; false at the end of the data.
-bool nextLine(rdr::InStream& in, DString& line, const char** value) {
+// Unescapes a line read and cuts it at the first '=': the value, or null.
+const char* splitLine(DString& line) {
+  unescapeConfigValue(line.buf);
+  char* eq = strchr(line.buf, '=');
+  if (!eq) return nullptr;
+  *eq = '\0';
+  return eq + 1;
+}
+
+// Reads one line, repaired (U+FFFD for each byte that is not UTF-8), so the
+// rest of it is read as written; false at the end of the data. utf8 tells
+// whether it needed no repair.
+bool nextLine(rdr::InStream& in, DString& line, const char** value, bool* utf8 = nullptr) {
   try {
-    *value = readConfigLine(in, line);
+    bool valid = in.readLine(line, 0, nullptr, true);
+    if (utf8) *utf8 = valid;
+    *value = splitLine(line);
     return true;
   } catch (Exception& e) {
     if (isEndOfData(e)) return false;
@@ -100,27 +112,20 @@ String escapeConfigValue(const char* text) {
 }
 
 const char* readConfigLine(rdr::InStream& in, DString& line) {
-  // The bytes as written: a value repaired here would be a value nobody
-  // wrote, so one that is not UTF-8 reaches its parameter, which refuses it.
-  in.readLine(line, 0, nullptr, false);
-  unescapeConfigValue(line.buf);
-  char* eq = strchr(line.buf, '=');
-  if (!eq) return nullptr;
-  *eq = '\0';
-  return eq + 1;
+  in.readLine(line, 0, nullptr, true);
+  return splitLine(line);
 }
 
 void readConfigLines(rdr::InStream& in, Configuration& conf, int priority) {
   DString line;
   const char* value;
-  while (nextLine(in, line, &value)) {
-    // Refused with the line the command line gives, and the file goes on,
-    // as for any other bad value in it.
-    try {
-      conf.set(line.c_str(), value, priority);
-    } catch (const BadUtf8& e) {
-      ConfigParameter::log().error("%s", e.str());
-    }
+  bool utf8;
+  for (int number = 1; nextLine(in, line, &value, &utf8); number++) {
+    // A value changed in the reading is said, never taken in silence.
+    if (!utf8)
+      ConfigParameter::log().error("%sline %d is not UTF-8; each bad byte is read as U+FFFD",
+                                   ConfigParameter::originPrefix(), number);
+    conf.set(line.c_str(), value, priority);
   }
 }
 

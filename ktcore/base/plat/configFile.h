@@ -32,8 +32,8 @@ void writeEscapedConfigValue(rdr::OutStream& out, const char* text);
 String escapeConfigValue(const char* text);
 
 // Applies every line to conf at priority; the end of the stream ends quietly.
-// Lines are taken byte for byte; a value that is not UTF-8 is logged and
-// passed over.
+// A line that is not UTF-8 is repaired, each bad byte becoming U+FFFD, and
+// said in a line.
 void readConfigLines(rdr::InStream& in, Configuration& conf, int priority);
 // Reads one line and cuts it at the first '=': line holds the name, the
 // result points at the value inside it (null without '=').

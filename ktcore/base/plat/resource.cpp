@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <set>
@@ -43,16 +43,27 @@ std::set<String, StrLess>& reported() {
   return *paths;
 }
 
-const int kMaxResourceSize = INT_MAX;
+// What stands at a resource's path, opened, is read only when it is not empty
+// and at most maxSize bytes.
+void checkSize(FilePtr& file, int64_t maxSize) {
+  int64_t size = fileStreamSize(file.get());
+  if (size == 0) throw Exception("the file is empty");
+  checkResourceSize(size, maxSize);
+}
 
-// Every failure names the file: the open's own do already.
-MBuf<unsigned char> readWhole(FilePtr& file, const char* path) {
+// Runs a read of the opened file at path; every failure names the file (the
+// open's own do already).
+template <typename Read>
+auto readNamed(const char* path, Read read) -> decltype(read()) {
   try {
-    if (fileStreamSize(file.get()) == 0) throw Exception("the file is empty");
-    return file.readAll(kMaxResourceSize);
+    return read();
   } catch (Exception& e) {
     throw Exception(0, "Error reading \"%s\": %s", path, e.str());
   }
+}
+
+void reportOnce(const char* path, const Exception& e) {
+  if (reported().insert(String(path)).second) resourceLog.error("%s", e.str());
 }
 
 // A folder of the wrapper's that is missing or cannot be read holds every
@@ -84,6 +95,20 @@ bool filePath(const char* name, const char* folder, DString& path) {
 
 }  // namespace
 
+void checkResourceSize(int64_t size, int64_t maxSize) {
+  if (size > maxSize)
+    throw Exception(0, "the file is %lld bytes, more than the %lld allowed", (long long)size,
+                    (long long)maxSize);
+}
+
+MBuf<unsigned char> readResourceFile(const char* path, int maxSize) {
+  FilePtr file(path, FilePtr::ModeRead, 0);
+  return readNamed(path, [&] {
+    checkSize(file, maxSize);
+    return file.readAll(maxSize);
+  });
+}
+
 void addResource(const char* name, int size, const unsigned char* data) {
   Resource& r = store()[String(name)];
   r.bytes.size = size;
@@ -91,14 +116,13 @@ void addResource(const char* name, int size, const unsigned char* data) {
   r.origin = String();
 }
 
-Buf getResource(const char* name, const char* folder) {
+Buf getResource(const char* name, const char* folder, int maxSize) {
   ResourceStore::iterator it = store().find(name);
   if (it != store().end()) return it->second.bytes;
   DString path;
   if (!filePath(name, folder, path)) return Buf();
   try {
-    FilePtr file(path.c_str(), FilePtr::ModeRead, 0);
-    MBuf<unsigned char> bytes = readWhole(file, path.c_str());
+    MBuf<unsigned char> bytes = readResourceFile(path.c_str(), maxSize);
     // Kept until exit: handed-out views never dangle.
     unsigned char* kept = bytes.data;
     int size = bytes.size;
@@ -109,7 +133,7 @@ Buf getResource(const char* name, const char* folder) {
     r.origin = String(path.c_str());
     return r.bytes;
   } catch (Exception& e) {
-    if (reported().insert(String(path.c_str())).second) resourceLog.error("%s", e.str());
+    reportOnce(path.c_str(), e);
     return Buf();
   }
 }
@@ -125,8 +149,13 @@ int readResourceHead(const char* name, const char* folder, unsigned char* out, i
   if (!filePath(name, folder, path)) return 0;
   try {
     FilePtr file(path.c_str(), FilePtr::ModeRead, 0);
-    return int(fread(out, 1, size_t(size), file.get()));
-  } catch (Exception&) {
+    return readNamed(path.c_str(), [&] {
+      // Only the head is read: the size matters only when there is none.
+      checkSize(file, INT64_MAX);
+      return fileRead(file.get(), out, size);
+    });
+  } catch (Exception& e) {
+    reportOnce(path.c_str(), e);
     return 0;
   }
 }

@@ -13,6 +13,7 @@
 #include "os/AppInfo.h"
 #include "os/Passwd.h"
 #include "os/executable.h"
+#include "os/nsUtil.h"
 #include "plat/Configuration.h"
 #include "plat/DString.h"
 #include "plat/Exception.h"
@@ -74,6 +75,8 @@ void setSystemConfigDirOverride(const char* dir) { systemDirOverride() = plat::S
 
 void initAppInfo(const char* programPath, const char* appName, const char* displayNameKey) {
   os::AppInfo::set(appName ? appName : programPath, kCompany, kPathComp, displayNameKey, nullptr);
+  // Before anything asks Foundation about the bundle.
+  os::checkBundleInfo();
   loc::Localize::instance()->init(std::vector<plat::String>());
   plat::String exe = os::findProgram(nullptr, false, false);
   if (exe.isNull()) throw plat::Exception("Error: could not find program executable");

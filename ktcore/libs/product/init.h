@@ -16,7 +16,9 @@ void init(const char* programPath, const char* appName, const char* displayNameK
           const char* logSpec, bool enableFileLog, bool readConfig);
 
 // Sets the identity and HOME (from the account database when unset or when
-// running as root); throws "Error: could not find program executable".
+// running as root), and checks the bundle's information file before Foundation
+// reads it (os::checkBundleInfo); throws "Error: could not find program
+// executable".
 void initAppInfo(const char* programPath, const char* appName, const char* displayNameKey);
 // Computes the user base, profile and configuration directories, exports
 // WYX_PROFILE_DIR and creates them owner-only.

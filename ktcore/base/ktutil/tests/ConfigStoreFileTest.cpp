@@ -1,6 +1,9 @@
 #include <cstdlib>
+#include <cstring>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,49 +175,67 @@ TEST_F(ConfigFiles, NotADirectoryIsMissing) {
   EXPECT_EQ(depth.getValue(), 7);
 }
 
-// A folder or a pipe where a preference file belongs is passed over with one
-// line and the level goes on; in policy it stops the level, as an unreadable
-// file does: going on would leave out what policy forbids.
-TEST_F(ConfigFiles, NoRegularFilePassedOverInPreferencesStopsPolicy) {
-  const std::string pipeName = std::string("policy.d/") + kApp;
-  plat::mkDirRecursive(etc("policy.d").c_str(), false, false);
+// A folder, pipe, socket or device where a file belongs stops its level as an
+// unreadable file does, in preferences as in policy: the files before it stay
+// applied, those after it are not read, and the open never waits on a pipe.
+TEST_F(ConfigFiles, NoRegularFileStopsTheLevel) {
+  enum Kind { Folder, Pipe, Socket, Device };
   struct Case {
-    std::string path;
-    bool isPipe;
     int level;
-    const char* kind;
-  } cases[] = {
-      {etc(std::string("config.d/") + kApp), false, 10, "a directory"},
-      {etc(std::string("config.d/") + kApp), true, 10, "a named pipe"},
-      {etc(pipeName), true, 30, "a named pipe"},
+    std::string path;
+    Kind kind;
+    std::string why;  // after the path
+  };
+  const std::string pref = etc(std::string("config.d/") + kApp);
+  const std::string policy = etc(std::string("policy.d/") + kApp);
+  const std::string notRegular = ", not a regular file; it is not read";
+  const Case cases[] = {
+      {10, pref, Folder, "\"" + pref + "\" is a directory" + notRegular},
+      {10, pref, Pipe, "\"" + pref + "\" is a named pipe" + notRegular},
+      {10, pref, Socket, "Error opening \"" + pref + "\": No such device or address (6)"},
+      {10, pref, Device, "\"" + pref + "\" is a device" + notRegular},
+      {30, policy, Folder, "\"" + policy + "\" is a directory" + notRegular},
+      {30, policy, Pipe, "\"" + policy + "\" is a named pipe" + notRegular},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.path + " " + c.kind);
-    plat::tryRmDir(c.path.c_str(), false);
-    plat::tryFileRemove(c.path.c_str());
-    ASSERT_EQ(0, c.isPipe ? mkfifo(c.path.c_str(), 0600) : mkdir(c.path.c_str(), 0700));
+    SCOPED_TRACE(c.why);
+    switch (c.kind) {
+      case Folder:
+        ASSERT_EQ(0, mkdir(c.path.c_str(), 0700));
+        break;
+      case Pipe:
+        ASSERT_EQ(0, mkfifo(c.path.c_str(), 0600));
+        break;
+      case Socket: {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr = {};
+        addr.sun_family = AF_UNIX;
+        ASSERT_LT(c.path.size(), sizeof addr.sun_path);
+        strcpy(addr.sun_path, c.path.c_str());
+        ASSERT_EQ(0, bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+        close(fd);
+        break;
+      }
+      case Device:
+        ASSERT_EQ(0, symlink("/dev/null", c.path.c_str()));
+        break;
+    }
     depth.unsetParam(c.level, true);
     name.unsetParam(c.level, true);
-    const bool policy = c.level == 30;
-    writeFile(etc(policy ? "policy.d/common" : "config.d/common.custom"), "Depth=2\n");
+    writeFile(etc(c.level == 30 ? "policy.d/common" : "config.d/common.custom"), "Depth=2\n");
     writeFile(user("common"), "Name=after\n");  // read after it in preferences
-    const std::string said =
-        "\"" + c.path + "\" is " + c.kind + ", not a regular file; it is not read";
-    kttest::CaptureDest dest("storetestcapture");
-    kttest::ScopedLog log("ConfigStoreFile:storetestcapture:0");
     ConfigStoreFile store;
     try {
       store.readLevel(c.level, &conf);
-      EXPECT_FALSE(policy) << "no exception";
-      EXPECT_EQ(dest.textsFrom("ConfigStoreFile"), std::vector<std::string>{said});
-      EXPECT_STREQ(name.getValue(), "after");
+      ADD_FAILURE() << "no exception";
     } catch (const plat::Exception& e) {
-      EXPECT_TRUE(policy) << e.str();
-      EXPECT_EQ(std::string(e.str()), "Error reading " + c.path + ": " + said);
+      EXPECT_EQ(std::string(e.str()), "Error reading " + c.path + ": " + c.why);
     }
     EXPECT_EQ(depth.getValue(), 2);
-    plat::tryRmDir(c.path.c_str(), false);
-    plat::tryFileRemove(c.path.c_str());
+    EXPECT_STREQ(name.getValue(), "");
+    if (!plat::tryRmDir(c.path.c_str(), false)) {
+      ASSERT_EQ(0, unlink(c.path.c_str()));
+    }
   }
 }
 

@@ -16,6 +16,7 @@
 namespace {
 
 const char kLabel[] = "test.po";
+const int kMax = plat::kMaxTranslationResourceSize;
 
 struct Entry {
   const char* key;
@@ -207,10 +208,10 @@ TEST(PoFile, BuiltInResourcesAndTheirCache) {
   // Resources stay registered for the life of the process: a fresh name each run.
   const std::string locale = loctest::uniqueLocale();
   const std::string resource = "strings." + locale + ".po";
-  EXPECT_EQ(nullptr, plat::getResource(resource.c_str()).data);
+  EXPECT_EQ(nullptr, plat::getResource(resource.c_str(), nullptr, kMax).data);
   static const char po[] = "msgid \"k\"\nmsgstr \"from resource\"\n";
   plat::addResource(resource.c_str(), sizeof(po) - 1, reinterpret_cast<const unsigned char*>(po));
-  plat::Buf b = plat::getResource(resource.c_str());
+  plat::Buf b = plat::getResource(resource.c_str(), nullptr, kMax);
   EXPECT_EQ(reinterpret_cast<const unsigned char*>(po), b.data);
   EXPECT_EQ(static_cast<int>(sizeof(po) - 1), b.size);
 
@@ -239,20 +240,20 @@ TEST(PoFile, ResourcesAreReadFromDiskOnceAndMissingOnesAgain) {
   std::string name = stem + ".txt", empty = stem + ".empty";
   std::string path = std::string(dir) + "/" + name, emptyPath = std::string(dir) + "/" + empty;
 
-  EXPECT_EQ(nullptr, plat::getResource(name.c_str()).data);
+  EXPECT_EQ(nullptr, plat::getResource(name.c_str(), nullptr, kMax).data);
   loctest::writeFile(path, "abc");
-  plat::Buf first = plat::getResource(name.c_str());
+  plat::Buf first = plat::getResource(name.c_str(), nullptr, kMax);
   ASSERT_NE(nullptr, first.data);
   EXPECT_EQ("abc", std::string(reinterpret_cast<const char*>(first.data), first.size));
 
   loctest::writeFile(path, "changed");
-  plat::Buf second = plat::getResource(name.c_str());
+  plat::Buf second = plat::getResource(name.c_str(), nullptr, kMax);
   EXPECT_EQ(first.data, second.data);
   EXPECT_EQ(3, second.size);
 
   loctest::writeFile(emptyPath, "");
-  EXPECT_EQ(nullptr, plat::getResource(empty.c_str()).data);
-  EXPECT_EQ(0, plat::getResource(empty.c_str()).size);
+  EXPECT_EQ(nullptr, plat::getResource(empty.c_str(), nullptr, kMax).data);
+  EXPECT_EQ(0, plat::getResource(empty.c_str(), nullptr, kMax).size);
 
   plat::tryFileRemove(path.c_str());
   plat::tryFileRemove(emptyPath.c_str());

@@ -4,11 +4,14 @@
 
 #include <cstring>
 
+#include "os/executable.h"
 #include "os/mac/nsUtilLog.h"
 #include "plat/BadUtf8.h"
+#include "plat/DString.h"
 #include "plat/Exception.h"
 #include "plat/String.h"
 #include "plat/fileOps.h"
+#include "plat/resource.h"
 #include "plat/utf8.h"
 #include "platform/ScopedPool.h"
 
@@ -29,6 +32,11 @@ plat::String readBundlePath() {
 }
 
 const char kWrapperSuffix[] = ".app";
+// Some hundred bytes as built; room for many more keys.
+const int kMaxBundleInfoSize = 1 << 20;
+// In the order Foundation takes them: the first that stands there is read.
+const char* const kBundleInfoFiles[] = {"Resources/Info-gnustep.plist", "Info-gnustep.plist",
+                                        "Resources/Info.plist", "Info.plist"};
 
 bool isWrapper(const char* bundle) {
   size_t length = bundle ? strlen(bundle) : 0;
@@ -76,6 +84,30 @@ const char* getResourcePath() {
 const char* getBundleIdentifier() {
   static const plat::String identifier = readBundleIdentifier();
   return identifier.get();
+}
+
+void checkBundleInfo() {
+  // Looked for where Foundation looks, without asking it: making the main
+  // bundle reads the file already.
+  plat::String dir = getModuleDir();
+  if (dir.empty()) return;
+  for (const char* name : kBundleInfoFiles) {
+    plat::DString path("%s/%s", dir.c_str(), name);
+    if (plat::pathAbsent(path.c_str())) continue;
+    plat::MBuf<unsigned char> bytes = plat::readResourceFile(path.c_str(), kMaxBundleInfoSize);
+    ScopedPool pool;
+    NSData* data = [NSData dataWithBytesNoCopy:bytes.data
+                                        length:NSUInteger(bytes.size)
+                                  freeWhenDone:NO];
+    id info = [NSPropertyListSerialization propertyListWithData:data
+                                                        options:NSPropertyListImmutable
+                                                         format:nullptr
+                                                          error:nullptr];
+    if (![info isKindOfClass:[NSDictionary class]])
+      throw plat::Exception(0, "Error reading \"%s\": it holds no property list dictionary",
+                            path.c_str());
+    return;
+  }
 }
 
 void setUIElement(bool on) {

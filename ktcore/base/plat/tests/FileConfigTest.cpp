@@ -13,6 +13,7 @@
 
 #include "plat/fileOps.h"
 #include "testing/FullFileSystem.h"
+#include "testing/LogCapture.h"
 #include "testing/files.h"
 #include "plat/BoolParameter.h"
 #include "plat/Configuration.h"
@@ -194,6 +195,29 @@ TEST_F(FileConfigTest, ReadAppliesTheFileAndReportsAMissingOne) {
     EXPECT_EQ(ENOENT, e.err);
     EXPECT_EQ(0u, std::string(e.str()).find("Error opening \"" + none + "\": ")) << e.str();
   }
+}
+
+// A byte that is not UTF-8 is repaired where it stands and the line applies;
+// a value its parameter then refuses is said with the file's name, and the
+// lines after it still apply.
+TEST_F(FileConfigTest, BytesThatAreNotUtf8AreRepairedAndARefusalNamesTheFile) {
+  TestConf t;
+  writeFile(path, "a=x\xffy\nflag=y\xff\nnum=4\n");
+  kttest::CaptureDest dest("fileconfigcapture");
+  kttest::ScopedLog log("ConfigParameter:fileconfigcapture:0");
+  FileConfig::read(t.conf, path.c_str(), kPref);
+  EXPECT_STREQ("x\xef\xbf\xbdy", t.a.getValue());
+  EXPECT_EQ(kPref, t.a.getPriority());
+  EXPECT_FALSE(t.flag.getValue());
+  EXPECT_EQ(4, t.num.getValue());
+  EXPECT_EQ(
+      dest.textsFrom("ConfigParameter"),
+      (std::vector<std::string>{path + ": line 1 is not UTF-8; each bad byte is read as U+FFFD",
+                                path + ": line 2 is not UTF-8; each bad byte is read as U+FFFD",
+                                path + ": Bool parameter flag: invalid value 'y\xef\xbf\xbd'"}));
+  // Once the file is read, a refusal names none.
+  t.conf.set("flag", "q", kPref);
+  EXPECT_EQ(dest.textsFrom("ConfigParameter").back(), "Bool parameter flag: invalid value 'q'");
 }
 
 TEST_F(FileConfigTest, SaveChangesRewritesOnlyWhenSomethingDiffers) {
