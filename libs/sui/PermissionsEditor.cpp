@@ -195,7 +195,13 @@ void PermissionsEditor::setScheme(PermissionsScheme* scheme) {
   firstSchemeRow_ = 0;
   schemeEndIndex_ = 0;
   while (buttons_->getChildCount() > 0) buttons_->remove(buttons_->getChild(0));
-  buttons_->setShown(false);
+  // Hidden at the end, and only when the load gave the row no buttons: hiding a view
+  // redraws all that holds it, the long edit field too, and a reload of the same scheme
+  // puts its buttons back at once.
+  struct RowShown {
+    mui::MuLayout* buttons;
+    ~RowShown() { buttons->setShown(buttons->getChildCount() > 0); }
+  } rowShown{buttons_};
   current_ = scheme;
   edited_ = nullptr;
   saveRefused_ = false;
