@@ -156,12 +156,16 @@ plat::String resolve(const AccountSnapshot* accounts, const char* name, bool isG
   if (!text.empty()) return text;
   const char* unknown = isGroup ? "smisc_suimodulesystemauth_unknown_group"
                                 : "smisc_suimodulesystemauth_unknown_user";
-  return plat::DString::format("%s (%s)", translated(unknown, false), name);
+  return withName(translated(unknown, false), name);
 }
 
 }  // namespace
 
 const char* NameResolverSystemAuth::nameServiceConfig = "/etc/nsswitch.conf";
+
+void (*NameResolverSystemAuth::readAccounts)(AccountSnapshot&) = [](AccountSnapshot& accounts) {
+  accounts.read();
+};
 
 // What a batch has resolved, and the databases once read.
 struct NameResolverSystemAuth::Remembered {
@@ -174,7 +178,7 @@ struct NameResolverSystemAuth::Remembered {
       accountsRead = true;
       if (AccountSnapshot::listsEverything(nameServiceConfig)) {
         accounts.reset(new AccountSnapshot);
-        accounts->read();
+        readAccounts(*accounts);
       }
     }
     return accounts.get();
