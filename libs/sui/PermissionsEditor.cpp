@@ -169,6 +169,14 @@ void PermissionsEditor::showCustomHelp(bool shown) {
     permcustom_->moveChild(customHelp_, mui::MuLayout::Last, nullptr);
     permcustom_->moveChild(helpRoom_, mui::MuLayout::Last, nullptr);
   }
+  // Shown where its room stood and at its size, as the layout that follows places it:
+  // GNUstep redraws the frame a view is shown in, and the help's frame from before its
+  // first layout (one pixel wide, far taller than the window) redrew the whole window,
+  // the long edit field too.
+  if (shown && !customHelp_->isShown()) {
+    customHelp_->setPosition(helpRoom_->getPosition());
+    customHelp_->setSize(helpRoom_->getSize());
+  }
   customHelp_->setShown(shown);
   helpRoom_->setShown(!shown);
 }
