@@ -17,8 +17,6 @@ namespace {
 // Eighths of a millimetre.
 const int kMarginUnits = 20;
 const int kLinkGapUnits = 6;
-// Before the first message: unlike every level given, so that the first is shown.
-const int kNoLevel = -1;
 
 // With the ppmm in force now, rounded half away from zero as the metrics are.
 int pixels(int units) {
@@ -58,7 +56,8 @@ InfoFrame::InfoFrame(MuContainer* parent, const char* name,
       text_(nullptr),
       linkGap_(nullptr),
       link_(nullptr),
-      shownLevel_(kNoLevel) {
+      messageSet_(false),
+      shownLevel_(0) {
   int margin = pixels(kMarginUnits);
   frame_ = MuFrame::create(parent, name, nullptr, frameType);
   frame_->setBackground("helpBg");
@@ -80,14 +79,15 @@ bool InfoFrame::shows(int level, const char* text, const char* linkText) const {
   auto same = [](const plat::String& held, const char* given) {
     return held.isNull() ? !given : given && strcmp(held.c_str(), given) == 0;
   };
-  return frame_->isShown() == (text != nullptr) && level == shownLevel_ && same(shownText_, text) &&
-         same(shownLink_, linkText);
+  return messageSet_ && frame_->isShown() == (text != nullptr) && level == shownLevel_ &&
+         same(shownText_, text) && same(shownLink_, linkText);
 }
 
 void InfoFrame::setMessage(int level, const char* text, const char* linkText) {
   // The relayout below redraws the whole parent, which may hold costly views (a long edit
   // field): a message that is already shown, or no message again, changes nothing.
   if (shows(level, text, linkText)) return;
+  messageSet_ = true;
   shownLevel_ = level;
   shownText_ = plat::String(text);
   shownLink_ = plat::String(linkText);

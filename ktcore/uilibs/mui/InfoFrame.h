@@ -52,7 +52,8 @@ private:
   MuText* text_;
   MuSpacer* linkGap_;
   MuText* link_;
-  // The last message set; a level no message has until the first.
+  // The last message set, once there is one.
+  bool messageSet_;
   int shownLevel_;
   plat::String shownText_;
   plat::String shownLink_;
