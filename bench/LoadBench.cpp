@@ -24,6 +24,14 @@
 // behind it, which the loop reads after the click: the time until the click
 // has been handled and the window is quiet again).
 //
+// Memory over refreshes: each program with the largest N is refreshed
+// kGrowthRefreshes times, and its resident memory after the kGrowthFrom-th and
+// after the last says what a refresh keeps.
+//
+// A measured program that ends on its own ends the benchmark within moments,
+// with how it ended (and valgrind's last words for a counted one), after the
+// tables of what was measured until then.
+//
 //   load_bench [runs] [N...]     needs DISPLAY (e.g. under xvfb-run -a)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -34,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,15 +70,25 @@ const int kDefaultRuns = 3;
 const int kDefaultSizes[] = {1000, 3000, 10000};
 const int kClickEntries = 1000;
 const int kRefreshClicks = 3;
-// The goal: a click's CPU time at kGoalEntries entries.
-const int kGoalEntries = 1000;
-const double kGoalCpuMs = 25;
+// The goals: a click's CPU time at these sizes.
+const struct Goal {
+  int entries;
+  double cpuMs;
+} kGoals[] = {{1000, 25}, {10000, 50}};
 const int kMapTimeoutMs = 60000;
 const int kQuietTimeoutMs = 600000;
 const int kQuietMs = 20;
 const int kQuietPings = 3;
 const int kPingGapMs = 5;
-const int kEndTimeoutMs = 5000;
+// How long an answer is waited for at most before the program is looked at again.
+const int kAliveCheckMs = 1000;
+// Refreshes in a row at the largest N, and the one after which growth is counted.
+const int kGrowthRefreshes = 25;
+const int kGrowthFrom = 5;
+// The goal: growth from the kGrowthFrom-th to the last refresh.
+const long kGrowthGoalKb = 1024;
+// Valgrind's last lines named when a counted program ends.
+const int kValgrindLines = 3;
 // Under callgrind a program runs some fifty times slower, and answers slower.
 const int kCountedTimeoutMs = 600000;
 const int kCountedQuietMs = 500;
@@ -107,10 +126,19 @@ std::string permissionString(int n) {
   return s;
 }
 
-// Pings a window the way a window manager does.
+// How a program that has ended ended: "<name> ended with status N" (or "on signal N").
+std::string endedText(kttest::ChildProcess& program, const char* name) {
+  int status = program.status();
+  return std::string(name) + " ended " +
+         (status < 0 ? "on signal " + std::to_string(-status)
+                     : "with status " + std::to_string(status));
+}
+
+// Pings a window the way a window manager does, and gives up on a program that has ended.
 class Prober {
 public:
-  Prober() : display_(xwindow::openDisplay()) {
+  explicit Prober(kttest::ChildProcess& program)
+      : program_(program), display_(xwindow::openDisplay()) {
     if (display_) ping_.reset(new platform::XPing(display_));
   }
   ~Prober() {
@@ -121,6 +149,8 @@ public:
   Prober& operator=(const Prober&) = delete;
 
   bool ok() const { return display_ != nullptr; }
+  // Whether the program has ended, and so will answer nothing.
+  bool gone() { return !program_.running(); }
 
   // The time at which the window became quiet, or a negative value after
   // timeoutMs: the answer of the first of kQuietPings pings in a row, kPingGapMs
@@ -134,6 +164,7 @@ public:
     while (nowMs() < end) {
       ping_->send(window);
       if (!ping_->answered(quietMs)) {
+        if (gone()) return -1;
         quick = 0;
         continue;
       }
@@ -155,14 +186,15 @@ public:
   bool listShows(const xwindow::MappedWindow& w, const xwindow::Pixels& wanted, int timeoutMs) {
     double end = nowMs() + timeoutMs;
     while (list(w).rgba != wanted.rgba) {
-      if (nowMs() >= end) return false;
+      if (nowMs() >= end || gone()) return false;
       ping_->send(w.id);
-      ping_->answered(timeoutMs);
+      ping_->answered(std::min(timeoutMs, kAliveCheckMs));
     }
     return true;
   }
 
 private:
+  kttest::ChildProcess& program_;
   Display* display_;
   std::unique_ptr<platform::XPing> ping_;
 };
@@ -200,29 +232,47 @@ Click clicker(xwindow::XInput& input) {
 int refreshX(const xwindow::MappedWindow& w) { return w.x + kRefreshX; }
 int refreshY(const xwindow::MappedWindow& w) { return w.y + w.height - kRefreshFromBottom; }
 
-// The program's run from the moment it was started; watch listened before that.
-bool measure(kttest::ChildProcess& program, double started, xwindow::XWindowWatch& watch,
-             bool clickAtMap, bool withEntries, Sample& out) {
-  Prober prober;
+// Clicks "Refresh Users && Groups" and waits for the window to be quiet again: when it
+// was clicked, or a negative value when the program did not answer.
+double refresh(Prober& prober, const Click& click, const xwindow::MappedWindow& w, double* quiet) {
+  click(refreshX(w), refreshY(w));
+  double clicked = nowMs();
+  *quiet = prober.quietAt(w.id, kQuietTimeoutMs);
+  return *quiet < 0 ? -1 : clicked;
+}
+
+// Why the program gave no answer: it ended, or it is stuck.
+std::string silence(Prober& prober, kttest::ChildProcess& program, const char* name,
+                    const char* what) {
+  return prober.gone() ? endedText(program, name) + " " + what
+                       : std::string(name) + " did not answer " + what;
+}
+
+// The program's run from the moment it was started; watch listened before that. Empty, or
+// what went wrong.
+std::string measure(kttest::ChildProcess& program, const char* name, double started,
+                    xwindow::XWindowWatch& watch, bool clickAtMap, bool withEntries, Sample& out) {
+  Prober prober(program);
   xwindow::XInput input(nullptr);
-  if (!prober.ok() || !input.ok()) return false;
+  if (!prober.ok() || !input.ok()) return "cannot open the display";
   Click click = clicker(input);
   xwindow::MappedWindow w;
-  if (program.pid() < 0 || !watch.waitForMap(kMapTimeoutMs, kMinWindowSize, w, kTitle))
-    return false;
+  if (program.pid() < 0) return std::string(name) + " could not be started";
+  if (!watch.waitForMap(kMapTimeoutMs, kMinWindowSize, w, kTitle, [&] { return prober.gone(); }))
+    return silence(prober, program, name, "before its window was mapped");
   double mapped = nowMs();
   out.mapMs = mapped - started;
   if (clickAtMap) {
     click(w.x + kListX, w.y + kListY);
     double clicked = nowMs();
     double answered = prober.quietAt(w.id, kQuietTimeoutMs);
-    if (answered < 0) return false;
+    if (answered < 0) return silence(prober, program, name, "after the click into its list");
     out.clickMs = answered - clicked;
     out.clickAt = clicked - mapped;
-    return true;
+    return "";
   }
   double quiet = prober.quietAt(w.id, kQuietTimeoutMs);
-  if (quiet < 0) return false;
+  if (quiet < 0) return silence(prober, program, name, "before it was loaded");
   out.loadMs = quiet - mapped;
   out.rssKb = statusKb(program.pid(), "VmRSS:");
   out.peakKb = statusKb(program.pid(), "VmHWM:");
@@ -233,31 +283,57 @@ bool measure(kttest::ChildProcess& program, double started, xwindow::XWindowWatc
     // selects none).
     xwindow::Pixels before;
     if (i == 0) before = watch.pixels(w);
-    click(refreshX(w), refreshY(w));
-    double clicked = nowMs();
-    quiet = prober.quietAt(w.id, kQuietTimeoutMs);
-    if (quiet < 0) return false;
+    double clicked = refresh(prober, click, w, &quiet);
+    if (clicked < 0) return silence(prober, program, name, "after a refresh");
     out.refreshMs.push_back(quiet - clicked);
     out.refreshCpu.push_back(cpuMs(program.pid()) - cpu);
     if (i == 0) out.refreshedList = prober.list(w);
-    if (i == 0 && withEntries && watch.pixels(w).rgba == before.rgba) {
-      fprintf(stderr, "load_bench: the refresh of a window with entries showed no change\n");
-      return false;
-    }
+    if (i == 0 && withEntries && watch.pixels(w).rgba == before.rgba)
+      return "the refresh of a window with entries showed no change";
   }
-  return true;
+  return "";
 }
 
-bool runOnce(const bench::ProgramBench& b, const Program& p, const std::string& value,
-             bool clickAtMap, Sample& out) {
+// Empty, or what went wrong.
+std::string runOnce(const bench::ProgramBench& b, const Program& p, const std::string& value,
+                    bool clickAtMap, Sample& out) {
   xwindow::XWindowWatch watch(nullptr);
-  if (!watch.ok()) return false;
+  if (!watch.ok()) return "cannot open the display";
   double started = nowMs();
   std::unique_ptr<kttest::ChildProcess> program = b.start(p.path, {"-Permissions=" + value});
-  bool measured = measure(*program, started, watch, clickAtMap, !value.empty(), out);
+  std::string failure = measure(*program, p.name, started, watch, clickAtMap, !value.empty(), out);
   // SIGTERM, which GNUstep leaves by its own handlers; killed only when stuck.
   b.end(*program, p.name);
-  return measured;
+  return failure;
+}
+
+// The resident memory after each of kGrowthRefreshes refreshes in a row of one program;
+// empty, or what went wrong.
+std::string measureGrowth(const bench::ProgramBench& b, const Program& p, const std::string& value,
+                          std::vector<long>& rssKb) {
+  xwindow::XWindowWatch watch(nullptr);
+  if (!watch.ok()) return "cannot open the display";
+  std::unique_ptr<kttest::ChildProcess> program = b.start(p.path, {"-Permissions=" + value});
+  std::string failure = [&]() -> std::string {
+    Prober prober(*program);
+    xwindow::XInput input(nullptr);
+    if (!prober.ok() || !input.ok()) return "cannot open the display";
+    Click click = clicker(input);
+    xwindow::MappedWindow w;
+    if (!watch.waitForMap(kMapTimeoutMs, kMinWindowSize, w, kTitle, [&] { return prober.gone(); }))
+      return silence(prober, *program, p.name, "before its window was mapped");
+    if (prober.quietAt(w.id, kQuietTimeoutMs) < 0)
+      return silence(prober, *program, p.name, "before it was loaded");
+    for (int i = 0; i < kGrowthRefreshes; i++) {
+      double quiet;
+      if (refresh(prober, click, w, &quiet) < 0)
+        return silence(prober, *program, p.name, "after a refresh");
+      rssKb.push_back(statusKb(program->pid(), "VmRSS:"));
+    }
+    return "";
+  }();
+  b.end(*program, p.name);
+  return failure;
 }
 
 // Asks callgrind in process pid to do what args say, and waits until it has.
@@ -268,27 +344,47 @@ bool control(const bench::ProgramBench& b, pid_t pid, const std::vector<std::str
   return c->waitForExit(kCountedTimeoutMs) && c->status() == 0;
 }
 
+// The last lines of a file, joined by "; ".
+std::string lastLines(const std::string& path, int n) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line))
+    if (!line.empty()) lines.push_back(line);
+  std::string out;
+  for (size_t i = lines.size() > size_t(n) ? lines.size() - n : 0; i < lines.size(); i++)
+    out += (out.empty() ? "" : "; ") + lines[i];
+  return out;
+}
+
 // The instructions of one refresh of a list with rows, from just before the click
 // to the window quiet after it (its pings' answers included, as in every program);
-// -1 when not counted. Slowed down, a program answers pings between the steps of
-// a load or a click (press, tracking, release, action, drawing): the list showing
-// what it showed in a run at full speed, loaded and then refreshed, says where the
-// program is.
+// -1 when not counted, with why in failure. Slowed down, a program answers pings between
+// the steps of a load or a click (press, tracking, release, action, drawing): the list
+// showing what it showed in a run at full speed, loaded and then refreshed, says where
+// the program is.
 double countRefresh(const bench::ProgramBench& b, const Program& p, const std::string& value,
-                    const Sample& fullSpeed) {
+                    const Sample& fullSpeed, std::string& failure) {
   xwindow::XWindowWatch watch(nullptr);
-  Prober prober;
   xwindow::XInput input(nullptr);
-  if (!watch.ok() || !prober.ok() || !input.ok()) return -1;
+  if (!watch.ok() || !input.ok()) {
+    failure = "cannot open the display";
+    return -1;
+  }
   std::string dump = b.gnustep().path() + "/load.callgrind";
-  std::unique_ptr<kttest::ChildProcess> child = b.start(
-      kValgrind, {"--tool=callgrind", "--instr-atstart=no", "--callgrind-out-file=" + dump + ".%p",
-                  "--dump-instr=no", "--dump-line=no", p.path, "-Permissions=" + value});
+  std::unique_ptr<kttest::ChildProcess> child =
+      b.start(kValgrind, {"--tool=callgrind", "--instr-atstart=no",
+                          "--callgrind-out-file=" + dump + ".%p", "--log-file=" + dump + ".%p.log",
+                          "--dump-instr=no", "--dump-line=no", p.path, "-Permissions=" + value});
   pid_t pid = child->pid();
   std::string part = dump + "." + std::to_string(pid) + ".1";
+  std::string log = dump + "." + std::to_string(pid) + ".log";
+  Prober prober(*child);
   auto count = [&]() -> double {
     xwindow::MappedWindow w;
-    if (pid <= 0 || !watch.waitForMap(kCountedTimeoutMs, kMinWindowSize, w, kTitle) ||
+    if (pid <= 0 || !prober.ok()) return -1;
+    if (!watch.waitForMap(kCountedTimeoutMs, kMinWindowSize, w, kTitle,
+                          [&] { return prober.gone(); }) ||
         !prober.listShows(w, fullSpeed.loadedList, kCountedTimeoutMs))
       return -1;
     // GNUstep takes a process's first press amiss when its release is read with it, as
@@ -308,6 +404,11 @@ double countRefresh(const bench::ProgramBench& b, const Program& p, const std::s
     return dumpedInstructions(part);
   };
   double n = count();
+  if (n < 0 && prober.gone())
+    failure =
+        endedText(*child, p.name) + " under callgrind (" + lastLines(log, kValgrindLines) + ")";
+  else if (n < 0)
+    failure = std::string(p.name) + " under callgrind did not answer";
   // Slow under valgrind, and left to unregister from GNUstep's daemons, which are
   // ended for the next count (a program killed while registered has made the next
   // one fail its registration).
@@ -315,6 +416,7 @@ double countRefresh(const bench::ProgramBench& b, const Program& p, const std::s
   std::string left;
   if (!b.gnustep().endDaemons(&left)) b.fail(left);
   unlink(part.c_str());
+  unlink(log.c_str());
   unlink((dump + "." + std::to_string(pid)).c_str());
   return n;
 }
@@ -350,6 +452,16 @@ struct Series {
   }
 };
 
+// Everything one run of the benchmark measures, by size (the empty string first).
+struct Measured {
+  std::vector<int> sizes;
+  std::vector<std::string> values;
+  std::vector<Series> series;
+  std::vector<double> clicks;
+  int runs = 0;                          // completed
+  std::vector<long> growth, handGrowth;  // RSS after each refresh at the largest N
+};
+
 double ratio(double a, double b) { return b > 0 && a >= 0 ? a / b : NAN; }
 
 // A count as shown: nan when not counted (the empty string's, or without valgrind).
@@ -371,78 +483,87 @@ std::string joined(const std::vector<double>& v) {
   }
   return s;
 }
-}  // namespace
 
-int main(int argc, char** argv) {
-  bench::ProgramBench b("load_bench", argc, argv, kDefaultRuns);
-  if (!b.ready()) return 2;
-  int runs = b.runs();
-  std::vector<int> sizes;
-  for (int i = 2; i < argc; i++) sizes.push_back(std::max(1, atoi(argv[i])));
-  if (sizes.empty()) sizes.assign(std::begin(kDefaultSizes), std::end(kDefaultSizes));
-  Prober check;
-  if (!check.ok()) return b.fail("cannot open the display, or it lacks XTest");
-  bool counting = access(kValgrind, X_OK) == 0 && access(kCallgrindControl, X_OK) == 0;
-  std::vector<int> all(1, 0);  // the anchor first
-  all.insert(all.end(), sizes.begin(), sizes.end());
-  std::vector<std::string> values;
-  for (int n : all) values.push_back(permissionString(n));
-  std::vector<Series> series(all.size());
-  std::vector<double> clicks;
+// The timed runs, in turns; empty, or what went wrong.
+std::string timeRuns(const bench::ProgramBench& b, Measured& m) {
   // The private GNUstep home is new: one unmeasured start of each program makes it a used
   // one, as every measured start finds it.
   Sample unused;
-  if (!runOnce(b, kApp, values[0], false, unused) || !runOnce(b, kHand, values[0], false, unused))
-    return b.fail("the empty window did not load");
+  std::string failure = runOnce(b, kApp, m.values[0], false, unused);
+  if (failure.empty()) failure = runOnce(b, kHand, m.values[0], false, unused);
+  if (!failure.empty()) return "the empty window did not load: " + failure;
   // In turns, so that a change of machine load hits every size alike.
-  for (int r = 0; r < runs; r++) {
-    for (size_t i = 0; i < all.size(); i++) {
+  for (int r = 0; r < b.runs(); r++) {
+    for (size_t i = 0; i < m.sizes.size(); i++) {
       Sample s, hand;
-      if (!runOnce(b, kApp, values[i], false, s) || !runOnce(b, kHand, values[i], false, hand))
-        return b.fail("the window with " + std::to_string(all[i]) + " entries did not load");
+      failure = runOnce(b, kApp, m.values[i], false, s);
+      if (failure.empty()) failure = runOnce(b, kHand, m.values[i], false, hand);
+      if (!failure.empty())
+        return "the window with " + std::to_string(m.sizes[i]) + " entries: " + failure;
+      Series& series = m.series[i];
       if (r == 0) {
-        series[i].firstApp = s;
-        series[i].firstHand = hand;
+        series.firstApp = s;
+        series.firstHand = hand;
       }
-      series[i].add(s);
-      series[i].handCpu.insert(series[i].handCpu.end(), hand.refreshCpu.begin(),
-                               hand.refreshCpu.end());
+      series.add(s);
+      series.handCpu.insert(series.handCpu.end(), hand.refreshCpu.begin(), hand.refreshCpu.end());
       printf(
           "N=%-6d run %d: map %7.1f ms, load %8.1f ms, RSS %7ld KiB (peak %7ld), refresh %8.1f "
           "ms; CPU a click %s ms (hand-written %s)\n",
-          all[i], r + 1, s.mapMs, s.loadMs, s.rssKb, s.peakKb, s.refreshMs[0],
+          m.sizes[i], r + 1, s.mapMs, s.loadMs, s.rssKb, s.peakKb, s.refreshMs[0],
           joined(s.refreshCpu).c_str(), joined(hand.refreshCpu).c_str());
       fflush(stdout);
     }
     Sample c;
-    if (!runOnce(b, kApp, permissionString(kClickEntries), true, c))
-      return b.fail("the click run did not end");
-    clicks.push_back(c.clickMs);
+    failure = runOnce(b, kApp, permissionString(kClickEntries), true, c);
+    if (!failure.empty()) return "the click run: " + failure;
+    m.clicks.push_back(c.clickMs);
+    m.runs = r + 1;
     printf("click into the list %.1f ms after the map of N=%d, run %d: answered after %.1f ms\n",
            c.clickAt, kClickEntries, r + 1, c.clickMs);
     fflush(stdout);
   }
-  for (size_t i = 1; counting && i < all.size(); i++) {
-    series[i].instructions = countRefresh(b, kApp, values[i], series[i].firstApp);
-    series[i].handInstructions = countRefresh(b, kHand, values[i], series[i].firstHand);
-    if (series[i].instructions < 0 || series[i].handInstructions < 0)
-      return b.fail("the refresh of " + std::to_string(all[i]) + " entries was not counted");
-    printf("N=%-6d refresh counted: %.0f instructions (hand-written %.0f)\n", all[i],
-           series[i].instructions, series[i].handInstructions);
+  return "";
+}
+
+// One refresh of each size with entries counted, in both programs; empty, or what went wrong.
+std::string countRuns(const bench::ProgramBench& b, Measured& m) {
+  for (size_t i = 1; i < m.sizes.size(); i++) {
+    Series& s = m.series[i];
+    std::string failure;
+    s.instructions = countRefresh(b, kApp, m.values[i], s.firstApp, failure);
+    if (failure.empty())
+      s.handInstructions = countRefresh(b, kHand, m.values[i], s.firstHand, failure);
+    if (!failure.empty())
+      return "the refresh of " + std::to_string(m.sizes[i]) +
+             " entries was not counted: " + failure;
+    printf("N=%-6d refresh counted: %.0f instructions (hand-written %.0f)\n", m.sizes[i],
+           s.instructions, s.handInstructions);
     fflush(stdout);
   }
+  return "";
+}
 
-  printf("\nmedian of %d runs (anchor: the same program with an empty string):\n", runs);
+// Both programs refreshed again and again at the largest N; empty, or what went wrong.
+std::string growthRuns(const bench::ProgramBench& b, Measured& m) {
+  std::string failure = measureGrowth(b, kApp, m.values.back(), m.growth);
+  if (failure.empty()) failure = measureGrowth(b, kHand, m.values.back(), m.handGrowth);
+  return failure.empty() ? "" : "memory over refreshes: " + failure;
+}
+
+void printLoadReport(const Measured& m) {
+  const std::vector<Series>& series = m.series;
+  printf("\nmedian of %d runs (anchor: the same program with an empty string):\n", m.runs);
   printf("%8s %10s %10s %10s %10s %10s %10s %10s %10s\n", "N", "map ms", "load ms", "- anchor",
          "refresh ms", "- anchor", "RSS KiB", "KiB/entry", "peak/entry");
   double load0 = median(series[0].load), refresh0 = median(series[0].refresh);
   double rss0 = median(series[0].rss), peak0 = median(series[0].peak);
   std::vector<int> ns;
-  std::vector<double> loads, refreshes, cpus, handCpus, instructions, handInstructions;
-  for (size_t i = 0; i < all.size(); i++) {
+  std::vector<double> loads, refreshes;
+  for (size_t i = 0; i < m.sizes.size(); i++) {
     double load = median(series[i].load), refresh = median(series[i].refresh);
     double rss = median(series[i].rss), peak = median(series[i].peak);
-    int n = all[i];
+    int n = m.sizes[i];
     printf("%8d %10.1f %10.1f %10.1f %10.1f %10.1f %10.0f %10.2f %10.2f\n", n,
            median(series[i].map), load, load - load0, refresh, refresh - refresh0, rss,
            n ? (rss - rss0) / n : 0.0, n ? (peak - peak0) / n : 0.0);
@@ -450,12 +571,6 @@ int main(int argc, char** argv) {
       ns.push_back(n);
       loads.push_back(load - load0);
       refreshes.push_back(refresh - refresh0);
-    }
-    cpus.push_back(median(series[i].cpu));
-    handCpus.push_back(median(series[i].handCpu));
-    if (n) {
-      instructions.push_back(series[i].instructions);
-      handInstructions.push_back(series[i].handInstructions);
     }
   }
   printf(
@@ -465,17 +580,28 @@ int main(int argc, char** argv) {
   printf("largest N: load %.2fx the anchor, %.1f ms after the map (goal 500 ms)\n",
          median(series.back().load) / load0, median(series.back().load));
   printf("click right after the map of N=%d answered after %.1f ms (median; goal 100 ms)\n",
-         kClickEntries, median(clicks));
+         kClickEntries, median(m.clicks));
+}
 
+void printRefreshReport(const Measured& m) {
   printf(
       "\nRefresh Users && Groups, a click (CPU: all threads, median of %d runs x %d clicks; "
       "instructions: callgrind, click to quiet; anchor: the hand-written AppKit table):\n",
-      runs, kRefreshClicks);
+      m.runs, kRefreshClicks);
   printf("%8s %12s %12s %8s %15s %15s %8s\n", "N", "CPU ms", "anchor ms", "ratio", "instructions",
          "anchor", "ratio");
-  for (size_t i = 0; i < all.size(); i++) {
-    const Series& s = series[i];
-    printf("%8d %12.1f %12.1f %8.2f %15.0f %15.0f %8.2f\n", all[i], cpus[i], handCpus[i],
+  std::vector<int> ns;
+  std::vector<double> cpus, handCpus, instructions, handInstructions;
+  for (size_t i = 0; i < m.sizes.size(); i++) {
+    const Series& s = m.series[i];
+    cpus.push_back(median(s.cpu));
+    handCpus.push_back(median(s.handCpu));
+    if (m.sizes[i]) {
+      ns.push_back(m.sizes[i]);
+      instructions.push_back(s.instructions);
+      handInstructions.push_back(s.handInstructions);
+    }
+    printf("%8d %12.1f %12.1f %8.2f %15.0f %15.0f %8.2f\n", m.sizes[i], cpus[i], handCpus[i],
            ratio(cpus[i], handCpus[i]), counted(s.instructions), counted(s.handInstructions),
            ratio(s.instructions, s.handInstructions));
   }
@@ -484,8 +610,48 @@ int main(int argc, char** argv) {
       "%.2f (anchor %.2f) (goal 1)\n",
       exponent(ns, aboveEmpty(cpus)), exponent(ns, aboveEmpty(handCpus)),
       exponent(ns, instructions), exponent(ns, handInstructions));
-  for (size_t i = 0; i < all.size(); i++)
-    if (all[i] == kGoalEntries)
-      printf("N=%d: %.1f ms of CPU a click (goal %.0f ms)\n", kGoalEntries, cpus[i], kGoalCpuMs);
-  return 0;
+  for (size_t i = 0; i < m.sizes.size(); i++)
+    for (const Goal& g : kGoals)
+      if (m.sizes[i] == g.entries)
+        printf("N=%d: %.1f ms of CPU a click (goal %.0f ms)\n", g.entries, cpus[i], g.cpuMs);
+}
+
+void printGrowthReport(const Measured& m) {
+  printf("\nResident memory over %d refreshes at N=%d (KiB after the %dth and after the last):\n",
+         kGrowthRefreshes, m.sizes.back(), kGrowthFrom);
+  printf("%14s %10s %10s %10s\n", "", "RSS from", "RSS to", "growth");
+  for (const Program* p : {&kApp, &kHand}) {
+    const std::vector<long>& rss = p == &kApp ? m.growth : m.handGrowth;
+    if (int(rss.size()) < kGrowthRefreshes) {
+      printf("%14s %10s\n", p->name, "not measured");
+      continue;
+    }
+    long from = rss[kGrowthFrom - 1], to = rss.back();
+    printf("%14s %10ld %10ld %10ld\n", p->name, from, to, to - from);
+  }
+  printf("goal: the application's growth under %ld KiB\n", kGrowthGoalKb);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  bench::ProgramBench b("load_bench", argc, argv, kDefaultRuns);
+  if (!b.ready()) return 2;
+  std::vector<int> sizes;
+  for (int i = 2; i < argc; i++) sizes.push_back(std::max(1, atoi(argv[i])));
+  if (sizes.empty()) sizes.assign(std::begin(kDefaultSizes), std::end(kDefaultSizes));
+  xwindow::XInput check(nullptr);
+  if (!check.ok()) return b.fail("cannot open the display, or it lacks XTest");
+  bool counting = access(kValgrind, X_OK) == 0 && access(kCallgrindControl, X_OK) == 0;
+  Measured m;
+  m.sizes.assign(1, 0);  // the anchor first
+  m.sizes.insert(m.sizes.end(), sizes.begin(), sizes.end());
+  for (int n : m.sizes) m.values.push_back(permissionString(n));
+  m.series.resize(m.sizes.size());
+  std::string failure = timeRuns(b, m);
+  if (failure.empty()) failure = growthRuns(b, m);
+  if (failure.empty() && counting) failure = countRuns(b, m);
+  printLoadReport(m);
+  printRefreshReport(m);
+  printGrowthReport(m);
+  return failure.empty() ? 0 : b.fail(failure);
 }

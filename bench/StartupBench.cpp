@@ -21,6 +21,8 @@
 //   startup_bench [runs [application]]     needs DISPLAY (e.g. under xvfb-run -a)
 // application: another build of the program to measure (an older one, say)
 // against the same anchors. Counted runs: up to kCountedRuns of runs.
+// Run as root, it drops the page cache of the whole machine (every program's cached
+// files, not only these) before each cold run: others' work on the machine slows down.
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,6 +56,11 @@ const int kCountedTimeoutMs = 600000;
 // Larger than the small helper windows GNUstep maps first; MapStop.c's too.
 const int kMinWindowSize = 300;
 const char kDropCaches[] = "/proc/sys/vm/drop_caches";
+const char kUsage[] =
+    "usage: startup_bench [runs [application]]   (needs DISPLAY, e.g. under xvfb-run -a)\n"
+    "  application: another build of the program, measured against the same anchors\n"
+    "  Run as root, it drops the page cache of the whole machine before each cold run\n"
+    "  (every program's cached files, not only the measured ones).\n";
 
 enum Kind { Warm, Cold, First, kKinds };
 const char* const kKindNames[kKinds] = {"warm", "cold", "first"};
@@ -145,6 +152,10 @@ double spread(const std::vector<double>& v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && (strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "--help") == 0)) {
+    fputs(kUsage, stdout);
+    return 0;
+  }
   bench::ProgramBench b("startup_bench", argc, argv, kDefaultRuns);
   if (!b.ready()) return 2;
   if (argc > 2) kPrograms[kApp].path = argv[2];
@@ -157,8 +168,9 @@ int main(int argc, char** argv) {
          counting ? "callgrind, from exec to the map request of the first window of at least "
                     "300 x 300 pixels"
                   : "not counted (no valgrind)");
-  printf("cold starts: %s\n", dropCache ? "no gdnc, page cache dropped before each run"
-                                        : "no gdnc; page cache NOT dropped (not allowed here)");
+  printf("cold starts: %s\n",
+         dropCache ? "no gdnc, the whole machine's page cache dropped before each run"
+                   : "no gdnc; page cache NOT dropped (not allowed here)");
   Series series[kKinds][kProgramCount];
   for (int kind = 0; kind < kKinds; kind++) {
     // A warm start finds the daemon and a used home: one unmeasured start of

@@ -309,7 +309,13 @@ void PermissionsDialog::loadFromText() {
   sui::PrincipalListScheme* scheme = currentScheme() == cloudScheme_
                                          ? static_cast<sui::PrincipalListScheme*>(cloudScheme_)
                                          : static_cast<sui::PrincipalListScheme*>(systemScheme_);
-  if (!scheme->canRead(text.c_str()) || !plat::isValidUtf8(text.c_str())) {
+  // The check's entries are the load's when the text goes into force: read once. Kept no
+  // longer than this refresh, whose names they show.
+  struct Dropped {
+    sui::PrincipalListScheme* scheme;
+    ~Dropped() { scheme->dropReadAhead(); }
+  } dropped{scheme};
+  if (!scheme->readAhead(text.c_str()) || !plat::isValidUtf8(text.c_str())) {
     refuseString(text.c_str());
     return;
   }

@@ -41,6 +41,8 @@ public:
   static plat::String write(sysauth::SecurityPrincipalList& entries, const Names& names);
   // Leaves the names that are shown alone.
   bool canRead(const char* value) override;
+  // canRead alone, keeping nothing: the load reads the names with the entries.
+  bool readAhead(const char* value) override { return canRead(value); }
 
 private:
   sui::SchemeAddDialog* makeAddDialog(mui::MuDialog* parent) override;

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace smisc {
@@ -28,6 +29,9 @@ public:
   // Reads both databases (getpwent, getgrent); the first entry of a name or id
   // wins, as in a look-up.
   void read();
+  // One entry more, as read() adds them.
+  void addUser(Account user) { add(users_, userNames_, userIds_, std::move(user)); }
+  void addGroup(Account group) { add(groups_, groupNames_, groupIds_, std::move(group)); }
 
   const Account* userNamed(const char* name) const { return find(users_, userNames_, name); }
   const Account* userWithId(unsigned id) const { return find(users_, userIds_, id); }

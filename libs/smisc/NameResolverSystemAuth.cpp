@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 
@@ -12,7 +13,6 @@
 #include "loc/format.h"
 #include "os/Group.h"
 #include "os/Passwd.h"
-#include "plat/DString.h"
 #include "plat/num.h"
 #include "score/Mode.h"
 #include "smisc/AccountSnapshot.h"
@@ -30,6 +30,28 @@ const char* translated(const char* key, bool raw) {
 }
 
 typedef AccountSnapshot::Account Account;
+
+// The parts one after another, in one block: a long list's texts are made by the thousand,
+// and formatting each one costs several times as much.
+plat::String joined(std::initializer_list<const char*> parts) {
+  size_t length = 0;
+  for (const char* part : parts) length += strlen(part);
+  plat::String text;
+  text.adopt(new char[length + 1]);
+  char* end = text.buf;
+  for (const char* part : parts) {
+    size_t n = strlen(part);
+    memcpy(end, part, n);
+    end += n;
+  }
+  *end = '\0';
+  return text;
+}
+
+// "<shown> (<name>)": an entry's text with its name as written, or as the database has it.
+plat::String withName(const char* shown, const char* name) {
+  return joined({shown, " (", name, ")"});
+}
 
 // By name, else by the whole decimal number as a uid; false when neither is an account.
 bool lookupUser(os::Passwd& pw, const char* name, bool* byNumber) {
@@ -116,8 +138,9 @@ plat::String userText(const AccountSnapshot* accounts, const char* name) {
   if (!findUser(accounts, name, user, &byNumber)) return plat::String();
   plat::String full = fullName(user);
   if (byNumber)
-    return plat::DString::format("%s (%u=%s)", full.c_str(), user.id, user.name.c_str());
-  return plat::DString::format("%s (%s)", full.c_str(), name);
+    return joined(
+        {full.c_str(), " (", std::to_string(user.id).c_str(), "=", user.name.c_str(), ")"});
+  return withName(full.c_str(), name);
 }
 
 plat::String groupText(const AccountSnapshot* accounts, const char* name) {
@@ -125,7 +148,7 @@ plat::String groupText(const AccountSnapshot* accounts, const char* name) {
   bool numeric = false;
   if (!findGroup(accounts, name, group, &numeric)) return plat::String();
   if (!numeric) return plat::String(name);
-  return plat::DString::format("%u (=%s)", group.id, group.name.c_str());
+  return joined({std::to_string(group.id).c_str(), " (=", group.name.c_str(), ")"});
 }
 
 plat::String resolve(const AccountSnapshot* accounts, const char* name, bool isGroup) {
@@ -133,12 +156,16 @@ plat::String resolve(const AccountSnapshot* accounts, const char* name, bool isG
   if (!text.empty()) return text;
   const char* unknown = isGroup ? "smisc_suimodulesystemauth_unknown_group"
                                 : "smisc_suimodulesystemauth_unknown_user";
-  return plat::DString::format("%s (%s)", translated(unknown, false), name);
+  return withName(translated(unknown, false), name);
 }
 
 }  // namespace
 
 const char* NameResolverSystemAuth::nameServiceConfig = "/etc/nsswitch.conf";
+
+void (*NameResolverSystemAuth::readAccounts)(AccountSnapshot&) = [](AccountSnapshot& accounts) {
+  accounts.read();
+};
 
 // What a batch has resolved, and the databases once read.
 struct NameResolverSystemAuth::Remembered {
@@ -151,7 +178,7 @@ struct NameResolverSystemAuth::Remembered {
       accountsRead = true;
       if (AccountSnapshot::listsEverything(nameServiceConfig)) {
         accounts.reset(new AccountSnapshot);
-        accounts->read();
+        readAccounts(*accounts);
       }
     }
     return accounts.get();

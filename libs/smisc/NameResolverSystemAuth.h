@@ -9,6 +9,8 @@
 
 namespace smisc {
 
+class AccountSnapshot;
+
 class NameResolverSystemAuth : public sysauth::SecurityPrincipal::NameResolver {
 public:
   NameResolverSystemAuth();
@@ -20,7 +22,8 @@ public:
   // Holds a run of display-name look-ups for its lifetime (the load of a long
   // list): each name is resolved once, and where the name service lists its
   // sources whole the account databases are read once instead of once per
-  // name. The databases are taken as they were at the first look-up. Nests.
+  // name. The databases are taken as they were at the first look-up, once for the
+  // whole batch; the next batch reads them anew. Nests.
   class Batch {
   public:
     explicit Batch(NameResolverSystemAuth& resolver);
@@ -34,6 +37,8 @@ public:
 
   // Where the name service configuration is read; for tests.
   static const char* nameServiceConfig;
+  // Fills a batch's snapshot (AccountSnapshot::read); for tests.
+  static void (*readAccounts)(AccountSnapshot& accounts);
 
 private:
   struct Remembered;

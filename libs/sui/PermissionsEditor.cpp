@@ -169,6 +169,14 @@ void PermissionsEditor::showCustomHelp(bool shown) {
     permcustom_->moveChild(customHelp_, mui::MuLayout::Last, nullptr);
     permcustom_->moveChild(helpRoom_, mui::MuLayout::Last, nullptr);
   }
+  // Shown where its room stood and at its size, as the layout that follows places it:
+  // GNUstep redraws the frame a view is shown in, and the help's frame from before its
+  // first layout (one pixel wide, far taller than the window) redrew the whole window,
+  // the long edit field too.
+  if (shown && !customHelp_->isShown()) {
+    customHelp_->setPosition(helpRoom_->getPosition());
+    customHelp_->setSize(helpRoom_->getSize());
+  }
   customHelp_->setShown(shown);
   helpRoom_->setShown(!shown);
 }
@@ -195,7 +203,13 @@ void PermissionsEditor::setScheme(PermissionsScheme* scheme) {
   firstSchemeRow_ = 0;
   schemeEndIndex_ = 0;
   while (buttons_->getChildCount() > 0) buttons_->remove(buttons_->getChild(0));
-  buttons_->setShown(false);
+  // Hidden at the end, and only when the load gave the row no buttons: hiding a view
+  // redraws all that holds it, the long edit field too, and a reload of the same scheme
+  // puts its buttons back at once.
+  struct RowShown {
+    mui::MuLayout* buttons;
+    ~RowShown() { buttons->setShown(buttons->getChildCount() > 0); }
+  } rowShown{buttons_};
   current_ = scheme;
   edited_ = nullptr;
   saveRefused_ = false;

@@ -20,6 +20,12 @@ const char kRemoveButton[] = "remove";
 const char* tr(const char* key) { return loc::translate(key, __FILE__, __LINE__, false); }
 }  // namespace
 
+// The entries a check read, and the value they were read from.
+struct PrincipalListScheme::ReadAhead {
+  plat::String value;
+  sysauth::SecurityPrincipalList entries;
+};
+
 PrincipalListScheme::PrincipalListScheme(sui::PermissionsSchemeEditor* editor,
                                          const char* paramName, const ButtonKeys& keys)
     : editor_(editor),
@@ -69,8 +75,13 @@ void PrincipalListScheme::notify(mui::MuElement* source, int event) {
 void PrincipalListScheme::load() {
   locked_ = parameter_->getPriority() >= plat::ConfigParameter::PolicyPriority;
   sysauth::SecurityPrincipalList read;
+  std::unique_ptr<ReadAhead> ahead = std::move(ahead_);
+  const char* value = parameter_->getValue();
   try {
-    readWritable(parameter_->getValue(), read);
+    if (ahead && value && strcmp(ahead->value.c_str(), value) == 0)
+      read.swap(ahead->entries);
+    else
+      readWritable(value, read);
     unreadable_ = false;
     editor_->setInfoMessage(sui::PermissionsSchemeEditor::InfoNone, nullptr);
   } catch (plat::Exception& e) {
@@ -104,6 +115,21 @@ bool PrincipalListScheme::canRead(const char* value) {
     return false;
   }
 }
+
+bool PrincipalListScheme::readAhead(const char* value) {
+  ahead_.reset();
+  std::unique_ptr<ReadAhead> read(new ReadAhead);
+  read->value = plat::String(value);
+  try {
+    readWritable(value, read->entries);
+  } catch (plat::Exception&) {
+    return false;
+  }
+  ahead_ = std::move(read);
+  return true;
+}
+
+void PrincipalListScheme::dropReadAhead() { ahead_.reset(); }
 
 ktauth::Permissions* PrincipalListScheme::getPermissions(int index, bool* readOnly, bool*,
                                                          bool* flag) {

@@ -4,6 +4,8 @@
 #ifndef SUI_PRINCIPALLISTSCHEME_H
 #define SUI_PRINCIPALLISTSCHEME_H
 
+#include <memory>
+
 #include "mui/MuObserver.h"
 #include "plat/String.h"
 #include "plat/StringParameter.h"
@@ -46,6 +48,12 @@ public:
   // Whether load would show value (the whole of it), without loading it: the
   // value reads, and its entries can be written back.
   virtual bool canRead(const char* value);
+  // canRead, keeping the entries read for the next load, which takes them instead of
+  // reading again when the value in force is then this value (a refresh checks the text
+  // it stores and then loads it). The entries keep the display names they were read with:
+  // keep them no longer than those hold (dropReadAhead).
+  virtual bool readAhead(const char* value);
+  void dropReadAhead();
   // A new add dialog on the editor's parent element; an open one is replaced.
   virtual void openAddDialog();
   // The open add dialog, or null.
@@ -93,6 +101,8 @@ private:
   plat::StringParameter* parameter_;
   ButtonKeys keys_;
   sysauth::SecurityPrincipalList entries_;
+  struct ReadAhead;
+  std::unique_ptr<ReadAhead> ahead_;
   bool locked_;
   bool unreadable_;
   SchemeAddDialog* addDialog_;

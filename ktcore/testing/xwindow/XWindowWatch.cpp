@@ -95,8 +95,14 @@ bool XWindowWatch::hasTitle(unsigned long window, const char* title) {
 }
 
 bool XWindowWatch::waitForMap(int timeoutMs, int minSize, MappedWindow& out, const char* title) {
+  return waitForMap(timeoutMs, minSize, out, title, nullptr);
+}
+
+bool XWindowWatch::waitForMap(int timeoutMs, int minSize, MappedWindow& out, const char* title,
+                              const std::function<bool()>& gone) {
   if (!display_) return false;
-  return xclient::waitOnDisplay(
+  bool found = false;
+  xclient::waitOnDisplay(
       display_, nowMs() + timeoutMs,
       [&] {
         while (XPending(display_)) {
@@ -104,11 +110,13 @@ bool XWindowWatch::waitForMap(int timeoutMs, int minSize, MappedWindow& out, con
           XNextEvent(display_, &ev);
           if (ev.type == MapNotify && ev.xmap.event == root_ &&
               matches(ev.xmap.window, minSize, title, out))
-            return true;
+            return found = true;
         }
-        return scan(minSize, title, out);
+        found = scan(minSize, title, out);
+        return found || (gone && gone());
       },
       kScanMs);
+  return found;
 }
 
 bool XWindowWatch::waitForCreate(int timeoutMs) {

@@ -4,6 +4,7 @@
 #ifndef TESTING_XWINDOW_XWINDOWWATCH_H
 #define TESTING_XWINDOW_XWINDOWWATCH_H
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ public:
   // be mapped (GNUstep maps small helper windows too), titled title unless
   // that is null (other programs may share the display), and fills where it is.
   bool waitForMap(int timeoutMs, int minSize, MappedWindow& out, const char* title = nullptr);
+  // The same, given up (false) as soon as gone() holds: asked between looks, for a
+  // program that has ended and will map nothing.
+  bool waitForMap(int timeoutMs, int minSize, MappedWindow& out, const char* title,
+                  const std::function<bool()>& gone);
   // Waits up to timeoutMs for a top-level window to be made from then on: a
   // program's start-up makes its first well before it shows one.
   bool waitForCreate(int timeoutMs);

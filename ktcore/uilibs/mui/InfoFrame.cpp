@@ -1,5 +1,7 @@
 #include "mui/InfoFrame.h"
 
+#include <cstring>
+
 #include "mui/MuFrame.h"
 #include "mui/MuImage.h"
 #include "mui/MuLayout.h"
@@ -53,7 +55,9 @@ InfoFrame::InfoFrame(MuContainer* parent, const char* name,
       textLayout_(nullptr),
       text_(nullptr),
       linkGap_(nullptr),
-      link_(nullptr) {
+      link_(nullptr),
+      messageSet_(false),
+      shownLevel_(0) {
   int margin = pixels(kMarginUnits);
   frame_ = MuFrame::create(parent, name, nullptr, frameType);
   frame_->setBackground("helpBg");
@@ -71,7 +75,22 @@ InfoFrame::InfoFrame(MuContainer* parent, const char* name,
 
 InfoFrame::~InfoFrame() { parent_->remove(frame_); }
 
+bool InfoFrame::shows(int level, const char* text, const char* linkText) const {
+  auto same = [](const plat::String& held, const char* given) {
+    return held.isNull() ? !given : given && strcmp(held.c_str(), given) == 0;
+  };
+  return messageSet_ && frame_->isShown() == (text != nullptr) && level == shownLevel_ &&
+         same(shownText_, text) && same(shownLink_, linkText);
+}
+
 void InfoFrame::setMessage(int level, const char* text, const char* linkText) {
+  // The relayout below redraws the whole parent, which may hold costly views (a long edit
+  // field): a message that is already shown, or no message again, changes nothing.
+  if (shows(level, text, linkText)) return;
+  messageSet_ = true;
+  shownLevel_ = level;
+  shownText_ = plat::String(text);
+  shownLink_ = plat::String(linkText);
   plat::Markup::Style helpText;
   helpText.color = "helpText";
   plat::DString markup;

@@ -4,6 +4,7 @@
 #define MUI_INFOFRAME_H
 
 #include "plat/Markup.h"
+#include "plat/String.h"
 
 namespace mui {
 
@@ -39,6 +40,9 @@ public:
   MuImage* icon() const { return icon_; }
 
 private:
+  // Whether the message is the one shown (or none, hidden) already.
+  bool shows(int level, const char* text, const char* linkText) const;
+
   plat::Markup::LinkCallback* linkCallback_;
   MuContainer* parent_;
   MuFrame* frame_;
@@ -48,6 +52,11 @@ private:
   MuText* text_;
   MuSpacer* linkGap_;
   MuText* link_;
+  // The last message set, once there is one.
+  bool messageSet_;
+  int shownLevel_;
+  plat::String shownText_;
+  plat::String shownLink_;
 };
 
 }  // namespace mui

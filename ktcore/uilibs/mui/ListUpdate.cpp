@@ -6,13 +6,18 @@
 namespace mui {
 
 ListUpdate::ListUpdate()
-    : depth_(0), reloadPending_(false), redrawPending_(false), selection_(-1), scrolledTo_(0) {}
+    : depth_(0),
+      reloadPending_(false),
+      redrawPending_(false),
+      fitPending_(false),
+      selection_(-1),
+      scrolledTo_(0) {}
 
 bool ListUpdate::begin(int selected, double scrolledTo) {
   if (depth_++ > 0) return false;
   selection_ = selected;
   scrolledTo_ = scrolledTo;
-  reloadPending_ = redrawPending_ = false;
+  reloadPending_ = redrawPending_ = fitPending_ = false;
   return true;
 }
 

@@ -37,11 +37,14 @@ public:
   // may not be without a selection takes its last row.
   bool reload(int rows, bool emptyAllowed, const Geometry& geometry);
   void redraw() { redrawPending_ = true; }
+  // The columns are to follow their content once, at the end.
+  void fit() { fitPending_ = true; }
 
   int selection() const { return selection_; }
   double scrolledTo() const { return scrolledTo_; }
   bool reloadPending() const { return reloadPending_; }
   bool redrawPending() const { return redrawPending_; }
+  bool fitPending() const { return fitPending_; }
 
 private:
   // Where the table lets the view's top stand with that many rows.
@@ -50,6 +53,7 @@ private:
   int depth_;
   bool reloadPending_;
   bool redrawPending_;
+  bool fitPending_;
   int selection_;
   double scrolledTo_;
 };

@@ -164,3 +164,74 @@ TEST_F(NameResolverTest, ABatchShowsWhatSingleLookUpsShow) {
             << names[i].first << (names[i].second ? " (group)" : "");
   }
 }
+
+namespace {
+
+// The account databases as the test makes them, read into each batch's snapshot.
+class FakeAccounts {
+public:
+  FakeAccounts() : nss_("passwd: files\ngroup: files\n") {
+    current_ = this;
+    smisc::NameResolverSystemAuth::readAccounts = &readInto;
+  }
+  ~FakeAccounts() {
+    smisc::NameResolverSystemAuth::readAccounts = kSystemReader;
+    current_ = nullptr;
+  }
+  void addUser(const char* name, unsigned uid, const char* gecos) {
+    users_.push_back({name, uid, gecos});
+  }
+  void addGroup(const char* name, unsigned gid) { groups_.push_back({name, gid, ""}); }
+  int reads() const { return reads_; }
+
+private:
+  static void readInto(smisc::AccountSnapshot& accounts) {
+    current_->reads_++;
+    for (const auto& u : current_->users_) accounts.addUser(u);
+    for (const auto& g : current_->groups_) accounts.addGroup(g);
+  }
+
+  static FakeAccounts* current_;
+  static void (*const kSystemReader)(smisc::AccountSnapshot&);
+  NameServiceConfig nss_;
+  std::vector<smisc::AccountSnapshot::Account> users_, groups_;
+  int reads_ = 0;
+};
+
+FakeAccounts* FakeAccounts::current_ = nullptr;
+void (*const FakeAccounts::kSystemReader)(smisc::AccountSnapshot&) =
+    smisc::NameResolverSystemAuth::readAccounts;
+
+}  // namespace
+
+// A refresh holds one batch: the databases are read once for all its names, as they were
+// at its first look-up, and an account or group made between two refreshes shows in the
+// second.
+TEST_F(NameResolverTest, EachBatchReadsTheDatabasesOnceAndAnew) {
+  FakeAccounts db;
+  db.addUser("alice", 2001, "Alice Archer,Room 1");
+  auto shown = [&](const char* name, bool isGroup) {
+    return std::string(resolver.displayName(name, nullptr, isGroup).c_str());
+  };
+  {
+    smisc::NameResolverSystemAuth::Batch refresh(resolver);
+    EXPECT_EQ("Alice Archer (alice)", shown("alice", false));
+    EXPECT_EQ("Unknown user (bob)", shown("bob", false));
+    // Made while the refresh runs: not in its snapshot.
+    db.addUser("bob", 2002, "Bob Baker");
+    db.addGroup("staff", 3001);
+    EXPECT_EQ("Unknown user (bob)", shown("bob", false));
+    EXPECT_EQ("Unknown group (staff)", shown("staff", true));
+    EXPECT_EQ("Unknown user (2002)", shown("2002", false));
+  }
+  EXPECT_EQ(1, db.reads());
+  {
+    smisc::NameResolverSystemAuth::Batch refresh(resolver);
+    EXPECT_EQ("Bob Baker (bob)", shown("bob", false));
+    EXPECT_EQ("Bob Baker (2002=bob)", shown("2002", false));
+    EXPECT_EQ("staff", shown("staff", true));
+    EXPECT_EQ("3001 (=staff)", shown("3001", true));
+    EXPECT_EQ("Alice Archer (alice)", shown("alice", false));
+  }
+  EXPECT_EQ(2, db.reads());
+}

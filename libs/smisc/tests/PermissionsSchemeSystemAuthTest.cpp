@@ -218,3 +218,36 @@ TEST_F(SystemSchemeTest, AMissingParameterIsReported) {
   FakeSchemeEditor other(&empty);
   EXPECT_THROW(smisc::PermissionsSchemeSystemAuth scheme(&other), plat::Exception);
 }
+
+// A refresh reads its text ahead to check it and loads those entries, names as then
+// resolved, only when that text is the value in force; otherwise, or once dropped, the
+// load reads the value in force with the names as they are now.
+TEST_F(SystemSchemeTest, ALoadTakesTheEntriesReadAheadOnlyForTheValueInForce) {
+  const struct {
+    const char* policy;  // in force above the text, or null
+    bool dropped;
+    const char* row;
+  } cases[] = {
+      {nullptr, false, "Alice as read ahead"},
+      {nullptr, true, "Alice now"},
+      {"bob:f", false, "bob"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    resolver.names["alice"] = "Alice as read ahead";
+    ASSERT_TRUE(scheme.readAhead("alice:d"));
+    resolver.names["alice"] = "Alice now";
+    if (c.dropped) scheme.dropReadAhead();
+    if (c.policy) smisc::permissionsParam.setParam(c.policy, kPolicy);
+    loadValue("alice:d");
+    ASSERT_EQ(1u, editor.rows.size());
+    EXPECT_EQ(c.row, editor.rows[0].text);
+    smisc::permissionsParam.unsetParam(kPolicy, false);
+    // Taken by the load: the next one reads again.
+    editor.setScheme(&scheme);
+    EXPECT_EQ("Alice now", editor.rows[0].text);
+  }
+  EXPECT_FALSE(scheme.readAhead("alice:d:x"));
+  loadValue("alice:d");
+  EXPECT_EQ("Alice now", editor.rows[0].text);
+}

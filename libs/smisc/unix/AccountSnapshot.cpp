@@ -65,13 +65,11 @@ void AccountSnapshot::read() {
   setpwent();
   while (struct passwd* pw = getpwent())
     if (pw->pw_name)
-      add(users_, userNames_, userIds_,
-          Account{pw->pw_name, unsigned(pw->pw_uid), pw->pw_gecos ? pw->pw_gecos : ""});
+      addUser(Account{pw->pw_name, unsigned(pw->pw_uid), pw->pw_gecos ? pw->pw_gecos : ""});
   endpwent();
   setgrent();
   while (struct group* gr = getgrent())
-    if (gr->gr_name)
-      add(groups_, groupNames_, groupIds_, Account{gr->gr_name, unsigned(gr->gr_gid), ""});
+    if (gr->gr_name) addGroup(Account{gr->gr_name, unsigned(gr->gr_gid), ""});
   endgrent();
 }
 

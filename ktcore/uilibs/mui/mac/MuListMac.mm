@@ -227,8 +227,14 @@ bool MuListMac::setCell(int row, int columnId, const char* text) {
     cellWidths_.cellChanged(row, position);
   }
   redrawRow(row);
-  // Cheap with the widths kept: the changed cell alone was measured.
-  if (getFlags() & FitContent) fitColumnsToContent();
+  // Cheap with the widths kept: the changed cell alone was measured. In an update once at
+  // its end: each fit asks the table for its columns, thousands of times in a long load.
+  if (getFlags() & FitContent) {
+    if (update_.active())
+      update_.fit();
+    else
+      fitColumnsToContent();
+  }
   return true;
 }
 
@@ -256,6 +262,8 @@ void MuListMac::beginUpdate() {
 // then where it scrolled and what it selected.
 void MuListMac::endUpdate() {
   if (!update_.end()) return;
+  // Before the reload, as the last change's own fit came.
+  if (update_.fitPending()) fitColumnsToContent();
   {
     plat::ScopedFlag scope(selecting_);
     // Lets the table take no selection while it reloads, as select does.

@@ -76,6 +76,34 @@ TEST_F(Info, TheLinkDeliversItsAddressAndGoesWithTheNextMessage) {
   EXPECT_EQ(1, column->getChildCount());
 }
 
+// Setting the message shown again lays nothing out (the parent may hold costly views); any
+// change does, and the very first message is taken though the frame starts hidden.
+TEST_F(Info, OnlyAChangedMessageLaysTheParentOut) {
+  InfoFrame info(dialog.get(), "info", &links, 0);
+  info.setMessage(0, nullptr, nullptr);
+  EXPECT_STREQ("infoframe_notify", info.icon()->getImageName());
+  const struct {
+    int level;
+    const char* text;
+    const char* link;
+    bool laidOut;
+  } steps[] = {
+      {3, "Bad", nullptr, true},   {3, "Bad", nullptr, false}, {3, "Bad", "More", true},
+      {3, "Bad", "More", false},   {2, "Bad", "More", true},   {2, "Worse", "More", true},
+      {2, "Worse", "More", false},
+  };
+  for (const auto& step : steps) {
+    int before = parentLayouts();
+    info.setMessage(step.level, step.text, step.link);
+    EXPECT_EQ(step.laidOut, parentLayouts() != before) << step.level << " " << step.text;
+    EXPECT_TRUE(info.frame()->isShown());
+  }
+  // Hidden by hand: the same message shows it again.
+  info.setShown(false);
+  info.setMessage(2, "Worse", "More");
+  EXPECT_TRUE(info.frame()->isShown());
+}
+
 TEST_F(Info, SizesFollowPpmm) {
   struct Case {
     int ppmm;
