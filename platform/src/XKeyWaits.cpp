@@ -24,7 +24,9 @@ XKeyWaits::XKeyWaits(Display* display, XKeyReceivers& receivers, const XPendingL
 
 void XKeyWaits::interrupt() { interruptions = interruptions + 1; }
 
-void XKeyWaits::beginCall() { interrupted_ = false; }
+void XKeyWaits::beginCall() { callBegan_ = interruptions; }
+
+bool XKeyWaits::interrupted() const { return interruptions != callBegan_; }
 
 XKeyboard::WhileWaiting XKeyWaits::setWhileWaiting(XKeyboard::WhileWaiting run) {
   std::swap(run, whileWaiting_);
@@ -32,7 +34,6 @@ XKeyboard::WhileWaiting XKeyWaits::setWhileWaiting(XKeyboard::WhileWaiting run) 
 }
 
 bool XKeyWaits::until(double deadline, const std::function<bool()>& done, bool interruptible) {
-  const std::sig_atomic_t before = interruptions;
   const XKeyboard::WhileWaiting run = whileWaiting_;
   bool held = false;
   xclient::waitOnDisplay(
@@ -40,10 +41,7 @@ bool XKeyWaits::until(double deadline, const std::function<bool()>& done, bool i
       [&] {
         receivers_.readEvents();
         if ((held = done())) return true;
-        if (interruptible && interruptions != before) {
-          interrupted_ = true;
-          return true;
-        }
+        if (interruptible && interrupted()) return true;
         if (run && nowMs() < deadline) run();
         return false;
       },
@@ -67,7 +65,7 @@ void XKeyWaits::handled(const ReceiverPtr& r, unsigned long press, double handle
   if (deadline <= nowMs()) return;
   receivers_.pingBehind(r, upTo);
   bool held = until(deadline, [&] { return receivers_.settled(*r, press); });
-  if (!held && !interrupted_ && r->kind == Kind::Pings) r->kind = Kind::Silent;
+  if (!held && !interrupted() && r->kind == Kind::Pings) r->kind = Kind::Silent;
 }
 
 void XKeyWaits::lastPresses(const std::vector<XKeyClaims::Binding>& bindings, unsigned long upTo) {

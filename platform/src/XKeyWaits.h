@@ -24,10 +24,11 @@ public:
   // Counted from a signal handler (async-signal-safe).
   static void interrupt();
 
-  // Starts a call that ends at once once interrupted.
+  // Starts a call whose waits all end at once once the process is interrupted,
+  // whenever in the call the signal comes: between two waits as well as in one.
   void beginCall();
-  // Whether a wait of the call in progress was interrupted.
-  bool interrupted() const { return interrupted_; }
+  // Whether the process was interrupted since the call began.
+  bool interrupted() const;
 
   XKeyboard::WhileWaiting setWhileWaiting(XKeyboard::WhileWaiting run);
 
@@ -55,7 +56,7 @@ private:
   XKeyReceivers& receivers_;
   const XPendingList& backlog_;
   XKeyboard::WhileWaiting whileWaiting_ = nullptr;
-  bool interrupted_ = false;  // a wait of the call in progress was
+  long callBegan_ = 0;  // the interruptions counted when the call began
 };
 
 }  // namespace platform

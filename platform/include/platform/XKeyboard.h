@@ -104,9 +104,9 @@ public:
   WhileWaiting setWhileWaiting(WhileWaiting run);
 
   // For a program ending on a signal, from its handler (async-signal-safe): a wait
-  // for a receiver in progress ends at once, and the key waiting is not typed (type
-  // fails, "interrupted"), so that the program reaches its exit promptly, which
-  // gives the keys back as above.
+  // for a receiver in progress ends at once, as does every later one of the same
+  // type call, and the key waiting is not typed (type fails, "interrupted"), so
+  // that the program reaches its exit promptly, which gives the keys back as above.
   static void interrupt();
   // Gives every spare key bound on any display back, as the exit does (which then
   // gives nothing more): for a process that ends without running its exit. Once;
