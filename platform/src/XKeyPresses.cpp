@@ -14,23 +14,27 @@ namespace platform {
 using xclient::nowMs;
 typedef XKeyClaims::Binding Binding;
 
-XKeyPresses::XKeyPresses(Display* display, XKeyClaims& claims, XKeyReceivers& receivers,
-                         const XPendingList& backlog)
-    : display_(display), claims_(claims), receivers_(receivers), backlog_(backlog) {}
+XKeyPresses::XKeyPresses(Display* display, XKeyClaims& claims, XKeyLevels& levels,
+                         XKeyReceivers& receivers, const XPendingList& backlog)
+    : display_(display),
+      claims_(claims),
+      levels_(levels),
+      receivers_(receivers),
+      backlog_(backlog) {}
 
-bool XKeyPresses::press(Binding* b, KeyCode code, bool shifted, unsigned modifiers,
-                        XErrorTrap& trap) {
+XKeyPresses::Pressed XKeyPresses::press(KeySym sym, Binding* b, KeyCode code, bool shifted,
+                                        unsigned modifiers, XErrorTrap& trap) {
   ReceiverPtr receiver = receivers_.focused(trap);
   if (b) code = b->code;
-  if (shifted) modifiers |= XKeyboard::Shift;
   const bool stranger = receiver && !receiver->readsChanges && !receiver->firstPress;
   // A program that answers pings is waited on by its answers, by every process:
   // only its first key, while it may read the key map, goes in the backlog.
   const bool tracked = receiver && (receiver->kind != Kind::Pings || stranger);
   double handledBy = 0;
-  if (!pressTracked(code, modifiers, b, receiver ? receiver->window : None, tracked, stranger,
-                    handledBy))
-    return false;
+  const Pressed pressed =
+      pressTracked(sym, code, shifted, modifiers, b, receiver ? receiver->window : None, tracked,
+                   stranger, handledBy);
+  if (pressed != Pressed::Made) return pressed;
   unsigned long press = ++presses_;
   if (b) {
     b->lastPress = press;
@@ -45,19 +49,20 @@ bool XKeyPresses::press(Binding* b, KeyCode code, bool shifted, unsigned modifie
   if (receiver && (receiver->kind == Kind::Pings || receiver->kind == Kind::Silent))
     receivers_.pingBehind(receiver, presses_);
   XSync(display_, False);
-  return true;
+  return Pressed::Made;
 }
 
-bool XKeyPresses::pressTracked(KeyCode code, unsigned modifiers, Binding* b, Window to,
-                               bool tracked, bool stranger, double& handledBy) {
+XKeyPresses::Pressed XKeyPresses::pressTracked(KeySym sym, KeyCode code, bool shifted,
+                                               unsigned modifiers, Binding* b, Window to,
+                                               bool tracked, bool stranger, double& handledBy) {
   const double now = nowMs();
   handledBy = now + XKeyboard::kUnansweredMs;
-  const bool grab = b || tracked;
-  if (grab) XGrabServer(display_);
-  if (b && !claims_.holds(*b)) {
-    XUngrabServer(display_);
-    return false;
-  }
+  // Another client may change any key, or the group, at any moment but this.
+  XServerGrab grab(display_);
+  if (b && !claims_.holds(*b)) return Pressed::ClaimTaken;
+  levels_.renew();
+  if (b ? !levels_.givesOnly(code, sym) : levels_.gives(code, shifted) != sym)
+    return Pressed::KeyChanged;
   if (b && to != None) claims_.pressedFor(*b, to);
   XPendingList::Entries backlog;
   if (tracked) {
@@ -72,13 +77,13 @@ bool XKeyPresses::pressTracked(KeyCode code, unsigned modifiers, Binding* b, Win
                          now + XKeyboard::kAnswerMs);
     e.until = handledBy;
   }
+  if (shifted) modifiers |= XKeyboard::Shift;
   hold(modifiers, true);
   XTestFakeKeyEvent(display_, code, True, CurrentTime);
   XTestFakeKeyEvent(display_, code, False, CurrentTime);
   hold(modifiers, false);
   if (tracked) backlog_.write(backlog);
-  if (grab) XUngrabServer(display_);
-  return true;
+  return Pressed::Made;
 }
 
 void XKeyPresses::hold(unsigned modifiers, bool down) {

@@ -8,6 +8,7 @@
 
 #include "XErrorTrap.h"
 #include "XKeyClaims.h"
+#include "XKeyLevels.h"
 #include "XKeyReceivers.h"
 #include "XPendingList.h"
 
@@ -15,14 +16,17 @@ namespace platform {
 
 class XKeyPresses {
 public:
-  // The claims, receivers and backlog are the caller's and outlive it.
-  XKeyPresses(Display* display, XKeyClaims& claims, XKeyReceivers& receivers,
+  // The claims, levels, receivers and backlog are the caller's and outlive it.
+  XKeyPresses(Display* display, XKeyClaims& claims, XKeyLevels& levels, XKeyReceivers& receivers,
               const XPendingList& backlog);
 
-  // Presses the key (b's, or the layout's code) for the focused program and notes it
-  // as the model has it. False, pressing nothing, when b's claim was taken.
-  bool press(XKeyClaims::Binding* b, KeyCode code, bool shifted, unsigned modifiers,
-             XErrorTrap& trap);
+  // Made; or nothing pressed, as b's claim was taken, or as the key does not give
+  // the keysym now (another client changed it, or the group in force).
+  enum class Pressed { Made, ClaimTaken, KeyChanged };
+  // Presses the key (b's, or the layout's code) that gives sym for the focused
+  // program, only while it gives sym as pressed, and notes it as the model has it.
+  Pressed press(KeySym sym, XKeyClaims::Binding* b, KeyCode code, bool shifted, unsigned modifiers,
+                XErrorTrap& trap);
   // Presses (down) or releases the modifier keys.
   void hold(unsigned modifiers, bool down);
 
@@ -41,14 +45,15 @@ private:
   // before, by any process (the display-wide backlog, read and written with the
   // press while the server is grabbed), and kUnansweredMs more, never beyond
   // kAnswerMs; kFirstKeyMs for a stranger to whom no one else is typing, which may
-  // read the key map for this key. A press on a binding is made only while this
-  // process still holds its claim, in the same grab: false, pressing nothing, when
-  // it does not.
-  bool pressTracked(KeyCode code, unsigned modifiers, XKeyClaims::Binding* b, Window to,
-                    bool tracked, bool stranger, double& handledBy);
+  // read the key map for this key. The press is made, in the same grab, only while
+  // the key gives sym and this process still holds a binding's claim.
+  Pressed pressTracked(KeySym sym, KeyCode code, bool shifted, unsigned modifiers,
+                       XKeyClaims::Binding* b, Window to, bool tracked, bool stranger,
+                       double& handledBy);
 
   Display* display_;
   XKeyClaims& claims_;
+  XKeyLevels& levels_;
   XKeyReceivers& receivers_;
   const XPendingList& backlog_;
   unsigned long presses_ = 0;  // key presses made

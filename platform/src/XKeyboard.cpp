@@ -1,5 +1,6 @@
 #include "platform/XKeyboard.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <poll.h>
@@ -14,6 +15,7 @@
 
 #include "XErrorTrap.h"
 #include "XKeyClaims.h"
+#include "XKeyLevels.h"
 #include "XKeyPresses.h"
 #include "XKeyReceivers.h"
 #include "XKeyWaits.h"
@@ -63,13 +65,14 @@ public:
         backlog_(display, XInternAtom(display, kBacklogName, False), clock_),
         givenBack_(display, XInternAtom(display, kGivenBackName, False), clock_),
         claims_(display, claimer_, givenBack_),
+        levels_(display),
         receivers_(display,
                    [display](const XSelectionRequestEvent& request) {
                      // A claim is no selection to convert: a program that asks gets nothing.
                      xclient::answerSelectionRequest(display, request, None);
                    }),
         waits_(display, receivers_, backlog_),
-        presses_(display, claims_, receivers_, backlog_) {}
+        presses_(display, claims_, levels_, receivers_, backlog_) {}
   ~Impl() { XCloseDisplay(display_); }
 
   // Whether the server answered the clock: one that does not is none to type to.
@@ -82,17 +85,26 @@ public:
     if (sym == NoSymbol) return fail("no keysym");
     waits_.beginCall();
     receivers_.readEvents();
-    // Another client may take a claim: its key is then no longer this process's to
-    // press (it may come to give another's character), and sym is bound anew.
+    // Another client may take a claim, or change a key (a layout loaded anew, a key
+    // remapped) or the group in force: the key is then no longer one to press for
+    // sym (it may come to give another's character), and sym is looked for anew.
     for (int tries = 0; tries <= XKeyboard::kMostKeys; tries++) {
       KeyCode code = 0;
       bool shifted = false;
       Binding* b = keyFor(sym, code, shifted, trap);
       if (!b && !code) return false;
-      if (presses_.press(b, code, shifted, modifiers, trap)) return true;
-      claims_.forget(*b);
+      switch (presses_.press(sym, b, code, shifted, modifiers, trap)) {
+        case XKeyPresses::Pressed::Made:
+          return true;
+        case XKeyPresses::Pressed::ClaimTaken:
+          claims_.forget(*b);
+          break;
+        case XKeyPresses::Pressed::KeyChanged:
+          if (b) letGo(*b);
+          break;
+      }
     }
-    return fail("its keys' claims were taken");
+    return fail("its keys were taken or changed as it typed");
   }
 
   void hold(unsigned modifiers, bool down) {
@@ -163,6 +175,16 @@ private:
     XSync(display_, False);
   }
 
+  // A binding whose key another client changed: the claim goes, and the key stays
+  // as that client set it.
+  void letGo(Binding& b) {
+    {
+      XServerGrab grab(display_);
+      if (claims_.holds(b)) claims_.giveBack(b);
+    }
+    claims_.forget(b);
+  }
+
   // A key that gives sym: a binding of this process's (returned), else a key of the
   // layout (code, shifted), else a key bound anew. When every spare key is another
   // process's, and this one holds none, it waits up to kGiveBackMs (within which a
@@ -206,7 +228,8 @@ private:
   XKeyClaims::Look lookUp(KeySym sym, XErrorTrap& trap) {
     XServerGrab grab(display_);
     sweepOnce(trap);
-    const XKeyClaims::Look look = claims_.look(sym);
+    levels_.renew();
+    const XKeyClaims::Look look = claims_.look(sym, levels_);
     const bool claimed = look.found || claims_.claimSpare(look.spares);
     if (!claimed || look.orphanSeen) sweep(trap);
     return look;
@@ -329,6 +352,7 @@ private:
   XPendingList backlog_;
   XPendingList givenBack_;
   XKeyClaims claims_;
+  XKeyLevels levels_;  // what the keys give as last read
   XKeyReceivers receivers_;
   XKeyWaits waits_;
   XKeyPresses presses_;
@@ -365,8 +389,10 @@ XKeyboard* XKeyboard::open(const char* display) {
   if (found != all.byDisplay.end()) return found->second;
   XKeyboard* keyboard = nullptr;
   if (Display* d = XOpenDisplay(display)) {
-    int event, error, major, minor;
-    if (XTestQueryExtension(d, &event, &error, &major, &minor)) {
+    int event, error, major, minor, opcode;
+    int xkbMajor = XkbMajorVersion, xkbMinor = XkbMinorVersion;
+    if (XTestQueryExtension(d, &event, &error, &major, &minor) &&
+        XkbQueryExtension(d, &opcode, &event, &error, &xkbMajor, &xkbMinor)) {
       std::unique_ptr<Impl> impl(new Impl(d));
       if (impl->answers()) keyboard = new XKeyboard(std::move(impl));
     } else {

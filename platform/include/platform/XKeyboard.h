@@ -44,16 +44,19 @@ public:
   // answer until the model below has them handled, at most kExitUnansweredMs all
   // together (a key given back before it is read gives nothing, never another
   // character), and this process's own windows none (its loop no longer runs).
-  // Null without such a display, without the XTest extension, or when the server
-  // does not tell its time within a few seconds.
+  // Null without such a display, without the XTest and XKB extensions, or when the
+  // server does not tell its time within a few seconds.
   static XKeyboard* open(const char* display);
 
   // Presses and releases a key that gives keysym, with the modifiers held around it;
   // returns once the server has taken the events. A character arrives as itself or
   // not at all, never as another:
   //
-  // A keysym that no key gives at its first two levels is bound to a spare key (one
-  // that gives nothing). The processes on the display share the spare keys: each
+  // A key is pressed only while it gives keysym, plain or shifted, in the group in
+  // force (locked or latched) and with the modifiers in force: what it gives is read
+  // with the press while the server is grabbed. A keysym that no key gives so is
+  // bound to a spare key (one that gives nothing, and then keysym in every group).
+  // The processes on the display share the spare keys: each
   // claims a key for as long as its binding is on it (a selection named for the
   // key, taken while the server is grabbed, so two never take one key; the server
   // ends a process's claims when its connection ends, however it ends), holds at
@@ -82,14 +85,16 @@ public:
   // handled its keys. What is known of a program is kept while its window lasts: a
   // later window given the same id is a stranger.
   //
-  // A key whose claim another client takes is this process's no more: it is not
-  // pressed again (nor given back), and its keysym is bound anew. A record on the
+  // A key whose claim another client takes, or whose binding another client changes
+  // (a layout loaded anew, a key remapped), is this process's no more: it is not
+  // pressed again (nor given back, and another client's mapping on it is left as
+  // that client set it), and its keysym is bound anew. A record on the
   // display (a binding's, a backlog's) that gives a time further ahead than the
   // model's bounds is none of a process's, and is not waited on.
   //
   // False when no key can give keysym (every spare key is claimed, this process
-  // holding none, and none comes free within kGiveBackMs), or when interrupted;
-  // failure() then says why.
+  // holding none, and none comes free within kGiveBackMs), when the key map keeps
+  // changing under it, or when interrupted; failure() then says why.
   bool type(unsigned long keysym, unsigned modifiers = 0);
   const char* failure() const;
 

@@ -1,0 +1,47 @@
+// What the keyboard's whole-process cases share: the test programs' client
+// (keyClient.cpp) as a child process on a case's display, and the looks at the
+// display's key map that the cases compare.
+#ifndef PLATFORM_TESTS_X_KEYCLIENTS_H
+#define PLATFORM_TESTS_X_KEYCLIENTS_H
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testing/platform/ChildProcess.h"
+
+// Last, and so last where it is included: Xlib's macros (None, Bool, Status) would
+// rename what the headers above declare.
+#include "KeyMap.h"
+
+namespace keytest {
+
+// Far beyond what anything here takes, and below the time a program offering
+// pings may take to answer one, so that no such wait passes unseen.
+const int kWaitMs = 20000;
+const unsigned long kUnicodeKeysymBase = 0x01000000;
+const unsigned long kFirstIdeograph = 0x4e00;
+
+std::unique_ptr<kttest::ChildProcess> keyClient(const std::string& display,
+                                                const std::vector<std::string>& args);
+// Awaits the receiving client's first line; its window's id, 0 when none came.
+unsigned long ready(kttest::ChildProcess& receiver);
+// The client's next count lines, within withinMs in all.
+std::vector<std::string> lines(kttest::ChildProcess& client, int count, int withinMs = kWaitMs);
+
+// A typist's arguments: count characters from the code point first.
+std::vector<std::string> typeArgs(int count, unsigned long first);
+// The keysyms a receiver writes for count ideographs from the from-th.
+std::vector<std::string> ideographs(int count, int from = 0);
+
+// The server's key map, every key's keysyms, and the keysyms a key has in it.
+std::vector<KeySym> keyMap(Display* display);
+int keysymsPerKey(Display* display, const std::vector<KeySym>& map);
+// The keys that give nothing, by code.
+std::vector<int> spareKeys(Display* display, const std::vector<KeySym>& map);
+// The key that gives sym at any level; 0 when none.
+int keyGiving(Display* display, const std::vector<KeySym>& map, KeySym sym);
+
+}  // namespace keytest
+
+#endif

@@ -1,0 +1,177 @@
+// The keyboard while the key map changes under a typist: a second layout group in
+// force, a layout loaded anew mid-text, a key it holds remapped by another client.
+// Whole processes on an X server of the case's own, whose connection below stays
+// open throughout, so that the server never resets its key map under the case (as
+// it does when its last client goes).
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/XKeyboard.h"
+#include "testing/platform/ChildProcess.h"
+#include "testing/platform/PrivateXServer.h"
+
+// Last: its macros (None, Bool, Status) would rename what the headers above declare.
+#include "KeyClients.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using kttest::ChildProcess;
+using namespace keytest;
+
+// More characters than a typist holds spare keys, so that its bindings move.
+const int kText = platform::XKeyboard::kMostKeys + 2;
+const unsigned long kFirstLatin = 'a';
+const char kSetLayout[] = "/usr/bin/setxkbmap";
+// The second group of a layout of two, counted from 0 as XKB does.
+const unsigned kSecondGroup = 1;
+
+std::vector<std::string> latin(int count) {
+  std::vector<std::string> syms;
+  for (int i = 0; i < count; i++) {
+    char hex[16];
+    snprintf(hex, sizeof hex, "%lx", kFirstLatin + i);
+    syms.push_back(hex);
+  }
+  return syms;
+}
+
+std::string batch(int count, unsigned long first) {
+  return std::to_string(count) + " " + std::to_string(first) + "\n";
+}
+
+class KeyMapChanges : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_FALSE(server_.display().empty()) << "Xvfb did not start";
+    watch_ = XOpenDisplay(server_.display().c_str());
+    ASSERT_TRUE(watch_) << "no connection to " << server_.display();
+  }
+  void TearDown() override {
+    if (watch_) XCloseDisplay(watch_);
+  }
+  std::unique_ptr<ChildProcess> client(const std::vector<std::string>& args) {
+    return keyClient(server_.display(), args);
+  }
+  std::vector<KeySym> map() { return keyMap(watch_); }
+  // The receiver of the case's keys, which answers pings and reads the key map as
+  // it stands when it starts.
+  void receive() {
+    receiver_ = client({"receive", "ping"});
+    ASSERT_TRUE(receiver_->pid() > 0);
+    ASSERT_NE(0u, ready(*receiver_));
+  }
+  // Loads a layout as a user does, which makes the whole key map anew.
+  bool setLayout(const std::string& layout) {
+    kttest::ChildSpec spec;
+    spec.program = kSetLayout;
+    spec.args = {"-display", server_.display(), "-layout", layout};
+    spec.env = kttest::currentEnvironment({});
+    ChildProcess setter(spec);
+    return setter.waitForExit(kWaitMs) && setter.status() == 0;
+  }
+  // A typist that has typed count ideographs from the from-th, read as themselves.
+  std::unique_ptr<ChildProcess> typistAfter(int count, int from = 0) {
+    std::unique_ptr<ChildProcess> typist = client(typeArgs(count, kFirstIdeograph + from));
+    EXPECT_TRUE(typist->pid() > 0);
+    EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs)) << typist->err();
+    EXPECT_EQ(ideographs(count, from), lines(*receiver_, count));
+    return typist;
+  }
+  static void finish(ChildProcess& typist, int status = 0) {
+    typist.writeInput("\n");
+    ASSERT_TRUE(typist.waitForExit(kWaitMs));
+    EXPECT_EQ(status, typist.status()) << typist.err();
+  }
+
+  kttest::PrivateXServer server_;
+  Display* watch_ = nullptr;
+  std::unique_ptr<ChildProcess> receiver_;
+};
+
+// How the second group of the layout comes in force.
+struct GroupInForce {
+  const char* what;
+  Bool (*set)(Display*, unsigned, unsigned);
+};
+
+std::ostream& operator<<(std::ostream& out, const GroupInForce& g) { return out << g.what; }
+
+class SecondGroup : public KeyMapChanges, public ::testing::WithParamInterface<GroupInForce> {};
+
+}  // namespace
+
+// A user with two layouts has the second in force (locked, or latched for the
+// next key): Latin characters, which its keys do not give, arrive as themselves,
+// not as what the same keys give in that group.
+TEST_P(SecondGroup, LatinCharactersArriveAsThemselves) {
+  ASSERT_TRUE(setLayout("us,ru"));
+  ASSERT_TRUE(GetParam().set(watch_, XkbUseCoreKbd, kSecondGroup));
+  XSync(watch_, False);
+  ASSERT_NO_FATAL_FAILURE(receive());
+  const std::vector<KeySym> before = map();
+  std::unique_ptr<ChildProcess> typist = client(typeArgs(kText, kFirstLatin));
+  ASSERT_TRUE(typist->pid() > 0);
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs)) << typist->err();
+  EXPECT_EQ(latin(kText), lines(*receiver_, kText));
+  finish(*typist);
+  EXPECT_EQ(before, map());
+}
+
+INSTANTIATE_TEST_SUITE_P(XKeyboard, SecondGroup,
+                         ::testing::Values(GroupInForce{"Locked", XkbLockGroup},
+                                           GroupInForce{"Latched", XkbLatchGroup}),
+                         [](const ::testing::TestParamInfo<GroupInForce>& info) {
+                           return std::string(info.param.what);
+                         });
+
+// A layout loaded anew takes the typist's bindings with it: the characters it
+// typed before arrive as themselves again, bound anew, never as the bare keys.
+TEST_F(KeyMapChanges, LayoutLoadedMidTextLosesNoCharacter) {
+  const int before = 3;
+  ASSERT_NO_FATAL_FAILURE(receive());
+  std::unique_ptr<ChildProcess> typist = typistAfter(before);
+  ASSERT_TRUE(setLayout("us"));
+  const std::vector<KeySym> reloaded = map();
+  typist->writeInput(batch(kText, kFirstIdeograph));
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs)) << typist->err();
+  EXPECT_EQ(ideographs(kText), lines(*receiver_, kText));
+  finish(*typist);
+  EXPECT_EQ(reloaded, map());
+}
+
+// Another client remaps a key the typist bound: the key is no longer the
+// typist's, which binds its character anew and leaves the other client's mapping
+// as it set it, also at its exit.
+TEST_F(KeyMapChanges, HeldKeyRemappedIsLeftToTheOtherClient) {
+  const int typed = 3;
+  ASSERT_NO_FATAL_FAILURE(receive());
+  std::vector<KeySym> expected = map();
+  std::unique_ptr<ChildProcess> typist = typistAfter(typed);
+  const int held = keyGiving(watch_, map(), kUnicodeKeysymBase | (kFirstIdeograph + 1));
+  ASSERT_NE(0, held);
+  KeySym x = XK_x;
+  XChangeKeyboardMapping(watch_, held, 1, &x, 1);
+  XSync(watch_, False);
+  // The key map as the typist found it, but for the remapped key.
+  const std::vector<KeySym> remapped = map();
+  int minCode, maxCode;
+  XDisplayKeycodes(watch_, &minCode, &maxCode);
+  const int perCode = keysymsPerKey(watch_, remapped);
+  const auto from = (held - minCode) * perCode;
+  std::copy(remapped.begin() + from, remapped.begin() + from + perCode, expected.begin() + from);
+  typist->writeInput(batch(typed, kFirstIdeograph));
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs)) << typist->err();
+  EXPECT_EQ(ideographs(typed), lines(*receiver_, typed));
+  finish(*typist);
+  EXPECT_EQ(expected, map());
+}
