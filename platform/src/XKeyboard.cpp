@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "RefusedText.h"
 #include "XErrorTrap.h"
 #include "XKeyClaims.h"
 #include "XKeyLevels.h"
@@ -45,6 +46,7 @@ const char kClockName[] = "_KT_KEYBOARD_CLOCK";
 // How often a process that holds no key looks for one come free while it waits:
 // a claim that ends, as its process does, tells no other process.
 const int kFreeKeyLookMs = 100;
+const char kNoSpareKey[] = "no spare key to bind it to";
 
 // The claims' owner, and the clock's witness: never mapped.
 Window makeClaimer(Display* display) {
@@ -72,7 +74,8 @@ public:
                      xclient::answerSelectionRequest(display, request, None);
                    }),
         waits_(display, receivers_, backlog_),
-        presses_(display, claims_, levels_, receivers_, backlog_) {}
+        presses_(display, claims_, levels_, receivers_, backlog_),
+        refusals_(XKeyboard::kTextGapMs) {}
   ~Impl() { XCloseDisplay(display_); }
 
   // Whether the server answered the clock: one that does not is none to type to.
@@ -186,29 +189,41 @@ private:
   }
 
   // A key that gives sym: a binding of this process's (returned), else a key of the
-  // layout (code, shifted), else a key bound anew. When every spare key is another
-  // process's, and this one holds none, it waits up to kGiveBackMs (within which a
-  // process that exits gives its keys back) for one to come free. Null and no code
-  // when none can.
+  // layout (code, shifted), else a key bound anew. Null and no code when none can.
   Binding* keyFor(KeySym sym, KeyCode& code, bool& shifted, XErrorTrap& trap) {
     if (Binding* b = claims_.of(sym)) return b;
     if (layoutKey(sym, code, shifted, trap)) return nullptr;
-    Binding* b = bind(sym);
-    if (b || waits_.interrupted() || !claims_.bindings().empty()) return b;
-    double nextLook = nowMs() + kFreeKeyLookMs;
-    bool found = false;
-    waits_.until(nowMs() + XKeyboard::kGiveBackMs, [&] {
+    if (!claims_.bindings().empty())
+      refusals_.found();
+    else if (!awaitSpareKey(sym, code, shifted, trap) || code)
+      return nullptr;
+    return bind(sym);
+  }
+
+  // When every spare key is another process's, and this one holds none: waits up to
+  // kGiveBackMs (within which a process that exits gives its keys back) for one to
+  // come free, and claims it, or for a key of the layout that gives sym (code,
+  // shifted). Not once such a wait has failed for the text being typed: it would
+  // fail as well. Whether one came.
+  bool awaitSpareKey(KeySym sym, KeyCode& code, bool& shifted, XErrorTrap& trap) {
+    const double start = nowMs();
+    if (refusals_.atOnce(start)) {
+      refusals_.refused(start);
+      return fail(kNoSpareKey);
+    }
+    double nextLook = start + kFreeKeyLookMs;
+    const bool came = waits_.until(start + XKeyboard::kGiveBackMs, [&] {
       if (nowMs() < nextLook) return false;
       nextLook = nowMs() + kFreeKeyLookMs;
-      found = layoutKey(sym, code, shifted, trap);
-      return found || !claims_.bindings().empty();
+      return layoutKey(sym, code, shifted, trap) || !claims_.bindings().empty();
     });
-    if (found) return nullptr;
-    if (waits_.interrupted()) {
-      fail("interrupted");
-      return nullptr;
+    if (came) {
+      refusals_.found();
+      return true;
     }
-    return bind(sym);
+    if (waits_.interrupted()) return fail("interrupted");
+    refusals_.refused(nowMs());
+    return fail(kNoSpareKey);
   }
 
   // The key of the layout that gives sym (code, shifted), or false with a spare key
@@ -288,7 +303,7 @@ private:
     for (;;) {
       std::vector<Binding>& bound = claims_.bindings();
       if (bound.empty()) {
-        fail("no spare key to bind it to");
+        fail(kNoSpareKey);
         return nullptr;
       }
       Binding* b = &*std::min_element(
@@ -356,6 +371,7 @@ private:
   XKeyReceivers receivers_;
   XKeyWaits waits_;
   XKeyPresses presses_;
+  RefusedText refusals_;
   bool swept_ = false;  // bindings of processes that have gone taken back once
   std::string failure_;
 };

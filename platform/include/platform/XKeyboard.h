@@ -34,6 +34,8 @@ public:
   static const int kFirstKeyMs = 1000;
   // Spare keys one process holds at most, so that others on the display find some.
   static const int kMostKeys = 8;
+  // The characters of one text follow each other within this.
+  static const int kTextGapMs = 1000;
 
   // The process's keyboard on the display (null: $DISPLAY), made on first use and
   // kept to the end of the process, which gives every spare key it bound back once
@@ -93,7 +95,9 @@ public:
   // model's bounds is none of a process's, and is not waited on.
   //
   // False when no key can give keysym (every spare key is claimed, this process
-  // holding none, and none comes free within kGiveBackMs), when the key map keeps
+  // holding none, and none comes free within kGiveBackMs; once that wait has failed,
+  // each such character that follows the one refused before within kTextGapMs is
+  // refused without it, as the rest of the same text), when the key map keeps
   // changing under it, or when interrupted; failure() then says why.
   bool type(unsigned long keysym, unsigned modifiers = 0);
   const char* failure() const;

@@ -1,8 +1,8 @@
 // The keyboard while the key map changes under a typist: a second layout group in
-// force, a layout loaded anew mid-text, a key it holds remapped by another client.
-// Whole processes on an X server of the case's own, whose connection below stays
-// open throughout, so that the server never resets its key map under the case (as
-// it does when its last client goes).
+// force, a layout loaded anew mid-text, a key it holds remapped by another client,
+// no spare key at all. Whole processes on an X server of the case's own, whose
+// connection below stays open throughout, so that the server never resets its key
+// map under the case (as it does when its last client goes).
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -34,6 +34,12 @@ const unsigned long kFirstLatin = 'a';
 const char kSetLayout[] = "/usr/bin/setxkbmap";
 // The second group of a layout of two, counted from 0 as XKB does.
 const unsigned kSecondGroup = 1;
+// Refused characters that would take minutes if each waited for a spare key in
+// full, and the bound within which all are refused.
+const int kRefused = 20;
+const int kRefusedWithinMs = 15000;
+static_assert(kRefusedWithinMs < 2 * platform::XKeyboard::kGiveBackMs,
+              "the bound would let a second full wait pass");
 
 std::vector<std::string> latin(int count) {
   std::vector<std::string> syms;
@@ -174,4 +180,30 @@ TEST_F(KeyMapChanges, HeldKeyRemappedIsLeftToTheOtherClient) {
   EXPECT_EQ(ideographs(typed), lines(*receiver_, typed));
   finish(*typist);
   EXPECT_EQ(expected, map());
+}
+
+// Another client has bound every spare key: once the wait for one has failed,
+// the rest of the text is refused at once; a key come free is found by the next
+// text.
+TEST_F(KeyMapChanges, NoSpareKeyRefusesTheRestOfTheTextAtOnce) {
+  const std::vector<int> spares = spareKeys(watch_, map());
+  ASSERT_FALSE(spares.empty());
+  KeySym taken = XK_F35, none = NoSymbol;
+  for (int code : spares) XChangeKeyboardMapping(watch_, code, 1, &taken, 1);
+  XSync(watch_, False);
+  ASSERT_NO_FATAL_FAILURE(receive());
+  std::unique_ptr<ChildProcess> typist = client(typeArgs(kRefused, kFirstIdeograph));
+  ASSERT_TRUE(typist->pid() > 0);
+  std::vector<std::string> said = lines(*typist, kRefused + 1, kRefusedWithinMs);
+  ASSERT_EQ(size_t(kRefused + 1), said.size()) << "not all refused within the bound";
+  for (int i = 0; i < kRefused; i++)
+    EXPECT_EQ("refused " + std::to_string(i) + ": no spare key to bind it to", said[size_t(i)]);
+  EXPECT_EQ("typed", said.back());
+
+  XChangeKeyboardMapping(watch_, spares.back(), 1, &none, 1);
+  XSync(watch_, False);
+  typist->writeInput(batch(1, kFirstIdeograph + kRefused));
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs)) << typist->err();
+  EXPECT_EQ(ideographs(1, kRefused), lines(*receiver_, 1));
+  finish(*typist, 1);
 }
