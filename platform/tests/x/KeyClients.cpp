@@ -38,7 +38,7 @@ std::vector<std::string> lines(ChildProcess& client, int count, int withinMs) {
   return read;
 }
 
-std::vector<std::string> typeArgs(int count, unsigned long first) {
+std::vector<std::string> typistArgs(int count, unsigned long first) {
   return {"type", std::to_string(count), std::to_string(first)};
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/XKeyboard.h"
 #include "testing/platform/ChildProcess.h"
 
 // Last, and so last where it is included: Xlib's macros (None, Bool, Status) would
@@ -19,6 +20,7 @@ namespace keytest {
 // Far beyond what anything here takes, and below the time a program offering
 // pings may take to answer one, so that no such wait passes unseen.
 const int kWaitMs = 20000;
+static_assert(kWaitMs < platform::XKeyboard::kAnswerMs, "a wait on an answer would pass unseen");
 const unsigned long kUnicodeKeysymBase = 0x01000000;
 const unsigned long kFirstIdeograph = 0x4e00;
 
@@ -30,7 +32,7 @@ unsigned long ready(kttest::ChildProcess& receiver);
 std::vector<std::string> lines(kttest::ChildProcess& client, int count, int withinMs = kWaitMs);
 
 // A typist's arguments: count characters from the code point first.
-std::vector<std::string> typeArgs(int count, unsigned long first);
+std::vector<std::string> typistArgs(int count, unsigned long first);
 // The keysyms a receiver writes for count ideographs from the from-th.
 std::vector<std::string> ideographs(int count, int from = 0);
 

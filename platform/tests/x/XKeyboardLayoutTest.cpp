@@ -87,7 +87,7 @@ protected:
   }
   // A typist that has typed count ideographs from the from-th, read as themselves.
   std::unique_ptr<ChildProcess> typistAfter(int count, int from = 0) {
-    std::unique_ptr<ChildProcess> typist = client(typeArgs(count, kFirstIdeograph + from));
+    std::unique_ptr<ChildProcess> typist = client(typistArgs(count, kFirstIdeograph + from));
     EXPECT_TRUE(typist->pid() > 0);
     EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs)) << typist->err();
     EXPECT_EQ(ideographs(count, from), lines(*receiver_, count));
@@ -125,7 +125,7 @@ TEST_P(SecondGroup, LatinCharactersArriveAsThemselves) {
   XSync(watch_, False);
   ASSERT_NO_FATAL_FAILURE(receive());
   const std::vector<KeySym> before = map();
-  std::unique_ptr<ChildProcess> typist = client(typeArgs(kText, kFirstLatin));
+  std::unique_ptr<ChildProcess> typist = client(typistArgs(kText, kFirstLatin));
   ASSERT_TRUE(typist->pid() > 0);
   EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs)) << typist->err();
   EXPECT_EQ(latin(kText), lines(*receiver_, kText));
@@ -192,7 +192,7 @@ TEST_F(KeyMapChanges, NoSpareKeyRefusesTheRestOfTheTextAtOnce) {
   for (int code : spares) XChangeKeyboardMapping(watch_, code, 1, &taken, 1);
   XSync(watch_, False);
   ASSERT_NO_FATAL_FAILURE(receive());
-  std::unique_ptr<ChildProcess> typist = client(typeArgs(kRefused, kFirstIdeograph));
+  std::unique_ptr<ChildProcess> typist = client(typistArgs(kRefused, kFirstIdeograph));
   ASSERT_TRUE(typist->pid() > 0);
   std::vector<std::string> said = lines(*typist, kRefused + 1, kRefusedWithinMs);
   ASSERT_EQ(size_t(kRefused + 1), said.size()) << "not all refused within the bound";

@@ -26,6 +26,8 @@
 #include "xclient/XWait.h"
 
 // Last: its macros (None, Bool, Status) would rename what the headers above declare.
+#include "KeyClients.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -34,16 +36,10 @@
 
 namespace {
 
-// Far beyond what anything here takes, and below the time a program offering
-// pings may take to answer one, so that no such wait passes unseen.
-const int kWaitMs = 20000;
-static_assert(kWaitMs < platform::XKeyboard::kAnswerMs, "a wait on an answer would pass unseen");
 // Once it returns from main, a program that typed ends within the keyboard's
 // wait on receivers that cannot answer; this leaves room for a busy machine.
 const int kExitMs = 5000;
 static_assert(kExitMs > platform::XKeyboard::kExitUnansweredMs, "no room for the exit's wait");
-const unsigned long kUnicodeKeysymBase = 0x01000000;
-const unsigned long kFirstIdeograph = 0x4e00;
 // More distinct characters than the server has spare keys.
 const int kManyCharacters = 40;
 const int kFewCharacters = 3;
@@ -84,39 +80,7 @@ const long kStrangeWindow = 1;
 
 using kttest::ChildProcess;
 using xclient::nowMs;
-
-// The test programs' client (keyClient.cpp) on the display as a child process:
-// lines to its standard input, lines from its standard output.
-std::unique_ptr<ChildProcess> keyClient(const std::string& display,
-                                        const std::vector<std::string>& args) {
-  kttest::ChildSpec spec;
-  spec.program = KEY_CLIENT;
-  spec.args = args;
-  spec.env = kttest::currentEnvironment({{"DISPLAY", display}});
-  spec.input = true;
-  return std::unique_ptr<ChildProcess>(new ChildProcess(spec));
-}
-
-// Awaits the receiving client's first line; its window's id, 0 when none came.
-unsigned long ready(ChildProcess& receiver) {
-  std::string line = receiver.nextOutputLine(kWaitMs);
-  unsigned long window = 0;
-  if (sscanf(line.c_str(), "ready %lx", &window) != 1) return 0;
-  return window;
-}
-
-// The server's key map, every key's keysyms.
-std::vector<KeySym> keyMap(Display* display) {
-  std::vector<KeySym> map;
-  int minCode, maxCode, perCode = 0;
-  XDisplayKeycodes(display, &minCode, &maxCode);
-  int count = maxCode - minCode + 1;
-  if (KeySym* syms = XGetKeyboardMapping(display, KeyCode(minCode), count, &perCode)) {
-    map.assign(syms, syms + count * perCode);
-    XFree(syms);
-  }
-  return map;
-}
+using namespace keytest;
 
 // Waits until the window has gone from the display: its program has gone, and the
 // server has freed its place (it gives the lowest free one, and so the same window
@@ -138,20 +102,6 @@ bool gone(Display* display, Window window) {
   });
   XSelectInput(display, root, NoEventMask);
   return none;
-}
-
-// The keys that give nothing, by code.
-std::vector<int> spareKeys(Display* display, const std::vector<KeySym>& map) {
-  int minCode, maxCode;
-  XDisplayKeycodes(display, &minCode, &maxCode);
-  const size_t perCode = map.size() / size_t(maxCode - minCode + 1);
-  std::vector<int> spares;
-  for (int c = minCode; c <= maxCode; c++) {
-    auto from = map.begin() + long((c - minCode) * perCode);
-    if (std::all_of(from, from + long(perCode), [](KeySym s) { return s == NoSymbol; }))
-      spares.push_back(c);
-  }
-  return spares;
 }
 
 // The keys whose keysyms differ between the two maps, by code.
@@ -190,33 +140,11 @@ void writeRootProperty(Display* display, const std::string& name, const std::vec
   XSync(display, False);
 }
 
-std::vector<std::string> ideographs(int count, int from = 0) {
-  std::vector<std::string> syms;
-  for (int i = from; i < from + count; i++) {
-    char hex[32];
-    snprintf(hex, sizeof hex, "%lx", kUnicodeKeysymBase | (kFirstIdeograph + i));
-    syms.push_back(hex);
-  }
-  return syms;
-}
-
 std::vector<std::string> typeArgs(int count, bool own, int from = 0) {
   std::vector<std::string> args{"type", std::to_string(count),
                                 std::to_string(kFirstIdeograph + from)};
   if (own) args.push_back("own");
   return args;
-}
-
-// The receiver's next count lines.
-std::vector<std::string> lines(ChildProcess& client, int count) {
-  std::vector<std::string> read;
-  double end = nowMs() + kWaitMs;
-  for (int i = 0; i < count; i++) {
-    std::string l = client.nextOutputLine(std::max(0, int(end - nowMs())));
-    if (l.empty()) break;
-    read.push_back(l);
-  }
-  return read;
 }
 
 // Counts the key map reads (GetKeyboardMapping requests) of the X clients that
@@ -314,9 +242,9 @@ protected:
   }
   std::string display() const { return server_.display(); }
   std::unique_ptr<ChildProcess> keyClient(const std::vector<std::string>& args) {
-    return ::keyClient(display(), args);
+    return keytest::keyClient(display(), args);
   }
-  std::vector<KeySym> keyMap() { return ::keyMap(watch_); }
+  std::vector<KeySym> keyMap() { return keytest::keyMap(watch_); }
   // A program that types count characters (from from) to the receiver, which reads
   // them as themselves; it waits for more.
   std::unique_ptr<ChildProcess> typeTo(ChildProcess& receiver, int count, int from = 0) {
