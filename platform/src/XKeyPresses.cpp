@@ -60,6 +60,8 @@ XKeyPresses::Pressed XKeyPresses::pressTracked(KeySym sym, KeyCode code, bool sh
   // Another client may change any key, or the group, at any moment but this.
   XServerGrab grab(display_);
   if (b && !claims_.holds(*b)) return Pressed::ClaimTaken;
+  // A binding's check needs no state: the claim's reply came after every note of a
+  // change to the map made before the grab.
   levels_.renew();
   if (b ? !levels_.givesOnly(code, sym) : levels_.gives(code, shifted) != sym)
     return Pressed::KeyChanged;

@@ -103,7 +103,7 @@ public:
           claims_.forget(*b);
           break;
         case XKeyPresses::Pressed::KeyChanged:
-          if (b) letGo(*b);
+          if (b && !remakeLost(*b)) letGo(*b);
           break;
       }
     }
@@ -176,6 +176,19 @@ private:
     }
     bound.clear();
     XSync(display_, False);
+  }
+
+  // A layout loaded anew takes every binding with it: each whose key gives nothing
+  // now is made again at once, so that a press on it that its program has yet to
+  // look up still gives its character. Whether b's was.
+  bool remakeLost(Binding& b) {
+    XServerGrab grab(display_);
+    bool remade = false;
+    for (Binding& o : claims_.bindings()) {
+      if (o.sym == NoSymbol || !claims_.holds(o) || !claims_.remake(o)) continue;
+      if (&o == &b) remade = true;
+    }
+    return remade;
   }
 
   // A binding whose key another client changed: the claim goes, and the key stays

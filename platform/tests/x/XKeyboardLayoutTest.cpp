@@ -3,6 +3,8 @@
 // no spare key at all. Whole processes on an X server of the case's own, whose
 // connection below stays open throughout, so that the server never resets its key
 // map under the case (as it does when its last client goes).
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -151,6 +153,30 @@ TEST_F(KeyMapChanges, LayoutLoadedMidTextLosesNoCharacter) {
   typist->writeInput(batch(kText, kFirstIdeograph));
   EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs)) << typist->err();
   EXPECT_EQ(ideographs(kText), lines(*receiver_, kText));
+  finish(*typist);
+  EXPECT_EQ(reloaded, map());
+}
+
+// The layout is loaded anew while the receiver has yet to read the last press
+// (it is stopped): the typist, typing another character, finds its bindings gone
+// and makes them all again at once, before the receiver looks that press up,
+// which then gives its character too.
+TEST_F(KeyMapChanges, LayoutLoadedBeforeAPressIsReadLosesNoCharacter) {
+  const int before = 3;
+  ASSERT_NO_FATAL_FAILURE(receive());
+  std::unique_ptr<ChildProcess> typist = typistAfter(before);
+  receiver_->signal(SIGSTOP);
+  typist->writeInput(batch(1, kFirstIdeograph + before));
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs)) << typist->err();
+  ASSERT_TRUE(setLayout("us"));
+  const std::vector<KeySym> reloaded = map();
+  typist->writeInput(batch(1, kFirstIdeograph));
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs)) << typist->err();
+  receiver_->signal(SIGCONT);
+  std::vector<std::string> got;
+  // Its first key after the load finds the map changed since it started.
+  for (const std::string& l : lines(*receiver_, 2)) got.push_back(l.substr(0, l.find(' ')));
+  EXPECT_EQ((std::vector<std::string>{ideographs(1, before)[0], ideographs(1)[0]}), got);
   finish(*typist);
   EXPECT_EQ(reloaded, map());
 }
