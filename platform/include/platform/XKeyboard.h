@@ -35,7 +35,7 @@ public:
   // Spare keys one process holds at most, so that others on the display find some.
   static const int kMostKeys = 8;
   // The characters of one text follow each other within this.
-  static const int kTextGapMs = 1000;
+  static const int kTextGapMs = 2000;
 
   // The process's keyboard on the display (null: $DISPLAY), made on first use and
   // kept to the end of the process, which gives every spare key it bound back once
