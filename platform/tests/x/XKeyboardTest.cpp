@@ -82,20 +82,6 @@ using namespace keytest;
 
 class XKeyboard : public KeyboardCase {};
 
-// The keys that give nothing, by code.
-std::vector<int> spareKeys(Display* display, const std::vector<KeySym>& map) {
-  int minCode, maxCode;
-  XDisplayKeycodes(display, &minCode, &maxCode);
-  const size_t perCode = map.size() / size_t(maxCode - minCode + 1);
-  std::vector<int> spares;
-  for (int c = minCode; c <= maxCode; c++) {
-    auto from = map.begin() + long((c - minCode) * perCode);
-    if (std::all_of(from, from + long(perCode), [](KeySym s) { return s == NoSymbol; }))
-      spares.push_back(c);
-  }
-  return spares;
-}
-
 // The keys whose keysyms differ between the two maps, by code.
 std::vector<int> changedKeys(Display* display, const std::vector<KeySym>& before,
                              const std::vector<KeySym>& after) {
