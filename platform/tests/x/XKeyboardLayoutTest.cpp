@@ -75,6 +75,31 @@ protected:
     return setter.waitForExit(kWaitMs) && setter.status() == 0;
   }
 
+  // A typist's key remapped to syms by another client while it types; then it
+  // types on and exits.
+  void remapHeldKey(std::vector<KeySym> syms) {
+    const int typed = 3;
+    ASSERT_NO_FATAL_FAILURE(receive());
+    std::vector<KeySym> expected = keyMap();
+    std::unique_ptr<ChildProcess> typist = typeTo(*receiver_, typed);
+    const int held = keyGiving(watch_, keyMap(), kUnicodeKeysymBase | (kFirstIdeograph + 1));
+    ASSERT_NE(0, held);
+    XChangeKeyboardMapping(watch_, held, int(syms.size()), syms.data(), 1);
+    XSync(watch_, False);
+    // The key map as the typist found it, but for the remapped key.
+    const std::vector<KeySym> remapped = keyMap();
+    int minCode, maxCode;
+    XDisplayKeycodes(watch_, &minCode, &maxCode);
+    const int perCode = keysymsPerKey(watch_, remapped);
+    const auto from = (held - minCode) * perCode;
+    std::copy(remapped.begin() + from, remapped.begin() + from + perCode, expected.begin() + from);
+    typist->writeInput(batch(typed, kFirstIdeograph));
+    EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs)) << typist->err();
+    EXPECT_EQ(ideographs(typed), lines(*receiver_, typed));
+    finish(*typist);
+    EXPECT_EQ(expected, keyMap());
+  }
+
   std::unique_ptr<ChildProcess> receiver_;
 };
 
@@ -156,28 +181,12 @@ TEST_F(KeyMapChanges, LayoutLoadedBeforeAPressIsReadLosesNoCharacter) {
 // Another client remaps a key the typist bound: the key is no longer the
 // typist's, which binds its character anew and leaves the other client's mapping
 // as it set it, also at its exit.
-TEST_F(KeyMapChanges, HeldKeyRemappedIsLeftToTheOtherClient) {
-  const int typed = 3;
-  ASSERT_NO_FATAL_FAILURE(receive());
-  std::vector<KeySym> expected = keyMap();
-  std::unique_ptr<ChildProcess> typist = typeTo(*receiver_, typed);
-  const int held = keyGiving(watch_, keyMap(), kUnicodeKeysymBase | (kFirstIdeograph + 1));
-  ASSERT_NE(0, held);
-  KeySym x = XK_x;
-  XChangeKeyboardMapping(watch_, held, 1, &x, 1);
-  XSync(watch_, False);
-  // The key map as the typist found it, but for the remapped key.
-  const std::vector<KeySym> remapped = keyMap();
-  int minCode, maxCode;
-  XDisplayKeycodes(watch_, &minCode, &maxCode);
-  const int perCode = keysymsPerKey(watch_, remapped);
-  const auto from = (held - minCode) * perCode;
-  std::copy(remapped.begin() + from, remapped.begin() + from + perCode, expected.begin() + from);
-  typist->writeInput(batch(typed, kFirstIdeograph));
-  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs)) << typist->err();
-  EXPECT_EQ(ideographs(typed), lines(*receiver_, typed));
-  finish(*typist);
-  EXPECT_EQ(expected, keyMap());
+TEST_F(KeyMapChanges, HeldKeyRemappedIsLeftToTheOtherClient) { remapHeldKey({XK_x}); }
+
+// Likewise when the other client gives the key a binding's shape (one character
+// at both levels), as a typist's binding of that character would be.
+TEST_F(KeyMapChanges, HeldKeyRemappedToABindingsShapeIsLeftToTheOtherClient) {
+  remapHeldKey({XK_eacute, XK_eacute});
 }
 
 // Another client has bound every spare key: once the wait for one has failed,
