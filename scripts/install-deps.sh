@@ -9,6 +9,7 @@ PACKAGES=(
   libpng-dev zlib1g-dev libexpat1-dev libpixman-1-dev libicu-dev
   libgnustep-base-dev libgnustep-gui-dev gnustep-back0.29-cairo
   xvfb xauth locales python3 clang-format valgrind
+  x11-xkb-utils xkb-data
   libx11-dev libxtst-dev libxres-dev x11proto-dev
   fonts-wqy-microhei
   xdg-utils

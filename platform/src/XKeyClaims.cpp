@@ -61,27 +61,28 @@ bool XKeyClaims::bindable(KeySym sym) {
          (sym >= kUnicodeFirst && sym <= kUnicodeLast);
 }
 
-XKeyClaims::Look XKeyClaims::look(KeySym sym) {
+XKeyClaims::Look XKeyClaims::look(KeySym sym, XKeyLevels& levels) {
   Look look;
   int perCode = 0;
   KeySym* map = XGetKeyboardMapping(display_, KeyCode(minCode_), maxCode_ - minCode_ + 1, &perCode);
   for (int c = minCode_; map && c <= maxCode_ && !look.found; c++) {
     const KeySym* syms = map + (c - minCode_) * perCode;
-    bool empty = true;
-    for (int level = 0; level < perCode; level++) {
-      if (syms[level] != NoSymbol) empty = false;
-      if (level < kTypedLevels && syms[level] == sym && !ours(c) && !claimedElsewhere(c)) {
-        if (orphaned(c, syms, perCode)) {
-          look.orphanSeen = true;
-          break;
-        }
-        look.code = KeyCode(c);
-        look.shifted = level == 1;
-        look.found = true;
+    const bool empty = std::all_of(syms, syms + perCode, [](KeySym s) { return s == NoSymbol; });
+    if (empty && !ours(c)) look.spares.push_back(c);
+    // What the key gives as the state stands is asked only of a key that has sym.
+    if (std::find(syms, syms + perCode, sym) == syms + perCode) continue;
+    for (int level = 0; level < kTypedLevels; level++) {
+      const bool shifted = level == 1;
+      if (levels.gives(KeyCode(c), shifted) != sym || ours(c) || claimedElsewhere(c)) continue;
+      if (orphaned(c, syms, perCode)) {
+        look.orphanSeen = true;
         break;
       }
+      look.code = KeyCode(c);
+      look.shifted = shifted;
+      look.found = true;
+      break;
     }
-    if (empty && !ours(c)) look.spares.push_back(c);
   }
   if (map) XFree(map);
   std::reverse(look.spares.begin(), look.spares.end());
@@ -154,6 +155,16 @@ void XKeyClaims::bound(Binding& b, KeySym sym) {
   b.sym = sym;
 }
 
+bool XKeyClaims::remake(Binding& b) {
+  int perCode = 0;
+  KeySym* syms = XGetKeyboardMapping(display_, b.code, 1, &perCode);
+  const bool empty =
+      syms && std::all_of(syms, syms + perCode, [](KeySym s) { return s == NoSymbol; });
+  if (syms) XFree(syms);
+  if (empty) bound(b, b.sym);
+  return empty;
+}
+
 void XKeyClaims::pressedFor(Binding& b, Window receiver) {
   if (b.sym == NoSymbol || b.recorded == receiver) return;
   record(b.code, b.sym, receiver);
@@ -161,7 +172,10 @@ void XKeyClaims::pressedFor(Binding& b, Window receiver) {
 }
 
 void XKeyClaims::giveBack(const Binding& b) {
-  if (b.sym != NoSymbol) unbind(b.code);
+  if (b.sym != NoSymbol && givesBound(b.code, b.sym))
+    unbind(b.code);
+  else if (b.sym != NoSymbol)
+    XDeleteProperty(display_, root_, claimAtom(b.code));
   XSetSelectionOwner(display_, claimAtom(b.code), None, CurrentTime);
 }
 
@@ -208,6 +222,14 @@ bool XKeyClaims::recorded(KeyCode code, KeySym& sym, Window& receiver) {
   }
   if (data) XFree(data);
   return ok && sym != NoSymbol;
+}
+
+bool XKeyClaims::givesBound(KeyCode code, KeySym sym) {
+  int perCode = 0;
+  KeySym* syms = XGetKeyboardMapping(display_, code, 1, &perCode);
+  const bool bound = syms && syms[0] == sym && bindingShape(syms, perCode);
+  if (syms) XFree(syms);
+  return bound;
 }
 
 bool XKeyClaims::claimedElsewhere(int code) {

@@ -16,6 +16,7 @@
 
 #include <vector>
 
+#include "XKeyLevels.h"
 #include "XKeyReceivers.h"
 #include "XPendingList.h"
 
@@ -49,7 +50,8 @@ public:
   static bool bindable(KeySym sym);
 
   // What one read of the key map tells of sym: the key of the layout that gives it
-  // unshifted or shifted (not a binding of another process, which it may move), or
+  // unshifted or shifted as the keys stand (levels, read in the same grab: the group
+  // in force) (not a binding of another process, which it may move), or
   // that a binding whose process has gone gives it (no key of the layout: its record
   // would not name this press, which whoever takes it over must await); and the
   // spare keys not this process's, highest first (far from the keys a layout uses).
@@ -62,7 +64,7 @@ public:
   };
   // With the server grabbed, so that what another process does is seen whole or not
   // at all.
-  Look look(KeySym sym);
+  Look look(KeySym sym, XKeyLevels& levels);
   // With the server grabbed: while this process holds fewer than its share, claims
   // the first of the spares that no other process claims, which bindings() then
   // holds unbound. Whether it did.
@@ -79,9 +81,14 @@ public:
 
   // Within the grab that binds the key: names no receiver yet.
   void bound(Binding& b, KeySym sym);
+  // With the server grabbed: binds the key again to what it was bound to, when it
+  // gives nothing now (a layout loaded anew took the binding). Whether it did.
+  bool remake(Binding& b);
   // Before a press on the key: names the window it goes to (no round trip).
   void pressedFor(Binding& b, Window receiver);
   // With the server grabbed: the key gives nothing again and is no longer claimed.
+  // A key that no longer gives what was bound is another client's since: its
+  // mapping is left as that client set it, and only the record goes.
   void giveBack(const Binding& b);
   // With the server grabbed: whether the claim is still this process's (another
   // client may take any selection).
@@ -103,6 +110,8 @@ private:
   // The key's record: the keysym bound and the window of its last press. False
   // when there is none or it is no record of this keyboard's.
   bool recorded(KeyCode code, KeySym& sym, Window& receiver);
+  // Whether the key gives sym as a binding does, and nothing else.
+  bool givesBound(KeyCode code, KeySym sym);
   void unbind(KeyCode code);
   void record(KeyCode code, KeySym sym, Window receiver);
 

@@ -1,33 +1,34 @@
 #include "platform/XKeyboard.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "RefusedText.h"
 #include "XErrorTrap.h"
 #include "XKeyClaims.h"
+#include "XKeyLevels.h"
+#include "XKeyPresses.h"
 #include "XKeyReceivers.h"
+#include "XKeyWaits.h"
 #include "XPendingList.h"
 #include "XServerClock.h"
+#include "XServerGrab.h"
 #include "xclient/Clock.h"
 #include "xclient/XSelectionAnswer.h"
-#include "xclient/XWait.h"
 
 namespace platform {
 
 using xclient::nowMs;
-using xclient::waitOnDisplay;
 typedef XKeyClaims::Binding Binding;
 
 namespace {
@@ -42,13 +43,10 @@ const char kBacklogName[] = "_KT_KEYBOARD_BACKLOG";
 const char kGivenBackName[] = "_KT_KEYBOARD_GIVEN_BACK";
 // The property the clock changes on the claimer to read the server's time.
 const char kClockName[] = "_KT_KEYBOARD_CLOCK";
-const int kPollMs = 10;
 // How often a process that holds no key looks for one come free while it waits:
 // a claim that ends, as its process does, tells no other process.
 const int kFreeKeyLookMs = 100;
-
-// Counted by a signal handler: the program is ending, and a wait in progress ends.
-volatile std::sig_atomic_t interruptions = 0;
+const char kNoSpareKey[] = "no spare key to bind it to";
 
 // The claims' owner, and the clock's witness: never mapped.
 Window makeClaimer(Display* display) {
@@ -71,10 +69,15 @@ public:
         givenBack_(display, XInternAtom(display, kGivenBackName, False), clock_,
                    XPendingList::Ids::Other),
         claims_(display, claimer_, givenBack_),
-        receivers_(display, [display](const XSelectionRequestEvent& request) {
-          // A claim is no selection to convert: a program that asks gets nothing.
-          xclient::answerSelectionRequest(display, request, None);
-        }) {}
+        levels_(display),
+        receivers_(display,
+                   [display](const XSelectionRequestEvent& request) {
+                     // A claim is no selection to convert: a program that asks gets nothing.
+                     xclient::answerSelectionRequest(display, request, None);
+                   }),
+        waits_(display, receivers_, backlog_),
+        presses_(display, claims_, levels_, receivers_, backlog_),
+        refusals_(XKeyboard::kTextGapMs) {}
   ~Impl() { XCloseDisplay(display_); }
 
   // Whether the server answered the clock: one that does not is none to type to.
@@ -85,24 +88,33 @@ public:
     XErrorTrap trap(display_);
     failure_.clear();
     if (sym == NoSymbol) return fail("no keysym");
-    interrupted_ = false;
+    waits_.beginCall();
     receivers_.readEvents();
-    // Another client may take a claim: its key is then no longer this process's to
-    // press (it may come to give another's character), and sym is bound anew.
+    // Another client may take a claim, or change a key (a layout loaded anew, a key
+    // remapped) or the group in force: the key is then no longer one to press for
+    // sym (it may come to give another's character), and sym is looked for anew.
     for (int tries = 0; tries <= XKeyboard::kMostKeys; tries++) {
       KeyCode code = 0;
       bool shifted = false;
       Binding* b = keyFor(sym, code, shifted, trap);
       if (!b && !code) return false;
-      if (pressOn(b, code, shifted, modifiers, trap)) return true;
-      claims_.forget(*b);
+      switch (presses_.press(sym, b, code, shifted, modifiers, trap)) {
+        case XKeyPresses::Pressed::Made:
+          return true;
+        case XKeyPresses::Pressed::ClaimTaken:
+          claims_.forget(*b);
+          break;
+        case XKeyPresses::Pressed::KeyChanged:
+          if (b && !remakeLost(*b)) letGo(*b);
+          break;
+      }
     }
-    return fail("its keys' claims were taken");
+    return fail("its keys were taken or changed as it typed");
   }
 
   void hold(unsigned modifiers, bool down) {
     std::lock_guard<std::mutex> lock(mutex_);
-    holdModifiers(modifiers, down);
+    presses_.hold(modifiers, down);
     XSync(display_, False);
   }
 
@@ -115,15 +127,13 @@ public:
       return;
     }
     XErrorTrap trap(display_);
-    whileWaiting_ = nullptr;
-    awaitLastPresses();
+    waits_.lastPresses(claims_.bindings(), presses_.made());
     giveAllBack();
   }
 
   WhileWaiting setWhileWaiting(WhileWaiting run) {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::swap(run, whileWaiting_);
-    return run;
+    return waits_.setWhileWaiting(run);
   }
 
   const char* failure() const { return failure_.c_str(); }
@@ -144,154 +154,125 @@ private:
     return false;
   }
 
-  // Waits for the programs still running that received the last presses to handle
-  // them (a press waiting would lose its character): one that answers pings as long
-  // as it keeps handling them, the others kExitUnansweredMs all together; this
-  // process's own windows not at all, as its loop no longer runs.
-  void awaitLastPresses() {
-    receivers_.readEvents();
-    const double start = nowMs();
-    struct Awaited {
-      ReceiverPtr receiver;
-      unsigned long press;
-      double handledBy;
-    };
-    std::vector<Awaited> awaited;
-    std::vector<ReceiverPtr> pinged;
-    for (const Binding& b : claims_.bindings()) {
-      const ReceiverPtr& r = b.receiver;
-      if (!r || r->kind == Kind::Own || receivers_.settled(*r, b.lastPress)) continue;
-      awaited.push_back({r, b.lastPress, b.handledBy});
-      if (std::find(pinged.begin(), pinged.end(), r) != pinged.end()) continue;
-      receivers_.pingBehind(r, presses_);
-      pinged.push_back(r);
-    }
-    waitUntil(
-        start + XKeyboard::kGiveBackMs,
-        [&] {
-          const double now = nowMs();
-          for (const Awaited& a : awaited) {
-            const Receiver& r = *a.receiver;
-            if (receivers_.settled(r, a.press)) continue;
-            double until = r.kind == Kind::Pings
-                               ? std::max(start, r.answeredAt) + XKeyboard::kExitReadingGapMs
-                               : std::min(start + XKeyboard::kExitUnansweredMs, a.handledBy);
-            if (now < until) return false;
-          }
-          return true;
-        },
-        nullptr, false);
-  }
-
   // Gives every key this process still claims back; one whose last press may still
   // be unread is noted, so that no process binds it before its time.
   void giveAllBack() {
     std::vector<Binding>& bound = claims_.bindings();
-    XGrabServer(display_);
-    XPendingList::Entries givenBack = givenBack_.read();
-    bool unread = false;
-    for (const Binding& b : bound) {
-      // A claim another client took is not this process's key to change.
-      if (!claims_.holds(b)) continue;
-      claims_.giveBack(b);
-      const ReceiverPtr& r = b.receiver;
-      if (!r || r->kind == Kind::Own || receivers_.settled(*r, b.lastPress) ||
-          b.handledBy <= nowMs())
-        continue;
-      XPendingList::Entry& e = givenBack[b.code];
-      e.until = std::max(e.until, b.handledBy);
-      unread = true;
+    {
+      XServerGrab grab(display_);
+      XPendingList::Entries givenBack = givenBack_.read();
+      bool unread = false;
+      for (const Binding& b : bound) {
+        // A claim another client took is not this process's key to change.
+        if (!claims_.holds(b)) continue;
+        claims_.giveBack(b);
+        const ReceiverPtr& r = b.receiver;
+        if (!r || r->kind == Kind::Own || receivers_.settled(*r, b.lastPress) ||
+            b.handledBy <= nowMs())
+          continue;
+        XPendingList::Entry& e = givenBack[b.code];
+        e.until = std::max(e.until, b.handledBy);
+        unread = true;
+      }
+      if (unread) givenBack_.write(givenBack);
     }
-    if (unread) givenBack_.write(givenBack);
-    XUngrabServer(display_);
     bound.clear();
     XSync(display_, False);
   }
 
+  // A layout loaded anew takes every binding with it: each whose key gives nothing
+  // now is made again at once, so that a press on it that its program has yet to
+  // look up still gives its character. Whether b's was.
+  bool remakeLost(Binding& b) {
+    XServerGrab grab(display_);
+    bool remade = false;
+    for (Binding& o : claims_.bindings()) {
+      if (o.sym == NoSymbol || !claims_.holds(o) || !claims_.remake(o)) continue;
+      if (&o == &b) remade = true;
+    }
+    return remade;
+  }
+
+  // A binding whose key another client changed: the claim goes, and the key stays
+  // as that client set it.
+  void letGo(Binding& b) {
+    {
+      XServerGrab grab(display_);
+      if (claims_.holds(b)) claims_.giveBack(b);
+    }
+    claims_.forget(b);
+  }
+
   // A key that gives sym: a binding of this process's (returned), else a key of the
-  // layout (code, shifted), else a key bound anew. When every spare key is another
-  // process's, and this one holds none, it waits up to kGiveBackMs (within which a
-  // process that exits gives its keys back) for one to come free. Null and no code
-  // when none can.
+  // layout (code, shifted), else a key bound anew. Null and no code when none can.
   Binding* keyFor(KeySym sym, KeyCode& code, bool& shifted, XErrorTrap& trap) {
     if (Binding* b = claims_.of(sym)) return b;
-    if (findKey(sym, code, shifted, trap)) return nullptr;
+    if (layoutKey(sym, code, shifted, trap)) return nullptr;
     if (!XKeyClaims::bindable(sym)) {
       fail("no key of the layout gives it, and it is no character to bind");
       return nullptr;
     }
-    Binding* b = bind(sym);
-    if (b || interrupted_ || !claims_.bindings().empty()) return b;
-    double nextLook = nowMs() + kFreeKeyLookMs;
-    bool found = false;
-    waitUntil(
-        nowMs() + XKeyboard::kGiveBackMs,
-        [&] {
-          if (nowMs() < nextLook) return false;
-          nextLook = nowMs() + kFreeKeyLookMs;
-          found = findKey(sym, code, shifted, trap);
-          return found || !claims_.bindings().empty();
-        },
-        whileWaiting_, true);
-    if (found) return nullptr;
-    if (interrupted_) {
-      fail("interrupted");
+    if (!claims_.bindings().empty())
+      refusals_.found();
+    else if (!awaitSpareKey(sym, code, shifted, trap) || code)
       return nullptr;
-    }
     return bind(sym);
   }
 
-  // The key of the layout that gives sym, or false; then, while this process holds
-  // fewer than its share, a spare key is claimed (unbound). The server is grabbed
-  // meanwhile. Bindings of processes that have gone are taken back first, when no
-  // spare key is free and when one gives sym.
-  bool findKey(KeySym sym, KeyCode& code, bool& shifted, XErrorTrap& trap) {
-    XGrabServer(display_);
-    if (!swept_) {
-      sweep(trap);
-      swept_ = true;
+  // When every spare key is another process's, and this one holds none: waits up to
+  // kGiveBackMs (within which a process that exits gives its keys back) for one to
+  // come free, and claims it, or for a key of the layout that gives sym (code,
+  // shifted). Not once such a wait has failed for the text being typed: it would
+  // fail as well. Whether one came.
+  bool awaitSpareKey(KeySym sym, KeyCode& code, bool& shifted, XErrorTrap& trap) {
+    const double start = nowMs();
+    if (refusals_.atOnce(start)) {
+      refusals_.refused(start);
+      return fail(kNoSpareKey);
     }
-    const XKeyClaims::Look look = claims_.look(sym);
-    const bool claimed = look.found || claims_.claimSpare(look.spares);
-    // Keys held by processes that have gone are spare keys too.
-    if (!claimed || look.orphanSeen) sweep(trap);
-    // Sent with the next request: every wait sends what is queued first.
-    XUngrabServer(display_);
+    double nextLook = start + kFreeKeyLookMs;
+    const bool came = waits_.until(start + XKeyboard::kGiveBackMs, [&] {
+      if (nowMs() < nextLook) return false;
+      nextLook = nowMs() + kFreeKeyLookMs;
+      return layoutKey(sym, code, shifted, trap) || !claims_.bindings().empty();
+    });
+    if (came) {
+      refusals_.found();
+      return true;
+    }
+    if (waits_.interrupted()) return fail("interrupted");
+    refusals_.refused(nowMs());
+    return fail(kNoSpareKey);
+  }
+
+  // The key of the layout that gives sym (code, shifted), or false with a spare key
+  // claimed where this process holds fewer than its share and one is free.
+  bool layoutKey(KeySym sym, KeyCode& code, bool& shifted, XErrorTrap& trap) {
+    const XKeyClaims::Look look = lookUp(sym, trap);
     if (!look.found) return false;
     code = look.code;
     shifted = look.shifted;
     return true;
   }
 
-  // Presses the key (b's, or the layout's code) for the focused program and notes it
-  // as the model has it. False, pressing nothing, when b's claim was taken.
-  bool pressOn(Binding* b, KeyCode code, bool shifted, unsigned modifiers, XErrorTrap& trap) {
-    ReceiverPtr receiver = receivers_.focused(trap);
-    if (b) code = b->code;
-    if (shifted) modifiers |= Shift;
-    const bool stranger = receiver && !receiver->readsChanges && !receiver->firstPress;
-    // A program that answers pings is waited on by its answers, by every process:
-    // only its first key, while it may read the key map, goes in the backlog.
-    const bool tracked = receiver && (receiver->kind != Kind::Pings || stranger);
-    double handledBy = 0;
-    if (!pressTracked(code, modifiers, b, receiver ? receiver->window : None, tracked, stranger,
-                      handledBy))
-      return false;
-    unsigned long press = ++presses_;
-    if (b) {
-      b->lastPress = press;
-      b->handledBy = handledBy;
-      b->receiver = receiver;
-    }
-    if (stranger) {
-      receiver->firstPress = press;
-      receiver->firstHandledBy = handledBy;
-    }
-    // Its answer tells how far the program has read, as it reads.
-    if (receiver && (receiver->kind == Kind::Pings || receiver->kind == Kind::Silent))
-      receivers_.pingBehind(receiver, presses_);
-    XSync(display_, False);
-    return true;
+  // One read of the key map for sym, with the server grabbed: bindings of processes
+  // that have gone are taken back first (once, then when one gives sym); where no
+  // key gives sym, a spare key is claimed, or, none being free, those bindings are
+  // taken back as spare keys too.
+  XKeyClaims::Look lookUp(KeySym sym, XErrorTrap& trap) {
+    XServerGrab grab(display_);
+    sweepOnce(trap);
+    levels_.renew();
+    const XKeyClaims::Look look = claims_.look(sym, levels_);
+    const bool claimed = look.found || claims_.claimSpare(look.spares);
+    if (!claimed || look.orphanSeen) sweep(trap);
+    return look;
+  }
+
+  void sweepOnce(XErrorTrap& trap) {
+    if (swept_) return;
+    sweep(trap);
+    swept_ = true;
   }
 
   // With the server grabbed: takes back the bindings of processes that have gone.
@@ -313,7 +294,7 @@ private:
       const bool answers = r && (r->kind == Kind::Pings || r->kind == Kind::Own);
       double handledBy = known != backlog.end() ? known->second.until : now;
       if (claims_.bindings().size() < size_t(XKeyboard::kMostKeys)) {
-        claims_.adopt(o.code, ++presses_, handledBy, r);
+        claims_.adopt(o.code, presses_.next(), handledBy, r);
         if (answers && std::find(pinged.begin(), pinged.end(), r) == pinged.end())
           pinged.push_back(r);
         continue;
@@ -326,7 +307,7 @@ private:
     }
     if (unread) givenBack_.write(givenBack);
     // Its answer tells that it has handled every press on the keys taken over.
-    for (const ReceiverPtr& r : pinged) receivers_.pingBehind(r, presses_);
+    for (const ReceiverPtr& r : pinged) receivers_.pingBehind(r, presses_.made());
   }
 
   // A key made to give sym: one of this process's claimed keys, the least recently
@@ -334,32 +315,21 @@ private:
   // key claimed but not bound yet first). First, every program still reading the
   // key map for its first press has done so.
   Binding* bind(KeySym sym) {
-    // Waiting reads the display, which can end records.
-    std::vector<ReceiverPtr> reading;
-    for (const ReceiverPtr& r : receivers_.known())
-      if (r->firstPress) reading.push_back(r);
-    for (const ReceiverPtr& r : reading) {
-      awaitHandled(r, r->firstPress, r->firstHandledBy);
-      if (interrupted_) break;
-      if (r->answeredUpTo >= r->firstPress) readTheMap(r->window);
-      r->firstPress = 0;
-      r->readsChanges = true;
-    }
-    if (interrupted_) {
+    if (!awaitFirstReads()) {
       fail("interrupted");
       return nullptr;
     }
     for (;;) {
       std::vector<Binding>& bound = claims_.bindings();
       if (bound.empty()) {
-        fail("no spare key to bind it to");
+        fail(kNoSpareKey);
         return nullptr;
       }
       Binding* b = &*std::min_element(
           bound.begin(), bound.end(),
           [](const Binding& l, const Binding& r) { return l.lastPress < r.lastPress; });
-      if (b->receiver) awaitHandled(b->receiver, b->lastPress, b->handledBy);
-      const Bound made = interrupted_ ? Bound::Interrupted : bindKey(*b, sym);
+      if (b->receiver) waits_.handled(b->receiver, b->lastPress, b->handledBy, presses_.made());
+      const Bound made = waits_.interrupted() ? Bound::Interrupted : bindKey(*b, sym);
       if (made == Bound::Made) return b;
       if (made == Bound::Interrupted) {
         fail("interrupted");
@@ -369,107 +339,21 @@ private:
     }
   }
 
-  // Waits until the program has handled the press: until it answers a ping sent
-  // after it (a program handles its events in order), when it answers pings or is
-  // this process reading its events while waiting; otherwise until the model of a
-  // program that cannot answer has it handled, as nothing better tells.
-  void awaitHandled(const ReceiverPtr& r, unsigned long press, double handledBy) {
-    receivers_.readEvents();
-    if (receivers_.settled(*r, press)) return;
-    // This process answers only while it reads its events as it waits.
-    bool answers = r->kind == Kind::Own ? whileWaiting_ != nullptr : r->kind == Kind::Pings;
-    // The record as it stands: it may say sooner than when it was read.
-    if (!answers) {
-      const XPendingList::Entries backlog = backlog_.read();
-      auto known = backlog.find(long(r->window));
-      if (known != backlog.end()) handledBy = std::min(handledBy, known->second.until);
+  // Waits for every program this process typed to that may still be reading the
+  // key map for its first press. False when interrupted.
+  bool awaitFirstReads() {
+    // Waiting reads the display, which can end records.
+    std::vector<ReceiverPtr> reading;
+    for (const ReceiverPtr& r : receivers_.known())
+      if (r->firstPress) reading.push_back(r);
+    for (const ReceiverPtr& r : reading) {
+      waits_.handled(r, r->firstPress, r->firstHandledBy, presses_.made());
+      if (waits_.interrupted()) return false;
+      if (r->answeredUpTo >= r->firstPress) presses_.readTheMap(r->window);
+      r->firstPress = 0;
+      r->readsChanges = true;
     }
-    double deadline = answers ? nowMs() + XKeyboard::kAnswerMs : handledBy;
-    if (deadline <= nowMs()) return;
-    receivers_.pingBehind(r, presses_);
-    bool handled = waitUntil(
-        deadline, [&] { return receivers_.settled(*r, press); }, whileWaiting_, true);
-    if (!handled && !interrupted_ && r->kind == Kind::Pings) r->kind = Kind::Silent;
-  }
-
-  // Reads the display's events until done holds or the deadline (nowMs) passes,
-  // calling run between reads; when interruptible, it stops (and notes it) once
-  // interrupted. Whether done holds.
-  bool waitUntil(double deadline, const std::function<bool()>& done, WhileWaiting run,
-                 bool interruptible) {
-    const std::sig_atomic_t before = interruptions;
-    bool held = false;
-    waitOnDisplay(
-        display_, deadline,
-        [&] {
-          receivers_.readEvents();
-          if ((held = done())) return true;
-          if (interruptible && interruptions != before) {
-            interrupted_ = true;
-            return true;
-          }
-          if (run && nowMs() < deadline) run();
-          return false;
-        },
-        kPollMs);
-    return held;
-  }
-
-  // Presses and releases the key with the modifiers held around it, for the window
-  // to (None: unknown), and sets handledBy to when its program has handled it by the
-  // model of one that cannot answer: when tracked, after every key posted to it
-  // before, by any process (the display-wide backlog, read and written with the
-  // press while the server is grabbed), and kUnansweredMs more, never beyond
-  // kAnswerMs; kFirstKeyMs for a stranger to whom no one else is typing, which may
-  // read the key map for this key. A press on a binding is made only while this
-  // process still holds its claim, in the same grab: false, pressing nothing, when
-  // it does not.
-  bool pressTracked(KeyCode code, unsigned modifiers, Binding* b, Window to, bool tracked,
-                    bool stranger, double& handledBy) {
-    const double now = nowMs();
-    handledBy = now + XKeyboard::kUnansweredMs;
-    const bool grab = b || tracked;
-    if (grab) XGrabServer(display_);
-    if (b && !claims_.holds(*b)) {
-      XUngrabServer(display_);
-      return false;
-    }
-    if (b && to != None) claims_.pressedFor(*b, to);
-    XPendingList::Entries backlog;
-    if (tracked) {
-      backlog = backlog_.read();
-      const bool typedTo = backlog.count(long(to)) != 0;
-      if (!typedTo) backlog_.mark(to);
-      XPendingList::Entry& e = backlog[long(to)];
-      if (stranger && !typedTo) {
-        handledBy = now + XKeyboard::kFirstKeyMs;
-        e.firstUntil = handledBy;
-      }
-      handledBy = std::min(std::max(handledBy, e.until + XKeyboard::kUnansweredMs),
-                           now + XKeyboard::kAnswerMs);
-      e.until = handledBy;
-    }
-    holdModifiers(modifiers, true);
-    XTestFakeKeyEvent(display_, code, True, CurrentTime);
-    XTestFakeKeyEvent(display_, code, False, CurrentTime);
-    holdModifiers(modifiers, false);
-    if (tracked) backlog_.write(backlog);
-    if (grab) XUngrabServer(display_);
     return true;
-  }
-
-  // The window's program has read the key map (it answered for a key): no process
-  // need wait for that any more.
-  void readTheMap(Window window) {
-    XGrabServer(display_);
-    XPendingList::Entries backlog = backlog_.read();
-    auto known = backlog.find(long(window));
-    if (known != backlog.end() && known->second.firstUntil) {
-      known->second.firstUntil = 0;
-      backlog_.write(backlog);
-    }
-    XUngrabServer(display_);
-    XFlush(display_);
   }
 
   // Binds the key to sym once no program on the display may still be reading the
@@ -478,36 +362,20 @@ private:
   enum class Bound { Made, Lost, Interrupted };
   Bound bindKey(Binding& b, KeySym sym) {
     for (;;) {
-      XGrabServer(display_);
-      if (!claims_.holds(b)) {
-        XUngrabServer(display_);
-        return Bound::Lost;
-      }
       double reading = 0;
-      for (const auto& e : backlog_.read()) reading = std::max(reading, e.second.firstUntil);
-      if (reading <= nowMs()) {
-        // The press that follows comes after it, as the server takes requests in order.
-        claims_.bound(b, sym);
-        XUngrabServer(display_);
-        return Bound::Made;
+      {
+        XServerGrab grab(display_);
+        if (!claims_.holds(b)) return Bound::Lost;
+        for (const auto& e : backlog_.read()) reading = std::max(reading, e.second.firstUntil);
+        if (reading <= nowMs()) {
+          // The press that follows comes after it, as the server takes requests in order.
+          claims_.bound(b, sym);
+          return Bound::Made;
+        }
       }
-      XUngrabServer(display_);
       XFlush(display_);
-      waitUntil(
-          reading, [] { return false; }, whileWaiting_, true);
-      if (interrupted_) return Bound::Interrupted;
-    }
-  }
-
-  void holdModifiers(unsigned modifiers, bool down) {
-    const struct {
-      Modifier modifier;
-      KeySym sym;
-    } kKeys[] = {{Control, XK_Control_L}, {Alt, XK_Alt_L}, {Shift, XK_Shift_L}};
-    for (const auto& k : kKeys) {
-      if (!(modifiers & k.modifier)) continue;
-      KeyCode code = XKeysymToKeycode(display_, k.sym);
-      if (code) XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime);
+      waits_.until(reading, [] { return false; });
+      if (waits_.interrupted()) return Bound::Interrupted;
     }
   }
 
@@ -518,11 +386,12 @@ private:
   XPendingList backlog_;
   XPendingList givenBack_;
   XKeyClaims claims_;
+  XKeyLevels levels_;  // what the keys give as last read
   XKeyReceivers receivers_;
-  unsigned long presses_ = 0;  // key presses made
-  bool swept_ = false;         // bindings of processes that have gone taken back once
-  bool interrupted_ = false;   // a wait of the key being typed was
-  WhileWaiting whileWaiting_ = nullptr;
+  XKeyWaits waits_;
+  XKeyPresses presses_;
+  RefusedText refusals_;
+  bool swept_ = false;  // bindings of processes that have gone taken back once
   std::string failure_;
 };
 
@@ -555,8 +424,10 @@ XKeyboard* XKeyboard::open(const char* display) {
   if (found != all.byDisplay.end()) return found->second;
   XKeyboard* keyboard = nullptr;
   if (Display* d = XOpenDisplay(display)) {
-    int event, error, major, minor;
-    if (XTestQueryExtension(d, &event, &error, &major, &minor)) {
+    int event, error, major, minor, opcode;
+    int xkbMajor = XkbMajorVersion, xkbMinor = XkbMinorVersion;
+    if (XTestQueryExtension(d, &event, &error, &major, &minor) &&
+        XkbQueryExtension(d, &opcode, &event, &error, &xkbMajor, &xkbMinor)) {
       std::unique_ptr<Impl> impl(new Impl(d));
       if (impl->answers()) keyboard = new XKeyboard(std::move(impl));
     } else {
@@ -577,7 +448,7 @@ void XKeyboard::giveKeysBack() {
   });
 }
 
-void XKeyboard::interrupt() { interruptions = interruptions + 1; }
+void XKeyboard::interrupt() { XKeyWaits::interrupt(); }
 
 bool XKeyboard::type(unsigned long keysym, unsigned modifiers) {
   return impl_->type(keysym, modifiers);

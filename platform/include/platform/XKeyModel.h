@@ -28,6 +28,8 @@ const int kUnansweredMs = 250;
 const int kFirstKeyMs = 1000;
 // Spare keys one process holds at most, so that others on the display find some.
 const int kMostKeys = 8;
+// The characters of one text follow each other within this.
+const int kTextGapMs = 2000;
 
 }  // namespace keymodel
 }  // namespace platform

@@ -23,6 +23,7 @@ public:
   static const int kUnansweredMs = keymodel::kUnansweredMs;
   static const int kFirstKeyMs = keymodel::kFirstKeyMs;
   static const int kMostKeys = keymodel::kMostKeys;
+  static const int kTextGapMs = keymodel::kTextGapMs;
 
   // The process's keyboard on the display (null: $DISPLAY), made on first use and
   // kept to the end of the process, which gives every spare key it bound back once
@@ -33,17 +34,20 @@ public:
   // answer until the model below has them handled, at most kExitUnansweredMs all
   // together (a key given back before it is read gives nothing, never another
   // character), and this process's own windows none (its loop no longer runs).
-  // Null without such a display, without the XTest extension, or when the server
-  // does not tell its time within a few seconds.
+  // Null without such a display, without the XTest and XKB extensions, or when the
+  // server does not tell its time within a few seconds.
   static XKeyboard* open(const char* display);
 
   // Presses and releases a key that gives keysym, with the modifiers held around it;
   // returns once the server has taken the events. A character arrives as itself or
   // not at all, never as another:
   //
-  // A character's keysym that no key gives at its first two levels is bound to a
-  // spare key (one that gives nothing); any other keysym only a key of the layout
-  // types. The processes on the display share the spare keys: each
+  // A key is pressed only while it gives keysym, plain or shifted, in the group in
+  // force (locked or latched) and with the modifiers in force: what it gives is read
+  // with the press while the server is grabbed. A character's keysym that no key
+  // gives so is bound to a spare key (one that gives nothing, and then keysym in
+  // every group); any other keysym only a key of the layout types.
+  // The processes on the display share the spare keys: each
   // claims a key for as long as its binding is on it (a selection named for the
   // key, taken while the server is grabbed, so two never take one key; the server
   // ends a process's claims when its connection ends, however it ends), holds at
@@ -74,15 +78,19 @@ public:
   // ends with its window, which bears a mark of it), and waits on none of the
   // keys sent to the one before.
   //
-  // A key whose claim another client takes is this process's no more: it is not
-  // pressed again (nor given back), and its keysym is bound anew. A record on the
+  // A key whose claim another client takes, or whose binding another client changes
+  // (a layout loaded anew, a key remapped), is this process's no more: it is not
+  // pressed again (nor given back, and another client's mapping on it is left as
+  // that client set it), and its keysym is bound anew. A record on the
   // display (a binding's, a backlog's) that gives a time further ahead than the
   // model's bounds is none of a process's, and is not waited on.
   //
   // False when no key can give keysym (it is no character and no key of the layout
   // gives it, or every spare key is claimed, this process holding none, and none
-  // comes free within kGiveBackMs), or when interrupted;
-  // failure() then says why.
+  // comes free within kGiveBackMs; once that wait has failed, each such character
+  // that follows the one refused before within kTextGapMs is refused without it, as
+  // the rest of the same text), when the key map keeps changing under it, or when
+  // interrupted; failure() then says why.
   bool type(unsigned long keysym, unsigned modifiers = 0);
   const char* failure() const;
 
@@ -97,9 +105,9 @@ public:
   WhileWaiting setWhileWaiting(WhileWaiting run);
 
   // For a program ending on a signal, from its handler (async-signal-safe): a wait
-  // for a receiver in progress ends at once, and the key waiting is not typed (type
-  // fails, "interrupted"), so that the program reaches its exit promptly, which
-  // gives the keys back as above.
+  // for a receiver in progress ends at once, as does every later one of the same
+  // type call, and the key waiting is not typed (type fails, "interrupted"), so
+  // that the program reaches its exit promptly, which gives the keys back as above.
   static void interrupt();
   // Gives every spare key bound on any display back, as the exit does (which then
   // gives nothing more): for a process that ends without running its exit. Once;

@@ -2,24 +2,14 @@
 #ifndef PLATFORM_TESTS_X_KEYMAP_H
 #define PLATFORM_TESTS_X_KEYMAP_H
 
-#include <X11/Xlib.h>
-
 #include <vector>
+
+#include <X11/Xlib.h>
 
 namespace keytest {
 
-// Each key's keysyms, perCode a key, from minCode.
-inline std::vector<KeySym> keyMap(Display* display, int& minCode, int& perCode) {
-  std::vector<KeySym> map;
-  int maxCode;
-  XDisplayKeycodes(display, &minCode, &maxCode);
-  int count = maxCode - minCode + 1;
-  if (KeySym* syms = XGetKeyboardMapping(display, KeyCode(minCode), count, &perCode)) {
-    map.assign(syms, syms + count * perCode);
-    XFree(syms);
-  }
-  return map;
-}
+// Each key's keysyms, perCode a key, from minCode on.
+std::vector<KeySym> keyMap(Display* display, int& minCode, int& perCode);
 
 }  // namespace keytest
 

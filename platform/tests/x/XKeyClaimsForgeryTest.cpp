@@ -34,7 +34,7 @@ protected:
   int keyGivingOnly(KeySym sym) {
     int minCode, maxCode;
     XDisplayKeycodes(watch_, &minCode, &maxCode);
-    const size_t perCode = keyMapAtStart_.size() / size_t(maxCode - minCode + 1);
+    const size_t perCode = size_t(keysymsPerKey(watch_, keyMapAtStart_));
     for (int c = minCode; c <= maxCode; c++) {
       const KeySym* syms = &keyMapAtStart_[size_t(c - minCode) * perCode];
       bool only = perCode >= size_t(kTypedLevels) && syms[0] == sym && syms[1] == sym;

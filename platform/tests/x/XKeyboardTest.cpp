@@ -82,20 +82,6 @@ using namespace keytest;
 
 class XKeyboard : public KeyboardCase {};
 
-// The keys that give nothing, by code.
-std::vector<int> spareKeys(Display* display, const std::vector<KeySym>& map) {
-  int minCode, maxCode;
-  XDisplayKeycodes(display, &minCode, &maxCode);
-  const size_t perCode = map.size() / size_t(maxCode - minCode + 1);
-  std::vector<int> spares;
-  for (int c = minCode; c <= maxCode; c++) {
-    auto from = map.begin() + long((c - minCode) * perCode);
-    if (std::all_of(from, from + long(perCode), [](KeySym s) { return s == NoSymbol; }))
-      spares.push_back(c);
-  }
-  return spares;
-}
-
 // The keys whose keysyms differ between the two maps, by code.
 std::vector<int> changedKeys(Display* display, const std::vector<KeySym>& before,
                              const std::vector<KeySym>& after) {
@@ -252,7 +238,9 @@ class TwoTypists : public XKeyboardWith<SharedReceiver> {};
 // A record of a binding on a key that gives something else: how it came there.
 struct ForeignRecord {
   const char* what;
-  bool killedTypistsKeyRemapped;  // else another client wrote it on a key of the layout
+  // What another client remapped a killed typist's key to, at both levels; none:
+  // another client wrote the record on a key of the layout.
+  KeySym remappedTo;
 };
 
 std::ostream& operator<<(std::ostream& out, const ForeignRecord& r) { return out << r.what; }
@@ -626,14 +614,14 @@ TEST_P(RecordOnAnotherKey, IsLeftAsItIs) {
   std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping"});
   ASSERT_TRUE(receiver->pid() > 0);
   ASSERT_NE(0u, ready(*receiver));
-  if (GetParam().killedTypistsKeyRemapped) {
+  if (GetParam().remappedTo != NoSymbol) {
     std::unique_ptr<ChildProcess> killed = typeTo(*receiver, 1);
     killed->signal(SIGKILL);
     ASSERT_TRUE(killed->waitForExit(kWaitMs));
     std::vector<int> bound = changedKeys(watch_, keyMapAtStart_, keyMap());
     ASSERT_EQ(1u, bound.size());
-    KeySym f20[] = {XK_F20, XK_F20};
-    XChangeKeyboardMapping(watch_, bound[0], 2, f20, 1);
+    KeySym both[] = {GetParam().remappedTo, GetParam().remappedTo};
+    XChangeKeyboardMapping(watch_, bound[0], 2, both, 1);
   } else {
     const KeyCode a = XKeysymToKeycode(watch_, XK_a);
     ASSERT_NE(0, a);
@@ -646,8 +634,11 @@ TEST_P(RecordOnAnotherKey, IsLeftAsItIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(XKeyboard, RecordOnAnotherKey,
-                         ::testing::Values(ForeignRecord{"KilledTypistsKeyRemapped", true},
-                                           ForeignRecord{"OnALayoutKey", false}),
+                         ::testing::Values(ForeignRecord{"KilledTypistsKeyRemapped", XK_F20},
+                                           // A binding's shape, but not the character bound.
+                                           ForeignRecord{"KilledTypistsKeyRemappedToACharacter",
+                                                         XK_eacute},
+                                           ForeignRecord{"OnALayoutKey", NoSymbol}),
                          named<ForeignRecord>);
 
 // A time written far ahead into the records (a receiver's backlog, a program still

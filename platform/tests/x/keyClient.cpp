@@ -7,7 +7,8 @@
 //     answered). With a delay it takes N ms over each key press, as a busy program
 //     does. It ends when its standard input does.
 //   keyClient type <count> <first code point> [own]
-//     types count distinct characters through the platform's keyboard to the
+//     types count distinct characters (Latin-1 ones by their own keysyms, as a
+//     layout's keys give them) through the platform's keyboard to the
 //     window with the focus ("own": a window of its own, given the focus and never
 //     read again, as a program whose loop has stopped), writes "refused <i>: <why>"
 //     for each that could not be typed and then "typed", and reads a line from its
@@ -38,6 +39,8 @@ namespace {
 using keytest::keyMap;
 
 const unsigned long kUnicodeKeysymBase = 0x01000000;
+// X names the Latin-1 characters by keysyms equal to their code points.
+const unsigned long kLatin1End = 0x100;
 const int kWindowSize = 100;
 const long kMicrosPerMs = 1000;
 
@@ -139,7 +142,8 @@ int type(int count, unsigned long first, bool own) {
   int status = 0, typed = 0;
   for (;;) {
     for (int i = 0; i < count && !terminated; i++) {
-      if (keyboard->type(kUnicodeKeysymBase | (first + i))) {
+      const unsigned long character = first + i;
+      if (keyboard->type(character < kLatin1End ? character : kUnicodeKeysymBase | character)) {
         typed++;
         continue;
       }

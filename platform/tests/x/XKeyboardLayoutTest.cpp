@@ -1,0 +1,216 @@
+// The keyboard while the key map changes under a typist: a second layout group in
+// force, a layout loaded anew mid-text, a key it holds remapped by another client,
+// no spare key at all. Whole processes on an X server of the case's own, whose
+// own connection stays open throughout, so that the server never resets its key
+// map under the case (as it does when its last client goes).
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/XKeyboard.h"
+#include "testing/platform/ChildProcess.h"
+
+// Last: its macros (None, Bool, Status) would rename what the headers above declare.
+#include "KeyboardCase.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using kttest::ChildProcess;
+using namespace keytest;
+
+// More characters than a typist holds spare keys, so that its bindings move.
+const int kText = platform::XKeyboard::kMostKeys + 2;
+const unsigned long kFirstLatin = 'a';
+const char kSetLayout[] = "/usr/bin/setxkbmap";
+// The second group of a layout of two, counted from 0 as XKB does.
+const unsigned kSecondGroup = 1;
+// Refused characters that would take minutes if each waited for a spare key in
+// full, and the bound within which all are refused.
+const int kRefused = 20;
+const int kRefusedWithinMs = 15000;
+static_assert(kRefusedWithinMs < 2 * platform::XKeyboard::kGiveBackMs,
+              "the bound would let a second full wait pass");
+
+std::vector<std::string> latin(int count) {
+  std::vector<std::string> syms;
+  for (int i = 0; i < count; i++) {
+    char hex[16];
+    snprintf(hex, sizeof hex, "%lx", kFirstLatin + i);
+    syms.push_back(hex);
+  }
+  return syms;
+}
+
+std::string batch(int count, unsigned long first) {
+  return std::to_string(count) + " " + std::to_string(first) + "\n";
+}
+
+class KeyMapChanges : public KeyboardCase {
+protected:
+  // The receiver of the case's keys, which answers pings and reads the key map as
+  // it stands when it starts.
+  void receive() {
+    receiver_ = keyClient({"receive", "ping"});
+    ASSERT_TRUE(receiver_->pid() > 0);
+    ASSERT_NE(0u, ready(*receiver_));
+  }
+  // Loads a layout as a user does, which makes the whole key map anew.
+  bool setLayout(const std::string& layout) {
+    kttest::ChildSpec spec;
+    spec.program = kSetLayout;
+    spec.args = {"-display", display(), "-layout", layout};
+    spec.env = kttest::currentEnvironment({});
+    ChildProcess setter(spec);
+    return setter.waitForExit(kWaitMs) && setter.status() == 0;
+  }
+
+  // A typist's key remapped to syms by another client while it types; then it
+  // types on and exits.
+  void remapHeldKey(std::vector<KeySym> syms) {
+    const int typed = 3;
+    ASSERT_NO_FATAL_FAILURE(receive());
+    std::vector<KeySym> expected = keyMap();
+    std::unique_ptr<ChildProcess> typist = typeTo(*receiver_, typed);
+    const int held = keyGiving(watch_, keyMap(), kUnicodeKeysymBase | (kFirstIdeograph + 1));
+    ASSERT_NE(0, held);
+    XChangeKeyboardMapping(watch_, held, int(syms.size()), syms.data(), 1);
+    XSync(watch_, False);
+    // The key map as the typist found it, but for the remapped key.
+    const std::vector<KeySym> remapped = keyMap();
+    int minCode, maxCode;
+    XDisplayKeycodes(watch_, &minCode, &maxCode);
+    const int perCode = keysymsPerKey(watch_, remapped);
+    const auto from = (held - minCode) * perCode;
+    std::copy(remapped.begin() + from, remapped.begin() + from + perCode, expected.begin() + from);
+    typist->writeInput(batch(typed, kFirstIdeograph));
+    EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs)) << typist->err();
+    EXPECT_EQ(ideographs(typed), lines(*receiver_, typed));
+    finish(*typist);
+    EXPECT_EQ(expected, keyMap());
+  }
+
+  std::unique_ptr<ChildProcess> receiver_;
+};
+
+// How the second group of the layout comes in force.
+struct GroupInForce {
+  const char* what;
+  Bool (*set)(Display*, unsigned, unsigned);
+};
+
+std::ostream& operator<<(std::ostream& out, const GroupInForce& g) { return out << g.what; }
+
+class SecondGroup : public KeyMapChanges, public ::testing::WithParamInterface<GroupInForce> {};
+
+}  // namespace
+
+// A user with two layouts has the second in force (locked, or latched for the
+// next key): Latin characters, which its keys do not give, arrive as themselves,
+// not as what the same keys give in that group.
+TEST_P(SecondGroup, LatinCharactersArriveAsThemselves) {
+  ASSERT_TRUE(setLayout("us,ru"));
+  ASSERT_TRUE(GetParam().set(watch_, XkbUseCoreKbd, kSecondGroup));
+  XSync(watch_, False);
+  ASSERT_NO_FATAL_FAILURE(receive());
+  const std::vector<KeySym> before = keyMap();
+  std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(kText, false, 0, kFirstLatin));
+  ASSERT_TRUE(typist->pid() > 0);
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs)) << typist->err();
+  EXPECT_EQ(latin(kText), lines(*receiver_, kText));
+  finish(*typist);
+  EXPECT_EQ(before, keyMap());
+}
+
+INSTANTIATE_TEST_SUITE_P(XKeyboard, SecondGroup,
+                         ::testing::Values(GroupInForce{"Locked", XkbLockGroup},
+                                           GroupInForce{"Latched", XkbLatchGroup}),
+                         [](const ::testing::TestParamInfo<GroupInForce>& info) {
+                           return std::string(info.param.what);
+                         });
+
+// A layout loaded anew takes the typist's bindings with it: the characters it
+// typed before arrive as themselves again, bound anew, never as the bare keys.
+TEST_F(KeyMapChanges, LayoutLoadedMidTextLosesNoCharacter) {
+  const int before = 3;
+  ASSERT_NO_FATAL_FAILURE(receive());
+  std::unique_ptr<ChildProcess> typist = typeTo(*receiver_, before);
+  ASSERT_TRUE(setLayout("us"));
+  const std::vector<KeySym> reloaded = keyMap();
+  typist->writeInput(batch(kText, kFirstIdeograph));
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs)) << typist->err();
+  EXPECT_EQ(ideographs(kText), lines(*receiver_, kText));
+  finish(*typist);
+  EXPECT_EQ(reloaded, keyMap());
+}
+
+// The layout is loaded anew while the receiver has yet to read the last press
+// (it is stopped): the typist, typing another character, finds its bindings gone
+// and makes them all again at once, before the receiver looks that press up,
+// which then gives its character too.
+TEST_F(KeyMapChanges, LayoutLoadedBeforeAPressIsReadLosesNoCharacter) {
+  const int before = 3;
+  ASSERT_NO_FATAL_FAILURE(receive());
+  std::unique_ptr<ChildProcess> typist = typeTo(*receiver_, before);
+  receiver_->signal(SIGSTOP);
+  typist->writeInput(batch(1, kFirstIdeograph + before));
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs)) << typist->err();
+  ASSERT_TRUE(setLayout("us"));
+  const std::vector<KeySym> reloaded = keyMap();
+  typist->writeInput(batch(1, kFirstIdeograph));
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs)) << typist->err();
+  receiver_->signal(SIGCONT);
+  std::vector<std::string> got;
+  // Its first key after the load finds the map changed since it started.
+  for (const std::string& l : lines(*receiver_, 2)) got.push_back(l.substr(0, l.find(' ')));
+  EXPECT_EQ((std::vector<std::string>{ideographs(1, before)[0], ideographs(1)[0]}), got);
+  finish(*typist);
+  EXPECT_EQ(reloaded, keyMap());
+}
+
+// Another client remaps a key the typist bound: the key is no longer the
+// typist's, which binds its character anew and leaves the other client's mapping
+// as it set it, also at its exit.
+TEST_F(KeyMapChanges, HeldKeyRemappedIsLeftToTheOtherClient) { remapHeldKey({XK_x}); }
+
+// Likewise when the other client gives the key a binding's shape (one character
+// at both levels), as a typist's binding of that character would be.
+TEST_F(KeyMapChanges, HeldKeyRemappedToABindingsShapeIsLeftToTheOtherClient) {
+  remapHeldKey({XK_eacute, XK_eacute});
+}
+
+// Another client has bound every spare key: once the wait for one has failed,
+// the rest of the text is refused at once; a key come free is found by the next
+// text.
+TEST_F(KeyMapChanges, NoSpareKeyRefusesTheRestOfTheTextAtOnce) {
+  const std::vector<int> spares = spareKeys(watch_, keyMap());
+  ASSERT_FALSE(spares.empty());
+  KeySym taken = XK_F35, none = NoSymbol;
+  for (int code : spares) XChangeKeyboardMapping(watch_, code, 1, &taken, 1);
+  XSync(watch_, False);
+  ASSERT_NO_FATAL_FAILURE(receive());
+  std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(kRefused, false));
+  ASSERT_TRUE(typist->pid() > 0);
+  std::vector<std::string> said = lines(*typist, kRefused + 1, kRefusedWithinMs);
+  ASSERT_EQ(size_t(kRefused + 1), said.size()) << "not all refused within the bound";
+  for (int i = 0; i < kRefused; i++)
+    EXPECT_EQ("refused " + std::to_string(i) + ": no spare key to bind it to", said[size_t(i)]);
+  EXPECT_EQ("typed", said.back());
+
+  XChangeKeyboardMapping(watch_, spares.back(), 1, &none, 1);
+  XSync(watch_, False);
+  typist->writeInput(batch(1, kFirstIdeograph + kRefused));
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs)) << typist->err();
+  EXPECT_EQ(ideographs(1, kRefused), lines(*receiver_, 1));
+  finish(*typist, 1);
+}
