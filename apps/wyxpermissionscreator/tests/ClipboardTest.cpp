@@ -22,16 +22,13 @@
 #include "ProgramFixture.h"
 #include "testing/ScopedEnvVar.h"
 #include "testing/TempDir.h"
+#include "testing/xclient/ClipboardClient.h"
 #include "testing/xwindow/XWindowWatch.h"
 #include "ui/ClipboardHandOver.h"
 #include "ui/DisplayTemporaryDir.h"
-#include "xclient/XSelectionAnswer.h"
-#include "xclient/XSelectionOffer.h"
-#include "xclient/Clock.h"
-#include "xclient/XSelectionValue.h"
-#include "xclient/XWait.h"
-#include "xclient/XWindowProcess.h"
 #include "testing/platform/PrivateXServer.h"
+#include "xclient/Clock.h"
+#include "xclient/XSelectionOffer.h"
 
 // Last: their macros (None, Bool, Status) would rename what the headers above declare.
 #include <X11/Xatom.h>
@@ -41,6 +38,7 @@
 namespace wyxtest {
 namespace {
 
+using kttest::ClipboardClient;
 using kttest::PrivateXServer;
 using xwindow::XInput;
 
@@ -49,149 +47,9 @@ const int kInsideField = 8;
 // A name outside ASCII, which STRING gives in Latin-1.
 const char kCopied[] = "j\xc3\xbcrgen:f,root:v";
 const char kCopiedLatin1[] = "j\xfcrgen:f,root:v";
-const int kWaitMs = 20000;
+const int kWaitMs = kttest::kClipboardWaitMs;
 // What the keeper writes once it holds the text, as a line read from it.
 const std::string kHeldLine(ui::kKeeperHeldLine, sizeof ui::kKeeperHeldLine - sizeof "\n");
-
-// The test's own X client on the private display: it reads the clipboard as
-// any program does, takes it, and plays the clipboard manager.
-class ClipboardClient {
-public:
-  explicit ClipboardClient(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
-    if (!display_) return;
-    clipboard_ = atom("CLIPBOARD");
-    manager_ = atom("CLIPBOARD_MANAGER");
-    property_ = atom("CLIPBOARD_READ");
-    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
-    // A text sent in parts is told by changes of the property it is read into.
-    XSelectInput(display_, window_, PropertyChangeMask);
-    int error = 0;
-    if (!XFixesQueryExtension(display_, &fixesEvent_, &error)) {
-      close();
-      return;
-    }
-    XFixesSelectSelectionInput(display_, DefaultRootWindow(display_), clipboard_,
-                               XFixesSetSelectionOwnerNotifyMask);
-  }
-  ~ClipboardClient() { close(); }
-
-  bool ok() const { return display_ != nullptr; }
-  void close() {
-    if (display_) XCloseDisplay(display_);
-    display_ = nullptr;
-  }
-  Atom atom(const char* name) { return XInternAtom(display_, name, False); }
-  Window owner() { return XGetSelectionOwner(display_, clipboard_); }
-
-  // Until a window other than old (and than none) owns the clipboard.
-  Window waitForOwnerOtherThan(Window old, int waitMs = kWaitMs) {
-    double deadline = xclient::nowMs() + waitMs;
-    for (;;) {
-      Window now = owner();
-      if (now != None && now != old) return now;
-      XEvent event;
-      if (!next(deadline, &event)) return None;
-    }
-  }
-
-  // The clipboard converted to target: its type and bytes. False when refused.
-  bool read(const char* target, std::string* text, std::string* type) {
-    xclient::XSelectionValue value;
-    if (!xclient::readSelection(display_, window_, clipboard_, atom(target), property_, CurrentTime,
-                                xclient::nowMs() + kWaitMs, &value))
-      return false;
-    *type = value.type != None ? atomName(value.type) : "";
-    text->clear();
-    if (value.format == 32) {
-      // A list of atoms: their names, one a line.
-      const Atom* atoms = reinterpret_cast<const Atom*>(value.bytes.data());
-      for (size_t i = 0; i < value.bytes.size() / sizeof(Atom); ++i)
-        *text += atomName(atoms[i]) + "\n";
-    } else {
-      *text = value.bytes;
-    }
-    return true;
-  }
-
-  // The process that made window (the server says it), 0 when unknown.
-  pid_t pidOf(Window window) { return xclient::XWindowProcess(display_).of(window); }
-
-  // Moves a top-level window, as a person drags it aside.
-  void move(Window window, int x, int y) {
-    XMoveWindow(display_, window, x, y);
-    XSync(display_, False);
-  }
-  int screenWidth() { return DisplayWidth(display_, DefaultScreen(display_)); }
-  // Gives a top-level window the keyboard, as a window manager does on a click.
-  void focus(Window window) {
-    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
-    XSync(display_, False);
-  }
-
-  // Copies as another program does: the clipboard is the test's from now on.
-  bool takeClipboard() {
-    XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
-    return owner() == window_;
-  }
-  // A pasteboard server that starts asks the clipboard's owner for its
-  // contents, and waits long for an owner that is busy elsewhere.
-  void releaseClipboard() {
-    XSetSelectionOwner(display_, clipboard_, None, CurrentTime);
-    XSync(display_, False);
-  }
-
-  bool becomeManager() {
-    XSetSelectionOwner(display_, manager_, window_, CurrentTime);
-    return XGetSelectionOwner(display_, manager_) == window_;
-  }
-  // The next request made of the manager.
-  bool waitForManagerRequest(XSelectionRequestEvent* request) {
-    XEvent event;
-    do {
-      if (!nextOfType(SelectionRequest, &event)) return false;
-    } while (event.xselectionrequest.selection != manager_);
-    *request = event.xselectionrequest;
-    return true;
-  }
-  // The answer to a request: done, or refused.
-  void answer(const XSelectionRequestEvent& request, bool done) {
-    xclient::answerSelectionRequest(display_, request, done ? request.property : None);
-    XFlush(display_);
-  }
-  std::string atomName(Atom a) {
-    char* n = XGetAtomName(display_, a);
-    std::string name = n ? n : "";
-    if (n) XFree(n);
-    return name;
-  }
-
-private:
-  // The next event, false at the deadline. A request for the clipboard while
-  // the test holds it is refused at once: the pasteboard server may ask.
-  bool next(double deadline, XEvent* event) {
-    return xclient::waitOnDisplay(display_, deadline, [&] {
-      while (XQLength(display_) > 0) {
-        XNextEvent(display_, event);
-        if (event->type != SelectionRequest || event->xselectionrequest.selection != clipboard_)
-          return true;
-        answer(event->xselectionrequest, false);
-      }
-      return false;
-    });
-  }
-  bool nextOfType(int type, XEvent* event) {
-    double deadline = xclient::nowMs() + kWaitMs;
-    do {
-      if (!next(deadline, event)) return false;
-    } while (event->type != type);
-    return true;
-  }
-
-  Display* display_;
-  Window window_ = None;
-  Atom clipboard_ = None, manager_ = None, property_ = None;
-  int fixesEvent_ = 0;
-};
 
 // True once the process has ended, within the wait.
 bool ends(pid_t pid) {
@@ -441,9 +299,9 @@ TEST_F(Clipboard, AClipboardManagerIsAskedToSaveTheText) {
     Window copiedBy = copyInProgram(&p);
     ASSERT_NE(copiedBy, Window(None));
     p->input().key("q", XInput::Control);
-    XSelectionRequestEvent request;
+    XEvent request;
     ASSERT_TRUE(client_->waitForManagerRequest(&request)) << "no request to save";
-    EXPECT_EQ(client_->atomName(request.target), "SAVE_TARGETS");
+    EXPECT_EQ(client_->atomName(request.xselectionrequest.target), "SAVE_TARGETS");
     EXPECT_TRUE(p->running()) << "the program should wait for the manager";
     if (c.signal) p->signal(c.signal);
     // The manager reads the text from the clipboard's owner, as a manager does.
