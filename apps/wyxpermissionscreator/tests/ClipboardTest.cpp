@@ -3,6 +3,7 @@
 // keeper serves it until another client copies or the display ends. Each case
 // runs on a display of its own, where the test is the other X client.
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
 #include <signal.h>
@@ -23,11 +24,13 @@
 #include "testing/ScopedEnvVar.h"
 #include "testing/TempDir.h"
 #include "testing/xclient/ClipboardClient.h"
+#include "testbuild/HandOverSeam.h"
 #include "testing/xwindow/XWindowWatch.h"
 #include "ui/ClipboardHandOver.h"
 #include "ui/DisplayTemporaryDir.h"
 #include "testing/platform/PrivateXServer.h"
 #include "xclient/Clock.h"
+#include "xclient/WaitReady.h"
 #include "xclient/XSelectionOffer.h"
 
 // Last: their macros (None, Bool, Status) would rename what the headers above declare.
@@ -123,9 +126,9 @@ protected:
 
   // Starts the program, types kCopied into the field and copies it with the keys
   // a person uses; the clipboard's owner then (GNUstep's pasteboard server).
-  Window copyInProgram(std::unique_ptr<LiveProgram>* program) {
+  Window copyInProgram(std::unique_ptr<LiveProgram>* program, const Env& env = Env()) {
     // With the information lines that say what kept the text.
-    *program = startWindow({"-Permissions=root:f", "-Log=*:stderr:30"});
+    *program = startWindow({"-Permissions=root:f", "-Log=*:stderr:30"}, env);
     LiveProgram& p = **program;
     Element edit = p.layout().find(kEdit);
     EXPECT_TRUE(p.click(kEdit, edit.width - kInsideField, kInsideField));
@@ -205,8 +208,9 @@ TEST_F(Clipboard, ALargeCopyIsKeptAcrossTheQuit) {
   // Keys are handled in turn, the paste whole before the next key. The
   // program's own description of the field is not asked for, as it would copy
   // the whole text each time.
-  xclient::XSelectionOffer offer(programDisplay().c_str(), "CLIPBOARD",
-                                 [&](unsigned long) { return large; });
+  xclient::XSelectionOffer offer(
+      programDisplay().c_str(), "CLIPBOARD", [&](unsigned long) { return large; },
+      xclient::nowMs() + kWaitMs);
   ASSERT_TRUE(offer.offered());
   Window offered = client_->owner();
   p->input().key("v", XInput::Control);
@@ -250,6 +254,122 @@ TEST_F(Clipboard, ACopyThatCannotBeKeptGetsALine) {
   EXPECT_NE(p->err().find(line), std::string::npos) << p->err();
   EXPECT_EQ(p->err().find("The clipboard is kept by"), std::string::npos) << p->err();
   EXPECT_TRUE(ends(server)) << "the pasteboard server should have gone with its last client";
+}
+
+// The program's test build with its hand-over stopped once the SECONDARY offer
+// is up (its gate), so that the test acts as another client at that moment.
+class GatedHandOver : public Clipboard {
+protected:
+  void SetUp() override {
+    Clipboard::SetUp();
+    gate_ = root() + "/gate";
+    makeDirs(gate_);
+    int* ends[] = {&offered_, &goOn_};
+    const char* names[] = {kOfferedFifo, kGoOnFifo};
+    for (int i = 0; i < 2; ++i) {
+      const std::string fifo = gate_ + "/" + names[i];
+      ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << fifo;
+      ASSERT_EQ(chown(fifo.c_str(), childUid(), gid_t(-1)), 0) << fifo;
+      // Held open at both ends, so that the program's opens never wait.
+      *ends[i] = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+      ASSERT_GE(*ends[i], 0) << fifo;
+    }
+  }
+  void TearDown() override {
+    for (int fd : {offered_, goOn_})
+      if (fd >= 0) close(fd);
+    Clipboard::TearDown();
+  }
+
+  Env gated() const { return {{kHandOverGateEnv, gate_}}; }
+  // Until the program's hand-over stops at the gate.
+  bool waitAtGate() {
+    char byte = 0;
+    return xclient::waitReady(offered_, POLLIN, xclient::nowMs() + kWaitMs) &&
+           read(offered_, &byte, 1) == 1;
+  }
+  bool goOn() {
+    const char byte = 0;
+    return write(goOn_, &byte, 1) == 1;
+  }
+  // Quits p at the gate's far side: its one line for the copy not kept.
+  void expectNotKept(LiveProgram& p, const char* why) {
+    EXPECT_EQ(p.waitForExit(), 0) << p.err();
+    p.finishOutput();
+    const std::string line = "Clipboard: The copied text (" + std::to_string(strlen(kCopied)) +
+                             " bytes) is not kept after quit: " + why + "\n";
+    EXPECT_NE(p.err().find(line), std::string::npos) << p.err();
+    EXPECT_EQ(p.err().find("The clipboard is kept by"), std::string::npos) << p.err();
+  }
+
+private:
+  std::string gate_;
+  int offered_ = -1, goOn_ = -1;
+};
+
+// The hand-over offers SECONDARY for a moment to learn through which window the
+// pasteboard server owns the clipboard. A client that takes SECONDARY from the
+// offer, reads it, or reads it and answers the pasteboard server in its place
+// while the offer is up leaves the answer in doubt: the copy is not kept, and
+// one line says why.
+TEST_F(GatedHandOver, AnotherClientAtTheSecondaryOfferLeavesTheCopyNotKept) {
+  enum Rival { TakesIt, ReadsIt, AnswersInItsPlace };
+  struct Case {
+    const char* name;
+    Rival rival;
+    const char* why;
+  } cases[] = {
+      {"it takes SECONDARY", TakesIt, "another client took the SECONDARY selection meanwhile"},
+      {"it reads the offer", ReadsIt, "another client read the SECONDARY selection meanwhile"},
+      // What the offer would have said to the pasteboard server, word for word.
+      {"it reads the offer and answers in its place", AnswersInItsPlace,
+       "another client took the SECONDARY selection meanwhile"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<LiveProgram> p;
+    ASSERT_NE(copyInProgram(&p, gated()), Window(None));
+    p->input().key("q", XInput::Control);
+    ASSERT_TRUE(waitAtGate()) << "the hand-over offered no SECONDARY: " << p->err();
+    std::string token, type;
+    if (c.rival != TakesIt) {
+      ASSERT_TRUE(client_->read("UTF8_STRING", &token, &type, "SECONDARY"));
+      // The token, then the reader's window.
+      token.resize(token.rfind(' '));
+    }
+    std::unique_ptr<xclient::XSelectionOffer> rival;
+    if (c.rival != ReadsIt) {
+      rival.reset(new xclient::XSelectionOffer(
+          programDisplay().c_str(), "SECONDARY",
+          [&](unsigned long requestor) {
+            char id[32];
+            snprintf(id, sizeof id, " 0x%lx", requestor);
+            return c.rival == TakesIt ? std::string() : token + id;
+          },
+          xclient::nowMs() + kWaitMs));
+      ASSERT_TRUE(rival->offered());
+    }
+    ASSERT_TRUE(goOn());
+    expectNotKept(*p, c.why);
+  }
+}
+
+// A copy that another client replaces while the hand-over runs is not kept,
+// and one line says so; the newer copy is what the clipboard holds.
+TEST_F(GatedHandOver, ACopyReplacedDuringTheHandOverGetsALine) {
+  std::unique_ptr<LiveProgram> p;
+  ASSERT_NE(copyInProgram(&p, gated()), Window(None));
+  p->input().key("q", XInput::Control);
+  ASSERT_TRUE(waitAtGate()) << p->err();
+  xclient::XSelectionOffer elsewhere(
+      programDisplay().c_str(), "CLIPBOARD", [](unsigned long) { return "bob:v"; },
+      xclient::nowMs() + kWaitMs);
+  ASSERT_TRUE(elsewhere.offered());
+  ASSERT_TRUE(goOn());
+  expectNotKept(*p, "the clipboard holds another copy by now");
+  std::string text, type;
+  EXPECT_TRUE(client_->read("UTF8_STRING", &text, &type));
+  EXPECT_EQ(text, "bob:v");
 }
 
 // The same over TCP: the pasteboard server, the keeper and the reader are
@@ -775,6 +895,34 @@ TEST_F(ClipboardKeeper, SaysWhetherTheClipboardIsStillTheCopy) {
     EXPECT_TRUE(reader_->takeClipboard());
     EXPECT_TRUE(keeper->waitForExit(kWaitMs)) << "the keeper should end when another client copies";
   }
+}
+
+// A text beyond what one request of the X server carries (16 MiB on Xvfb) is
+// served in parts (INCR), whole, to each reader.
+TEST_F(ClipboardKeeper, ServesATextBeyondOneRequestInParts) {
+#ifdef __SANITIZE_ADDRESS__
+  const size_t kTextBytes = (16 << 20) + 1;
+#else
+  const size_t kTextBytes = 24 << 20;
+#endif
+  std::string large(kTextBytes, 'x');
+  // Every part different, so that one sent twice or left out shows.
+  for (size_t i = 0; i < large.size(); i += 4096) large[i] = char('a' + (i / 4096) % 26);
+  std::unique_ptr<kttest::ChildProcess> keeper = startKeeper(large, ownerWindow_);
+  EXPECT_EQ(keeper->nextOutputLine(kWaitMs), kHeldLine);
+  owner_.reset();
+  ASSERT_NE(reader_->waitForOwnerOtherThan(ownerWindow_), Window(None));
+  ClipboardClient second(server_.display());
+  ASSERT_TRUE(second.ok());
+  for (ClipboardClient* reader : {reader_.get(), &second}) {
+    std::string text, type;
+    ASSERT_TRUE(reader->read("UTF8_STRING", &text, &type));
+    EXPECT_EQ(type, "UTF8_STRING");
+    EXPECT_EQ(text.size(), large.size());
+    EXPECT_TRUE(text == large) << "the text read differs from the one kept";
+  }
+  EXPECT_TRUE(reader_->takeClipboard());
+  EXPECT_TRUE(keeper->waitForExit(kWaitMs)) << "the keeper should end when another client copies";
 }
 
 // A second keeper for the same owner_, whose text has changed meanwhile (as a

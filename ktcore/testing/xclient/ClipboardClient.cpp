@@ -64,10 +64,11 @@ unsigned long ClipboardClient::waitForOwnerOtherThan(unsigned long old, int wait
   }
 }
 
-bool ClipboardClient::read(const char* target, std::string* text, std::string* type) {
+bool ClipboardClient::read(const char* target, std::string* text, std::string* type,
+                           const char* selection) {
   xclient::XSelectionValue value;
-  if (!xclient::readSelection(display_, window_, clipboard_, atom(target), property_, CurrentTime,
-                              xclient::nowMs() + kClipboardWaitMs, &value))
+  if (!xclient::readSelection(display_, window_, atom(selection), atom(target), property_,
+                              CurrentTime, xclient::nowMs() + kClipboardWaitMs, &value))
     return false;
   *type = value.type != None ? atomName(value.type) : "";
   text->clear();

@@ -33,9 +33,10 @@ public:
   // Until a window other than old (and than none) owns the clipboard; 0 when
   // none has by the wait's end.
   unsigned long waitForOwnerOtherThan(unsigned long old, int waitMs = kClipboardWaitMs);
-  // The clipboard converted to target: its type and bytes (a list of atoms as
-  // their names, one a line). False when refused.
-  bool read(const char* target, std::string* text, std::string* type);
+  // The clipboard (or another selection) converted to target: its type and
+  // bytes (a list of atoms as their names, one a line). False when refused.
+  bool read(const char* target, std::string* text, std::string* type,
+            const char* selection = "CLIPBOARD");
 
   // The process that made window (the server says it), 0 when unknown.
   pid_t pidOf(unsigned long window);
