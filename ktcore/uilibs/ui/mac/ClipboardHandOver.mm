@@ -34,12 +34,17 @@ std::string ownText;
 class ServerAnswersBy {
 public:
   explicit ServerAnswersBy(double deadline) {
-    id server = [NSPasteboard _pbs];
-    if (!server || ![server isProxy]) return;
-    connection_ = [(NSDistantObject*)server connectionForProxy];
-    double seconds = std::max(0.0, (deadline - xclient::nowMs()) / kMsPerSecond);
-    [connection_ setReplyTimeout:seconds];
-    [connection_ setRequestTimeout:seconds];
+    // A server that cannot be reached raises in the calls that follow.
+    try {
+      id server = [NSPasteboard _pbs];
+      if (!server || ![server isProxy]) return;
+      connection_ = [(NSDistantObject*)server connectionForProxy];
+      double seconds = std::max(0.0, (deadline - xclient::nowMs()) / kMsPerSecond);
+      [connection_ setReplyTimeout:seconds];
+      [connection_ setRequestTimeout:seconds];
+    } catch (...) {
+      connection_ = nil;
+    }
   }
   ~ServerAnswersBy() {
     [connection_ setReplyTimeout:kServerAnswerSeconds];
@@ -113,6 +118,7 @@ bool pasteboardText(const char* name, double deadline, std::string* text) {
 OwnCopy pasteboardOwnCopy(double deadline) {
   OwnCopy copy;
   if (ownWrite == kNoWrite) return copy;
+  ScopedPool pool;
   ServerAnswersBy bound(deadline);
   int now = pasteboardChangeCount();
   if (now != kNoWrite && now != ownWrite) return copy;
