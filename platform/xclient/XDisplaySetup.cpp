@@ -21,6 +21,7 @@
 #include "xclient/Clock.h"
 #include "xclient/DisplayName.h"
 #include "xclient/ThisMachine.h"
+#include "xclient/WaitReady.h"
 
 namespace {
 
@@ -34,18 +35,6 @@ const size_t kAnswerHead = 8, kUnit = 4;
 const unsigned char kSetupSuccess = 1;
 
 double silentUntil(int silentForMs) { return xclient::nowMs() + silentForMs; }
-
-// Until fd is ready for events or deadline passes; signals do not end the wait.
-bool waitFor(int fd, short events, double deadline) {
-  for (;;) {
-    const double left = deadline - xclient::nowMs();
-    if (left <= 0) return false;
-    pollfd p = {fd, events, 0};
-    const int n = poll(&p, 1, int(left) + 1);
-    if (n > 0) return true;
-    if (n < 0 && errno != EINTR) return true;  // the read or write says what failed
-  }
-}
 
 // A local server listens in the abstract namespace and at its socket file.
 int connectLocal(int number, bool abstract) {
@@ -81,7 +70,7 @@ int connectTcp(const xclient::DisplayName& name, int silentForMs, bool* silent) 
     if (connect(fd, a->ai_addr, a->ai_addrlen) == 0) break;
     int error = errno;
     if (error == EINPROGRESS) {
-      if (!waitFor(fd, POLLOUT, silentUntil(silentForMs))) {
+      if (!xclient::waitReady(fd, POLLOUT, silentUntil(silentForMs))) {
         *silent = true;
         ::close(fd);
         fd = -1;
@@ -169,7 +158,7 @@ bool sendAll(int fd, const std::vector<unsigned char>& bytes, int silentForMs) {
     if (n > 0) {
       sent += size_t(n);
     } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-      if (!waitFor(fd, POLLOUT, silentUntil(silentForMs))) return false;
+      if (!xclient::waitReady(fd, POLLOUT, silentUntil(silentForMs))) return false;
     } else {
       return false;
     }
@@ -182,7 +171,7 @@ bool sendAll(int fd, const std::vector<unsigned char>& bytes, int silentForMs) {
 DisplayTry receive(int fd, unsigned char* out, size_t size, int silentForMs) {
   unsigned char dropped[4096];
   while (size > 0) {
-    if (!waitFor(fd, POLLIN, silentUntil(silentForMs))) return DisplayTry::GivenUp;
+    if (!xclient::waitReady(fd, POLLIN, silentUntil(silentForMs))) return DisplayTry::GivenUp;
     unsigned char* into = out ? out : dropped;
     const size_t want = out ? size : std::min(size, sizeof dropped);
     const ssize_t n = recv(fd, into, want, 0);

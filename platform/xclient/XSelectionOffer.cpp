@@ -8,13 +8,15 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "xclient/XOpenDisplayBy.h"
 #include "xclient/XSelectionAnswer.h"
+#include "xclient/XSelectionSender.h"
 
 namespace xclient {
 
 namespace {
 
-const int kFormat8 = 8, kFormat32 = 32;
+const int kFormat32 = 32;
 const unsigned char kFirstBeyondAscii = 0x80;
 
 bool ascii(const std::string& text) {
@@ -24,10 +26,12 @@ bool ascii(const std::string& text) {
 
 }  // namespace
 
-XSelectionOffer::XSelectionOffer(const char* display, const char* selection, const Text& text)
+XSelectionOffer::XSelectionOffer(const char* display, const char* selection, const Text& text,
+                                 double deadline)
     : text_(text) {
-  display_ = XOpenDisplay(display);
+  display_ = openDisplayBy(display, deadline);
   if (!display_) return;
+  sender_.reset(new XSelectionSender(display_));
   selection_ = XInternAtom(display_, selection, False);
   targets_ = XInternAtom(display_, "TARGETS", False);
   utf8_ = XInternAtom(display_, "UTF8_STRING", False);
@@ -40,7 +44,13 @@ XSelectionOffer::XSelectionOffer(const char* display, const char* selection, con
 XSelectionOffer::~XSelectionOffer() {
   thread_.stop();
   // The selection goes with the window.
+  sender_.reset();
   if (display_) XCloseDisplay(display_);
+}
+
+std::vector<unsigned long> XSelectionOffer::readers() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return readers_;
 }
 
 void XSelectionOffer::serve() {
@@ -48,7 +58,11 @@ void XSelectionOffer::serve() {
     while (XPending(display_) > 0) {
       XEvent event;
       XNextEvent(display_, &event);
-      if (event.type == SelectionRequest) answer(event);
+      if (event.type == SelectionRequest) {
+        answer(event);
+      } else {
+        sender_->handle(event);
+      }
     }
     pollfd fds[] = {{ConnectionNumber(display_), POLLIN, 0}, {thread_.stopFd(), POLLIN, 0}};
     if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
@@ -58,24 +72,30 @@ void XSelectionOffer::serve() {
 
 void XSelectionOffer::answer(const XEvent& event) {
   const XSelectionRequestEvent& r = event.xselectionrequest;
+  answerSelectionRequest(display_, r, r.selection == selection_ ? give(event) : None);
+  XFlush(display_);
+}
+
+unsigned long XSelectionOffer::give(const XEvent& event) {
+  const XSelectionRequestEvent& r = event.xselectionrequest;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (std::find(readers_.begin(), readers_.end(), r.requestor) == readers_.end())
+      readers_.push_back(r.requestor);
+  }
   // Clients of before ICCCM name no property: the target is one then.
   Atom property = r.property != None ? r.property : r.target;
-  std::string text = r.selection == selection_ ? text_(r.requestor) : "";
-  if (r.selection != selection_) {
-    property = None;
-  } else if (r.target == targets_) {
+  const std::string text = text_(r.requestor);
+  if (r.target == targets_) {
     Atom offered[] = {targets_, utf8_, XA_STRING};
     int count = sizeof offered / sizeof offered[0] - (ascii(text) ? 0 : 1);
     XChangeProperty(display_, r.requestor, property, XA_ATOM, kFormat32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(offered), count);
-  } else if (r.target == utf8_ || (r.target == XA_STRING && ascii(text))) {
-    XChangeProperty(display_, r.requestor, property, r.target, kFormat8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
-  } else {
-    property = None;
+    return property;
   }
-  answerSelectionRequest(display_, r, property);
-  XFlush(display_);
+  if (r.target != utf8_ && !(r.target == XA_STRING && ascii(text))) return None;
+  sender_->put(r.requestor, property, r.target, text);
+  return property;
 }
 
 }  // namespace xclient

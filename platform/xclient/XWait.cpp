@@ -5,9 +5,9 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "xclient/Clock.h"
+#include "xclient/WaitReady.h"
 
 namespace xclient {
 
@@ -17,12 +17,9 @@ bool waitOnDisplay(Display* display, double deadline, const std::function<bool()
     // Sends what waits to be sent and queues what has come, without blocking.
     XEventsQueued(display, QueuedAfterFlush);
     if (done()) return true;
-    double left = deadline - nowMs();
-    if (left <= 0) return false;
-    int ms = int(std::ceil(left));
-    if (sliceMs > 0) ms = std::min(ms, sliceMs);
-    pollfd fd = {ConnectionNumber(display), POLLIN, 0};
-    poll(&fd, 1, ms);
+    if (msLeft(deadline) == 0) return false;
+    double until = sliceMs > 0 ? std::min(deadline, nowMs() + sliceMs) : deadline;
+    waitReady(ConnectionNumber(display), POLLIN, until);
   }
 }
 

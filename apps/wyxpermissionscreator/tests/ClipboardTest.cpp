@@ -3,6 +3,7 @@
 // keeper serves it until another client copies or the display ends. Each case
 // runs on a display of its own, where the test is the other X client.
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
 #include <signal.h>
@@ -22,16 +23,15 @@
 #include "ProgramFixture.h"
 #include "testing/ScopedEnvVar.h"
 #include "testing/TempDir.h"
+#include "testing/xclient/ClipboardClient.h"
+#include "testbuild/HandOverSeam.h"
 #include "testing/xwindow/XWindowWatch.h"
 #include "ui/ClipboardHandOver.h"
 #include "ui/DisplayTemporaryDir.h"
-#include "xclient/XSelectionAnswer.h"
-#include "xclient/XSelectionOffer.h"
-#include "xclient/Clock.h"
-#include "xclient/XSelectionValue.h"
-#include "xclient/XWait.h"
-#include "xclient/XWindowProcess.h"
 #include "testing/platform/PrivateXServer.h"
+#include "xclient/Clock.h"
+#include "xclient/WaitReady.h"
+#include "xclient/XSelectionOffer.h"
 
 // Last: their macros (None, Bool, Status) would rename what the headers above declare.
 #include <X11/Xatom.h>
@@ -41,6 +41,7 @@
 namespace wyxtest {
 namespace {
 
+using kttest::ClipboardClient;
 using kttest::PrivateXServer;
 using xwindow::XInput;
 
@@ -49,149 +50,9 @@ const int kInsideField = 8;
 // A name outside ASCII, which STRING gives in Latin-1.
 const char kCopied[] = "j\xc3\xbcrgen:f,root:v";
 const char kCopiedLatin1[] = "j\xfcrgen:f,root:v";
-const int kWaitMs = 20000;
+const int kWaitMs = kttest::kClipboardWaitMs;
 // What the keeper writes once it holds the text, as a line read from it.
 const std::string kHeldLine(ui::kKeeperHeldLine, sizeof ui::kKeeperHeldLine - sizeof "\n");
-
-// The test's own X client on the private display: it reads the clipboard as
-// any program does, takes it, and plays the clipboard manager.
-class ClipboardClient {
-public:
-  explicit ClipboardClient(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
-    if (!display_) return;
-    clipboard_ = atom("CLIPBOARD");
-    manager_ = atom("CLIPBOARD_MANAGER");
-    property_ = atom("CLIPBOARD_READ");
-    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
-    // A text sent in parts is told by changes of the property it is read into.
-    XSelectInput(display_, window_, PropertyChangeMask);
-    int error = 0;
-    if (!XFixesQueryExtension(display_, &fixesEvent_, &error)) {
-      close();
-      return;
-    }
-    XFixesSelectSelectionInput(display_, DefaultRootWindow(display_), clipboard_,
-                               XFixesSetSelectionOwnerNotifyMask);
-  }
-  ~ClipboardClient() { close(); }
-
-  bool ok() const { return display_ != nullptr; }
-  void close() {
-    if (display_) XCloseDisplay(display_);
-    display_ = nullptr;
-  }
-  Atom atom(const char* name) { return XInternAtom(display_, name, False); }
-  Window owner() { return XGetSelectionOwner(display_, clipboard_); }
-
-  // Until a window other than old (and than none) owns the clipboard.
-  Window waitForOwnerOtherThan(Window old, int waitMs = kWaitMs) {
-    double deadline = xclient::nowMs() + waitMs;
-    for (;;) {
-      Window now = owner();
-      if (now != None && now != old) return now;
-      XEvent event;
-      if (!next(deadline, &event)) return None;
-    }
-  }
-
-  // The clipboard converted to target: its type and bytes. False when refused.
-  bool read(const char* target, std::string* text, std::string* type) {
-    xclient::XSelectionValue value;
-    if (!xclient::readSelection(display_, window_, clipboard_, atom(target), property_, CurrentTime,
-                                xclient::nowMs() + kWaitMs, &value))
-      return false;
-    *type = value.type != None ? atomName(value.type) : "";
-    text->clear();
-    if (value.format == 32) {
-      // A list of atoms: their names, one a line.
-      const Atom* atoms = reinterpret_cast<const Atom*>(value.bytes.data());
-      for (size_t i = 0; i < value.bytes.size() / sizeof(Atom); ++i)
-        *text += atomName(atoms[i]) + "\n";
-    } else {
-      *text = value.bytes;
-    }
-    return true;
-  }
-
-  // The process that made window (the server says it), 0 when unknown.
-  pid_t pidOf(Window window) { return xclient::XWindowProcess(display_).of(window); }
-
-  // Moves a top-level window, as a person drags it aside.
-  void move(Window window, int x, int y) {
-    XMoveWindow(display_, window, x, y);
-    XSync(display_, False);
-  }
-  int screenWidth() { return DisplayWidth(display_, DefaultScreen(display_)); }
-  // Gives a top-level window the keyboard, as a window manager does on a click.
-  void focus(Window window) {
-    XSetInputFocus(display_, window, RevertToParent, CurrentTime);
-    XSync(display_, False);
-  }
-
-  // Copies as another program does: the clipboard is the test's from now on.
-  bool takeClipboard() {
-    XSetSelectionOwner(display_, clipboard_, window_, CurrentTime);
-    return owner() == window_;
-  }
-  // A pasteboard server that starts asks the clipboard's owner for its
-  // contents, and waits long for an owner that is busy elsewhere.
-  void releaseClipboard() {
-    XSetSelectionOwner(display_, clipboard_, None, CurrentTime);
-    XSync(display_, False);
-  }
-
-  bool becomeManager() {
-    XSetSelectionOwner(display_, manager_, window_, CurrentTime);
-    return XGetSelectionOwner(display_, manager_) == window_;
-  }
-  // The next request made of the manager.
-  bool waitForManagerRequest(XSelectionRequestEvent* request) {
-    XEvent event;
-    do {
-      if (!nextOfType(SelectionRequest, &event)) return false;
-    } while (event.xselectionrequest.selection != manager_);
-    *request = event.xselectionrequest;
-    return true;
-  }
-  // The answer to a request: done, or refused.
-  void answer(const XSelectionRequestEvent& request, bool done) {
-    xclient::answerSelectionRequest(display_, request, done ? request.property : None);
-    XFlush(display_);
-  }
-  std::string atomName(Atom a) {
-    char* n = XGetAtomName(display_, a);
-    std::string name = n ? n : "";
-    if (n) XFree(n);
-    return name;
-  }
-
-private:
-  // The next event, false at the deadline. A request for the clipboard while
-  // the test holds it is refused at once: the pasteboard server may ask.
-  bool next(double deadline, XEvent* event) {
-    return xclient::waitOnDisplay(display_, deadline, [&] {
-      while (XQLength(display_) > 0) {
-        XNextEvent(display_, event);
-        if (event->type != SelectionRequest || event->xselectionrequest.selection != clipboard_)
-          return true;
-        answer(event->xselectionrequest, false);
-      }
-      return false;
-    });
-  }
-  bool nextOfType(int type, XEvent* event) {
-    double deadline = xclient::nowMs() + kWaitMs;
-    do {
-      if (!next(deadline, event)) return false;
-    } while (event->type != type);
-    return true;
-  }
-
-  Display* display_;
-  Window window_ = None;
-  Atom clipboard_ = None, manager_ = None, property_ = None;
-  int fixesEvent_ = 0;
-};
 
 // True once the process has ended, within the wait.
 bool ends(pid_t pid) {
@@ -265,9 +126,9 @@ protected:
 
   // Starts the program, types kCopied into the field and copies it with the keys
   // a person uses; the clipboard's owner then (GNUstep's pasteboard server).
-  Window copyInProgram(std::unique_ptr<LiveProgram>* program) {
+  Window copyInProgram(std::unique_ptr<LiveProgram>* program, const Env& env = Env()) {
     // With the information lines that say what kept the text.
-    *program = startWindow({"-Permissions=root:f", "-Log=*:stderr:30"});
+    *program = startWindow({"-Permissions=root:f", "-Log=*:stderr:30"}, env);
     LiveProgram& p = **program;
     Element edit = p.layout().find(kEdit);
     EXPECT_TRUE(p.click(kEdit, edit.width - kInsideField, kInsideField));
@@ -347,8 +208,9 @@ TEST_F(Clipboard, ALargeCopyIsKeptAcrossTheQuit) {
   // Keys are handled in turn, the paste whole before the next key. The
   // program's own description of the field is not asked for, as it would copy
   // the whole text each time.
-  xclient::XSelectionOffer offer(programDisplay().c_str(), "CLIPBOARD",
-                                 [&](unsigned long) { return large; });
+  xclient::XSelectionOffer offer(
+      programDisplay().c_str(), "CLIPBOARD", [&](unsigned long) { return large; },
+      xclient::nowMs() + kWaitMs);
   ASSERT_TRUE(offer.offered());
   Window offered = client_->owner();
   p->input().key("v", XInput::Control);
@@ -392,6 +254,122 @@ TEST_F(Clipboard, ACopyThatCannotBeKeptGetsALine) {
   EXPECT_NE(p->err().find(line), std::string::npos) << p->err();
   EXPECT_EQ(p->err().find("The clipboard is kept by"), std::string::npos) << p->err();
   EXPECT_TRUE(ends(server)) << "the pasteboard server should have gone with its last client";
+}
+
+// The program's test build with its hand-over stopped once the SECONDARY offer
+// is up (its gate), so that the test acts as another client at that moment.
+class GatedHandOver : public Clipboard {
+protected:
+  void SetUp() override {
+    Clipboard::SetUp();
+    gate_ = root() + "/gate";
+    makeDirs(gate_);
+    int* ends[] = {&offered_, &goOn_};
+    const char* names[] = {kOfferedFifo, kGoOnFifo};
+    for (int i = 0; i < 2; ++i) {
+      const std::string fifo = gate_ + "/" + names[i];
+      ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << fifo;
+      ASSERT_EQ(chown(fifo.c_str(), childUid(), gid_t(-1)), 0) << fifo;
+      // Held open at both ends, so that the program's opens never wait.
+      *ends[i] = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+      ASSERT_GE(*ends[i], 0) << fifo;
+    }
+  }
+  void TearDown() override {
+    for (int fd : {offered_, goOn_})
+      if (fd >= 0) close(fd);
+    Clipboard::TearDown();
+  }
+
+  Env gated() const { return {{kHandOverGateEnv, gate_}}; }
+  // Until the program's hand-over stops at the gate.
+  bool waitAtGate() {
+    char byte = 0;
+    return xclient::waitReady(offered_, POLLIN, xclient::nowMs() + kWaitMs) &&
+           read(offered_, &byte, 1) == 1;
+  }
+  bool goOn() {
+    const char byte = 0;
+    return write(goOn_, &byte, 1) == 1;
+  }
+  // Quits p at the gate's far side: its one line for the copy not kept.
+  void expectNotKept(LiveProgram& p, const char* why) {
+    EXPECT_EQ(p.waitForExit(), 0) << p.err();
+    p.finishOutput();
+    const std::string line = "Clipboard: The copied text (" + std::to_string(strlen(kCopied)) +
+                             " bytes) is not kept after quit: " + why + "\n";
+    EXPECT_NE(p.err().find(line), std::string::npos) << p.err();
+    EXPECT_EQ(p.err().find("The clipboard is kept by"), std::string::npos) << p.err();
+  }
+
+private:
+  std::string gate_;
+  int offered_ = -1, goOn_ = -1;
+};
+
+// The hand-over offers SECONDARY for a moment to learn through which window the
+// pasteboard server owns the clipboard. A client that takes SECONDARY from the
+// offer, reads it, or reads it and answers the pasteboard server in its place
+// while the offer is up leaves the answer in doubt: the copy is not kept, and
+// one line says why.
+TEST_F(GatedHandOver, AnotherClientAtTheSecondaryOfferLeavesTheCopyNotKept) {
+  enum Rival { TakesIt, ReadsIt, AnswersInItsPlace };
+  struct Case {
+    const char* name;
+    Rival rival;
+    const char* why;
+  } cases[] = {
+      {"it takes SECONDARY", TakesIt, "another client took the SECONDARY selection meanwhile"},
+      {"it reads the offer", ReadsIt, "another client read the SECONDARY selection meanwhile"},
+      // What the offer would have said to the pasteboard server, word for word.
+      {"it reads the offer and answers in its place", AnswersInItsPlace,
+       "another client took the SECONDARY selection meanwhile"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<LiveProgram> p;
+    ASSERT_NE(copyInProgram(&p, gated()), Window(None));
+    p->input().key("q", XInput::Control);
+    ASSERT_TRUE(waitAtGate()) << "the hand-over offered no SECONDARY: " << p->err();
+    std::string token, type;
+    if (c.rival != TakesIt) {
+      ASSERT_TRUE(client_->read("UTF8_STRING", &token, &type, "SECONDARY"));
+      // The token, then the reader's window.
+      token.resize(token.rfind(' '));
+    }
+    std::unique_ptr<xclient::XSelectionOffer> rival;
+    if (c.rival != ReadsIt) {
+      rival.reset(new xclient::XSelectionOffer(
+          programDisplay().c_str(), "SECONDARY",
+          [&](unsigned long requestor) {
+            char id[32];
+            snprintf(id, sizeof id, " 0x%lx", requestor);
+            return c.rival == TakesIt ? std::string() : token + id;
+          },
+          xclient::nowMs() + kWaitMs));
+      ASSERT_TRUE(rival->offered());
+    }
+    ASSERT_TRUE(goOn());
+    expectNotKept(*p, c.why);
+  }
+}
+
+// A copy that another client replaces while the hand-over runs is not kept,
+// and one line says so; the newer copy is what the clipboard holds.
+TEST_F(GatedHandOver, ACopyReplacedDuringTheHandOverGetsALine) {
+  std::unique_ptr<LiveProgram> p;
+  ASSERT_NE(copyInProgram(&p, gated()), Window(None));
+  p->input().key("q", XInput::Control);
+  ASSERT_TRUE(waitAtGate()) << p->err();
+  xclient::XSelectionOffer elsewhere(
+      programDisplay().c_str(), "CLIPBOARD", [](unsigned long) { return "bob:v"; },
+      xclient::nowMs() + kWaitMs);
+  ASSERT_TRUE(elsewhere.offered());
+  ASSERT_TRUE(goOn());
+  expectNotKept(*p, "the clipboard holds another copy by now");
+  std::string text, type;
+  EXPECT_TRUE(client_->read("UTF8_STRING", &text, &type));
+  EXPECT_EQ(text, "bob:v");
 }
 
 // The same over TCP: the pasteboard server, the keeper and the reader are
@@ -441,9 +419,9 @@ TEST_F(Clipboard, AClipboardManagerIsAskedToSaveTheText) {
     Window copiedBy = copyInProgram(&p);
     ASSERT_NE(copiedBy, Window(None));
     p->input().key("q", XInput::Control);
-    XSelectionRequestEvent request;
+    XEvent request;
     ASSERT_TRUE(client_->waitForManagerRequest(&request)) << "no request to save";
-    EXPECT_EQ(client_->atomName(request.target), "SAVE_TARGETS");
+    EXPECT_EQ(client_->atomName(request.xselectionrequest.target), "SAVE_TARGETS");
     EXPECT_TRUE(p->running()) << "the program should wait for the manager";
     if (c.signal) p->signal(c.signal);
     // The manager reads the text from the clipboard's owner, as a manager does.
@@ -917,6 +895,34 @@ TEST_F(ClipboardKeeper, SaysWhetherTheClipboardIsStillTheCopy) {
     EXPECT_TRUE(reader_->takeClipboard());
     EXPECT_TRUE(keeper->waitForExit(kWaitMs)) << "the keeper should end when another client copies";
   }
+}
+
+// A text beyond what one request of the X server carries (16 MiB on Xvfb) is
+// served in parts (INCR), whole, to each reader.
+TEST_F(ClipboardKeeper, ServesATextBeyondOneRequestInParts) {
+#ifdef __SANITIZE_ADDRESS__
+  const size_t kTextBytes = (16 << 20) + 1;
+#else
+  const size_t kTextBytes = 24 << 20;
+#endif
+  std::string large(kTextBytes, 'x');
+  // Every part different, so that one sent twice or left out shows.
+  for (size_t i = 0; i < large.size(); i += 4096) large[i] = char('a' + (i / 4096) % 26);
+  std::unique_ptr<kttest::ChildProcess> keeper = startKeeper(large, ownerWindow_);
+  EXPECT_EQ(keeper->nextOutputLine(kWaitMs), kHeldLine);
+  owner_.reset();
+  ASSERT_NE(reader_->waitForOwnerOtherThan(ownerWindow_), Window(None));
+  ClipboardClient second(server_.display());
+  ASSERT_TRUE(second.ok());
+  for (ClipboardClient* reader : {reader_.get(), &second}) {
+    std::string text, type;
+    ASSERT_TRUE(reader->read("UTF8_STRING", &text, &type));
+    EXPECT_EQ(type, "UTF8_STRING");
+    EXPECT_EQ(text.size(), large.size());
+    EXPECT_TRUE(text == large) << "the text read differs from the one kept";
+  }
+  EXPECT_TRUE(reader_->takeClipboard());
+  EXPECT_TRUE(keeper->waitForExit(kWaitMs)) << "the keeper should end when another client copies";
 }
 
 // A second keeper for the same owner_, whose text has changed meanwhile (as a

@@ -14,9 +14,7 @@ namespace wyxclipboard {
 
 namespace {
 
-const int kFormat8 = 8, kFormat32 = 32;
-// Room for the request's own header within the server's largest request.
-const long kRequestHeaderBytes = 64;
+const int kFormat32 = 32;
 // The display's keeper owns this selection, and its window carries the property
 // of the same name (its process id), by which keepers know each other.
 const char kKeeperName[] = "WYX_CLIPBOARD_KEEPER";
@@ -60,7 +58,8 @@ ClipboardKeeper::ClipboardKeeper(Display* display)
       timestamp_(XInternAtom(display, "TIMESTAMP", False)),
       utf8_(XInternAtom(display, "UTF8_STRING", False)),
       string_(XA_STRING),
-      text_(XInternAtom(display, "TEXT", False)) {}
+      text_(XInternAtom(display, "TEXT", False)),
+      sender_(display) {}
 
 ClipboardKeeper::~ClipboardKeeper() { XCloseDisplay(display_); }
 
@@ -104,6 +103,8 @@ void ClipboardKeeper::serve() {
       }
     } else if (event.type == SelectionRequest) {
       answer(event);
+    } else {
+      sender_.handle(event);
     }
   }
 }
@@ -124,7 +125,18 @@ bool ClipboardKeeper::ownerChanged(const XEvent& event) {
   // clipboard since then keeps it, unless that is a keeper replaced.
   if (takeClipboard(e.timestamp)) return true;
   Window now = XGetSelectionOwner(display_, clipboard_);
-  return !replaced_ && now != None && isKeeper(now) && takeClipboard(CurrentTime);
+  if (now == None) return takeUnowned();
+  return !replaced_ && isKeeper(now) && takeClipboard(CurrentTime);
+}
+
+bool ClipboardKeeper::takeUnowned() {
+  // The server refused the moment's time, and no client has taken it since:
+  // taken now, with the server held, so that none takes it in between.
+  XGrabServer(display_);
+  bool taken = XGetSelectionOwner(display_, clipboard_) == None && takeClipboard(CurrentTime);
+  XUngrabServer(display_);
+  XFlush(display_);
+  return taken;
 }
 
 bool ClipboardKeeper::takeClipboard(unsigned long time) {
@@ -177,13 +189,7 @@ bool ClipboardKeeper::convert(unsigned long target, unsigned long requestor,
   bool latin1 = target == string_ || (target == text_ && hasLatin1_);
   if (latin1 && !hasLatin1_) return false;
   if (!latin1 && target != utf8_ && target != text_) return false;
-  const std::string& text = latin1 ? latin1Text_ : utf8Text_;
-  long largest = XExtendedMaxRequestSize(display_);
-  if (largest == 0) largest = XMaxRequestSize(display_);
-  if (long(text.size()) > largest * 4 - kRequestHeaderBytes) return false;
-  XChangeProperty(display_, requestor, property, latin1 ? string_ : utf8_, kFormat8,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
-                  int(text.size()));
+  sender_.put(requestor, property, latin1 ? string_ : utf8_, latin1 ? latin1Text_ : utf8Text_);
   return true;
 }
 

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "xclient/XSelectionSender.h"
+
 struct _XDisplay;
 union _XEvent;
 
@@ -41,6 +43,8 @@ private:
   bool ownerChanged(const _XEvent& event);
   // Takes the clipboard at time; whether it is the keeper's then.
   bool takeClipboard(unsigned long time);
+  // Takes the clipboard while no client holds it; whether it is the keeper's.
+  bool takeUnowned();
   bool isKeeper(unsigned long window);
   void answer(const _XEvent& request);
   bool convert(unsigned long target, unsigned long requestor, unsigned long property);
@@ -54,6 +58,7 @@ private:
   std::string utf8Text_, latin1Text_;
   bool hasLatin1_ = false;
   int fixesEvent_ = 0;
+  xclient::XSelectionSender sender_;  // a text of any size
 };
 
 }  // namespace wyxclipboard

@@ -7,7 +7,6 @@
 #include <X11/Xlib.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,6 +14,7 @@
 #include "ClipboardKeeper.h"
 #include "ui/ClipboardHandOver.h"
 #include "xclient/Clock.h"
+#include "xclient/WaitReady.h"
 
 namespace {
 
@@ -30,11 +30,7 @@ const size_t kReadBytes = 1 << 16;
 bool readCopy(double deadline, std::string* copy) {
   char buf[kReadBytes];
   for (;;) {
-    double left = deadline - xclient::nowMs();
-    pollfd fd = {STDIN_FILENO, POLLIN, 0};
-    int n = poll(&fd, 1, left > 0 ? int(std::ceil(left)) : 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (!xclient::waitReady(STDIN_FILENO, POLLIN, deadline)) return false;
     ssize_t got = read(STDIN_FILENO, buf, sizeof buf);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;

@@ -11,9 +11,9 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 
 #include "xclient/Clock.h"
+#include "xclient/WaitReady.h"
 
 extern char** environ;
 
@@ -183,12 +183,8 @@ void ChildProcess::signal(int sig) {
 bool ChildProcess::waitForExit(int timeoutMs) {
   const double end = nowMs() + timeoutMs;
   // The process descriptor becomes readable when the process has ended.
-  for (reap(WNOHANG); !exited_; reap(WNOHANG)) {
-    const double left = end - nowMs();
-    if (left <= 0) break;
-    pollfd p = {pidFd_, POLLIN, 0};
-    if (poll(&p, 1, int(std::ceil(left))) < 0 && errno != EINTR) break;
-  }
+  for (reap(WNOHANG); !exited_; reap(WNOHANG))
+    if (!xclient::waitReady(pidFd_, POLLIN, end)) break;
   return exited_;
 }
 

@@ -38,6 +38,12 @@ const int kClipboardHandOverMs = 5000;
 // why). keeperPath: null when there is none.
 void handOverClipboard(const char* keeperPath);
 
+// For the program's test build: called once the hand-over's SECONDARY offer is
+// up, before the pasteboard server is asked to read it, with the hand-over's
+// deadline (xclient::nowMs); null: none.
+typedef void (*SecondaryOfferedHook)(double deadline);
+void setSecondaryOfferedHook(SecondaryOfferedHook hook);
+
 // What the keeper said on its standard output.
 enum class KeeperAnswer {
   Held,     // kKeeperHeldLine
@@ -49,7 +55,9 @@ enum class KeeperAnswer {
 // or deadline (xclient::nowMs) passes.
 KeeperAnswer keeperAnswer(int ready, double deadline);
 
-// This process's last copy to the general pasteboard, as the hand-over finds it.
+// This process's last copy to the general pasteboard, as the hand-over finds it
+// before deadline (xclient::nowMs): each answer of the pasteboard server is
+// waited for until then.
 struct OwnCopy {
   enum State {
     Nothing,     // nothing copied here, or replaced since
@@ -59,20 +67,22 @@ struct OwnCopy {
   State state = Nothing;
   std::string text;  // UTF-8, unless Nothing
 };
-OwnCopy pasteboardOwnCopy();
+OwnCopy pasteboardOwnCopy(double deadline);
 
 // The pasteboard that GNUstep's pasteboard server gives the SECONDARY selection.
 const char kSecondaryPasteboard[] = "Secondary";
 // The text on the pasteboard of that name, which the pasteboard server reads
-// from its X selection's owner; false when it gives none.
-bool pasteboardText(const char* name, std::string* text);
+// from its X selection's owner; false when it gives none by deadline.
+bool pasteboardText(const char* name, double deadline, std::string* text);
 
 // The general pasteboard's change count.
 int pasteboardChangeCount();
 // After an action that may have written the general pasteboard (a copy, a cut)
 // with the count it had before: what it wrote, if anything, is this process's
-// to hand over (its text is read back now, not in the bounded quit).
-void notePasteboardWrite(int countBefore);
+// to hand over. written: the text it wrote, when the caller knows it; otherwise
+// it is read back now, and when the pasteboard server does not give it then,
+// in the hand-over.
+void notePasteboardWrite(int countBefore, const std::string* written);
 
 }  // namespace ui
 

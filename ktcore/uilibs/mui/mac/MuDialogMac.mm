@@ -340,7 +340,8 @@ void MuDialogMac::copyToClipboard(const char* text) {
   int before = ui::pasteboardChangeCount();
   [board declareTypes:[NSArray arrayWithObject:NSStringPboardType] owner:nil];
   [board setString:os::nsStringFromUtf8(text ? text : "") forType:NSStringPboardType];
-  ui::notePasteboardWrite(before);
+  // Read back: what the string became on the way is what the board holds.
+  ui::notePasteboardWrite(before, nullptr);
 }
 
 void MuDialogMac::hidePopup() {

@@ -84,6 +84,23 @@ void endTrackingForQuit() {
 
 }  // namespace ui
 
+namespace {
+
+// The selection of the key window's text (a field being edited), whole (a NUL
+// in it too); false when the key window edits none.
+bool keyTextSelection(NSApplication* app, std::string* text) {
+  id responder = [[app keyWindow] firstResponder];
+  if (![responder isKindOfClass:[NSText class]]) return false;
+  NSText* edited = responder;
+  NSData* utf8 = [[[edited string] substringWithRange:[edited selectedRange]]
+      dataUsingEncoding:NSUTF8StringEncoding];
+  if (!utf8) return false;
+  text->assign(static_cast<const char*>([utf8 bytes]), [utf8 length]);
+  return true;
+}
+
+}  // namespace
+
 @implementation AppLoopAppOC
 
 + (void)initialize {
@@ -142,13 +159,16 @@ void endTrackingForQuit() {
 }
 
 // A copy or cut, from the menu, its key or a context menu, makes what is on the
-// clipboard this process's own, which a quit then hands over.
+// clipboard this process's own, which a quit then hands over. From a text, what
+// it writes is its selection, taken before a cut removes it.
 - (BOOL)sendAction:(SEL)action to:(id)target from:(id)sender {
   if (!sel_isEqual(action, @selector(copy:)) && !sel_isEqual(action, @selector(cut:)))
     return [super sendAction:action to:target from:sender];
+  std::string selected;
+  bool fromText = keyTextSelection(self, &selected);
   int before = ui::pasteboardChangeCount();
   BOOL sent = [super sendAction:action to:target from:sender];
-  ui::notePasteboardWrite(before);
+  ui::notePasteboardWrite(before, fromText ? &selected : nullptr);
   return sent;
 }
 

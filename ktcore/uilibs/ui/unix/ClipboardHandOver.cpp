@@ -11,15 +11,17 @@
 #include <X11/Xlib.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "plat/LogSrc.h"
 #include "xclient/Clock.h"
+#include "xclient/WaitReady.h"
+#include "xclient/XOpenDisplayBy.h"
 #include "xclient/XSelectionOffer.h"
 #include "xclient/XWait.h"
 
@@ -33,11 +35,6 @@ const int kFormat32 = 32;
 const int kWindowIdDigits = 32;
 // What a program's terminate signals do to the keeper: the default.
 const int kDefaultSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGCHLD};
-
-int msLeft(double deadline) {
-  double left = deadline - xclient::nowMs();
-  return left > 0 ? int(std::ceil(left)) : 0;
-}
 
 // The server's time, as a selection request must carry: the time of a change
 // to one of the window's properties.
@@ -72,6 +69,8 @@ bool askManagerToSave(Display* display, Atom manager, double deadline) {
   return saved;
 }
 
+ui::SecondaryOfferedHook secondaryOffered = nullptr;
+
 const int kTokenWords = 4;
 const int kWordDigits = 9;
 
@@ -87,26 +86,53 @@ std::string newToken() {
   return token;
 }
 
-// The window through which the pasteboard server of this process reads X
-// selections (the one it owns the clipboard with): an offer of SECONDARY that
-// answers each reader with its window behind a token, read through that
-// server, tells. The X server may know no process behind a client (one over
-// TCP or forwarded), so no process id can.
-Window pasteboardServerWindow() {
-  const std::string token = newToken();
-  xclient::XSelectionOffer echo(nullptr, "SECONDARY", [&](unsigned long requestor) {
-    char id[kWindowIdDigits];
-    snprintf(id, sizeof id, " 0x%lx", requestor);
-    return token + id;
-  });
-  std::string answer;
-  if (!echo.offered() || !ui::pasteboardText(ui::kSecondaryPasteboard, &answer) ||
-      answer.compare(0, token.size(), token) != 0)
-    return None;
+// The window an answer of the SECONDARY offer names behind token; None when
+// it is not one.
+Window answeredWindow(const std::string& answer, const std::string& token) {
+  if (answer.compare(0, token.size(), token) != 0) return None;
   const char* id = answer.c_str() + token.size();
   char* end = nullptr;
   unsigned long window = strtoul(id, &end, 0);
   return end != id && *end == '\0' ? window : None;
+}
+
+// The window through which the pasteboard server of this process reads X
+// selections (the one it owns the clipboard with): an offer of SECONDARY that
+// answers each reader with its window behind a token, read through that
+// server, tells. The X server may know no process behind a client (one over
+// TCP or forwarded), so no process id can. The offer is believed only while it
+// held SECONDARY throughout, and only one window read it: a client that took
+// SECONDARY meanwhile answered in its place, and one that read the token could
+// answer so. None, with why, when it does not tell.
+Window pasteboardServerWindow(Display* display, double deadline, const char** why) {
+  const std::string token = newToken();
+  xclient::XSelectionOffer echo(
+      nullptr, "SECONDARY",
+      [&](unsigned long requestor) {
+        char id[kWindowIdDigits];
+        snprintf(id, sizeof id, " 0x%lx", requestor);
+        return token + id;
+      },
+      deadline);
+  *why = "the SECONDARY selection could not be taken";
+  if (!echo.offered()) return None;
+  if (secondaryOffered) secondaryOffered(deadline);
+  std::string answer;
+  bool read = ui::pasteboardText(ui::kSecondaryPasteboard, deadline, &answer);
+  // A round trip after the answer: a client that took SECONDARY before the
+  // pasteboard server read it owns it now, as only it can give it away.
+  if (XGetSelectionOwner(display, XA_SECONDARY) != echo.window()) {
+    *why = "another client took the SECONDARY selection meanwhile";
+    return None;
+  }
+  const std::vector<unsigned long> readers = echo.readers();
+  if (readers.size() > 1) {
+    *why = "another client read the SECONDARY selection meanwhile";
+    return None;
+  }
+  *why = "the pasteboard server did not tell its window";
+  Window told = read ? answeredWindow(answer, token) : None;
+  return !readers.empty() && told == readers[0] ? told : None;
 }
 
 // The copy's size and why it is lost, in one line.
@@ -114,14 +140,14 @@ void notKept(const std::string& text, const char* why) {
   clipboardLog.error("The copied text (%zu bytes) is not kept after quit: %s", text.size(), why);
 }
 
+// Another client's copy replaced this one before the hand-over ended.
+void replaced(const std::string& text) { notKept(text, "the clipboard holds another copy by now"); }
+
 // Gives the keeper the copy on its standard input; false when it went first or
 // the deadline passed.
 bool sendCopy(int to, const std::string& text, double deadline) {
   for (size_t sent = 0; sent < text.size();) {
-    pollfd fd = {to, POLLOUT, 0};
-    int n = poll(&fd, 1, msLeft(deadline));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (!xclient::waitReady(to, POLLOUT, deadline)) return false;
     ssize_t put = send(to, text.data() + sent, text.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (put < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (put <= 0) return false;
@@ -130,23 +156,49 @@ bool sendCopy(int to, const std::string& text, double deadline) {
   return true;
 }
 
-// Started in a session of its own with the default signal actions and no
-// descriptor of this process, the copy on its standard input (a socket: a
-// keeper gone first ends no write with SIGPIPE), its standard output a pipe,
-// with what is left of the deadline to read in; ended when it has not answered
-// by then, so that none reads on after the program has stopped waiting.
-void startKeeper(const char* path, Window owner, const std::string& text, double deadline) {
-  int ready[2], copy[2];
-  if (pipe2(ready, O_CLOEXEC) != 0) return notKept(text, strerror(errno));
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, copy) != 0) {
-    notKept(text, strerror(errno));
-    close(ready[0]);
-    close(ready[1]);
-    return;
+// A keeper started: its process, the socket its standard input reads the copy
+// from, and the pipe on which it answers.
+class KeeperChild {
+public:
+  KeeperChild() = default;
+  ~KeeperChild() {
+    closeCopy();
+    if (ready_ >= 0) close(ready_);
   }
+  KeeperChild(const KeeperChild&) = delete;
+  KeeperChild& operator=(const KeeperChild&) = delete;
+
+  // Started in a session of its own with the default signal actions and no
+  // descriptor of this process, its standard input a socket (a keeper gone
+  // first ends no write with SIGPIPE), its standard output a pipe, with what is
+  // left of the deadline to read in. The error's text when it could not be.
+  std::string start(const char* path, Window owner, double deadline);
+  pid_t pid() const { return pid_; }
+  int copy() const { return copy_; }
+  int ready() const { return ready_; }
+  // Ends the copy: the keeper has read all there is.
+  void closeCopy() {
+    if (copy_ >= 0) close(copy_);
+    copy_ = -1;
+  }
+
+private:
+  pid_t pid_ = -1;
+  int copy_ = -1, ready_ = -1;
+};
+
+std::string KeeperChild::start(const char* path, Window owner, double deadline) {
+  int ready[2], copy[2];
+  if (pipe2(ready, O_CLOEXEC) != 0) return strerror(errno);
+  ready_ = ready[0];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, copy) != 0) {
+    close(ready[1]);
+    return strerror(errno);
+  }
+  copy_ = copy[0];
   char window[kWindowIdDigits];
   snprintf(window, sizeof window, "0x%lx", owner);
-  std::string ms = std::to_string(msLeft(deadline));
+  std::string ms = std::to_string(xclient::msLeft(deadline));
   char* argv[] = {const_cast<char*>(path), window, const_cast<char*>(ms.c_str()), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -165,60 +217,63 @@ void startKeeper(const char* path, Window owner, const std::string& text, double
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr,
                            POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, path, &actions, &attr, argv, environ);
+  int rc = posix_spawn(&pid_, path, &actions, &attr, argv, environ);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
   close(ready[1]);
   close(copy[1]);
-  if (rc != 0) {
-    clipboardLog.error("Could not start %s to keep the clipboard: %s", path, strerror(rc));
-    notKept(text, "no keeper");
-  } else {
-    // A keeper that cannot take it says why on its output.
-    sendCopy(copy[0], text, deadline);
-    close(copy[0]);
-    copy[0] = -1;
-    switch (ui::keeperAnswer(ready[0], deadline)) {
-      case ui::KeeperAnswer::Held:
-        // The keeper watches the owner from before it answered: a copy made
-        // since through the same server is the one to keep, not this.
-        if (ui::pasteboardOwnCopy().state != ui::OwnCopy::Nothing) {
-          clipboardLog.info("The clipboard is kept by %s (process %d)", path, int(pid));
-        } else {
-          kill(pid, SIGKILL);
-          clipboardLog.info("The clipboard holds another copy by now: nothing to keep");
-        }
-        break;
-      case ui::KeeperAnswer::NotOurs:
-        clipboardLog.info("The clipboard holds another copy by now: nothing to keep");
-        break;
-      case ui::KeeperAnswer::Failed:
-        notKept(text, "the keeper could not take it");
-        break;
-      case ui::KeeperAnswer::Late:
+  return rc == 0 ? "" : strerror(rc);
+}
+
+// What the keeper's answer means for the copy. A keeper that has not answered
+// by the deadline is ended, so that none reads on after the program has
+// stopped waiting.
+void judgeAnswer(ui::KeeperAnswer answer, const char* path, pid_t pid, const std::string& text,
+                 double deadline) {
+  switch (answer) {
+    case ui::KeeperAnswer::Held:
+      // The keeper watches the owner from before it answered: a copy made
+      // since through the same server is the one to keep, not this.
+      if (ui::pasteboardOwnCopy(deadline).state == ui::OwnCopy::Nothing) {
         kill(pid, SIGKILL);
-        notKept(text, ("the keeper had not read it within " +
-                       std::to_string(ui::kClipboardHandOverMs) + " ms")
-                          .c_str());
-        break;
-    }
+        return replaced(text);
+      }
+      clipboardLog.info("The clipboard is kept by %s (process %d)", path, int(pid));
+      return;
+    case ui::KeeperAnswer::NotOurs:
+      return replaced(text);
+    case ui::KeeperAnswer::Failed:
+      return notKept(text, "the keeper could not take it");
+    case ui::KeeperAnswer::Late:
+      kill(pid, SIGKILL);
+      return notKept(text, ("the keeper had not read it within " +
+                            std::to_string(ui::kClipboardHandOverMs) + " ms")
+                               .c_str());
   }
-  if (copy[0] >= 0) close(copy[0]);
-  close(ready[0]);
+}
+
+// The copy to a keeper of path, for owner.
+void startKeeper(const char* path, Window owner, const std::string& text, double deadline) {
+  KeeperChild keeper;
+  const std::string error = keeper.start(path, owner, deadline);
+  if (!error.empty())
+    return notKept(text, (std::string(path) + " could not be started: " + error).c_str());
+  // A keeper that cannot take it says why on its output.
+  sendCopy(keeper.copy(), text, deadline);
+  keeper.closeCopy();
+  judgeAnswer(ui::keeperAnswer(keeper.ready(), deadline), path, keeper.pid(), text, deadline);
 }
 
 }  // namespace
 
 namespace ui {
 
+void setSecondaryOfferedHook(SecondaryOfferedHook hook) { secondaryOffered = hook; }
+
 KeeperAnswer keeperAnswer(int ready, double deadline) {
   std::string line;
   while (line.empty() || line.back() != '\n') {
-    pollfd fd = {ready, POLLIN, 0};
-    int n = poll(&fd, 1, msLeft(deadline));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return KeeperAnswer::Late;
+    if (!xclient::waitReady(ready, POLLIN, deadline)) return KeeperAnswer::Late;
     char byte;
     ssize_t got = read(ready, &byte, 1);
     if (got < 0 && errno == EINTR) continue;
@@ -237,21 +292,22 @@ void handOverClipboard(const char* keeperPath) {
   double deadline = now + kClipboardHandOverMs;
   // A manager that does not answer leaves the keeper the rest.
   double managerDeadline = now + kClipboardHandOverMs / 2;
-  OwnCopy copy = pasteboardOwnCopy();
+  OwnCopy copy = pasteboardOwnCopy(deadline);
   if (copy.state == OwnCopy::Nothing) return;
   if (copy.state == OwnCopy::Unanswered)
     return notKept(copy.text, "the pasteboard server did not answer");
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = xclient::openDisplayBy(nullptr, deadline);
   if (!display) return notKept(copy.text, "the display could not be opened");
   Window owner = XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False));
   Atom manager = XInternAtom(display, "CLIPBOARD_MANAGER", False);
-  Window server = owner != None ? pasteboardServerWindow() : None;
+  const char* why = nullptr;
+  Window server = owner != None ? pasteboardServerWindow(display, deadline, &why) : None;
   if (owner == None) {
     notKept(copy.text, "the clipboard has no owner");
   } else if (server == None) {
-    notKept(copy.text, "the pasteboard server did not tell its window");
+    notKept(copy.text, why);
   } else if (server != owner) {
-    clipboardLog.info("The clipboard holds another program's copy by now: nothing to keep");
+    replaced(copy.text);
   } else if (XGetSelectionOwner(display, manager) != None &&
              askManagerToSave(display, manager, managerDeadline)) {
     clipboardLog.info("The clipboard manager has saved the clipboard");

@@ -1,0 +1,17 @@
+// The variable through which the program's test build stops its clipboard
+// hand-over once the SECONDARY offer is up, until the test lets it go on.
+#ifndef WYXPERMISSIONSCREATOR_TESTS_HANDOVERSEAM_H
+#define WYXPERMISSIONSCREATOR_TESTS_HANDOVERSEAM_H
+
+namespace wyxtest {
+
+// A directory holding two FIFOs the test made: the build writes a byte to
+// kOfferedFifo once the offer is up, then waits (within the hand-over's
+// deadline) for one on kGoOnFifo.
+const char kHandOverGateEnv[] = "WYX_TEST_HANDOVER_GATE";
+const char kOfferedFifo[] = "offered";
+const char kGoOnFifo[] = "go-on";
+
+}  // namespace wyxtest
+
+#endif
