@@ -11,6 +11,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -236,24 +237,47 @@ TEST_F(Clipboard, ALargeCopyIsKeptAcrossTheQuit) {
 }
 
 // A copy that cannot be kept is not lost without a word: a pasteboard server
-// that has stopped answering leaves the program nothing to hand over, and one
-// line says so, with the copy's size; the quit ends all the same.
+// that has stopped answering by the quit, or one that never gives the copy
+// back (its text unknown to the program, as one from no text is), leaves the
+// program nothing to hand over, and one line says so, with the copy's size
+// where the program knows it; the quit ends all the same, and nothing it
+// started is left running.
 TEST_F(Clipboard, ACopyThatCannotBeKeptGetsALine) {
-  std::unique_ptr<LiveProgram> p;
-  Window copiedBy = copyInProgram(&p);
-  ASSERT_NE(copiedBy, Window(None));
-  pid_t server = client_->pidOf(copiedBy);
-  ASSERT_GT(server, 0);
-  ASSERT_EQ(kill(server, SIGSTOP), 0);
-  p->input().key("q", XInput::Control);
-  EXPECT_EQ(p->waitForExit(), 0) << p->err();
-  kill(server, SIGCONT);
-  p->finishOutput();
-  const std::string line = "Clipboard: The copied text (" + std::to_string(strlen(kCopied)) +
-                           " bytes) is not kept after quit: the pasteboard server did not answer\n";
-  EXPECT_NE(p->err().find(line), std::string::npos) << p->err();
-  EXPECT_EQ(p->err().find("The clipboard is kept by"), std::string::npos) << p->err();
-  EXPECT_TRUE(ends(server)) << "the pasteboard server should have gone with its last client";
+  const std::string notKept = "is not kept after quit: the pasteboard server did not answer\n";
+  struct Case {
+    const char* name;
+    bool readBackRefused;  // else the pasteboard server is stopped at the quit
+    std::string line;
+  } cases[] = {
+      {"the pasteboard server stops", false,
+       "Clipboard: The copied text (" + std::to_string(strlen(kCopied)) + " bytes) " + notKept},
+      {"the copy is never read back", true, "Clipboard: The copied text " + notKept},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<pid_t> keepersBefore = keepersOn(programDisplay());
+    std::unique_ptr<LiveProgram> p;
+    Window copiedBy =
+        copyInProgram(&p, c.readBackRefused ? Env{{kReadBackRefusedEnv, "1"}} : Env());
+    ASSERT_NE(copiedBy, Window(None));
+    pid_t server = client_->pidOf(copiedBy);
+    ASSERT_GT(server, 0);
+    if (!c.readBackRefused) {
+      ASSERT_EQ(kill(server, SIGSTOP), 0);
+    }
+    p->input().key("q", XInput::Control);
+    EXPECT_EQ(p->waitForExit(), 0) << p->err();
+    if (!c.readBackRefused) kill(server, SIGCONT);
+    p->finishOutput();
+    EXPECT_EQ(count(p->err(), c.line), 1u) << p->err();
+    EXPECT_EQ(count(p->err(), "is not kept after quit"), 1u) << p->err();
+    EXPECT_EQ(p->err().find("The clipboard is kept by"), std::string::npos) << p->err();
+    EXPECT_TRUE(ends(server)) << "the pasteboard server should have gone with its last client";
+    for (pid_t keeper : keepersOn(programDisplay())) {
+      EXPECT_NE(std::find(keepersBefore.begin(), keepersBefore.end(), keeper), keepersBefore.end())
+          << "a keeper started for a copy not kept";
+    }
+  }
 }
 
 // The program's test build with its hand-over stopped once the SECONDARY offer

@@ -13,6 +13,7 @@
 
 namespace {
 
+using wyxtest::count;
 using wyxtest::Env;
 using wyxtest::Result;
 
@@ -20,12 +21,6 @@ const char kBannerStart[] = "Wyx(R) Ruzudevuvad Uzederu 7.19.0 (r13) x64 (";
 const char kPo[] = "/strings.de.po";
 const char kNotRead[] = ", not a regular file; it is not read\n";
 const Env kGerman = {{"LANG", "de_DE.UTF-8"}};
-
-size_t count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 // Run as root, the child is nobody: a mode keeps it out as it keeps a user.
 class DamagedFiles : public wyxtest::ProgramFixture {};

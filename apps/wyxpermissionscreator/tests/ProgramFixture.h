@@ -41,6 +41,8 @@ extern const char kErrorLineHead[];
 
 // Extended POSIX expression.
 bool matches(const std::string& text, const char* pattern);
+// How often part occurs in text, overlaps too.
+size_t count(const std::string& text, const std::string& part);
 std::string readFile(const std::string& path);
 // Distinct colours in a PNG (to 5 bits a channel); -1 when it cannot be read.
 int countColours(const std::string& path);

@@ -20,6 +20,7 @@
 
 namespace {
 
+using wyxtest::count;
 using wyxtest::Env;
 using wyxtest::matches;
 using wyxtest::readFile;
@@ -313,12 +314,6 @@ TEST_F(StartUp, FileLogGetsBannerAndLinesAndIsRotatedOnTheNextStart) {
     pclose(ls);
   }
   EXPECT_TRUE(matches(listing, "wyxpermissionscreator\\.log\\.[0-9]{14}\n")) << listing;
-}
-
-size_t count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
 }
 
 std::set<std::string> entries(const std::string& dir) {

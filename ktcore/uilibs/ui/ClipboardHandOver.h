@@ -34,8 +34,8 @@ const int kClipboardHandOverMs = 5000;
 // since, here, in another program that shares the pasteboard server, or in any
 // other client, has replaced it). Waits until the manager has saved the text or
 // the keeper holds it, kClipboardHandOverMs at most in all; a keeper that has
-// not answered by then is ended. A copy that is not kept gets a line (its size,
-// why). keeperPath: null when there is none.
+// not answered by then is ended. A copy that is not kept gets a line (its size
+// where known, why). keeperPath: null when there is none.
 void handOverClipboard(const char* keeperPath);
 
 // For the program's test build: called once the hand-over's SECONDARY offer is
@@ -65,7 +65,10 @@ struct OwnCopy {
     Held,        // still on the pasteboard
   };
   State state = Nothing;
-  std::string text;  // UTF-8, unless Nothing
+  std::string text;  // UTF-8, when known
+  // False only when Unanswered: the text was never read back, so its size is
+  // unknown too.
+  bool known = false;
 };
 OwnCopy pasteboardOwnCopy(double deadline);
 
@@ -83,6 +86,11 @@ int pasteboardChangeCount();
 // it is read back now, and when the pasteboard server does not give it then,
 // in the hand-over.
 void notePasteboardWrite(int countBefore, const std::string* written);
+
+// For the program's test build: every write is taken as one whose text is not
+// known (as one from no text) and each read-back of it fails (as a pasteboard
+// server too slow to give it); false: none.
+void setReadBackRefused(bool refused);
 
 }  // namespace ui
 

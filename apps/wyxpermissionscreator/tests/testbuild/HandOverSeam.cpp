@@ -1,6 +1,7 @@
 // Linked only into the program's test build: with the gate's directory in the
 // environment, the clipboard hand-over waits there once its SECONDARY offer is
-// up, so that a test acts as another client at that moment.
+// up, so that a test acts as another client at that moment; with the refusal's
+// variable, no copy is ever read back.
 #include "HandOverSeam.h"
 
 #include <fcntl.h>
@@ -35,6 +36,7 @@ struct HandOverSeam {
       gateDir = dir;
       ui::setSecondaryOfferedHook(waitAtGate);
     }
+    if (getenv(wyxtest::kReadBackRefusedEnv)) ui::setReadBackRefused(true);
   }
 };
 

@@ -1,5 +1,6 @@
-// The variable through which the program's test build stops its clipboard
-// hand-over once the SECONDARY offer is up, until the test lets it go on.
+// The variables through which the program's test build stops its clipboard
+// hand-over once the SECONDARY offer is up, until the test lets it go on, or
+// never reads back what it copied.
 #ifndef WYXPERMISSIONSCREATOR_TESTS_HANDOVERSEAM_H
 #define WYXPERMISSIONSCREATOR_TESTS_HANDOVERSEAM_H
 
@@ -11,6 +12,10 @@ namespace wyxtest {
 const char kHandOverGateEnv[] = "WYX_TEST_HANDOVER_GATE";
 const char kOfferedFifo[] = "offered";
 const char kGoOnFifo[] = "go-on";
+
+// Set (to anything): each copy's text is unknown to the program and its
+// read-back fails, at the copy and in the hand-over (ui::setReadBackRefused).
+const char kReadBackRefusedEnv[] = "WYX_TEST_READ_BACK_REFUSED";
 
 }  // namespace wyxtest
 

@@ -28,6 +28,7 @@ const double kServerAnswerSeconds = 2.0;
 int ownWrite = kNoWrite;
 bool ownTextKnown = false;
 std::string ownText;
+bool readBackRefused = false;
 
 // For its life, each answer of the pasteboard server is waited for until
 // deadline (xclient::nowMs), however short or long that is.
@@ -67,6 +68,7 @@ bool boardString(NSPasteboard* board, std::string* text) {
 
 // The general pasteboard's string while its count is still count.
 bool readOwnText(int count) {
+  if (readBackRefused) return false;
   ScopedPool pool;
   try {
     std::string text;
@@ -96,6 +98,7 @@ void notePasteboardWrite(int countBefore, const std::string* written) {
   int now = pasteboardChangeCount();
   if (now == countBefore || now == kNoWrite) return;
   ownWrite = now;
+  if (readBackRefused) written = nullptr;
   ownTextKnown = written != nullptr;
   ownText = written ? *written : std::string();
   // Read back before anything else can write: what this process wrote. A
@@ -125,7 +128,10 @@ OwnCopy pasteboardOwnCopy(double deadline) {
   bool answered = now != kNoWrite && (ownTextKnown || readOwnText(now));
   copy.state = answered ? OwnCopy::Held : OwnCopy::Unanswered;
   copy.text = ownText;
+  copy.known = ownTextKnown;
   return copy;
 }
+
+void setReadBackRefused(bool refused) { readBackRefused = refused; }
 
 }  // namespace ui

@@ -135,13 +135,17 @@ Window pasteboardServerWindow(Display* display, double deadline, const char** wh
   return !readers.empty() && told == readers[0] ? told : None;
 }
 
-// The copy's size and why it is lost, in one line.
-void notKept(const std::string& text, const char* why) {
-  clipboardLog.error("The copied text (%zu bytes) is not kept after quit: %s", text.size(), why);
+// The copy's size and why it is lost, in one line; text: null when it was
+// never read back, whose size no one knows then.
+void notKept(const std::string* text, const char* why) {
+  if (!text) return clipboardLog.error("The copied text is not kept after quit: %s", why);
+  clipboardLog.error("The copied text (%zu bytes) is not kept after quit: %s", text->size(), why);
 }
 
 // Another client's copy replaced this one before the hand-over ended.
-void replaced(const std::string& text) { notKept(text, "the clipboard holds another copy by now"); }
+void replaced(const std::string& text) {
+  notKept(&text, "the clipboard holds another copy by now");
+}
 
 // Gives the keeper the copy on its standard input; false when it went first or
 // the deadline passed.
@@ -243,12 +247,12 @@ void judgeAnswer(ui::KeeperAnswer answer, const char* path, pid_t pid, const std
     case ui::KeeperAnswer::NotOurs:
       return replaced(text);
     case ui::KeeperAnswer::Failed:
-      return notKept(text, "the keeper could not take it");
+      return notKept(&text, "the keeper could not take it");
     case ui::KeeperAnswer::Late:
       kill(pid, SIGKILL);
-      return notKept(text, ("the keeper had not read it within " +
-                            std::to_string(ui::kClipboardHandOverMs) + " ms")
-                               .c_str());
+      return notKept(&text, ("the keeper had not read it within " +
+                             std::to_string(ui::kClipboardHandOverMs) + " ms")
+                                .c_str());
   }
 }
 
@@ -257,7 +261,7 @@ void startKeeper(const char* path, Window owner, const std::string& text, double
   KeeperChild keeper;
   const std::string error = keeper.start(path, owner, deadline);
   if (!error.empty())
-    return notKept(text, (std::string(path) + " could not be started: " + error).c_str());
+    return notKept(&text, (std::string(path) + " could not be started: " + error).c_str());
   // A keeper that cannot take it says why on its output.
   sendCopy(keeper.copy(), text, deadline);
   keeper.closeCopy();
@@ -295,17 +299,17 @@ void handOverClipboard(const char* keeperPath) {
   OwnCopy copy = pasteboardOwnCopy(deadline);
   if (copy.state == OwnCopy::Nothing) return;
   if (copy.state == OwnCopy::Unanswered)
-    return notKept(copy.text, "the pasteboard server did not answer");
+    return notKept(copy.known ? &copy.text : nullptr, "the pasteboard server did not answer");
   Display* display = xclient::openDisplayBy(nullptr, deadline);
-  if (!display) return notKept(copy.text, "the display could not be opened");
+  if (!display) return notKept(&copy.text, "the display could not be opened");
   Window owner = XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False));
   Atom manager = XInternAtom(display, "CLIPBOARD_MANAGER", False);
   const char* why = nullptr;
   Window server = owner != None ? pasteboardServerWindow(display, deadline, &why) : None;
   if (owner == None) {
-    notKept(copy.text, "the clipboard has no owner");
+    notKept(&copy.text, "the clipboard has no owner");
   } else if (server == None) {
-    notKept(copy.text, why);
+    notKept(&copy.text, why);
   } else if (server != owner) {
     replaced(copy.text);
   } else if (XGetSelectionOwner(display, manager) != None &&
@@ -314,7 +318,7 @@ void handOverClipboard(const char* keeperPath) {
   } else if (keeperPath) {
     startKeeper(keeperPath, owner, copy.text, deadline);
   } else {
-    notKept(copy.text, "no keeper");
+    notKept(&copy.text, "no keeper");
   }
   XCloseDisplay(display);
 }
