@@ -30,11 +30,13 @@
 //
 // A measured program that ends on its own ends the benchmark within moments,
 // with how it ended (and valgrind's last words for a counted one), after the
-// tables of what was measured until then.
+// tables of what was measured until then; so does a counted one that shows a
+// panel for kPanelMs (after one more count), with the panel's title.
 //
 //   load_bench [runs] [N...]     needs DISPLAY (e.g. under xvfb-run -a)
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,7 +46,9 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,6 +97,15 @@ const int kValgrindLines = 3;
 const int kCountedTimeoutMs = 600000;
 const int kCountedQuietMs = 500;
 const char kCallgrindControl[] = "/usr/bin/callgrind_control";
+// Each count in a temporary directory of its own, its daemons its own; once more
+// after a count that stopped at a panel.
+const int kCountAttempts = 2;
+// A panel is at least this large each way (the menu bar, the icons and GNUstep's
+// helper windows are smaller), and stays: a window shown this long.
+const int kPanelMinSize = 150;
+const int kPanelMs = 5000;
+// GNUstep refuses a temporary directory that others may enter.
+const mode_t kPrivateDirMode = 0700;
 // Larger than the small helper windows GNUstep maps first.
 const int kMinWindowSize = 300;
 const char kTitle[] = "Wyx Ruzudevuvad Uzederu";
@@ -134,11 +147,15 @@ std::string endedText(kttest::ChildProcess& program, const char* name) {
                      : "with status " + std::to_string(status));
 }
 
-// Pings a window the way a window manager does, and gives up on a program that has ended.
+// Pings a window the way a window manager does, and gives up on a program that has
+// ended, or, given a watch of the display, that shows a panel.
 class Prober {
 public:
-  explicit Prober(kttest::ChildProcess& program)
-      : program_(program), display_(xwindow::openDisplay()) {
+  // panels: the display watched for panels; before: the windows there before the
+  // program started.
+  explicit Prober(kttest::ChildProcess& program, xwindow::XWindowWatch* panels = nullptr,
+                  const std::set<unsigned long>& before = {})
+      : program_(program), display_(xwindow::openDisplay()), panels_(panels), before_(before) {
     if (display_) ping_.reset(new platform::XPing(display_));
   }
   ~Prober() {
@@ -149,8 +166,32 @@ public:
   Prober& operator=(const Prober&) = delete;
 
   bool ok() const { return display_ != nullptr; }
-  // Whether the program has ended, and so will answer nothing.
-  bool gone() { return !program_.running(); }
+  // Whether the program has ended, and so will answer nothing, or shows a panel.
+  bool gone() { return !program_.running() || showsPanel(); }
+  // Whether a window other than the main one and those there before has shown for
+  // kPanelMs, its title then in panel(). Nothing the benchmark does opens one: a
+  // slowed-down program shows one when stopped (GNUstep's critical error panel, modal,
+  // waits for a click), and will then do nothing more that is waited for.
+  bool showsPanel() {
+    if (!panels_) return false;
+    double now = nowMs();
+    std::map<unsigned long, double> shown;
+    bool found = false;
+    for (const xwindow::MappedWindow& w : panels_->viewable(kPanelMinSize)) {
+      std::string title = panels_->title(w.id);
+      if (before_.count(w.id) || title == kTitle) continue;
+      auto seen = shownSince_.find(w.id);
+      double since = seen == shownSince_.end() ? now : seen->second;
+      shown[w.id] = since;
+      if (now - since < kPanelMs || found) continue;
+      panel_ =
+          "\"" + title + "\" (" + std::to_string(w.width) + " x " + std::to_string(w.height) + ")";
+      found = true;
+    }
+    shownSince_.swap(shown);
+    return found;
+  }
+  const std::string& panel() const { return panel_; }
 
   // The time at which the window became quiet, or a negative value after
   // timeoutMs: the answer of the first of kQuietPings pings in a row, kPingGapMs
@@ -197,6 +238,10 @@ private:
   kttest::ChildProcess& program_;
   Display* display_;
   std::unique_ptr<platform::XPing> ping_;
+  xwindow::XWindowWatch* panels_;
+  std::set<unsigned long> before_;
+  std::map<unsigned long, double> shownSince_;  // foreign windows shown, since when
+  std::string panel_;
 };
 
 struct Sample {
@@ -336,11 +381,13 @@ std::string measureGrowth(const bench::ProgramBench& b, const Program& p, const 
   return failure;
 }
 
-// Asks callgrind in process pid to do what args say, and waits until it has.
-bool control(const bench::ProgramBench& b, pid_t pid, const std::vector<std::string>& args) {
+// Asks callgrind in process pid, started with env, to do what args say, and waits until
+// it has (valgrind and its control meet in their temporary directory).
+bool control(const bench::ProgramBench& b, pid_t pid, const kttest::Env& env,
+             const std::vector<std::string>& args) {
   std::vector<std::string> all = args;
   all.push_back(std::to_string(pid));
-  std::unique_ptr<kttest::ChildProcess> c = b.start(kCallgrindControl, all);
+  std::unique_ptr<kttest::ChildProcess> c = b.start(kCallgrindControl, all, env);
   return c->waitForExit(kCountedTimeoutMs) && c->status() == 0;
 }
 
@@ -357,67 +404,109 @@ std::string lastLines(const std::string& path, int n) {
   return out;
 }
 
-// The instructions of one refresh of a list with rows, from just before the click
-// to the window quiet after it (its pings' answers included, as in every program);
-// -1 when not counted, with why in failure. Slowed down, a program answers pings between
-// the steps of a load or a click (press, tracking, release, action, drawing): the list
-// showing what it showed in a run at full speed, loaded and then refreshed, says where
-// the program is.
-double countRefresh(const bench::ProgramBench& b, const Program& p, const std::string& value,
-                    const Sample& fullSpeed, std::string& failure) {
-  xwindow::XWindowWatch watch(nullptr);
+// One count of countRefresh, its program's temporary directory (and so its daemons,
+// started by it and ended after it) new in dir; -1 when not counted, with why in
+// failure, and stopped set when the program stopped at a panel.
+double countOnce(const bench::ProgramBench& b, const Program& p, const std::string& value,
+                 const Sample& fullSpeed, const std::string& dir, std::string& failure,
+                 bool& stopped) {
+  // The panels looked for on a connection of their own: a look from inside the wait
+  // for the map would take that wait's events.
+  xwindow::XWindowWatch watch(nullptr), panels(nullptr);
   xwindow::XInput input(nullptr);
-  if (!watch.ok() || !input.ok()) {
+  if (!watch.ok() || !panels.ok() || !input.ok()) {
     failure = "cannot open the display";
     return -1;
   }
-  std::string dump = b.gnustep().path() + "/load.callgrind";
+  std::string dump = dir + "/load.callgrind";
+  const kttest::Env own = {{"TEMP", dir}, {"TMP", dir}, {"TMPDIR", dir}};
+  // The windows there before the program starts are none of its panels.
+  std::set<unsigned long> before;
+  for (const xwindow::MappedWindow& w : panels.viewable(kPanelMinSize)) before.insert(w.id);
   std::unique_ptr<kttest::ChildProcess> child =
-      b.start(kValgrind, {"--tool=callgrind", "--instr-atstart=no",
-                          "--callgrind-out-file=" + dump + ".%p", "--log-file=" + dump + ".%p.log",
-                          "--dump-instr=no", "--dump-line=no", p.path, "-Permissions=" + value});
+      b.start(kValgrind,
+              {"--tool=callgrind", "--instr-atstart=no", "--callgrind-out-file=" + dump + ".%p",
+               "--log-file=" + dump + ".%p.log", "--dump-instr=no", "--dump-line=no", p.path,
+               "-Permissions=" + value},
+              own);
   pid_t pid = child->pid();
   std::string part = dump + "." + std::to_string(pid) + ".1";
   std::string log = dump + "." + std::to_string(pid) + ".log";
-  Prober prober(*child);
+  Prober prober(*child, &panels, before);
+  const char* step = "before its window was mapped";
   auto count = [&]() -> double {
     xwindow::MappedWindow w;
     if (pid <= 0 || !prober.ok()) return -1;
     if (!watch.waitForMap(kCountedTimeoutMs, kMinWindowSize, w, kTitle,
-                          [&] { return prober.gone(); }) ||
-        !prober.listShows(w, fullSpeed.loadedList, kCountedTimeoutMs))
+                          [&] { return prober.gone(); }))
       return -1;
+    step = "while its list loaded";
+    if (!prober.listShows(w, fullSpeed.loadedList, kCountedTimeoutMs)) return -1;
     // GNUstep takes a process's first press amiss when its release is read with it, as
     // happens to a slowed-down program: one on empty space first. And the pointer goes
     // to the button before the count: only the click is counted.
     input.moveTo(w.x + kEmptyX, refreshY(w));
     input.click(kLeftButton, kCountedHoldMs);
     input.moveTo(refreshX(w), refreshY(w));
+    step = "after a click on empty space";
     if (prober.quietAt(w.id, kCountedTimeoutMs, kCountedQuietMs) < 0 ||
-        !control(b, pid, {"--instr=on"}))
+        !control(b, pid, own, {"--instr=on"}))
       return -1;
     input.click(kLeftButton, kCountedHoldMs);
+    step = "after the refresh click";
     if (!prober.listShows(w, fullSpeed.refreshedList, kCountedTimeoutMs) ||
         prober.quietAt(w.id, kCountedTimeoutMs, kCountedQuietMs) < 0 ||
-        !control(b, pid, {"--instr=off"}) || !control(b, pid, {"--dump"}))
+        !control(b, pid, own, {"--instr=off"}) || !control(b, pid, own, {"--dump"}))
       return -1;
     return dumpedInstructions(part);
   };
   double n = count();
-  if (n < 0 && prober.gone())
-    failure =
-        endedText(*child, p.name) + " under callgrind (" + lastLines(log, kValgrindLines) + ")";
+  stopped = n < 0 && child->running() && prober.showsPanel();
+  if (n < 0 && !child->running())
+    failure = endedText(*child, p.name) + " under callgrind " + step + " (" +
+              lastLines(log, kValgrindLines) + ")";
+  else if (stopped)
+    failure = std::string(p.name) + " under callgrind stopped " + step + ", showing a panel " +
+              prober.panel();
   else if (n < 0)
-    failure = std::string(p.name) + " under callgrind did not answer";
+    failure = std::string(p.name) + " under callgrind did not answer " + step;
   // Slow under valgrind, and left to unregister from GNUstep's daemons, which are
-  // ended for the next count (a program killed while registered has made the next
-  // one fail its registration).
+  // ended with it.
   if (!child->end(kCountedTimeoutMs)) b.fail(std::string(p.name) + " did not end on SIGTERM");
   std::string left;
   if (!b.gnustep().endDaemons(&left)) b.fail(left);
   unlink(part.c_str());
   unlink(log.c_str());
   unlink((dump + "." + std::to_string(pid)).c_str());
+  return n;
+}
+
+// The instructions of one refresh of a list with rows, from just before the click
+// to the window quiet after it (its pings' answers included, as in every program);
+// -1 when not counted, with why in failure. Slowed down, a program answers pings between
+// the steps of a load or a click (press, tracking, release, action, drawing): the list
+// showing what it showed in a run at full speed, loaded and then refreshed, says where
+// the program is. Each count has a temporary directory of its own: no port name or
+// daemon of a program before it (gdnc refusing a registration it holds already has
+// stopped a counted program at GNUstep's critical error panel). A count whose program
+// stopped at a panel is made once more, and said so.
+double countRefresh(const bench::ProgramBench& b, const Program& p, const std::string& value,
+                    const Sample& fullSpeed, std::string& failure) {
+  static int counts = 0;
+  double n = -1;
+  for (int attempt = 1; attempt <= kCountAttempts; attempt++) {
+    std::string dir = b.gnustep().tmp() + "/count" + std::to_string(++counts);
+    if (mkdir(dir.c_str(), kPrivateDirMode) != 0) {
+      failure = "cannot make " + dir;
+      return -1;
+    }
+    bool stopped = false;
+    failure.clear();
+    n = countOnce(b, p, value, fullSpeed, dir, failure, stopped);
+    if (!stopped) break;
+    printf("count %d of %d: %s\n", attempt, kCountAttempts, failure.c_str());
+    fflush(stdout);
+  }
   return n;
 }
 

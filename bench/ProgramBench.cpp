@@ -43,7 +43,15 @@ std::unique_ptr<kttest::ChildProcess> ProgramBench::start(const std::string& pro
   spec.args = args;
   kttest::Env env = gnustep_->env();
   env.emplace_back("LANG", "C");
-  env.insert(env.end(), extra.begin(), extra.end());
+  // An extra variable replaces the private one of its name (the first of two would win).
+  for (const auto& kv : extra) {
+    env.erase(std::remove_if(env.begin(), env.end(),
+                             [&](const std::pair<std::string, std::string>& e) {
+                               return e.first == kv.first;
+                             }),
+              env.end());
+    env.push_back(kv);
+  }
   spec.env = kttest::currentEnvironment(env);
   spec.output = kttest::ChildSpec::Discarded;
   return std::unique_ptr<kttest::ChildProcess>(new kttest::ChildProcess(spec));

@@ -30,7 +30,8 @@ public:
   // The measured programs' GNUstep directories.
   const kttest::PrivateGnustep& gnustep() const { return *gnustep_; }
   // Starts program in the private directories, its output discarded (GNUstep's
-  // noise without a window manager would bury the figures).
+  // noise without a window manager would bury the figures); extra replaces or adds
+  // variables.
   std::unique_ptr<kttest::ChildProcess> start(const std::string& program,
                                               const std::vector<std::string>& args,
                                               const kttest::Env& extra = kttest::Env()) const;

@@ -28,6 +28,8 @@ public:
   bool ok() const { return ok_; }
   const std::string& path() const { return path_; }
   const std::string& home() const { return home_; }
+  // The temporary directory; one below it is still swept by endDaemons.
+  const std::string& tmp() const { return tmp_; }
   // The variables a program runs with: HOME, GNUSTEP_CONFIG_FILE, TEMP, TMP
   // and TMPDIR.
   Env env() const;

@@ -87,11 +87,15 @@ XWindowWatch::~XWindowWatch() {
 }
 
 bool XWindowWatch::hasTitle(unsigned long window, const char* title) {
+  return this->title(window) == title;
+}
+
+std::string XWindowWatch::title(unsigned long window) {
   XTextProperty prop;
-  if (!XGetWMName(display_, window, &prop) || !prop.value) return false;
-  bool same = strcmp(reinterpret_cast<const char*>(prop.value), title) == 0;
+  if (!display_ || !XGetWMName(display_, window, &prop) || !prop.value) return "";
+  std::string text(reinterpret_cast<const char*>(prop.value));
   XFree(prop.value);
-  return same;
+  return text;
 }
 
 bool XWindowWatch::waitForMap(int timeoutMs, int minSize, MappedWindow& out, const char* title) {

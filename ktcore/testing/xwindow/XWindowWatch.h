@@ -43,6 +43,8 @@ public:
   bool waitForCreate(int timeoutMs);
   // Every top-level window now viewable, at least minSize pixels each way.
   std::vector<MappedWindow> viewable(int minSize);
+  // The window's title; empty when it has none.
+  std::string title(unsigned long window);
   // What the window's area of the screen shows.
   Pixels pixels(const MappedWindow& window);
   // The same as a PNG; false on failure.
