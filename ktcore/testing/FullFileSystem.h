@@ -1,12 +1,15 @@
 // A file system to fill for one test: a small tmpfs mounted over a directory
 // in a mount namespace of the calling thread's own (which the children it
 // forks share), filled on demand until writing fails. Only root can make one.
+// A directory below it that must stay reachable (the build tree of a checkout
+// in /tmp, say) is bound back into the new file system before it is filled.
 #ifndef TESTING_FULLFILESYSTEM_H
 #define TESTING_FULLFILESYSTEM_H
 
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,8 +22,9 @@ namespace kttest {
 class FullFileSystem {
 public:
   // dir must exist; the new file system's root belongs to owner and group.
-  FullFileSystem(const std::string& dir, uid_t owner, gid_t group) : dir_(dir) {
-    mountAt(owner, group);
+  FullFileSystem(const std::string& dir, uid_t owner, gid_t group, const std::string& kept = "")
+      : dir_(dir) {
+    mountAt(owner, group, kept);
   }
   ~FullFileSystem() {
     if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
@@ -61,7 +65,7 @@ private:
   std::string filler() const { return dir_ + "/.filler"; }
   static const int kBlock = 4096;
 
-  void mountAt(uid_t owner, gid_t group) {
+  void mountAt(uid_t owner, gid_t group, const std::string& kept) {
     if (geteuid() != 0) {
       why_ = "mounting a small file system needs root";
       return;
@@ -70,12 +74,32 @@ private:
     // Nothing mounted here reaches the rest of the machine.
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
       return fail("making the mounts private");
+    // Opened in the new namespace: a mount of the old one cannot be bound here.
+    const int keptFd = below(kept) ? open(kept.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
     std::string options = "size=" + std::to_string(kSize) +
                           ",mode=0755,uid=" + std::to_string(owner) +
                           ",gid=" + std::to_string(group);
-    if (mount("tmpfs", dir_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
-      return fail("mounting a tmpfs");
-    mounted_ = true;
+    mounted_ = mount("tmpfs", dir_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+    if (!mounted_) fail("mounting a tmpfs");
+    if (mounted_ && keptFd >= 0) bindBack(keptFd, kept);
+    if (keptFd >= 0) close(keptFd);
+  }
+
+  bool below(const std::string& path) const {
+    return path.size() > dir_.size() && path.compare(0, dir_.size(), dir_) == 0 &&
+           path[dir_.size()] == '/';
+  }
+
+  // The directory as it was, seen through the descriptor opened before the mount.
+  void bindBack(int fd, const std::string& path) {
+    for (size_t i = dir_.size() + 1; i <= path.size(); ++i) {
+      if (i != path.size() && path[i] != '/') continue;
+      if (mkdir(path.substr(0, i).c_str(), 0755) != 0 && errno != EEXIST)
+        return fail("making the kept directory's place");
+    }
+    const std::string source = "/proc/self/fd/" + std::to_string(fd);
+    if (mount(source.c_str(), path.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+      fail("binding the kept directory back");
   }
 
   void fail(const char* what) { why_ = std::string(what) + ": " + std::strerror(errno); }

@@ -56,12 +56,20 @@ protected:
   std::unique_ptr<kttest::FullFileSystem> fullDisk(const std::string& dir,
                                                    const std::string& gnustep, Env* env) const {
     makeDirs(dir);
-    std::unique_ptr<kttest::FullFileSystem> disk(new kttest::FullFileSystem(dir, childUid(), gid_));
+    std::unique_ptr<kttest::FullFileSystem> disk(
+        new kttest::FullFileSystem(dir, childUid(), gid_, buildTreeBelow(dir)));
     if (!disk->available()) return disk;
     *env = privateDirs(gnustep);
     disk->fill();
     if (!disk->available()) ADD_FAILURE() << disk->why();
     return disk;
+  }
+  // The top of the tree the tests were built in where it lies below dir (a
+  // checkout in /tmp): the program must still be found once dir is covered.
+  static std::string buildTreeBelow(const std::string& dir) {
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    if (exe.compare(0, dir.size() + 1, dir + "/") != 0) return "";
+    return exe.substr(0, exe.find('/', dir.size() + 1));
   }
   // A directory of the child's alone.
   void ownDir(const std::string& dir) const {
