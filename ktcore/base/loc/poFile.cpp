@@ -96,7 +96,7 @@ private:
         guarded(&PoParser::endEntry, nullptr);
         return;
       }
-      // The line ends at the NUL for the parse, as it always has; the cut is said.
+      // The parse sees the line up to its NUL: the cut is said.
       if (sawNul) report(kNulCut);
       if (!valid) {
         plat::DString said("Bad UTF-8 (%s) for '%s' locale", msgid_.c_str(), locale_);
