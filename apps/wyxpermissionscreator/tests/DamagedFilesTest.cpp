@@ -101,6 +101,29 @@ TEST_F(DamagedFiles, OverrideAtTheWrapperRootIsNamedWhenItCannotBeRead) {
   }
 }
 
+// An empty translation file is refused alike at the wrapper's root and in a
+// folder, each with its line.
+TEST_F(DamagedFiles, EmptyTranslationFileIsNamedWhereverItLies) {
+  const std::string wrapper = useOwnWrapper();
+  makeDirs(wrapper + "/wyx");
+  const std::string atRoot = wrapper + kPo, inFolder = wrapper + "/wyx" + kPo;
+  struct Case {
+    std::string path, said;
+  } cases[] = {
+      {atRoot, "Resource: Error reading \"" + atRoot + "\": the file is empty\n"},
+      {inFolder, "Localize: Error loading strings from " + inFolder + ": the file is empty\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    writeFile(c.path, "");
+    Result r = run({"-help"}, kGerman);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(kBannerStart, 0), 0u) << r.out;
+    EXPECT_EQ(count(r.err, c.said), 1u) << r.err;
+    ASSERT_EQ(0, unlink(c.path.c_str()));
+  }
+}
+
 // A translation file read from a folder is bounded as one of the wrapper's;
 // a damaged one says its first errors one by one and the rest in one line.
 TEST_F(DamagedFiles, TranslationFileIsBoundedInSizeAndInErrorsSaid) {

@@ -123,7 +123,8 @@ TEST_F(FullDisk, WithRoomNowhereTheProgramEndsWithOneLine) {
   expectOnlyErrorLine(program->err(),
                       "DisplayTemporaryDir: Could not use " + gnustep + "/tmp/" + display_ +
                           kFullWhy + ", nor one in " + runtime +
-                          " or /tmp: the program cannot start without room for its pasteboard "
+                          " (it is full) or /tmp (it is full)" +
+                          ": the program cannot start without room for its pasteboard "
                           "and notification servers");
   EXPECT_EQ(program->err().find("Uncaught"), std::string::npos) << program->err();
   std::string left;

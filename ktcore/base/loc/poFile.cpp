@@ -25,6 +25,7 @@ const int kMaxPoLine = 262144;
 const int kMaxPoErrorsSaid = 20;
 const char kFlagsComment[] = "#,";
 const char kFuzzyFlag[] = "fuzzy";
+const char kNulCut[] = "NUL byte: the rest of the line is ignored";
 
 bool isSafeLocaleName(const char* locale) {
   if (!locale || !*locale) return false;
@@ -95,6 +96,8 @@ private:
         guarded(&PoParser::endEntry, nullptr);
         return;
       }
+      // The parse sees the line up to its NUL: the cut is said.
+      if (sawNul) report(kNulCut);
       if (!valid) {
         plat::DString said("Bad UTF-8 (%s) for '%s' locale", msgid_.c_str(), locale_);
         report(said.c_str());
@@ -230,7 +233,7 @@ bool loadPoFile(const char* dir, const char* locale, Localize* store) {
   if (plat::pathAbsent(path.c_str())) return false;
   try {
     rdr::FileInStream in(path.c_str(), 0);
-    plat::checkResourceSize(plat::fileGetSize(path.c_str()), plat::kMaxTranslationResourceSize);
+    plat::checkOpenedResourceSize(in.getFile().get(), plat::kMaxTranslationResourceSize);
     parsePo(in, path.c_str(), locale, store);
   } catch (plat::Exception& e) {
     vlog.error("Error loading strings from %s: %s", path.c_str(), e.str());

@@ -43,14 +43,6 @@ std::set<String, StrLess>& reported() {
   return *paths;
 }
 
-// What stands at a resource's path, opened, is read only when it is not empty
-// and at most maxSize bytes.
-void checkSize(FilePtr& file, int64_t maxSize) {
-  int64_t size = fileStreamSize(file.get());
-  if (size == 0) throw Exception("the file is empty");
-  checkResourceSize(size, maxSize);
-}
-
 // Runs a read of the opened file at path; every failure names the file (the
 // open's own do already).
 template <typename Read>
@@ -101,10 +93,16 @@ void checkResourceSize(int64_t size, int64_t maxSize) {
                     (long long)maxSize);
 }
 
+void checkOpenedResourceSize(FILE* file, int64_t maxSize) {
+  int64_t size = fileStreamSize(file);
+  if (size == 0) throw Exception("the file is empty");
+  checkResourceSize(size, maxSize);
+}
+
 MBuf<unsigned char> readResourceFile(const char* path, int maxSize) {
   FilePtr file(path, FilePtr::ModeRead, 0);
   return readNamed(path, [&] {
-    checkSize(file, maxSize);
+    checkOpenedResourceSize(file.get(), maxSize);
     return file.readAll(maxSize);
   });
 }
@@ -151,7 +149,7 @@ int readResourceHead(const char* name, const char* folder, unsigned char* out, i
     FilePtr file(path.c_str(), FilePtr::ModeRead, 0);
     return readNamed(path.c_str(), [&] {
       // Only the head is read: the size matters only when there is none.
-      checkSize(file, INT64_MAX);
+      checkOpenedResourceSize(file.get(), INT64_MAX);
       return fileRead(file.get(), out, size);
     });
   } catch (Exception& e) {

@@ -4,6 +4,7 @@
 #define PLAT_RESOURCE_H
 
 #include <cstdint>
+#include <cstdio>
 
 #include "plat/MBuf.h"
 
@@ -15,6 +16,10 @@ const int kMaxImageResourceSize = 4 << 20;
 const int kMaxTranslationResourceSize = 4 << 20;
 // Throws, saying both sizes, when size is larger than maxSize.
 void checkResourceSize(int64_t size, int64_t maxSize);
+// The opened file is read only when it is not empty and at most maxSize bytes:
+// throws "the file is empty" or checkResourceSize's text. Measured on the open
+// stream, so a file put at the path after the open cannot pass for it.
+void checkOpenedResourceSize(FILE* file, int64_t maxSize);
 // The whole file at path, read as a resource is: only a regular file, never
 // waiting in the open, neither empty nor larger than maxSize; a failure throws,
 // naming the file.

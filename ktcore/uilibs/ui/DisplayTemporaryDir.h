@@ -28,9 +28,9 @@ std::string displayTemporaryDirName(const char* display);
 // owner-only directory of the program's own (wyx-UID) in XDG_RUNTIME_DIR or in
 // lastResort, and one line says which directory was passed over and why.
 // Without DISPLAY the environment stays as it is; also when no directory at all
-// can be made ours (logged). False (logged) when GNUstep's directory has no
-// room and no other has: its servers could not register, and the process
-// should end.
+// can be made ours (logged, with why each place was passed over). False
+// (logged) when GNUstep's directory has no room and no other can be had: its
+// servers could not register, and the process should end.
 bool useDisplayTemporaryDir(const std::string& lastResort = "/tmp");
 
 }  // namespace ui

@@ -15,6 +15,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 const char kLabel[] = "test.po";
 const int kMax = plat::kMaxTranslationResourceSize;
 
@@ -25,7 +27,7 @@ struct Entry {
 
 struct Case {
   const char* name;
-  const char* input;
+  std::string input;  // NUL bytes included
   std::vector<Entry> stored;
   std::vector<const char*> messages;  // each logged once, in any order
 };
@@ -114,6 +116,20 @@ TEST(PoFile, Inputs) {
        {{"k", "a\xef\xbf\xbd"}},
        {"test.po:2 Bad UTF-8 (k) for '"}},
       {"empty msgstr stores nothing", "msgid \"k\"\nmsgstr \"\"\n", {}, {}},
+      // A NUL ends the line for the parse, as before: what the file gives stays,
+      // and the cut is said with its line.
+      {"NUL after the text",
+       "msgid \"k\"\nmsgstr \"v\"\0 trailing\n"s,
+       {{"k", "v"}},
+       {"test.po:2 NUL byte: the rest of the line is ignored"}},
+      {"NUL inside the text",
+       "msgid \"k\"\nmsgstr \"ab\0cd\"\n\nmsgid \"m\"\nmsgstr \"M\"\n"s,
+       {{"k", "ab"}, {"m", "M"}},
+       {"test.po:2 NUL byte: the rest of the line is ignored", "test.po:2 Missing terminator"}},
+      {"NUL and bad UTF-8 on one line",
+       "msgid \"k\"\nmsgstr \"a\xff\"\0\n"s,
+       {{"k", "a\xef\xbf\xbd"}},
+       {"test.po:2 NUL byte: the rest of the line is ignored", "test.po:2 Bad UTF-8 (k) for '"}},
   };
   loctest::LogCapture& log = loctest::LogCapture::instance();
   loc::Localize* store = loc::Localize::instance();
@@ -121,7 +137,7 @@ TEST(PoFile, Inputs) {
   for (const Case& c : cases) {
     std::string lang = "po" + std::to_string(n++);
     log.clear();
-    rdr::MemInStream in(c.input, static_cast<int>(strlen(c.input)));
+    rdr::MemInStream in(c.input.data(), static_cast<int>(c.input.size()));
     loc::parsePo(in, kLabel, lang.c_str(), store);
     const loc::Localize::Languages& langs = store->getLanguages();
     auto table = langs.find(lang.c_str());
@@ -193,14 +209,47 @@ TEST(PoFile, LoadFileChecksTheLocaleAndReportsUnreadableFiles) {
   EXPECT_STREQ("v", store->findEntry("pf_PF", "k")->text);
   EXPECT_TRUE(log.has("Loaded strings from " + dir + "/strings.pf_PF.po"));
 
-  // A line longer than the maximum ends the file; what came before stays.
-  std::string longLine =
-      "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"" + std::string(300000, 'x') + "\"\n";
-  loctest::writeFile(dir + "/strings.pl_PL.po", longLine);
-  log.clear();
-  EXPECT_FALSE(loc::loadPoFile(dir.c_str(), "pl_PL", store));
-  EXPECT_STREQ("A", store->findEntry("pl_PL", "a")->text);
-  EXPECT_TRUE(log.has("Error loading strings from " + dir + "/strings.pl_PL.po: "));
+  // A file that cannot be read ends with one line; what came before stays. An
+  // empty one is refused as one in the wrapper is (getResource).
+  struct Ended {
+    const char* locale;
+    std::string content;
+    int64_t size;  // padded to it when larger than the content
+    const char* why;
+    std::vector<Entry> stored;
+  } ended[] = {
+      {"pl_PL",
+       "msgid \"a\"\nmsgstr \"A\"\n\nmsgid \"" + std::string(300000, 'x') + "\"\n",
+       0,
+       "",
+       {{"a", "A"}}},
+      {"pe_PE", "", 0, "the file is empty", {}},
+      {"pz_PZ",
+       "msgid \"a\"\nmsgstr \"A\"\n",
+       int64_t(kMax) + 1,
+       "the file is 4194305 bytes, more than the 4194304 allowed",
+       {}},
+  };
+  for (const Ended& c : ended) {
+    SCOPED_TRACE(c.locale);
+    const std::string path = dir + "/strings." + c.locale + ".po";
+    loctest::writeFile(path, c.content);
+    if (c.size > 0) {
+      ASSERT_EQ(0, truncate(path.c_str(), c.size));
+    }
+    log.clear();
+    EXPECT_FALSE(loc::loadPoFile(dir.c_str(), c.locale, store));
+    EXPECT_EQ(1, log.count("Error loading strings from " + path + ": " + c.why));
+    EXPECT_FALSE(log.has("Loaded strings"));
+    for (const Entry& e : c.stored) {
+      const loc::Translation* t = store->findEntry(c.locale, e.key);
+      ASSERT_NE(nullptr, t) << e.key;
+      EXPECT_STREQ(e.text, t->text);
+    }
+    if (c.stored.empty()) {
+      EXPECT_EQ(nullptr, store->findEntry(c.locale, "a"));
+    }
+  }
 }
 
 TEST(PoFile, BuiltInResourcesAndTheirCache) {

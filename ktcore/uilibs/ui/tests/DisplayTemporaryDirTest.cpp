@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -283,39 +284,60 @@ TEST(DisplayTemporaryDir, AFullDiskIsPassedOverForAPlaceWithRoom) {
     EXPECT_FALSE(ui::useDisplayTemporaryDir(fullLast));
     EXPECT_EQ(temp(), fullTemp);
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], head + "Could not use " + passedOver + why + ", nor one in " +
-                                fullRuntime + " or " + fullLast +
-                                ": the program cannot start without room for its pasteboard "
-                                "and notification servers");
+    EXPECT_EQ(log.lines[0],
+              head + "Could not use " + passedOver + why + ", nor one in " + fullRuntime +
+                  " (it is full) or " + fullLast +
+                  " (it is full): the program cannot start without room for its pasteboard "
+                  "and notification servers");
   }
   const std::string own = "/wyx-" + std::to_string(geteuid()) + "/display:7";
   for (const std::string& d : {passedOver, fullRuntime + own, fullLast + own})
     EXPECT_TRUE(std::filesystem::is_empty(d)) << d;
 }
 
-// Without a display, or with no directory of its own anywhere, TEMP stays.
+// Without a display, or with no directory of its own anywhere, TEMP stays; the
+// line says why each place was passed over.
 TEST(DisplayTemporaryDir, TempStaysWithoutADirectoryOfItsOwn) {
   kttest::TempDir dir("display-temp");
+  const std::string missing = dir / "missing";
+  const std::string veryLong = dir.dir(std::string(100, 'v'));
+  const std::string own = "/wyx-" + std::to_string(geteuid());
+  const std::string notMade = " (it could not be made: No such file or directory)";
+  const std::string head = std::string("0 ") + kSource + ": Could not use " + missing +
+                           " as the display's own temporary directory (it cannot be read: No "
+                           "such file or directory), nor one in ";
+  const std::string shared = ": its clipboard may be shared with another display";
   struct Case {
     const char* name;
     const char* display;
     std::string temp;
-    size_t lines;
+    const char* runtime;
+    std::string said;  // the one line, or none
   } cases[] = {
-      {"no display", nullptr, dir.path(), 0},
-      {"a display that names none", "nowhere", dir.path(), 0},
-      {"a display that Xlib reaches nothing by", "node::7", dir.path(), 0},
-      {"nothing usable", ":7", dir / "missing", 1},
+      {"no display", nullptr, dir.path(), nullptr, ""},
+      {"a display that names none", "nowhere", dir.path(), nullptr, ""},
+      {"a display that Xlib reaches nothing by", "node::7", dir.path(), nullptr, ""},
+      {"nothing usable", ":7", missing, nullptr, head + missing + notMade + shared},
+      {"a runtime directory too long", ":7", missing, veryLong.c_str(),
+       head + veryLong + " (its message ports' socket paths would be " +
+           std::to_string(veryLong.size() + own.size() + strlen("/display:7") +
+                          strlen("/NSMessagePort/ports/4194304.9999")) +
+           " bytes long, above a socket's 107) or " + missing + notMade + shared},
   };
-  ScopedEnvVar runtimeVar("XDG_RUNTIME_DIR", nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kttest::LogCapture log({kSource});
+    ScopedEnvVar runtimeVar("XDG_RUNTIME_DIR", c.runtime);
     ScopedEnvVar display("DISPLAY", c.display);
     ScopedEnvVar tempVar("TEMP", c.temp.c_str());
-    ui::useDisplayTemporaryDir(dir / "missing");
+    ui::useDisplayTemporaryDir(missing);
     EXPECT_EQ(temp(), c.temp);
-    EXPECT_EQ(log.lines.size(), c.lines);
+    if (c.said.empty()) {
+      EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+      continue;
+    }
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], c.said);
   }
 }
 

@@ -98,9 +98,9 @@ std::string roomIn(const std::string& dir) {
 }
 
 // dir/name, made ours, whose port sockets fit and that has room; empty, or why
-// not in why (and whether for want of room in noRoom).
+// not in why (and, when noRoom is given, whether for want of room in it).
 std::string displayDirIn(const std::string& dir, const std::string& name, std::string* why,
-                         bool* noRoom) {
+                         bool* noRoom = nullptr) {
   const std::string path = dir + "/" + name;
   const size_t socketPathMax = sizeof(sockaddr_un().sun_path) - 1;
   const size_t longest = path.size() + strlen(kLongestPortTail);
@@ -112,7 +112,7 @@ std::string displayDirIn(const std::string& dir, const std::string& name, std::s
   *why = makeOwnDir(path);
   if (why->empty()) {
     *why = roomIn(path);
-    *noRoom = !why->empty();
+    if (noRoom) *noRoom = !why->empty();
   }
   return why->empty() ? path : std::string();
 }
@@ -147,8 +147,8 @@ std::string gnustepDisplayDir(const std::string& name, std::string* dir, std::st
 }
 
 // The display's directory below the first fallback name that is, or becomes,
-// a directory of this user's alone; empty when none is. The places it looked
-// in are added to looked.
+// a directory of this user's alone; empty when none is. Each place it looked
+// in is added to looked with why it was passed over.
 std::string fallbackDisplayDir(const std::string& name, const std::string& lastResort,
                                std::string* looked) {
   const std::string first = kFallbackPrefix + std::to_string(geteuid());
@@ -157,17 +157,21 @@ std::string fallbackDisplayDir(const std::string& name, const std::string& lastR
   if (runtime && *runtime) roots.push_back(runtime);
   roots.push_back(lastResort);
   for (const std::string& root : roots) {
-    *looked += (looked->empty() ? "" : " or ") + root;
+    // The first name's reason when no name is ours: the others only stand in for it.
+    std::string why;
     for (int i = 0; i < kFallbackNames; ++i) {
       const std::string dir = root + "/" + (i == 0 ? first : first + "-" + std::to_string(i));
-      std::string why;
-      bool noRoom = false;
-      if (!makeOwnDir(dir).empty()) continue;
-      std::string path = displayDirIn(dir, name, &why, &noRoom);
+      std::string notOurs = makeOwnDir(dir);
+      if (!notOurs.empty()) {
+        if (i == 0) why = notOurs;
+        continue;
+      }
+      std::string path = displayDirIn(dir, name, &why);
       if (!path.empty()) return path;
       // Too long or full here: so is every other name in this root.
       break;
     }
+    *looked += (looked->empty() ? "" : " or ") + root + " (" + why + ")";
   }
   return std::string();
 }
