@@ -61,7 +61,16 @@ std::string inForce(const std::string& xml, const std::string& name) {
   return last;
 }
 
-class StartUp : public wyxtest::ProgramFixture {};
+class StartUp : public wyxtest::ProgramFixture {
+protected:
+  // The test build, with the folders of both levels' files made.
+  void useTestBuildWithConfigDirs() {
+    useTestBuild();
+    makeDirs(systemDir() + "/config.d");
+    makeDirs(systemDir() + "/policy.d");
+    makeDirs(userConfigDir());
+  }
+};
 
 }  // namespace
 
@@ -163,10 +172,7 @@ TEST_F(StartUp, HelpXmlPrintsOnlyTheDescription) {
 }
 
 TEST_F(StartUp, ConfigurationFilesApplyByLevelAndOrder) {
-  useTestBuild();
-  makeDirs(systemDir() + "/config.d");
-  makeDirs(systemDir() + "/policy.d");
-  makeDirs(userConfigDir());
+  useTestBuildWithConfigDirs();
   writeFile(systemDir() + "/config.d/common", "LogKeepDays=7\nCompactLog=1\n");
   writeFile(systemDir() + "/config.d/wyxpermissionscreator", "LogKeepDays=8\n");
   writeFile(userConfigDir() + "/wyxpermissionscreator", "LogKeepDays=9\nLogFile=mine.log\n");
@@ -253,32 +259,32 @@ TEST_F(StartUp, UserWithoutAccountOrHomeIsToldWhyStartUpEnds) {
 // A configuration file that cannot be read ends the start with its path and
 // why, in preferences as in policy: what it held may be what the
 // administrator relies on. A pipe, socket or device is refused in the open,
-// which never waits on one.
+// which never waits on one; a file over the bound before a byte of it is read.
 TEST_F(StartUp, ConfigurationFileThatCannotBeReadStopsStartUp) {
-  useTestBuild();
-  makeDirs(systemDir() + "/config.d");
-  makeDirs(systemDir() + "/policy.d");
-  makeDirs(userConfigDir());
+  useTestBuildWithConfigDirs();
   const std::string userFile = userConfigDir() + "/" + kApp;
   struct Case {
     std::string path;
-    const char* make;  // shell command that makes %P
+    std::string make;  // shell command that makes %P
+    const char* why;   // the whole reason, when it is fixed
   } cases[] = {
-      {systemDir() + "/policy.d/common", "mkdir %P"},
-      {systemDir() + "/config.d/" + kApp, "mkdir %P"},
-      {userFile, "mkfifo %P"},
-      {userFile, "ln -s /dev/null %P"},
+      {systemDir() + "/policy.d/common", "mkdir %P", ""},
+      {systemDir() + "/config.d/" + kApp, "mkdir %P", ""},
+      {userFile, "mkfifo %P", ""},
+      {userFile, "ln -s /dev/null %P", ""},
       {userFile,
-       "python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' %P"},
+       "python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' %P", ""},
+      {userFile, "truncate -s 16777217 %P",
+       "the file is 16777217 bytes, more than the 16777216 allowed"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.make) + " " + c.path);
+    SCOPED_TRACE(c.make + " " + c.path);
     std::string make = c.make;
     make.replace(make.find("%P"), 2, "'" + c.path + "'");
     ASSERT_EQ(0, system(make.c_str())) << make;
     Result r = run({});
     EXPECT_EQ(r.status, 1);
-    const std::string said = "wyxpermissionscreator: Error reading " + c.path + ": ";
+    const std::string said = "wyxpermissionscreator: Error reading " + c.path + ": " + c.why;
     EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find(said), r.err.rfind(said)) << "said once\n" << r.err;
     EXPECT_EQ(r.out, "");

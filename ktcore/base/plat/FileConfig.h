@@ -1,8 +1,12 @@
 // Reading key=value files into a configuration, and rewriting them safely:
 // every rewrite goes through a transacted file and replaces the file in one
-// rename. A missing file counts as empty when rewriting.
+// rename. A missing file counts as empty when rewriting. Every read is
+// bounded: a file larger than kMaxFileSize, or one that grows past it while it
+// is read, is refused with both sizes.
 #ifndef PLAT_FILECONFIG_H
 #define PLAT_FILECONFIG_H
+
+#include <cstdint>
 
 #include "plat/ConfigMap.h"
 #include "plat/configFile.h"
@@ -13,6 +17,10 @@ class Configuration;
 
 class FileConfig {
 public:
+  // Far above any real file, whose few lines are each at most
+  // rdr::InStream::kDefaultMaxLine bytes long.
+  static constexpr int64_t kMaxFileSize = 16 << 20;
+
   // Applies the file at priority; a missing file passes the open error on.
   static void read(Configuration& conf, const char* path, int priority);
   // As read, for a file that may well not exist: false, without the cost of

@@ -8,6 +8,9 @@
 
 #include <cerrno>
 
+#include <algorithm>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "plat/FilePtr.h"
 #include "plat/IntParameter.h"
 #include "plat/ParameterAlias.h"
+#include "plat/ParameterChangedCallback.h"
 #include "plat/StringParameter.h"
 #include "plat/TransactedFile.h"
 #include "plat/configFile.h"
@@ -290,6 +294,95 @@ TEST_F(FileConfigTest, AFailedRewriteLeavesTheOldFile) {
   EXPECT_THROW(FileConfig::setValue(path.c_str(), "bad=name", "x", 0), Exception);
   EXPECT_EQ("keep=1\n", readFile(path));
   EXPECT_FALSE(pathExists((path + ".tmp").c_str()));
+}
+
+// Lines that name no parameter, bytes long with their line feeds.
+std::string padding(size_t bytes) {
+  const size_t kLine = 1024;
+  std::string text;
+  text.reserve(bytes);
+  while (text.size() < bytes) {
+    size_t n = std::min(kLine, bytes - text.size());
+    if (n > 1) text.append(1, '#').append(n - 2, 'x');
+    text.append(1, '\n');
+  }
+  return text;
+}
+
+std::string tooLarge(int64_t size) {
+  return "the file is " + std::to_string(size) + " bytes, more than the " +
+         std::to_string(FileConfig::kMaxFileSize) + " allowed";
+}
+
+// Every reading of a file, to apply it or to rewrite it, is bounded: a larger
+// file is refused before a line of it is read and left as it is; one of the
+// bound itself is read whole.
+TEST_F(FileConfigTest, AFileOverTheBoundIsRefusedUnread) {
+  TestConf t;
+  const std::function<void()> operations[] = {
+      [&] { FileConfig::read(t.conf, path.c_str(), kPref); },
+      [&] { FileConfig::readIfPresent(t.conf, path.c_str(), kPref); },
+      [&] { FileConfig::setValue(path.c_str(), "b", "2", 0); },
+      [&] { FileConfig::removeValue(path.c_str(), "num", 0); },
+      [&] {
+        TestConf changed;
+        changed.flag.setParam("1", kPref);
+        FileConfig::saveChanges(changed.conf, path.c_str(), t.conf, 0);
+      },
+  };
+  const int64_t over = FileConfig::kMaxFileSize + 1;
+  for (size_t i = 0; i < sizeof operations / sizeof operations[0]; i++) {
+    SCOPED_TRACE(i);
+    writeFile(path, "num=3\n");
+    ASSERT_EQ(0, truncate(path.c_str(), over));
+    try {
+      operations[i]();
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+      EXPECT_EQ(tooLarge(over), e.str());
+    }
+    EXPECT_EQ(5, t.num.getValue()) << "not a line read";
+    EXPECT_EQ(over, fileGetSize(path.c_str()));
+  }
+  writeFile(path, padding(size_t(FileConfig::kMaxFileSize) - 6) + "num=3\n");
+  FileConfig::read(t.conf, path.c_str(), kPref);
+  EXPECT_EQ(3, t.num.getValue()) << "the last line of a file of the bound";
+}
+
+// Appends to the file being read as soon as one of its lines is applied.
+class Grower : public ParameterChangedCallback {
+public:
+  Grower(const std::string& path, size_t by) : path_(path), by_(by) {}
+  void parameterChanged(ConfigParameter*, int) override {
+    if (grown_) return;
+    grown_ = true;
+    std::ofstream(path_, std::ios::binary | std::ios::app) << padding(by_);
+  }
+
+private:
+  std::string path_;
+  size_t by_;
+  bool grown_ = false;
+};
+
+// The size looked at when the file is opened does not bound what is read: a
+// file that grows past the bound while it is read is refused too, with the
+// size it has then.
+TEST_F(FileConfigTest, AFileThatGrowsPastTheBoundWhileReadIsRefused) {
+  TestConf t;
+  // More than one refill of the stream, so that the reader has not reached the
+  // end when the first line applies.
+  const std::string start = "num=3\n" + padding(64 << 10);
+  writeFile(path, start);
+  Grower grower(path, size_t(FileConfig::kMaxFileSize));
+  t.num.addCallback(&grower);
+  try {
+    FileConfig::read(t.conf, path.c_str(), kPref);
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(tooLarge(int64_t(start.size()) + FileConfig::kMaxFileSize), e.str());
+  }
+  EXPECT_EQ(3, t.num.getValue());
 }
 
 // A rewrite that runs out of room, in the stream's buffer or when it is
