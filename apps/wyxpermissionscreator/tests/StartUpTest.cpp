@@ -276,6 +276,9 @@ TEST_F(StartUp, ConfigurationFileThatCannotBeReadStopsStartUp) {
        "python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' %P", ""},
       {userFile, "truncate -s 16777217 %P",
        "the file is 16777217 bytes, more than the 16777216 allowed"},
+      {systemDir() + "/policy.d/" + kApp,
+       "{ echo LogKeepDays=3; head -c 262145 /dev/zero | tr '\\0' x; } > %P",
+       "line 2 is longer than the 262144 bytes allowed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.make + " " + c.path);

@@ -29,6 +29,7 @@
 #include "plat/TransactedFile.h"
 #include "plat/configFile.h"
 #include "rdr/MemInStream.h"
+#include "rdr/InStream.h"
 #include "rdr/MemOutStream.h"
 
 namespace plat {
@@ -383,6 +384,43 @@ TEST_F(FileConfigTest, AFileThatGrowsPastTheBoundWhileReadIsRefused) {
     EXPECT_EQ(tooLarge(int64_t(start.size()) + FileConfig::kMaxFileSize), e.str());
   }
   EXPECT_EQ(3, t.num.getValue());
+}
+
+// An over-long line is named by its number and the limit, whether the file is
+// applied or rewritten; carriage returns are not counted.
+TEST_F(FileConfigTest, AnOverLongLineIsNamedWithTheLimit) {
+  const int limit = rdr::InStream::kDefaultMaxLine;
+  const std::string longest = "#" + std::string(size_t(limit) - 1, 'x');
+  const std::string said = "line 2 is longer than the " + std::to_string(limit) + " bytes allowed";
+  struct Case {
+    std::string text;
+    const char* error;  // null: read whole
+  } cases[] = {
+      {"num=3\r\n" + longest + "\r\nflag\n", nullptr},
+      {"num=3\n" + longest + "x\nflag\n", said.c_str()},
+      {"num=3\n" + longest + "\r\rx", said.c_str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error ? c.error : "fits");
+    writeFile(path, c.text);
+    TestConf t;
+    const std::function<void()> operations[] = {
+        [&] { FileConfig::read(t.conf, path.c_str(), kPref); },
+        [&] { FileConfig::setValue(path.c_str(), "num", "4", 0); },
+    };
+    for (const std::function<void()>& operation : operations) {
+      try {
+        operation();
+        EXPECT_EQ(nullptr, c.error);
+      } catch (const Exception& e) {
+        EXPECT_STREQ(c.error, e.str());
+      }
+    }
+    EXPECT_EQ(t.flag.getValue(), !c.error);
+    if (c.error) {
+      EXPECT_EQ(c.text, readFile(path)) << "a refused rewrite leaves the file";
+    }
+  }
 }
 
 // A rewrite that runs out of room, in the stream's buffer or when it is
