@@ -296,6 +296,28 @@ TEST_F(StartUp, ConfigurationFileThatCannotBeReadStopsStartUp) {
   }
 }
 
+// A link at a configuration path that leads to no file is passed over as no
+// file, in preferences as in policy, but said at the default level with what
+// it led to: a policy that vanished must not go unnoticed.
+TEST_F(StartUp, ConfigurationLinkToNoFileIsSaidAndPassedOver) {
+  useTestBuildWithConfigDirs();
+  writeFile(systemDir() + "/config.d/common", "LogKeepDays=6\n");
+  const std::string target = root() + "/removed/policy";
+  for (const std::string& path :
+       {systemDir() + "/policy.d/" + kApp, userConfigDir() + "/" + kApp}) {
+    SCOPED_TRACE(path);
+    ASSERT_EQ(0, symlink(target.c_str(), path.c_str()));
+    Result r = run(kDescribe);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count(r.err, "FileConfig: Configuration file " + path + " is a link to " + target +
+                               ", which leads to no file; it is not read\n"),
+              1u)
+        << r.err;
+    EXPECT_EQ(inForce(r.out, "LogKeepDays"), "6 (priority 10)");
+    ASSERT_EQ(0, unlink(path.c_str()));
+  }
+}
+
 TEST_F(StartUp, FileLogGetsBannerAndLinesAndIsRotatedOnTheNextStart) {
   std::string logDir = root() + "/logs";
   std::string logFile = logDir + "/wyxpermissionscreator.log";

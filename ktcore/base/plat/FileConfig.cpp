@@ -1,6 +1,7 @@
 #include "plat/FileConfig.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +23,9 @@ LogSrc fileConfigLog("FileConfig");
 
 const int kLookingLevel = 110;
 const int kReadingLevel = 100;
+// Shown under the default Log (*:stderr:10).
+const int kNoticeLevel = 10;
+const int kLinkTargetSize = 4096;
 
 // The file or a directory on its path does not exist.
 bool isMissingError(int err) { return err == ENOENT || err == ENOTDIR; }
@@ -52,6 +56,21 @@ protected:
 private:
   int64_t read_ = 0;
 };
+
+// Nothing to read stands at path: a link there that leads to no file is said,
+// as what it led to may be a policy that has been removed.
+void sayDanglingLink(const char* path) {
+  struct stat st;
+  if (lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return;
+  char target[kLinkTargetSize];
+  ssize_t n = readlink(path, target, sizeof target - 1);
+  if (n < 0) return;  // removed since the look: nothing stands there now
+  target[n] = '\0';
+  fileConfigLog.write(kNoticeLevel,
+                      "Configuration file %s is a link to %s, which leads to no file; it is "
+                      "not read",
+                      path, target);
+}
 
 // Loads the file for a rewrite; false when it does not exist.
 bool loadExisting(const char* path, ConfigMap& map, const AliasMap* aliases) {
@@ -86,7 +105,10 @@ bool FileConfig::readIfPresent(Configuration& conf, const char* path, int priori
   logLooking(conf, path);
   // Any other failure is left to the open, which reports it.
   struct stat st;
-  if (stat(path, &st) != 0 && isMissingError(errno)) return false;
+  if (stat(path, &st) != 0 && isMissingError(errno)) {
+    sayDanglingLink(path);
+    return false;
+  }
   readFound(conf, path, priority);
   return true;
 }

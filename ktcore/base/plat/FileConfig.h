@@ -25,7 +25,8 @@ public:
   static void read(Configuration& conf, const char* path, int priority);
   // As read, for a file that may well not exist: false, without the cost of
   // an exception, when its path names nothing (ENOENT, ENOTDIR). The attempt
-  // is logged either way.
+  // is logged either way; a link that leads to no file is passed over the
+  // same way, in a line that names it and its target.
   static bool readIfPresent(Configuration& conf, const char* path, int priority);
   // Rewrites the file with every parameter of conf that differs from
   // reference; nothing is written when none differs. flags are FilePtr flags.

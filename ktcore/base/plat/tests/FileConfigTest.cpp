@@ -423,6 +423,39 @@ TEST_F(FileConfigTest, AnOverLongLineIsNamedWithTheLimit) {
   }
 }
 
+// A link that leads to no file is passed over as a file that is not there, but
+// in a line shown at the default level that names it and its target: it may
+// have been an administrator's policy. Nothing standing there says nothing.
+TEST_F(FileConfigTest, ALinkToNoFileIsPassedOverInALine) {
+  writeFile(tmp / "plain", "");
+  struct Case {
+    std::string path;
+    std::string target;  // of a link made at path; none when empty
+  } cases[] = {
+      {tmp / "gone", tmp / "removed"},
+      {tmp / "relative", "removed"},
+      {tmp / "through", "plain/inside"},
+      {tmp / "chain", "gone"},
+      {tmp / "nothing", ""},
+      {tmp / "folder/nothing", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (!c.target.empty()) {
+      ASSERT_EQ(0, symlink(c.target.c_str(), c.path.c_str()));
+    }
+    TestConf t;
+    kttest::CaptureDest dest("linkcapture");
+    kttest::ScopedLog log("FileConfig:linkcapture:10");
+    EXPECT_FALSE(FileConfig::readIfPresent(t.conf, c.path.c_str(), kPref));
+    std::vector<std::string> said;
+    if (!c.target.empty())
+      said.push_back("Configuration file " + c.path + " is a link to " + c.target +
+                     ", which leads to no file; it is not read");
+    EXPECT_EQ(said, dest.textsFrom("FileConfig"));
+  }
+}
+
 // A rewrite that runs out of room, in the stream's buffer or when it is
 // committed, must never put a short file in place of the good one.
 const std::string kGood = "Permissions=alice:f\n";
