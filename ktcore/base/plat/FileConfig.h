@@ -36,6 +36,8 @@ public:
   static void setValueIfAbsent(const char* path, const char* name, const char* value, int flags);
   // A missing file stays missing.
   static void removeValue(const char* path, const char* name, int flags);
+  // Lines are kept as written, bytes that are not UTF-8 included, so that a
+  // rewrite changes only the entries it is asked to.
   static void readMap(const char* path, ConfigMap& map, const AliasMap* aliases);
   static void writeMap(const char* path, const ConfigMap& map, int flags);
 };

@@ -30,13 +30,14 @@ const char* splitLine(DString& line) {
   return eq + 1;
 }
 
-// Reads line number of the data, repaired (U+FFFD for each byte that is not
-// UTF-8), so the rest of it is read as written; false at its end. utf8 tells
-// whether it needed no repair.
-bool nextLine(rdr::InStream& in, DString& line, const char** value, int number,
+// Reads line number of the data; false at its end. With repair each byte
+// that is not UTF-8 becomes U+FFFD, so that the rest of the line is read as
+// written, and utf8 tells whether the line needed none; without, the bytes
+// stay as they are.
+bool nextLine(rdr::InStream& in, DString& line, const char** value, int number, bool repair,
               bool* utf8 = nullptr) {
   try {
-    bool valid = in.readLine(line, 0, nullptr, true);
+    bool valid = in.readLine(line, 0, nullptr, repair);
     if (utf8) *utf8 = valid;
     *value = splitLine(line);
     return true;
@@ -125,7 +126,7 @@ void readConfigLines(rdr::InStream& in, Configuration& conf, int priority) {
   DString line;
   const char* value;
   bool utf8;
-  for (int number = 1; nextLine(in, line, &value, number, &utf8); number++) {
+  for (int number = 1; nextLine(in, line, &value, number, true, &utf8); number++) {
     // A value changed in the reading is said, never taken in silence.
     if (!utf8)
       ConfigParameter::log().error("%sline %d is not UTF-8; each bad byte is read as U+FFFD",
@@ -137,7 +138,8 @@ void readConfigLines(rdr::InStream& in, Configuration& conf, int priority) {
 void readConfigMap(rdr::InStream& in, ConfigMap& map, const AliasMap* aliases) {
   DString line;
   const char* value;
-  for (int number = 1; nextLine(in, line, &value, number); number++) {
+  // Written back by rewrites: a repair would change lines nobody asked to.
+  for (int number = 1; nextLine(in, line, &value, number, false); number++) {
     const char* name = line.c_str();
     if (aliases) {
       AliasMap::const_iterator alias = aliases->find(name);

@@ -39,8 +39,9 @@ void readConfigLines(rdr::InStream& in, Configuration& conf, int priority);
 // Reads one line and cuts it at the first '=': line holds the name, the
 // result points at the value inside it (null without '=').
 const char* readConfigLine(rdr::InStream& in, DString& line);
-// Adds every line to map; names found in aliases are expanded to their
-// targets. Over-long lines throw as in readConfigLines.
+// Adds every line to map, its bytes as they are (no UTF-8 repair); names
+// found in aliases are expanded to their targets. Over-long lines throw as in
+// readConfigLines.
 void readConfigMap(rdr::InStream& in, ConfigMap& map, const AliasMap* aliases);
 void writeConfigMap(rdr::OutStream& out, const ConfigMap& map);
 // name, then "=" and the escaped value unless value is null, then "\n".

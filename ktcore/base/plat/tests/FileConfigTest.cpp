@@ -456,6 +456,36 @@ TEST_F(FileConfigTest, ALinkToNoFileIsPassedOverInALine) {
   }
 }
 
+// A rewrite writes back the lines it is not asked to change as they were, bytes
+// that are not UTF-8 included: repairing them is for values being read.
+TEST_F(FileConfigTest, ARewriteKeepsTheBytesOfOtherLines) {
+  // A stray byte, a noncharacter and a cut sequence.
+  const std::string a = "a=x\xffy\n", c = "c=\xef\xbf\xbe\xe4\xb8\n";
+  struct Case {
+    std::function<void()> rewrite;
+    std::string after;
+  } cases[] = {
+      {[&] { FileConfig::setValue(path.c_str(), "b", "2", 0); }, a + "b=2\n" + c},
+      {[&] { FileConfig::setValueIfAbsent(path.c_str(), "d", "3", 0); }, a + "b=1\n" + c + "d=3\n"},
+      {[&] { FileConfig::removeValue(path.c_str(), "b", 0); }, a + c},
+      {[&] {
+         TestConf conf, reference;
+         conf.num.setParam("4", kPref);
+         FileConfig::saveChanges(conf.conf, path.c_str(), reference.conf, 0);
+       },
+       a + "b=1\n" + c + "num=4\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.after);
+    writeFile(path, a + "b=1\n" + c);
+    kttest::CaptureDest dest("rewritecapture");
+    kttest::ScopedLog log("ConfigParameter:rewritecapture:0");
+    k.rewrite();
+    EXPECT_EQ(k.after, readFile(path));
+    EXPECT_EQ(std::vector<std::string>(), dest.textsFrom("ConfigParameter"));
+  }
+}
+
 // A rewrite that runs out of room, in the stream's buffer or when it is
 // committed, must never put a short file in place of the good one.
 const std::string kGood = "Permissions=alice:f\n";
