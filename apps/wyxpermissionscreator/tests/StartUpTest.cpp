@@ -570,11 +570,11 @@ TEST_F(StartUp, BytesThatAreNotUtf8NeverStopStartUp) {
   }
 }
 
-// A line of a file that is not UTF-8 is read with each bad byte repaired to
-// U+FFFD, at the file's priority, and said with the file and the line; a
-// repaired value its parameter refuses is said in the parameter's own line,
-// which names the file too. The command line
-// still refuses such bytes outright (BytesThatAreNotUtf8NeverStopStartUp).
+// A line of a file that is not UTF-8 is read with each invalid sequence
+// repaired to U+FFFD, at the file's priority, and said with the file and the
+// line; a repaired value its parameter refuses is said in the parameter's own
+// line, which names the file too. The command line still refuses such bytes
+// outright (BytesThatAreNotUtf8NeverStopStartUp).
 TEST_F(StartUp, ValueThatIsNotUtf8IsRepairedInAFile) {
   const std::string file = userConfigDir() + "/" + kApp;
   makeDirs(userConfigDir());
@@ -594,7 +594,7 @@ TEST_F(StartUp, ValueThatIsNotUtf8IsRepairedInAFile) {
   EXPECT_EQ(count(r.err, refused), 1u) << r.err;
   for (int line = 1; line <= 4; ++line)
     EXPECT_EQ(count(r.err, "ConfigParameter: " + file + ": line " + std::to_string(line) +
-                               " is not UTF-8; each bad byte is read as U+FFFD\n"),
+                               " is not UTF-8; each invalid sequence is read as U+FFFD\n"),
               1u)
         << r.err;
   EXPECT_EQ(r.err.find("Bad UTF-8"), std::string::npos) << r.err;

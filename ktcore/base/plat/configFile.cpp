@@ -30,7 +30,7 @@ const char* splitLine(DString& line) {
   return eq + 1;
 }
 
-// Reads line number of the data; false at its end. With repair each byte
+// Reads line number of the data; false at its end. With repair each sequence
 // that is not UTF-8 becomes U+FFFD, so that the rest of the line is read as
 // written, and utf8 tells whether the line needed none; without, the bytes
 // stay as they are.
@@ -129,8 +129,9 @@ void readConfigLines(rdr::InStream& in, Configuration& conf, int priority) {
   for (int number = 1; nextLine(in, line, &value, number, true, &utf8); number++) {
     // A value changed in the reading is said, never taken in silence.
     if (!utf8)
-      ConfigParameter::log().error("%sline %d is not UTF-8; each bad byte is read as U+FFFD",
-                                   ConfigParameter::originPrefix(), number);
+      ConfigParameter::log().error(
+          "%sline %d is not UTF-8; each invalid sequence is read as U+FFFD",
+          ConfigParameter::originPrefix(), number);
     conf.set(line.c_str(), value, priority);
   }
 }

@@ -32,8 +32,9 @@ void writeEscapedConfigValue(rdr::OutStream& out, const char* text);
 String escapeConfigValue(const char* text);
 
 // Applies every line to conf at priority; the end of the stream ends quietly.
-// A line that is not UTF-8 is repaired, each bad byte becoming U+FFFD, and
-// said in a line. A line longer than rdr::InStream::kDefaultMaxLine throws, naming its
+// A line that is not UTF-8 is repaired, each sequence that fails to decode
+// (a noncharacter such as U+FFFE among them) becoming one U+FFFD, and said in
+// a line. A line longer than rdr::InStream::kDefaultMaxLine throws, naming its
 // number and the limit.
 void readConfigLines(rdr::InStream& in, Configuration& conf, int priority);
 // Reads one line and cuts it at the first '=': line holds the name, the

@@ -215,11 +215,11 @@ TEST_F(FileConfigTest, BytesThatAreNotUtf8AreRepairedAndARefusalNamesTheFile) {
   EXPECT_EQ(kPref, t.a.getPriority());
   EXPECT_FALSE(t.flag.getValue());
   EXPECT_EQ(4, t.num.getValue());
-  EXPECT_EQ(
-      dest.textsFrom("ConfigParameter"),
-      (std::vector<std::string>{path + ": line 1 is not UTF-8; each bad byte is read as U+FFFD",
-                                path + ": line 2 is not UTF-8; each bad byte is read as U+FFFD",
-                                path + ": Bool parameter flag: invalid value 'y\xef\xbf\xbd'"}));
+  EXPECT_EQ(dest.textsFrom("ConfigParameter"),
+            (std::vector<std::string>{
+                path + ": line 1 is not UTF-8; each invalid sequence is read as U+FFFD",
+                path + ": line 2 is not UTF-8; each invalid sequence is read as U+FFFD",
+                path + ": Bool parameter flag: invalid value 'y\xef\xbf\xbd'"}));
   // Once the file is read, a refusal names none.
   t.conf.set("flag", "q", kPref);
   EXPECT_EQ(dest.textsFrom("ConfigParameter").back(), "Bool parameter flag: invalid value 'q'");
