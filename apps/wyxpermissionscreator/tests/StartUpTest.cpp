@@ -61,7 +61,16 @@ std::string inForce(const std::string& xml, const std::string& name) {
   return last;
 }
 
-class StartUp : public wyxtest::ProgramFixture {};
+class StartUp : public wyxtest::ProgramFixture {
+protected:
+  // The test build, with the folders of both levels' files made.
+  void useTestBuildWithConfigDirs() {
+    useTestBuild();
+    makeDirs(systemDir() + "/config.d");
+    makeDirs(systemDir() + "/policy.d");
+    makeDirs(userConfigDir());
+  }
+};
 
 }  // namespace
 
@@ -163,10 +172,7 @@ TEST_F(StartUp, HelpXmlPrintsOnlyTheDescription) {
 }
 
 TEST_F(StartUp, ConfigurationFilesApplyByLevelAndOrder) {
-  useTestBuild();
-  makeDirs(systemDir() + "/config.d");
-  makeDirs(systemDir() + "/policy.d");
-  makeDirs(userConfigDir());
+  useTestBuildWithConfigDirs();
   writeFile(systemDir() + "/config.d/common", "LogKeepDays=7\nCompactLog=1\n");
   writeFile(systemDir() + "/config.d/wyxpermissionscreator", "LogKeepDays=8\n");
   writeFile(userConfigDir() + "/wyxpermissionscreator", "LogKeepDays=9\nLogFile=mine.log\n");
@@ -253,37 +259,62 @@ TEST_F(StartUp, UserWithoutAccountOrHomeIsToldWhyStartUpEnds) {
 // A configuration file that cannot be read ends the start with its path and
 // why, in preferences as in policy: what it held may be what the
 // administrator relies on. A pipe, socket or device is refused in the open,
-// which never waits on one.
+// which never waits on one; a file over the bound before a byte of it is read.
 TEST_F(StartUp, ConfigurationFileThatCannotBeReadStopsStartUp) {
-  useTestBuild();
-  makeDirs(systemDir() + "/config.d");
-  makeDirs(systemDir() + "/policy.d");
-  makeDirs(userConfigDir());
+  useTestBuildWithConfigDirs();
   const std::string userFile = userConfigDir() + "/" + kApp;
   struct Case {
     std::string path;
-    const char* make;  // shell command that makes %P
+    std::string make;  // shell command that makes %P
+    const char* why;   // the whole reason, when it is fixed
   } cases[] = {
-      {systemDir() + "/policy.d/common", "mkdir %P"},
-      {systemDir() + "/config.d/" + kApp, "mkdir %P"},
-      {userFile, "mkfifo %P"},
-      {userFile, "ln -s /dev/null %P"},
+      {systemDir() + "/policy.d/common", "mkdir %P", ""},
+      {systemDir() + "/config.d/" + kApp, "mkdir %P", ""},
+      {userFile, "mkfifo %P", ""},
+      {userFile, "ln -s /dev/null %P", ""},
       {userFile,
-       "python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' %P"},
+       "python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' %P", ""},
+      {userFile, "truncate -s 16777217 %P",
+       "the file is 16777217 bytes, more than the 16777216 allowed"},
+      {systemDir() + "/policy.d/" + kApp,
+       "{ echo LogKeepDays=3; head -c 262145 /dev/zero | tr '\\0' x; } > %P",
+       "line 2 is longer than the 262144 bytes allowed"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.make) + " " + c.path);
+    SCOPED_TRACE(c.make + " " + c.path);
     std::string make = c.make;
     make.replace(make.find("%P"), 2, "'" + c.path + "'");
     ASSERT_EQ(0, system(make.c_str())) << make;
     Result r = run({});
     EXPECT_EQ(r.status, 1);
-    const std::string said = "wyxpermissionscreator: Error reading " + c.path + ": ";
+    const std::string said = "wyxpermissionscreator: Error reading " + c.path + ": " + c.why;
     EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find(said), r.err.rfind(said)) << "said once\n" << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(r.mapped);
     ASSERT_EQ(0, system(("rm -rf '" + c.path + "'").c_str()));
+  }
+}
+
+// A link at a configuration path that leads to no file is passed over as no
+// file, in preferences as in policy, but said at the default level with what
+// it led to: a policy that vanished must not go unnoticed.
+TEST_F(StartUp, ConfigurationLinkToNoFileIsSaidAndPassedOver) {
+  useTestBuildWithConfigDirs();
+  writeFile(systemDir() + "/config.d/common", "LogKeepDays=6\n");
+  const std::string target = root() + "/removed/policy";
+  for (const std::string& path :
+       {systemDir() + "/policy.d/" + kApp, userConfigDir() + "/" + kApp}) {
+    SCOPED_TRACE(path);
+    ASSERT_EQ(0, symlink(target.c_str(), path.c_str()));
+    Result r = run(kDescribe);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count(r.err, "FileConfig: Configuration file " + path + " is a link to " + target +
+                               ", which leads to no file; it is not read\n"),
+              1u)
+        << r.err;
+    EXPECT_EQ(inForce(r.out, "LogKeepDays"), "6 (priority 10)");
+    ASSERT_EQ(0, unlink(path.c_str()));
   }
 }
 
@@ -539,11 +570,11 @@ TEST_F(StartUp, BytesThatAreNotUtf8NeverStopStartUp) {
   }
 }
 
-// A line of a file that is not UTF-8 is read with each bad byte repaired to
-// U+FFFD, at the file's priority, and said with the file and the line; a
-// repaired value its parameter refuses is said in the parameter's own line,
-// which names the file too. The command line
-// still refuses such bytes outright (BytesThatAreNotUtf8NeverStopStartUp).
+// A line of a file that is not UTF-8 is read with each invalid sequence
+// repaired to U+FFFD, at the file's priority, and said with the file and the
+// line; a repaired value its parameter refuses is said in the parameter's own
+// line, which names the file too. The command line still refuses such bytes
+// outright (BytesThatAreNotUtf8NeverStopStartUp).
 TEST_F(StartUp, ValueThatIsNotUtf8IsRepairedInAFile) {
   const std::string file = userConfigDir() + "/" + kApp;
   makeDirs(userConfigDir());
@@ -563,7 +594,7 @@ TEST_F(StartUp, ValueThatIsNotUtf8IsRepairedInAFile) {
   EXPECT_EQ(count(r.err, refused), 1u) << r.err;
   for (int line = 1; line <= 4; ++line)
     EXPECT_EQ(count(r.err, "ConfigParameter: " + file + ": line " + std::to_string(line) +
-                               " is not UTF-8; each bad byte is read as U+FFFD\n"),
+                               " is not UTF-8; each invalid sequence is read as U+FFFD\n"),
               1u)
         << r.err;
   EXPECT_EQ(r.err.find("Bad UTF-8"), std::string::npos) << r.err;

@@ -1,13 +1,17 @@
 #include "plat/FileConfig.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "plat/ConfigParameter.h"
 #include "plat/Configuration.h"
 #include "plat/Exception.h"
 #include "plat/LogSrc.h"
+#include "plat/fileOps.h"
+#include "plat/resource.h"
 #include "rdr/FileInStream.h"
 #include "rdr/TransactedFileOutStream.h"
 
@@ -19,9 +23,54 @@ LogSrc fileConfigLog("FileConfig");
 
 const int kLookingLevel = 110;
 const int kReadingLevel = 100;
+// Shown under the default Log (*:stderr:10).
+const int kNoticeLevel = 10;
+const int kLinkTargetSize = 4096;
 
 // The file or a directory on its path does not exist.
 bool isMissingError(int err) { return err == ENOENT || err == ENOTDIR; }
+
+// A file opened for reading, of which at most FileConfig::kMaxFileSize bytes are
+// read: its size is checked once it is open, and every refill is counted, so
+// that a file that grows while it is read cannot hold the reader either.
+class BoundedFileInStream : public rdr::FileInStream {
+public:
+  explicit BoundedFileInStream(const char* path) : rdr::FileInStream(path, 0) {
+    // Standard input has no size to look at; the count still bounds it.
+    if (file.owns) checkResourceSize(fileStreamSize(file.fp), FileConfig::kMaxFileSize);
+  }
+
+protected:
+  int readData(unsigned char* buf, int len) override {
+    // One byte past the bound tells that it is passed.
+    len = int(std::min<int64_t>(len, FileConfig::kMaxFileSize + 1 - read_));
+    int n = rdr::FileInStream::readData(buf, len);
+    read_ += n;
+    if (read_ > FileConfig::kMaxFileSize) {
+      int64_t size = file.owns ? std::max(read_, fileStreamSize(file.fp)) : read_;
+      checkResourceSize(size, FileConfig::kMaxFileSize);
+    }
+    return n;
+  }
+
+private:
+  int64_t read_ = 0;
+};
+
+// Nothing to read stands at path: a link there that leads to no file is said,
+// as what it led to may be a policy that has been removed.
+void sayDanglingLink(const char* path) {
+  struct stat st;
+  if (lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return;
+  char target[kLinkTargetSize];
+  ssize_t n = readlink(path, target, sizeof target - 1);
+  if (n < 0) return;  // removed since the look: nothing stands there now
+  target[n] = '\0';
+  fileConfigLog.write(kNoticeLevel,
+                      "Configuration file %s is a link to %s, which leads to no file; it is "
+                      "not read",
+                      path, target);
+}
 
 // Loads the file for a rewrite; false when it does not exist.
 bool loadExisting(const char* path, ConfigMap& map, const AliasMap* aliases) {
@@ -39,7 +88,7 @@ void logLooking(const Configuration& conf, const char* path) {
 }
 
 void readFound(Configuration& conf, const char* path, int priority) {
-  rdr::FileInStream in(path, 0);
+  BoundedFileInStream in(path);
   fileConfigLog.write(kReadingLevel, "Reading %s config from %s", conf.getName(), path);
   ConfigParameter::ValueOrigin origin(path);
   readConfigLines(in, conf, priority);
@@ -56,7 +105,10 @@ bool FileConfig::readIfPresent(Configuration& conf, const char* path, int priori
   logLooking(conf, path);
   // Any other failure is left to the open, which reports it.
   struct stat st;
-  if (stat(path, &st) != 0 && isMissingError(errno)) return false;
+  if (stat(path, &st) != 0 && isMissingError(errno)) {
+    sayDanglingLink(path);
+    return false;
+  }
   readFound(conf, path, priority);
   return true;
 }
@@ -92,7 +144,7 @@ void FileConfig::removeValue(const char* path, const char* name, int flags) {
 }
 
 void FileConfig::readMap(const char* path, ConfigMap& map, const AliasMap* aliases) {
-  rdr::FileInStream in(path, 0);
+  BoundedFileInStream in(path);
   readConfigMap(in, map, aliases);
 }
 

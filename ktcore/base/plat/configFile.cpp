@@ -9,6 +9,7 @@
 #include "plat/ParameterAlias.h"
 #include "rdr/InStream.h"
 #include "rdr/MemOutStream.h"
+#include "rdr/StringTooLongException.h"
 
 namespace plat {
 
@@ -29,15 +30,20 @@ const char* splitLine(DString& line) {
   return eq + 1;
 }
 
-// Reads one line, repaired (U+FFFD for each byte that is not UTF-8), so the
-// rest of it is read as written; false at the end of the data. utf8 tells
-// whether it needed no repair.
-bool nextLine(rdr::InStream& in, DString& line, const char** value, bool* utf8 = nullptr) {
+// Reads line number of the data; false at its end. With repair each sequence
+// that is not UTF-8 becomes U+FFFD, so that the rest of the line is read as
+// written, and utf8 tells whether the line needed none; without, the bytes
+// stay as they are.
+bool nextLine(rdr::InStream& in, DString& line, const char** value, int number, bool repair,
+              bool* utf8 = nullptr) {
   try {
-    bool valid = in.readLine(line, 0, nullptr, true);
+    bool valid = in.readLine(line, 0, nullptr, repair);
     if (utf8) *utf8 = valid;
     *value = splitLine(line);
     return true;
+  } catch (rdr::StringTooLongException&) {
+    throw Exception(0, "line %d is longer than the %d bytes allowed", number,
+                    rdr::InStream::kDefaultMaxLine);
   } catch (Exception& e) {
     if (isEndOfData(e)) return false;
     throw;
@@ -120,11 +126,12 @@ void readConfigLines(rdr::InStream& in, Configuration& conf, int priority) {
   DString line;
   const char* value;
   bool utf8;
-  for (int number = 1; nextLine(in, line, &value, &utf8); number++) {
+  for (int number = 1; nextLine(in, line, &value, number, true, &utf8); number++) {
     // A value changed in the reading is said, never taken in silence.
     if (!utf8)
-      ConfigParameter::log().error("%sline %d is not UTF-8; each bad byte is read as U+FFFD",
-                                   ConfigParameter::originPrefix(), number);
+      ConfigParameter::log().error(
+          "%sline %d is not UTF-8; each invalid sequence is read as U+FFFD",
+          ConfigParameter::originPrefix(), number);
     conf.set(line.c_str(), value, priority);
   }
 }
@@ -132,7 +139,8 @@ void readConfigLines(rdr::InStream& in, Configuration& conf, int priority) {
 void readConfigMap(rdr::InStream& in, ConfigMap& map, const AliasMap* aliases) {
   DString line;
   const char* value;
-  while (nextLine(in, line, &value)) {
+  // Written back by rewrites: a repair would change lines nobody asked to.
+  for (int number = 1; nextLine(in, line, &value, number, false); number++) {
     const char* name = line.c_str();
     if (aliases) {
       AliasMap::const_iterator alias = aliases->find(name);

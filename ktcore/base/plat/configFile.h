@@ -32,14 +32,17 @@ void writeEscapedConfigValue(rdr::OutStream& out, const char* text);
 String escapeConfigValue(const char* text);
 
 // Applies every line to conf at priority; the end of the stream ends quietly.
-// A line that is not UTF-8 is repaired, each bad byte becoming U+FFFD, and
-// said in a line.
+// A line that is not UTF-8 is repaired, each sequence that fails to decode
+// (a noncharacter such as U+FFFE among them) becoming one U+FFFD, and said in
+// a line. A line longer than rdr::InStream::kDefaultMaxLine throws, naming its
+// number and the limit.
 void readConfigLines(rdr::InStream& in, Configuration& conf, int priority);
 // Reads one line and cuts it at the first '=': line holds the name, the
 // result points at the value inside it (null without '=').
 const char* readConfigLine(rdr::InStream& in, DString& line);
-// Adds every line to map; names found in aliases are expanded to their
-// targets.
+// Adds every line to map, its bytes as they are (no UTF-8 repair); names
+// found in aliases are expanded to their targets. Over-long lines throw as in
+// readConfigLines.
 void readConfigMap(rdr::InStream& in, ConfigMap& map, const AliasMap* aliases);
 void writeConfigMap(rdr::OutStream& out, const ConfigMap& map);
 // name, then "=" and the escaped value unless value is null, then "\n".

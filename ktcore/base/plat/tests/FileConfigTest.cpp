@@ -8,6 +8,9 @@
 
 #include <cerrno>
 
+#include <algorithm>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,10 +24,12 @@
 #include "plat/FilePtr.h"
 #include "plat/IntParameter.h"
 #include "plat/ParameterAlias.h"
+#include "plat/ParameterChangedCallback.h"
 #include "plat/StringParameter.h"
 #include "plat/TransactedFile.h"
 #include "plat/configFile.h"
 #include "rdr/MemInStream.h"
+#include "rdr/InStream.h"
 #include "rdr/MemOutStream.h"
 
 namespace plat {
@@ -210,11 +215,11 @@ TEST_F(FileConfigTest, BytesThatAreNotUtf8AreRepairedAndARefusalNamesTheFile) {
   EXPECT_EQ(kPref, t.a.getPriority());
   EXPECT_FALSE(t.flag.getValue());
   EXPECT_EQ(4, t.num.getValue());
-  EXPECT_EQ(
-      dest.textsFrom("ConfigParameter"),
-      (std::vector<std::string>{path + ": line 1 is not UTF-8; each bad byte is read as U+FFFD",
-                                path + ": line 2 is not UTF-8; each bad byte is read as U+FFFD",
-                                path + ": Bool parameter flag: invalid value 'y\xef\xbf\xbd'"}));
+  EXPECT_EQ(dest.textsFrom("ConfigParameter"),
+            (std::vector<std::string>{
+                path + ": line 1 is not UTF-8; each invalid sequence is read as U+FFFD",
+                path + ": line 2 is not UTF-8; each invalid sequence is read as U+FFFD",
+                path + ": Bool parameter flag: invalid value 'y\xef\xbf\xbd'"}));
   // Once the file is read, a refusal names none.
   t.conf.set("flag", "q", kPref);
   EXPECT_EQ(dest.textsFrom("ConfigParameter").back(), "Bool parameter flag: invalid value 'q'");
@@ -290,6 +295,195 @@ TEST_F(FileConfigTest, AFailedRewriteLeavesTheOldFile) {
   EXPECT_THROW(FileConfig::setValue(path.c_str(), "bad=name", "x", 0), Exception);
   EXPECT_EQ("keep=1\n", readFile(path));
   EXPECT_FALSE(pathExists((path + ".tmp").c_str()));
+}
+
+// Lines that name no parameter, bytes long with their line feeds.
+std::string padding(size_t bytes) {
+  const size_t kLine = 1024;
+  std::string text;
+  text.reserve(bytes);
+  while (text.size() < bytes) {
+    size_t n = std::min(kLine, bytes - text.size());
+    if (n > 1) text.append(1, '#').append(n - 2, 'x');
+    text.append(1, '\n');
+  }
+  return text;
+}
+
+std::string tooLarge(int64_t size) {
+  return "the file is " + std::to_string(size) + " bytes, more than the " +
+         std::to_string(FileConfig::kMaxFileSize) + " allowed";
+}
+
+// Every reading of a file, to apply it or to rewrite it, is bounded: a larger
+// file is refused before a line of it is read and left as it is; one of the
+// bound itself is read whole.
+TEST_F(FileConfigTest, AFileOverTheBoundIsRefusedUnread) {
+  TestConf t;
+  const std::function<void()> operations[] = {
+      [&] { FileConfig::read(t.conf, path.c_str(), kPref); },
+      [&] { FileConfig::readIfPresent(t.conf, path.c_str(), kPref); },
+      [&] { FileConfig::setValue(path.c_str(), "b", "2", 0); },
+      [&] { FileConfig::removeValue(path.c_str(), "num", 0); },
+      [&] {
+        TestConf changed;
+        changed.flag.setParam("1", kPref);
+        FileConfig::saveChanges(changed.conf, path.c_str(), t.conf, 0);
+      },
+  };
+  const int64_t over = FileConfig::kMaxFileSize + 1;
+  for (size_t i = 0; i < sizeof operations / sizeof operations[0]; i++) {
+    SCOPED_TRACE(i);
+    writeFile(path, "num=3\n");
+    ASSERT_EQ(0, truncate(path.c_str(), over));
+    try {
+      operations[i]();
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+      EXPECT_EQ(tooLarge(over), e.str());
+    }
+    EXPECT_EQ(5, t.num.getValue()) << "not a line read";
+    EXPECT_EQ(over, fileGetSize(path.c_str()));
+  }
+  writeFile(path, padding(size_t(FileConfig::kMaxFileSize) - 6) + "num=3\n");
+  FileConfig::read(t.conf, path.c_str(), kPref);
+  EXPECT_EQ(3, t.num.getValue()) << "the last line of a file of the bound";
+}
+
+// Appends to the file being read as soon as one of its lines is applied.
+class Grower : public ParameterChangedCallback {
+public:
+  Grower(const std::string& path, size_t by) : path_(path), by_(by) {}
+  void parameterChanged(ConfigParameter*, int) override {
+    if (grown_) return;
+    grown_ = true;
+    std::ofstream(path_, std::ios::binary | std::ios::app) << padding(by_);
+  }
+
+private:
+  std::string path_;
+  size_t by_;
+  bool grown_ = false;
+};
+
+// The size looked at when the file is opened does not bound what is read: a
+// file that grows past the bound while it is read is refused too, with the
+// size it has then.
+TEST_F(FileConfigTest, AFileThatGrowsPastTheBoundWhileReadIsRefused) {
+  TestConf t;
+  // More than one refill of the stream, so that the reader has not reached the
+  // end when the first line applies.
+  const std::string start = "num=3\n" + padding(64 << 10);
+  writeFile(path, start);
+  Grower grower(path, size_t(FileConfig::kMaxFileSize));
+  t.num.addCallback(&grower);
+  try {
+    FileConfig::read(t.conf, path.c_str(), kPref);
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(tooLarge(int64_t(start.size()) + FileConfig::kMaxFileSize), e.str());
+  }
+  EXPECT_EQ(3, t.num.getValue());
+}
+
+// An over-long line is named by its number and the limit, whether the file is
+// applied or rewritten; carriage returns are not counted.
+TEST_F(FileConfigTest, AnOverLongLineIsNamedWithTheLimit) {
+  const int limit = rdr::InStream::kDefaultMaxLine;
+  const std::string longest = "#" + std::string(size_t(limit) - 1, 'x');
+  const std::string said = "line 2 is longer than the " + std::to_string(limit) + " bytes allowed";
+  struct Case {
+    std::string text;
+    const char* error;  // null: read whole
+  } cases[] = {
+      {"num=3\r\n" + longest + "\r\nflag\n", nullptr},
+      {"num=3\n" + longest + "x\nflag\n", said.c_str()},
+      {"num=3\n" + longest + "\r\rx", said.c_str()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error ? c.error : "fits");
+    writeFile(path, c.text);
+    TestConf t;
+    const std::function<void()> operations[] = {
+        [&] { FileConfig::read(t.conf, path.c_str(), kPref); },
+        [&] { FileConfig::setValue(path.c_str(), "num", "4", 0); },
+    };
+    for (const std::function<void()>& operation : operations) {
+      try {
+        operation();
+        EXPECT_EQ(nullptr, c.error);
+      } catch (const Exception& e) {
+        EXPECT_STREQ(c.error, e.str());
+      }
+    }
+    EXPECT_EQ(t.flag.getValue(), !c.error);
+    if (c.error) {
+      EXPECT_EQ(c.text, readFile(path)) << "a refused rewrite leaves the file";
+    }
+  }
+}
+
+// A link that leads to no file is passed over as a file that is not there, but
+// in a line shown at the default level that names it and its target: it may
+// have been an administrator's policy. Nothing standing there says nothing.
+TEST_F(FileConfigTest, ALinkToNoFileIsPassedOverInALine) {
+  writeFile(tmp / "plain", "");
+  struct Case {
+    std::string path;
+    std::string target;  // of a link made at path; none when empty
+  } cases[] = {
+      {tmp / "gone", tmp / "removed"},
+      {tmp / "relative", "removed"},
+      {tmp / "through", "plain/inside"},
+      {tmp / "chain", "gone"},
+      {tmp / "nothing", ""},
+      {tmp / "folder/nothing", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (!c.target.empty()) {
+      ASSERT_EQ(0, symlink(c.target.c_str(), c.path.c_str()));
+    }
+    TestConf t;
+    kttest::CaptureDest dest("linkcapture");
+    kttest::ScopedLog log("FileConfig:linkcapture:10");
+    EXPECT_FALSE(FileConfig::readIfPresent(t.conf, c.path.c_str(), kPref));
+    std::vector<std::string> said;
+    if (!c.target.empty())
+      said.push_back("Configuration file " + c.path + " is a link to " + c.target +
+                     ", which leads to no file; it is not read");
+    EXPECT_EQ(said, dest.textsFrom("FileConfig"));
+  }
+}
+
+// A rewrite writes back the lines it is not asked to change as they were, bytes
+// that are not UTF-8 included: repairing them is for values being read.
+TEST_F(FileConfigTest, ARewriteKeepsTheBytesOfOtherLines) {
+  // A stray byte, a noncharacter and a cut sequence.
+  const std::string a = "a=x\xffy\n", c = "c=\xef\xbf\xbe\xe4\xb8\n";
+  struct Case {
+    std::function<void()> rewrite;
+    std::string after;
+  } cases[] = {
+      {[&] { FileConfig::setValue(path.c_str(), "b", "2", 0); }, a + "b=2\n" + c},
+      {[&] { FileConfig::setValueIfAbsent(path.c_str(), "d", "3", 0); }, a + "b=1\n" + c + "d=3\n"},
+      {[&] { FileConfig::removeValue(path.c_str(), "b", 0); }, a + c},
+      {[&] {
+         TestConf conf, reference;
+         conf.num.setParam("4", kPref);
+         FileConfig::saveChanges(conf.conf, path.c_str(), reference.conf, 0);
+       },
+       a + "b=1\n" + c + "num=4\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.after);
+    writeFile(path, a + "b=1\n" + c);
+    kttest::CaptureDest dest("rewritecapture");
+    kttest::ScopedLog log("ConfigParameter:rewritecapture:0");
+    k.rewrite();
+    EXPECT_EQ(k.after, readFile(path));
+    EXPECT_EQ(std::vector<std::string>(), dest.textsFrom("ConfigParameter"));
+  }
 }
 
 // A rewrite that runs out of room, in the stream's buffer or when it is
