@@ -40,6 +40,8 @@ const char kProductUri[] = "https://www.corvane.example/";
 const int kDefaultPriority = 0;
 
 uid_t (*uidSource)() = nullptr;
+// The logging defaults are in place: messages no longer wait in memory for them.
+bool loggingInstalled = false;
 
 // Made on first use, so that an initialiser of another unit may set it.
 plat::String& systemDirOverride() {
@@ -144,9 +146,14 @@ void initLogging(const char* logSpec, const char* logDir, const char* logFile,
   plat::LogDestFile::createStderrDest(app);
   plat::LogDestFile::createFileDest(app, enableFileDest);
   global->set(kLogParam, logSpec ? logSpec : kDefaultLog, kDefaultPriority);
+  loggingInstalled = true;
 }
 
 void readConfigFiles(plat::Configuration* conf) { configStore().read(true, conf); }
+
+void sayMessagesKeptBeforeLogging() {
+  if (!loggingInstalled) logToStderrAfterEarlyFailure(nullptr);
+}
 
 void init(const char* programPath, const char* appName, const char* displayNameKey,
           const char* logSpec, bool enableFileLog, bool readConfig) {
