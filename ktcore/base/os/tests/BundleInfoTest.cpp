@@ -43,50 +43,46 @@ std::string checked(const std::string& data) {
     const std::string head = "Error reading \"" + dir / kName + "\": ";
     const std::string said = e.str();
     return said.compare(0, head.size(), head) == 0 ? said.substr(head.size()) : "other: " + said;
+  } catch (...) {
+    return "raised by a reader";
   }
   return "";
 }
 
 }  // namespace
 
-// Information files as the build writes them and as people write them by hand.
-TEST(BundleInfo, TextFormsTheBundleReadsPass) {
+// Information files as the build writes them and as people write them by hand
+// pass. Binary forms, which the bundle does not read, are known by their first
+// bytes and never reach a reader; text a reader raises on, fails on or would
+// spend the stack or minutes on is refused.
+TEST(BundleInfo, TextFormsTheBundleReadsPassAndWhatItsReadersCannotTakeIsRefused) {
+  const std::string escapes = repeated("\\U0041", 1000);
   struct Case {
     const char* label;
     std::string data;
+    std::string why;  // "" for none
   } cases[] = {
       {"as built",
        "{\n  CFBundleName = \"W\";\n  CFBundleExecutable = \"W\";\n  NSExecutable = \"W\";\n"
-       "  CFBundleIdentifier = \"com.corvane.W\";\n  CFBundlePackageType = \"APPL\";\n}\n"},
+       "  CFBundleIdentifier = \"com.corvane.W\";\n  CFBundlePackageType = \"APPL\";\n}\n",
+       ""},
       {"commented, its last semicolon left out",
-       "// written by hand\n/* two\n lines */ { CFBundleName = W; Count = <*I5> }"},
+       "// written by hand\n/* two\n lines */ { CFBundleName = W; Count = <*I5> }", ""},
       {"brackets and escapes in its strings",
-       "{ CFBundleGetInfoString = \"(c) \\\"W\\\" {1} \\U00e9 \\\\\"; }"},
+       "{ CFBundleGetInfoString = \"(c) \\\"W\\\" {1} \\U00e9 \\\\\"; }", ""},
       {"XML with its document type",
        std::string(kXml) +
            "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n"
            "<dict>\n  <key>CFBundleName</key>\n  <string>W &amp; Caf\\U00e9 \xc3\xa9</string>\n"
            "  <!-- a comment -->\n  <key>List</key>\n  <array><integer>1</integer>"
-           "<true/></array>\n</dict>\n</plist>\n"},
+           "<true/></array>\n</dict>\n</plist>\n",
+       ""},
       {"XML in Latin-1",
        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<plist><dict><key>N</key>"
-       "<string>Caf\xe9</string></dict></plist>"},
-      {"as many arrays and dictionaries as allowed", nestedArrays(4095)},
-  };
-  for (const Case& c : cases) EXPECT_EQ(checked(c.data), "") << c.label;
-}
-
-// Binary forms, which the bundle does not read, are known by their first bytes
-// and never reach a reader; text a reader raises on, fails on or would spend
-// the stack or minutes on is refused too.
-TEST(BundleInfo, WhatTheReadersCannotTakeIsRefused) {
-  const std::string escapes = repeated("\\U0041", 1000);
-  struct Case {
-    const char* label;
-    std::string data;
-    std::string why;
-  } cases[] = {
+       "<string>Caf\xe9</string></dict></plist>",
+       ""},
+      {"as many arrays and dictionaries as allowed", nestedArrays(4095), ""},
       {"NUL bytes", std::string(3, '\0'), kNoText},
       {"serialised, counts asking for gigabytes",
        std::string(1, '\0') + std::string(72, '\6') + "?", kNoText},
