@@ -66,7 +66,8 @@ ktutil::ConfigStoreFile& configStore() {
 // standard-error destination and the Log default replay the store to it, and
 // the caller's report of the failure goes there too.
 void logToStderrAfterEarlyFailure(const char* logSpec) {
-  plat::LogDestFile::createStderrDest(os::AppInfo::getApp(false));
+  // Without a name yet when start-up ended before it was set.
+  plat::LogDestFile::createStderrDest(os::AppInfo::getApp(true));
   plat::Configuration::global()->set(kLogParam, logSpec ? logSpec : kDefaultLog, kDefaultPriority);
 }
 }  // namespace
