@@ -47,8 +47,8 @@ const char kXmlStart[] = "<?";
 const int kMaxBundleInfoContainers = 4096;
 const char* const kXmlContainerTags[] = {"<array", "<dict"};
 // The XML reader replaces each \U escape of a value by moving the rest of it:
-// escapes times size stay below this many moves (some milliseconds).
-const long kMaxBundleInfoEscapeWork = 1L << 27;
+// escapes times size stay below this many moves (some 10 ms).
+const long kMaxBundleInfoEscapeWork = 1L << 25;
 // In the order Foundation takes them: the first that stands there is read.
 const char* const kBundleInfoFiles[] = {"Resources/Info-gnustep.plist", "Info-gnustep.plist",
                                         "Resources/Info.plist", "Info.plist"};

@@ -109,7 +109,7 @@ TEST(BundleInfo, TextFormsTheBundleReadsPassAndWhatItsReadersCannotTakeIsRefused
       {"escapes that cost minutes in XML",
        std::string(kXml) + "<plist><dict><key>a</key><string>" + escapes + repeated("x", 200000) +
            "</string></dict></plist>",
-       "it holds 1000 escapes (\\ or &), more than the 651 allowed in a file of 206079 bytes"},
+       "it holds 1000 escapes (\\ or &), more than the 162 allowed in a file of 206079 bytes"},
       {"an encoding that moves the markup",
        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><plist><dict/></plist>",
        "it declares the encoding \"utf-16\"; the bundle reads UTF-8, ASCII or ISO-8859-1"},
