@@ -185,7 +185,7 @@ TEST_F(DamagedFiles, InformationFileItsReadersCannotTakeIsRefusedInOneLine) {
        "it holds more than the 4096 arrays and dictionaries allowed"},
       {"escapes that take minutes",
        xml + "<dict><key>a</key><string>" + escapes + "</string></dict></plist>",
-       "it holds 170000 escapes (\\ or &), more than the 32 allowed in a file of 1020078 "
+       "it holds 170000 escapes (\\ or &#), more than the 32 allowed in a file of 1020078 "
        "bytes"},
   };
   for (const Case& c : cases) {

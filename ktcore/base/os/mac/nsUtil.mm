@@ -113,7 +113,7 @@ size_t countOf(const unsigned char* data, size_t size, unsigned char byte) {
 
 // An upper bound of what the text reader builds, which tells whether it can
 // take the file at all: each container needs one of these, and each escape
-// its backslash or an entity.
+// its backslash, or a character entity that gives one.
 void checkInfoBounds(const char* path, const unsigned char* data, size_t size, bool xml) {
   size_t containers = 0;
   if (xml) {
@@ -127,11 +127,11 @@ void checkInfoBounds(const char* path, const unsigned char* data, size_t size, b
                           "dictionaries allowed",
                           path, kMaxBundleInfoContainers);
   if (!xml) return;
-  const size_t escapes = countOf(data, size, '\\') + countOf(data, size, '&');
+  const size_t escapes = countOf(data, size, '\\') + countOf(data, size, "&#");
   const size_t allowed = size_t(kMaxBundleInfoEscapeWork) / std::max<size_t>(size, 1);
   if (escapes > allowed)
     throw plat::Exception(0,
-                          "Error reading \"%s\": it holds %zu escapes (\\ or &), more "
+                          "Error reading \"%s\": it holds %zu escapes (\\ or &#), more "
                           "than the %zu allowed in a file of %zu bytes",
                           path, escapes, allowed, size);
 }

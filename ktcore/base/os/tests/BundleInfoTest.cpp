@@ -82,6 +82,10 @@ TEST(BundleInfo, TextFormsTheBundleReadsPassAndWhatItsReadersCannotTakeIsRefused
        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<plist><dict><key>N</key>"
        "<string>Caf\xe9</string></dict></plist>",
        ""},
+      {"XML with many named entities",
+       std::string(kXml) + "<plist><dict><key>a</key><string>" + repeated("&amp;", 10000) +
+           "</string></dict></plist>",
+       ""},
       {"as many arrays and dictionaries as allowed", nestedArrays(4095), ""},
       {"NUL bytes", std::string(3, '\0'), kNoText},
       {"serialised, counts asking for gigabytes",
@@ -109,7 +113,7 @@ TEST(BundleInfo, TextFormsTheBundleReadsPassAndWhatItsReadersCannotTakeIsRefused
       {"escapes that cost minutes in XML",
        std::string(kXml) + "<plist><dict><key>a</key><string>" + escapes + repeated("x", 200000) +
            "</string></dict></plist>",
-       "it holds 1000 escapes (\\ or &), more than the 162 allowed in a file of 206079 bytes"},
+       "it holds 1000 escapes (\\ or &#), more than the 162 allowed in a file of 206079 bytes"},
       {"an encoding that moves the markup",
        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><plist><dict/></plist>",
        "it declares the encoding \"utf-16\"; the bundle reads UTF-8, ASCII or ISO-8859-1"},
