@@ -138,16 +138,28 @@ void checkInfoBounds(const char* path, const unsigned char* data, size_t size, b
 
 // The XML reader converts a declared encoding before it reads; one that does
 // not keep the markup's bytes as they are would read other markup than the
-// bounds saw.
+// bounds saw. These keep ASCII bytes and make no ASCII of the others (none
+// declared: read as it is).
+const NSStringEncoding kMarkupKeepingEncodings[] = {
+    GSUndefinedEncoding,           NSASCIIStringEncoding,         NSUTF8StringEncoding,
+    NSNEXTSTEPStringEncoding,      NSMacOSRomanStringEncoding,    NSKOI8RStringEncoding,
+    NSISOLatin1StringEncoding,     NSISOLatin2StringEncoding,     NSISOLatin3StringEncoding,
+    NSISOLatin4StringEncoding,     NSISOCyrillicStringEncoding,   NSISOArabicStringEncoding,
+    NSISOGreekStringEncoding,      NSISOHebrewStringEncoding,     NSISOLatin5StringEncoding,
+    NSISOLatin6StringEncoding,     NSISOThaiStringEncoding,       NSISOLatin7StringEncoding,
+    NSISOLatin8StringEncoding,     NSISOLatin9StringEncoding,     NSWindowsCP1250StringEncoding,
+    NSWindowsCP1251StringEncoding, NSWindowsCP1252StringEncoding, NSWindowsCP1253StringEncoding,
+    NSWindowsCP1254StringEncoding};
+
 void checkXmlEncoding(const char* path, NSData* data) {
   NSString* charset = [GSMimeDocument charsetForXml:data];
   NSStringEncoding encoding = [GSMimeDocument encodingFromCharset:charset];
-  if (encoding == GSUndefinedEncoding || encoding == NSUTF8StringEncoding ||
-      encoding == NSASCIIStringEncoding || encoding == NSISOLatin1StringEncoding)
-    return;
+  for (NSStringEncoding keeping : kMarkupKeepingEncodings)
+    if (encoding == keeping) return;
   throw plat::Exception(0,
-                        "Error reading \"%s\": it declares the encoding \"%s\"; the "
-                        "bundle reads UTF-8, ASCII or ISO-8859-1",
+                        "Error reading \"%s\": it declares the encoding \"%s\"; the bundle "
+                        "reads UTF-8 or a one-byte encoding that keeps ASCII (ISO-8859, "
+                        "Windows-125x)",
                         path, [charset UTF8String]);
 }
 

@@ -82,6 +82,10 @@ TEST(BundleInfo, TextFormsTheBundleReadsPassAndWhatItsReadersCannotTakeIsRefused
        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<plist><dict><key>N</key>"
        "<string>Caf\xe9</string></dict></plist>",
        ""},
+      {"XML in Windows-1252",
+       "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<plist><dict><key>N</key>"
+       "<string>\x80 5</string></dict></plist>",
+       ""},
       {"XML with many named entities",
        std::string(kXml) + "<plist><dict><key>a</key><string>" + repeated("&amp;", 10000) +
            "</string></dict></plist>",
@@ -116,7 +120,8 @@ TEST(BundleInfo, TextFormsTheBundleReadsPassAndWhatItsReadersCannotTakeIsRefused
        "it holds 1000 escapes (\\ or &#), more than the 162 allowed in a file of 206079 bytes"},
       {"an encoding that moves the markup",
        "<?xml version=\"1.0\" encoding=\"UTF-16\"?><plist><dict/></plist>",
-       "it declares the encoding \"utf-16\"; the bundle reads UTF-8, ASCII or ISO-8859-1"},
+       "it declares the encoding \"utf-16\"; the bundle reads UTF-8 or a one-byte encoding "
+       "that keeps ASCII (ISO-8859, Windows-125x)"},
   };
   for (const Case& c : cases) EXPECT_EQ(checked(c.data), c.why) << c.label;
 }
