@@ -16,6 +16,7 @@
 #include "os/initProcess.h"
 #include "plat/Exception.h"
 #include "plat/LogSrc.h"
+#include "product/init.h"
 #include "ui/AppLoop.h"
 #include "ui/DisplayTemporaryDir.h"
 #include "ui/TerminateWatchdog.h"
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
   // Before Foundation is used: it must never meet the raw argument and
   // environment bytes.
   os::initProcess(argc, argv);
-  ui::UncaughtExceptionEnd::install(vlog);
+  ui::UncaughtExceptionEnd::install(vlog, product::sayMessagesKeptBeforeLogging);
   try {
     wyxpermissionscreator::prepareProcess(argv);
     // Only now, with the log set up, is the line that says why shown. GNUstep

@@ -176,6 +176,56 @@ TEST_F(DamagedFiles, UnusableInformationFileEndsTheStart) {
   }
 }
 
+// What the bundle's readers cannot take, in a few bytes or in text they would
+// spend minutes or the stack on: one line naming the file, at once.
+TEST_F(DamagedFiles, InformationFileItsReadersCannotTakeIsRefusedInOneLine) {
+  const std::string xml = "<?xml version=\"1.0\"?><plist>";
+  // The wrapper's own keys as a binary property list, which Foundation's
+  // reader takes and its bundle does not.
+  const std::string binary = std::string(
+      "bplist00\xd4\x01\x02\x03\x04\x05\x06\x05\x05_\x10\x12"
+      "CFBundleExecutable_\x10\x12"
+      "CFBundleIdentifier\\CFBundleName\\NSExecutable_\x10\x15"
+      "wyxpermissionscreator_\x10!com.corvane.wyxpermissionscreator"
+      "\x08\x11&;HUm\0\0\0\0\0\0\x01\x01\0\0\0\0\0\0\0\x07\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\x91",
+      184);
+  std::string escapes;
+  for (int i = 0; i < 170000; ++i) escapes += "\\U0041";
+  const std::string noText = "it is binary data, not a text property list (XML or OpenStep)";
+  const std::string noDictionary = "it holds no property list dictionary";
+  struct Case {
+    const char* label;
+    std::string data;
+    std::string why;  // after the file's name
+  } cases[] = {
+      {"a NUL byte", std::string(1, '\0'), noText},
+      // Serialised counts that ask for gigabytes, level after level.
+      {"serialised counts", std::string(1, '\0') + std::string(72, '\6') + "?", noText},
+      {"binary with the right keys", binary,
+       "it is a binary property list, not a text property list (XML or OpenStep)"},
+      {"a tag that is no UTF-8", xml + "<array><\xff/></array></plist>", noDictionary},
+      {"nested past the stack", std::string(300000, '('),
+       "it holds more than the 4096 arrays and dictionaries allowed"},
+      {"escapes that take minutes",
+       xml + "<dict><key>a</key><string>" + escapes + "</string></dict></plist>",
+       "it holds 170000 escapes (\\ or &#), more than the 32 allowed in a file of 1020078 "
+       "bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string wrapper = useOwnWrapper();
+    const std::string plist = wrapper + "/Info-gnustep.plist";
+    writeFile(plist, c.data);
+    Result r = run({"-help"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(count(r.err, "\n"), 1u) << r.err;
+    EXPECT_EQ(
+        count(r.err, "wyxpermissionscreator: Error reading \"" + plist + "\": " + c.why + "\n"), 1u)
+        << r.err;
+  }
+}
+
 // A wrapper that lost part of what it ships still shows its window, and says
 // in one line what is gone.
 TEST_F(DamagedFiles, DamagedWrapperShowsItsWindowAndNamesWhatIsGone) {

@@ -19,10 +19,14 @@ const char* getResourcePath();
 const char* getBundleIdentifier();
 // Reads the main bundle's information file (Info-gnustep.plist) once, before
 // Foundation does: a plat::Exception naming it when it cannot be read, is
-// larger than such a file ever is, or holds no property list dictionary.
-// Foundation keeps no failed read: it would read and parse the file anew at
-// each of the many questions start-up asks of the bundle. Nothing without one.
+// larger than such a file ever is, is in a form the bundle does not read (only
+// XML or OpenStep text), holds more than Foundation's readers can take, or
+// holds no property list dictionary. Foundation keeps no failed read: it would
+// read and parse the file anew at each of the many questions start-up asks of
+// the bundle. Nothing without one.
 void checkBundleInfo();
+// The same check of the information file in dir instead of the executable's.
+void checkBundleInfoAt(const char* dir);
 // Sets LSUIElement of the main bundle's information when that is mutable.
 void setUIElement(bool on);
 

@@ -40,6 +40,8 @@ const char kProductUri[] = "https://www.corvane.example/";
 const int kDefaultPriority = 0;
 
 uid_t (*uidSource)() = nullptr;
+// The logging defaults are in place: messages no longer wait in memory for them.
+bool loggingInstalled = false;
 
 // Made on first use, so that an initialiser of another unit may set it.
 plat::String& systemDirOverride() {
@@ -64,7 +66,8 @@ ktutil::ConfigStoreFile& configStore() {
 // standard-error destination and the Log default replay the store to it, and
 // the caller's report of the failure goes there too.
 void logToStderrAfterEarlyFailure(const char* logSpec) {
-  plat::LogDestFile::createStderrDest(os::AppInfo::getApp(false));
+  // Without a name yet when start-up ended before it was set.
+  plat::LogDestFile::createStderrDest(os::AppInfo::getApp(true));
   plat::Configuration::global()->set(kLogParam, logSpec ? logSpec : kDefaultLog, kDefaultPriority);
 }
 }  // namespace
@@ -144,9 +147,14 @@ void initLogging(const char* logSpec, const char* logDir, const char* logFile,
   plat::LogDestFile::createStderrDest(app);
   plat::LogDestFile::createFileDest(app, enableFileDest);
   global->set(kLogParam, logSpec ? logSpec : kDefaultLog, kDefaultPriority);
+  loggingInstalled = true;
 }
 
 void readConfigFiles(plat::Configuration* conf) { configStore().read(true, conf); }
+
+void sayMessagesKeptBeforeLogging() {
+  if (!loggingInstalled) logToStderrAfterEarlyFailure(nullptr);
+}
 
 void init(const char* programPath, const char* appName, const char* displayNameKey,
           const char* logSpec, bool enableFileLog, bool readConfig) {

@@ -29,6 +29,10 @@ void initVersionInfo(const char* docVersion);
 void initLogging(const char* logSpec, const char* logDir, const char* logFile, bool enableFileDest);
 // Level 10, then the policy level; null is the global configuration.
 void readConfigFiles(plat::Configuration* conf);
+// For a start that ends before init installed the logging defaults (on an
+// exception that nothing catches): the messages kept in memory until then go
+// to standard error, as after an early failure init reports. Nothing after.
+void sayMessagesKeptBeforeLogging();
 
 // Seams for tests: the effective user id start-up acts for (null: geteuid), and
 // a directory that replaces the system configuration directory (null: the fixed

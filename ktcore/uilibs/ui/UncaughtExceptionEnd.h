@@ -17,8 +17,10 @@ public:
   // From now on an exception that nothing catches is logged on log as
   // "Uncaught exception NAME: REASON" (on one line), and the process ends as
   // TerminateWatchdog::endNow does, with kStatus (a signal's status once one
-  // has asked for the end).
-  static void install(plat::LogSrc& log);
+  // has asked for the end). sayKept, when given, runs between the two: the
+  // program's way to write out what logging still keeps in memory (all of it,
+  // the line among it, before logging is set up), which the end would drop.
+  static void install(plat::LogSrc& log, void (*sayKept)() = nullptr);
   // Called once the application object is made, which puts GNUstep's panel in
   // place of the handler: puts it back when installed.
   static void restore();

@@ -11,6 +11,7 @@
 namespace {
 
 plat::LogSrc* uncaughtLog_ = nullptr;
+void (*sayKept_)() = nullptr;
 
 // Line breaks and runs of white space as one space, none at the ends.
 std::string oneLine(NSString* text) {
@@ -34,6 +35,7 @@ void endOnUncaught(NSException* exception) {
     std::string reason = oneLine([exception reason]);
     uncaughtLog_->error("Uncaught exception %s: %s", name.c_str(), reason.c_str());
   }
+  if (sayKept_) sayKept_();
   ui::TerminateWatchdog::endNow(
       ui::TerminateWatchdog::endStatus(ui::UncaughtExceptionEnd::kStatus));
 }
@@ -42,8 +44,9 @@ void endOnUncaught(NSException* exception) {
 
 namespace ui {
 
-void UncaughtExceptionEnd::install(plat::LogSrc& log) {
+void UncaughtExceptionEnd::install(plat::LogSrc& log, void (*sayKept)()) {
   uncaughtLog_ = &log;
+  sayKept_ = sayKept;
   NSSetUncaughtExceptionHandler(endOnUncaught);
 }
 
