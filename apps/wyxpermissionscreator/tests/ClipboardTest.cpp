@@ -7,8 +7,10 @@
 #include <limits.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -125,12 +127,13 @@ protected:
     ProgramFixture::TearDown();
   }
 
-  // Starts the program, types kCopied into the field and copies it with the keys
-  // a person uses; the clipboard's owner then (GNUstep's pasteboard server).
-  Window copyInProgram(std::unique_ptr<LiveProgram>* program, const Env& env = Env()) {
+  // Starts the program, types kCopied into the field and selects it, with the
+  // keys a person uses.
+  std::unique_ptr<LiveProgram> startSelected(const Env& env = Env()) {
     // With the information lines that say what kept the text.
-    *program = startWindow({"-Permissions=root:f", "-Log=*:stderr:30"}, env);
-    LiveProgram& p = **program;
+    std::unique_ptr<LiveProgram> program =
+        startWindow({"-Permissions=root:f", "-Log=*:stderr:30"}, env);
+    LiveProgram& p = *program;
     Element edit = p.layout().find(kEdit);
     EXPECT_TRUE(p.click(kEdit, edit.width - kInsideField, kInsideField));
     p.input().key("a", XInput::Control);
@@ -138,6 +141,13 @@ protected:
     EXPECT_TRUE(p.waitFor([](const Layout& l) { return l.find(kEdit)["value"] == kCopied; }))
         << p.layout().find(kEdit)["value"];
     p.input().key("a", XInput::Control);
+    return program;
+  }
+
+  // The same, copied; the clipboard's owner then (GNUstep's pasteboard server).
+  Window copyInProgram(std::unique_ptr<LiveProgram>* program, const Env& env = Env()) {
+    *program = startSelected(env);
+    LiveProgram& p = **program;
     p.input().key("c", XInput::Control);
     EXPECT_TRUE(p.sync());
     return client_->waitForOwnerOtherThan(None);
@@ -159,6 +169,19 @@ protected:
       EXPECT_NE(text.find(target), std::string::npos) << text;
   }
 
+  // Once the program has quit: what holds the clipboard then serves the copy,
+  // and ends when another client copies.
+  void expectKeptAfterQuit(Window copiedBy) {
+    Window keeper = client_->waitForOwnerOtherThan(copiedBy);
+    ASSERT_NE(keeper, Window(None)) << "the clipboard went with the program";
+    expectServed("after quit");
+    pid_t holder = client_->pidOf(keeper);
+    ASSERT_GT(holder, 0);
+    EXPECT_TRUE(client_->takeClipboard());
+    EXPECT_TRUE(ends(holder)) << "what holds the clipboard should end when it is not the owner";
+    client_->releaseClipboard();
+  }
+
   std::unique_ptr<kttest::ScopedEnvVar> display_;
   std::unique_ptr<ClipboardClient> client_;
 };
@@ -174,15 +197,8 @@ TEST_F(Clipboard, TheCopiedTextStaysAfterQuitWithoutAManager) {
   ASSERT_GT(server, 0);
   p->input().key("q", XInput::Control);
   EXPECT_EQ(p->waitForExit(), 0) << p->err();
-  Window keeper = client_->waitForOwnerOtherThan(copiedBy);
-  ASSERT_NE(keeper, Window(None)) << "the clipboard went with the program";
+  expectKeptAfterQuit(copiedBy);
   EXPECT_TRUE(ends(server)) << "the pasteboard server should have gone with its last client";
-  expectServed("after quit");
-  pid_t holder = client_->pidOf(keeper);
-  ASSERT_GT(holder, 0);
-  EXPECT_TRUE(client_->takeClipboard());
-  EXPECT_TRUE(ends(holder)) << "what holds the clipboard should end when it is not the owner";
-  client_->releaseClipboard();
 }
 
 // A copy of megabytes, pasted into the field, is kept across the quit within
@@ -243,31 +259,40 @@ TEST_F(Clipboard, ALargeCopyIsKeptAcrossTheQuit) {
 // where the program knows it; the quit ends all the same, and nothing it
 // started is left running.
 TEST_F(Clipboard, ACopyThatCannotBeKeptGetsALine) {
-  const std::string notKept = "is not kept after quit: the pasteboard server did not answer\n";
+  const std::string sized = "Clipboard: The copied text (" + std::to_string(strlen(kCopied)) +
+                            " bytes) is not kept after quit: ";
+  const std::string notAnswered = "the pasteboard server did not answer\n";
+  enum Fault { ServerStops, ServerGone, NeverReadBack };
   struct Case {
     const char* name;
-    bool readBackRefused;  // else the pasteboard server is stopped at the quit
+    Fault fault;  // what happens to the pasteboard server or the copy before the quit
     std::string line;
   } cases[] = {
-      {"the pasteboard server stops", false,
-       "Clipboard: The copied text (" + std::to_string(strlen(kCopied)) + " bytes) " + notKept},
-      {"the copy is never read back", true, "Clipboard: The copied text " + notKept},
+      {"the pasteboard server stops", ServerStops, sized + notAnswered},
+      // Killed: the clipboard went with it.
+      {"the pasteboard server has gone", ServerGone, sized + "the pasteboard server has gone\n"},
+      {"the copy is never read back", NeverReadBack,
+       "Clipboard: The copied text is not kept after quit: " + notAnswered},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<pid_t> keepersBefore = keepersOn(programDisplay());
     std::unique_ptr<LiveProgram> p;
     Window copiedBy =
-        copyInProgram(&p, c.readBackRefused ? Env{{kReadBackRefusedEnv, "1"}} : Env());
+        copyInProgram(&p, c.fault == NeverReadBack ? Env{{kReadBackRefusedEnv, "1"}} : Env());
     ASSERT_NE(copiedBy, Window(None));
     pid_t server = client_->pidOf(copiedBy);
     ASSERT_GT(server, 0);
-    if (!c.readBackRefused) {
+    if (c.fault == ServerStops) {
       ASSERT_EQ(kill(server, SIGSTOP), 0);
+    }
+    if (c.fault == ServerGone) {
+      ASSERT_EQ(kill(server, SIGKILL), 0);
+      ASSERT_TRUE(ends(server));
     }
     p->input().key("q", XInput::Control);
     EXPECT_EQ(p->waitForExit(), 0) << p->err();
-    if (!c.readBackRefused) kill(server, SIGCONT);
+    if (c.fault == ServerStops) kill(server, SIGCONT);
     p->finishOutput();
     EXPECT_EQ(count(p->err(), c.line), 1u) << p->err();
     EXPECT_EQ(count(p->err(), "is not kept after quit"), 1u) << p->err();
@@ -306,6 +331,8 @@ protected:
   }
 
   Env gated() const { return {{kHandOverGateEnv, gate_}}; }
+  // Each copy stops at the gate once written, before the program notes it.
+  Env writeGated() const { return {{kWriteGateEnv, gate_}}; }
   // Until the program's hand-over stops at the gate.
   bool waitAtGate() {
     char byte = 0;
@@ -330,6 +357,59 @@ private:
   std::string gate_;
   int offered_ = -1, goOn_ = -1;
 };
+
+// A process held still for a scope, as a busy one that answers no one, and let
+// go on at its end whatever the test did (or by the kernel, should the test
+// end first). Held through ptrace, which it does not see: GNUstep's pasteboard
+// server takes the SIGCONT after a stop signal as one to exit on.
+class HeldProcess {
+public:
+  explicit HeldProcess(pid_t pid) : pid_(pid) {
+    attached_ = ptrace(PTRACE_SEIZE, pid, nullptr, nullptr) == 0;
+    int status = 0;
+    held_ = attached_ && ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) == 0 &&
+            waitpid(pid, &status, __WALL) == pid && WIFSTOPPED(status);
+  }
+  ~HeldProcess() {
+    if (attached_) ptrace(PTRACE_DETACH, pid_, nullptr, nullptr);
+  }
+  HeldProcess(const HeldProcess&) = delete;
+  HeldProcess& operator=(const HeldProcess&) = delete;
+  bool held() const { return held_; }
+
+private:
+  pid_t pid_;
+  bool attached_ = false, held_ = false;
+};
+
+// A pasteboard server still busy with a copy when the program looks at it
+// (megabytes stored, and served at once to a reader, under load) answers later
+// than GNUstep waits: the copy was the program's all the same, and is kept
+// after the quit.
+TEST_F(GatedHandOver, ACopyIsKeptWhenThePasteboardServerIsBusyRightAfterIt) {
+  std::unique_ptr<LiveProgram> p = startSelected(writeGated());
+  p->input().key("c", XInput::Control);
+  ASSERT_TRUE(waitAtGate()) << "the copy did not stop at the gate: " << p->err();
+  // The copy's declaration made the pasteboard server the clipboard's owner.
+  Window copiedBy = client_->waitForOwnerOtherThan(None);
+  ASSERT_NE(copiedBy, Window(None));
+  pid_t server = client_->pidOf(copiedBy);
+  ASSERT_GT(server, 0);
+  {
+    HeldProcess busy(server);
+    ASSERT_TRUE(busy.held());
+    ASSERT_TRUE(goOn());
+    // The program has looked at the copy once it answers again.
+    EXPECT_TRUE(p->sync());
+  }
+  expectServed("while the program runs");
+  p->input().key("q", XInput::Control);
+  EXPECT_EQ(p->waitForExit(), 0) << p->err();
+  p->finishOutput();
+  EXPECT_NE(p->err().find("Clipboard: The clipboard is kept by"), std::string::npos) << p->err();
+  EXPECT_EQ(p->err().find("is not kept after quit"), std::string::npos) << p->err();
+  expectKeptAfterQuit(copiedBy);
+}
 
 // The hand-over offers SECONDARY for a moment to learn through which window the
 // pasteboard server owns the clipboard. A client that takes SECONDARY from the
@@ -563,7 +643,8 @@ TEST_F(TwoInstances, TheStringCopiedLastStaysOnceBothHaveQuit) {
   struct Step {
     int instance;
     Act act;
-    size_t keepers;  // running once a quit has ended
+    size_t keepers;         // running once a quit has ended
+    bool replaced = false;  // the quitting instance's copy was replaced by then: its line
   };
   struct Order {
     const char* name;
@@ -571,10 +652,10 @@ TEST_F(TwoInstances, TheStringCopiedLastStaysOnceBothHaveQuit) {
     int last;  // the instance whose copy stays
   } orders[] = {
       {"A copies, B copies, A quits, B quits",
-       {{0, Copy, 0}, {1, Copy, 0}, {0, Quit, 0}, {1, Quit, 1}},
+       {{0, Copy, 0}, {1, Copy, 0}, {0, Quit, 0, true}, {1, Quit, 1}},
        1},
       {"A copies, B copies, B quits, A quits",
-       {{0, Copy, 0}, {1, Copy, 0}, {1, Quit, 1}, {0, Quit, 1}},
+       {{0, Copy, 0}, {1, Copy, 0}, {1, Quit, 1}, {0, Quit, 1, true}},
        1},
       {"A copies, B quits having copied nothing, A quits",
        {{0, Copy, 0}, {1, Quit, 0}, {0, Quit, 1}},
@@ -608,6 +689,17 @@ TEST_F(TwoInstances, TheStringCopiedLastStaysOnceBothHaveQuit) {
       quit(i);
       EXPECT_EQ(keepersOnceSettled(step.keepers), step.keepers)
           << "keepers running once instance " << step.instance << " has quit";
+      i.program->finishOutput();
+      const std::string& err = i.program->err();
+      EXPECT_EQ(count(err, "is not kept after quit"), step.replaced ? 1u : 0u) << err;
+      if (step.replaced) {
+        EXPECT_EQ(count(err, "Clipboard: The copied text (" +
+                                 std::to_string(copied[step.instance].size()) +
+                                 " bytes) is not kept after quit: the clipboard holds another "
+                                 "copy by now\n"),
+                  1u)
+            << err;
+      }
     }
     ASSERT_NE(server, Window(None));
     EXPECT_GT(serverPid, 0);

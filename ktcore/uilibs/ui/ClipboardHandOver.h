@@ -60,14 +60,16 @@ KeeperAnswer keeperAnswer(int ready, double deadline);
 // waited for until then.
 struct OwnCopy {
   enum State {
-    Nothing,     // nothing copied here, or replaced since
+    Nothing,     // nothing copied here
+    Replaced,    // another copy has been written to the pasteboard since
+    Gone,        // the pasteboard server has gone
     Unanswered,  // the pasteboard server did not answer
     Held,        // still on the pasteboard
   };
   State state = Nothing;
   std::string text;  // UTF-8, when known
-  // False only when Unanswered: the text was never read back, so its size is
-  // unknown too.
+  // False only where the text was never read back (not when Held), so its size
+  // is unknown too.
   bool known = false;
 };
 OwnCopy pasteboardOwnCopy(double deadline);
@@ -78,7 +80,9 @@ const char kSecondaryPasteboard[] = "Secondary";
 // from its X selection's owner; false when it gives none by deadline.
 bool pasteboardText(const char* name, double deadline, std::string* text);
 
-// The general pasteboard's change count.
+// The general pasteboard's change count before an action that may write it:
+// the pasteboard server's, or where that server does not answer, the last one
+// this process had from it.
 int pasteboardChangeCount();
 // After an action that may have written the general pasteboard (a copy, a cut)
 // with the count it had before: what it wrote, if anything, is this process's
@@ -86,6 +90,12 @@ int pasteboardChangeCount();
 // it is read back now, and when the pasteboard server does not give it then,
 // in the hand-over.
 void notePasteboardWrite(int countBefore, const std::string* written);
+
+// For the program's test build: called after each action that may have
+// written the general pasteboard, before notePasteboardWrite looks at it;
+// null: none.
+typedef void (*PasteboardWriteHook)();
+void setPasteboardWriteHook(PasteboardWriteHook hook);
 
 // For the program's test build: every write is taken as one whose text is not
 // known (as one from no text) and each read-back of it fails (as a pasteboard

@@ -8,9 +8,23 @@
 
 #include "xclient/Clock.h"
 
-// GNUstep's proxy of the pasteboard server, whose connection bounds each call.
+// GNUstep's proxy of the pasteboard server, whose connection bounds each call,
+// and a pasteboard's proxy of its object in that server.
 @interface NSPasteboard (WyxServerProxy)
 + (id)_pbs;
+- (id)_target;
+@end
+
+// The change count as the pasteboard last had it from its server (its own
+// declaration's answer after a write), without asking the server again.
+@interface NSPasteboard (WyxKnownCount)
+- (int)wyxKnownChangeCount;
+@end
+
+@implementation NSPasteboard (WyxKnownCount)
+- (int)wyxKnownChangeCount {
+  return changeCount;
+}
 @end
 
 namespace ui {
@@ -29,6 +43,47 @@ int ownWrite = kNoWrite;
 bool ownTextKnown = false;
 std::string ownText;
 bool readBackRefused = false;
+ui::PasteboardWriteHook pasteboardWritten = nullptr;
+
+// The general pasteboard, kept for the process's life: GNUstep gives a write
+// the same object while it lives, and each lookup of it asks the server twice.
+NSPasteboard* generalBoard = nil;
+
+// Looked up anew (the server's object may have changed); raises when the
+// server cannot be reached.
+NSPasteboard* lookUpGeneralBoard() {
+  NSPasteboard* board = [NSPasteboard generalPasteboard];
+  if (board != generalBoard) {
+    [generalBoard release];
+    generalBoard = [board retain];
+  }
+  return board;
+}
+
+// The connection to the pasteboard server that holds the general pasteboard;
+// nil when there is none or it is not remote.
+NSConnection* generalBoardConnection() {
+  id target = [generalBoard _target];
+  return target && [target isProxy] ? [(NSDistantObject*)target connectionForProxy] : nil;
+}
+
+// The server of the general pasteboard has gone (its connection has died).
+// Nothing is sent to it then: a lookup would start a new one.
+bool generalBoardServerGone() {
+  NSConnection* connection = generalBoardConnection();
+  return connection && ![connection isValid];
+}
+
+// The server's count for the general pasteboard as kept; kNoWrite when it does
+// not answer or has gone.
+int serverChangeCount() {
+  if (!generalBoard || generalBoardServerGone()) return kNoWrite;
+  try {
+    return int([generalBoard changeCount]);
+  } catch (...) {
+    return kNoWrite;
+  }
+}
 
 // For its life, each answer of the pasteboard server is waited for until
 // deadline (xclient::nowMs), however short or long that is.
@@ -37,9 +92,10 @@ public:
   explicit ServerAnswersBy(double deadline) {
     // A server that cannot be reached raises in the calls that follow.
     try {
-      id server = [NSPasteboard _pbs];
-      if (!server || ![server isProxy]) return;
-      connection_ = [(NSDistantObject*)server connectionForProxy];
+      connection_ = generalBoardConnection();
+      id server = connection_ ? nil : [NSPasteboard _pbs];
+      if (server && [server isProxy]) connection_ = [(NSDistantObject*)server connectionForProxy];
+      if (!connection_) return;
       double seconds = std::max(0.0, (deadline - xclient::nowMs()) / kMsPerSecond);
       [connection_ setReplyTimeout:seconds];
       [connection_ setRequestTimeout:seconds];
@@ -68,12 +124,11 @@ bool boardString(NSPasteboard* board, std::string* text) {
 
 // The general pasteboard's string while its count is still count.
 bool readOwnText(int count) {
-  if (readBackRefused) return false;
+  if (readBackRefused || !generalBoard || generalBoardServerGone()) return false;
   ScopedPool pool;
   try {
     std::string text;
-    if (!boardString([NSPasteboard generalPasteboard], &text) || pasteboardChangeCount() != count)
-      return false;
+    if (!boardString(generalBoard, &text) || serverChangeCount() != count) return false;
     ownText = text;
     ownTextKnown = true;
     return true;
@@ -86,16 +141,31 @@ bool readOwnText(int count) {
 
 int pasteboardChangeCount() {
   ScopedPool pool;
-  // A pasteboard server that has gone raises; nothing is then known to be ours.
+  // The lookup brings the kept pasteboard's count up to date; a server that
+  // does not answer leaves it as last known, which only a write changes.
   try {
-    return int([[NSPasteboard generalPasteboard] changeCount]);
+    lookUpGeneralBoard();
   } catch (...) {
-    return kNoWrite;
   }
+  return generalBoard ? [generalBoard wyxKnownChangeCount] : kNoWrite;
 }
 
 void notePasteboardWrite(int countBefore, const std::string* written) {
-  int now = pasteboardChangeCount();
+  if (pasteboardWritten) pasteboardWritten();
+  // The count the write's own declaration was answered with. Asking the
+  // server again fails under load: one still busy with the copy (storing
+  // megabytes, serving them to a reader) answers later than GNUstep waits, and
+  // the write would go unnoted.
+  int now = kNoWrite;
+  if (generalBoard) {
+    now = [generalBoard wyxKnownChangeCount];
+  } else {
+    ScopedPool pool;
+    try {
+      now = [lookUpGeneralBoard() wyxKnownChangeCount];
+    } catch (...) {
+    }
+  }
   if (now == countBefore || now == kNoWrite) return;
   ownWrite = now;
   if (readBackRefused) written = nullptr;
@@ -123,15 +193,20 @@ OwnCopy pasteboardOwnCopy(double deadline) {
   if (ownWrite == kNoWrite) return copy;
   ScopedPool pool;
   ServerAnswersBy bound(deadline);
-  int now = pasteboardChangeCount();
-  if (now != kNoWrite && now != ownWrite) return copy;
-  bool answered = now != kNoWrite && (ownTextKnown || readOwnText(now));
-  copy.state = answered ? OwnCopy::Held : OwnCopy::Unanswered;
+  int now = serverChangeCount();
+  if (now == kNoWrite)
+    copy.state = generalBoardServerGone() ? OwnCopy::Gone : OwnCopy::Unanswered;
+  else if (now != ownWrite)
+    copy.state = OwnCopy::Replaced;
+  else
+    copy.state = ownTextKnown || readOwnText(now) ? OwnCopy::Held : OwnCopy::Unanswered;
   copy.text = ownText;
   copy.known = ownTextKnown;
   return copy;
 }
 
 void setReadBackRefused(bool refused) { readBackRefused = refused; }
+
+void setPasteboardWriteHook(PasteboardWriteHook hook) { pasteboardWritten = hook; }
 
 }  // namespace ui

@@ -142,10 +142,10 @@ void notKept(const std::string* text, const char* why) {
   clipboardLog.error("The copied text (%zu bytes) is not kept after quit: %s", text->size(), why);
 }
 
+const char kReplacedWhy[] = "the clipboard holds another copy by now";
+
 // Another client's copy replaced this one before the hand-over ended.
-void replaced(const std::string& text) {
-  notKept(&text, "the clipboard holds another copy by now");
-}
+void replaced(const std::string& text) { notKept(&text, kReplacedWhy); }
 
 // Gives the keeper the copy on its standard input; false when it went first or
 // the deadline passed.
@@ -238,7 +238,7 @@ void judgeAnswer(ui::KeeperAnswer answer, const char* path, pid_t pid, const std
     case ui::KeeperAnswer::Held:
       // The keeper watches the owner from before it answered: a copy made
       // since through the same server is the one to keep, not this.
-      if (ui::pasteboardOwnCopy(deadline).state == ui::OwnCopy::Nothing) {
+      if (ui::pasteboardOwnCopy(deadline).state == ui::OwnCopy::Replaced) {
         kill(pid, SIGKILL);
         return replaced(text);
       }
@@ -297,9 +297,20 @@ void handOverClipboard(const char* keeperPath) {
   // A manager that does not answer leaves the keeper the rest.
   double managerDeadline = now + kClipboardHandOverMs / 2;
   OwnCopy copy = pasteboardOwnCopy(deadline);
-  if (copy.state == OwnCopy::Nothing) return;
-  if (copy.state == OwnCopy::Unanswered)
-    return notKept(copy.known ? &copy.text : nullptr, "the pasteboard server did not answer");
+  const std::string* text = copy.known ? &copy.text : nullptr;
+  switch (copy.state) {
+    case OwnCopy::Nothing:
+      return;
+    case OwnCopy::Replaced:
+      return notKept(text, kReplacedWhy);
+    case OwnCopy::Gone:
+      // The clipboard went with it.
+      return notKept(text, "the pasteboard server has gone");
+    case OwnCopy::Unanswered:
+      return notKept(text, "the pasteboard server did not answer");
+    case OwnCopy::Held:
+      break;
+  }
   Display* display = xclient::openDisplayBy(nullptr, deadline);
   if (!display) return notKept(&copy.text, "the display could not be opened");
   Window owner = XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False));
