@@ -64,6 +64,7 @@
 
 using bench::cpuMs;
 using bench::dumpedInstructions;
+using bench::kCountedTimeoutMs;
 using bench::kValgrind;
 using bench::median;
 using bench::statusKb;
@@ -93,22 +94,22 @@ const int kGrowthFrom = 5;
 const long kGrowthGoalKb = 1024;
 // Valgrind's last lines named when a counted program ends.
 const int kValgrindLines = 3;
-// Under callgrind a program runs some fifty times slower, and answers slower.
-const int kCountedTimeoutMs = 600000;
+// Under callgrind a program answers slower.
 const int kCountedQuietMs = 500;
 const char kCallgrindControl[] = "/usr/bin/callgrind_control";
 // Each count in a temporary directory of its own, its daemons its own; once more
 // after a count that stopped at a panel.
 const int kCountAttempts = 2;
+// Each refresh counted in each run, twice at least; a count that differs from the one
+// before by more than this share is made once more.
+const int kCountRuns = 2;
+const double kRecountShare = 0.05;
 // A panel is at least this large each way (the menu bar, the icons and GNUstep's
 // helper windows are smaller), and stays: a window shown this long.
 const int kPanelMinSize = 150;
 const int kPanelMs = 5000;
 // GNUstep refuses a temporary directory that others may enter.
 const mode_t kPrivateDirMode = 0700;
-// Larger than the small helper windows GNUstep maps first.
-const int kMinWindowSize = 300;
-const char kTitle[] = "Wyx Ruzudevuvad Uzederu";
 // Where the window (667 x 759 at the default text size and ppmm) has the
 // "Refresh Users && Groups" button, and a row of the list, from its top left.
 const int kRefreshX = 420, kRefreshFromBottom = 130;
@@ -179,7 +180,7 @@ public:
     bool found = false;
     for (const xwindow::MappedWindow& w : panels_->viewable(kPanelMinSize)) {
       std::string title = panels_->title(w.id);
-      if (before_.count(w.id) || title == kTitle) continue;
+      if (before_.count(w.id) || title == bench::kWindowTitle) continue;
       auto seen = shownSince_.find(w.id);
       double since = seen == shownSince_.end() ? now : seen->second;
       shown[w.id] = since;
@@ -286,103 +287,165 @@ double refresh(Prober& prober, const Click& click, const xwindow::MappedWindow& 
   return *quiet < 0 ? -1 : clicked;
 }
 
-// Why the program gave no answer: it ended, or it is stuck.
-std::string silence(Prober& prober, kttest::ChildProcess& program, const char* name,
-                    const char* what) {
-  return prober.gone() ? endedText(program, name) + " " + what
-                       : std::string(name) + " did not answer " + what;
-}
+// How a program is waited for: at full speed, or slowed down under callgrind, when it
+// answers slower and takes longer to end.
+struct Pace {
+  int mapTimeoutMs;
+  int loadTimeoutMs;
+  int quietMs;
+  int endTimeoutMs;
+};
+const Pace kFullSpeed = {kMapTimeoutMs, kQuietTimeoutMs, kQuietMs,
+                         bench::ProgramBench::kEndTimeoutMs};
+const Pace kSlowedDown = {bench::kCountedTimeoutMs, bench::kCountedTimeoutMs, kCountedQuietMs,
+                          bench::kCountedTimeoutMs};
 
-// The program's run from the moment it was started; watch listened before that. Empty, or
-// what went wrong.
-std::string measure(kttest::ChildProcess& program, const char* name, double started,
-                    xwindow::XWindowWatch& watch, bool clickAtMap, bool withEntries, Sample& out) {
-  Prober prober(program);
-  xwindow::XInput input(nullptr);
-  if (!prober.ok() || !input.ok()) return "cannot open the display";
-  Click click = clicker(input);
-  xwindow::MappedWindow w;
-  if (program.pid() < 0) return std::string(name) + " could not be started";
-  if (!watch.waitForMap(kMapTimeoutMs, kMinWindowSize, w, kTitle, [&] { return prober.gone(); }))
-    return silence(prober, program, name, "before its window was mapped");
-  double mapped = nowMs();
-  out.mapMs = mapped - started;
-  if (clickAtMap) {
-    click(w.x + kListX, w.y + kListY);
-    double clicked = nowMs();
-    double answered = prober.quietAt(w.id, kQuietTimeoutMs);
-    if (answered < 0) return silence(prober, program, name, "after the click into its list");
-    out.clickMs = answered - clicked;
-    out.clickAt = clicked - mapped;
+// One measured program from its start to its end: the display watched from before the
+// start, its window awaited (open), and the program ended as the run goes, whatever ended
+// the measuring: SIGTERM, which GNUstep leaves by its own handlers, killed only when stuck.
+class Run {
+public:
+  // command: what is started, p itself or valgrind running it; withPanels: the display is
+  // watched for panels too (a count), on a connection of its own: a look from inside the
+  // wait for the map would take that wait's events.
+  Run(const bench::ProgramBench& b, const Program& p, const Pace& pace, const std::string& command,
+      const std::vector<std::string>& args, const kttest::Env& env = kttest::Env(),
+      bool withPanels = false)
+      : b_(b), p_(p), pace_(pace), watch_(nullptr), input_(nullptr) {
+    if (withPanels) panels_.reset(new xwindow::XWindowWatch(nullptr));
+    // The windows there before the program starts are none of its panels.
+    std::set<unsigned long> before;
+    if (panels_ && panels_->ok())
+      for (const xwindow::MappedWindow& w : panels_->viewable(kPanelMinSize)) before.insert(w.id);
+    started_ = nowMs();
+    child_ = b.start(command, args, env);
+    prober_.reset(new Prober(*child_, panels_.get(), before));
+    click_ = clicker(input_);
+  }
+  ~Run() { b_.end(*child_, p_.name, pace_.endTimeoutMs); }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+  // Waits for the window to be mapped and, unless mappedOnly, loaded: quiet, or where
+  // given, its list showing shows. Empty, or what went wrong.
+  std::string open(bool mappedOnly, const xwindow::Pixels* shows = nullptr) {
+    if (!ready()) return "cannot open the display";
+    if (child_->pid() < 0) return std::string(p_.name) + " could not be started";
+    step_ = "before its window was mapped";
+    if (!watch_.waitForMap(pace_.mapTimeoutMs, bench::kMinWindowSize, window_, bench::kWindowTitle,
+                           [&] { return prober_->gone(); }))
+      return silence(step_);
+    mapped_ = nowMs();
+    if (mappedOnly) return "";
+    if (shows) {
+      step_ = "while its list loaded";
+      if (!prober_->listShows(window_, *shows, pace_.loadTimeoutMs)) return silence(step_);
+      loaded_ = nowMs();
+    } else {
+      step_ = "before it was loaded";
+      loaded_ = prober_->quietAt(window_.id, pace_.loadTimeoutMs, pace_.quietMs);
+      if (loaded_ < 0) return silence(step_);
+    }
     return "";
   }
-  double quiet = prober.quietAt(w.id, kQuietTimeoutMs);
-  if (quiet < 0) return silence(prober, program, name, "before it was loaded");
-  out.loadMs = quiet - mapped;
-  out.rssKb = statusKb(program.pid(), "VmRSS:");
-  out.peakKb = statusKb(program.pid(), "VmHWM:");
+
+  bool ready() const {
+    return watch_.ok() && input_.ok() && prober_->ok() && (!panels_ || panels_->ok());
+  }
+  // What open waited for last.
+  const char* step() const { return step_; }
+
+  // Why the program gave no answer: it ended, or it is stuck.
+  std::string silence(const char* what) {
+    return prober_->gone() ? endedText(*child_, p_.name) + " " + what
+                           : std::string(p_.name) + " did not answer " + what;
+  }
+
+  kttest::ChildProcess& child() { return *child_; }
+  Prober& prober() { return *prober_; }
+  xwindow::XWindowWatch& watch() { return watch_; }
+  xwindow::XInput& input() { return input_; }
+  const Click& click() const { return click_; }
+  const xwindow::MappedWindow& window() const { return window_; }
+  double started() const { return started_; }
+  double mapped() const { return mapped_; }
+  double loaded() const { return loaded_; }
+
+private:
+  const bench::ProgramBench& b_;
+  const Program& p_;
+  Pace pace_;
+  xwindow::XWindowWatch watch_;
+  std::unique_ptr<xwindow::XWindowWatch> panels_;
+  xwindow::XInput input_;
+  Click click_;
+  std::unique_ptr<kttest::ChildProcess> child_;
+  std::unique_ptr<Prober> prober_;
+  xwindow::MappedWindow window_;
+  double started_ = 0, mapped_ = 0, loaded_ = 0;
+  const char* step_ = "";
+};
+
+// One run of the program at full speed; empty, or what went wrong.
+std::string runOnce(const bench::ProgramBench& b, const Program& p, const std::string& value,
+                    bool clickAtMap, Sample& out) {
+  Run run(b, p, kFullSpeed, p.path, {"-Permissions=" + value});
+  std::string failure = run.open(clickAtMap);
+  if (!failure.empty()) return failure;
+  const xwindow::MappedWindow& w = run.window();
+  Prober& prober = run.prober();
+  out.mapMs = run.mapped() - run.started();
+  if (clickAtMap) {
+    run.click()(w.x + kListX, w.y + kListY);
+    double clicked = nowMs();
+    double answered = prober.quietAt(w.id, kQuietTimeoutMs);
+    if (answered < 0) return run.silence("after the click into its list");
+    out.clickMs = answered - clicked;
+    out.clickAt = clicked - run.mapped();
+    return "";
+  }
+  pid_t pid = run.child().pid();
+  out.loadMs = run.loaded() - run.mapped();
+  out.rssKb = statusKb(pid, "VmRSS:");
+  out.peakKb = statusKb(pid, "VmHWM:");
   out.loadedList = prober.list(w);
   for (int i = 0; i < kRefreshClicks; i++) {
-    double cpu = cpuMs(program.pid());
+    double cpu = cpuMs(pid);
     // The first refresh selects the last row, whose controls then show (an empty string
     // selects none).
     xwindow::Pixels before;
-    if (i == 0) before = watch.pixels(w);
-    double clicked = refresh(prober, click, w, &quiet);
-    if (clicked < 0) return silence(prober, program, name, "after a refresh");
+    if (i == 0) before = run.watch().pixels(w);
+    double quiet;
+    double clicked = refresh(prober, run.click(), w, &quiet);
+    if (clicked < 0) return run.silence("after a refresh");
     out.refreshMs.push_back(quiet - clicked);
-    out.refreshCpu.push_back(cpuMs(program.pid()) - cpu);
+    out.refreshCpu.push_back(cpuMs(pid) - cpu);
     if (i == 0) out.refreshedList = prober.list(w);
-    if (i == 0 && withEntries && watch.pixels(w).rgba == before.rgba)
+    if (i == 0 && !value.empty() && run.watch().pixels(w).rgba == before.rgba)
       return "the refresh of a window with entries showed no change";
   }
   return "";
-}
-
-// Empty, or what went wrong.
-std::string runOnce(const bench::ProgramBench& b, const Program& p, const std::string& value,
-                    bool clickAtMap, Sample& out) {
-  xwindow::XWindowWatch watch(nullptr);
-  if (!watch.ok()) return "cannot open the display";
-  double started = nowMs();
-  std::unique_ptr<kttest::ChildProcess> program = b.start(p.path, {"-Permissions=" + value});
-  std::string failure = measure(*program, p.name, started, watch, clickAtMap, !value.empty(), out);
-  // SIGTERM, which GNUstep leaves by its own handlers; killed only when stuck.
-  b.end(*program, p.name);
-  return failure;
 }
 
 // The resident memory after each of kGrowthRefreshes refreshes in a row of one program;
 // empty, or what went wrong.
 std::string measureGrowth(const bench::ProgramBench& b, const Program& p, const std::string& value,
                           std::vector<long>& rssKb) {
-  xwindow::XWindowWatch watch(nullptr);
-  if (!watch.ok()) return "cannot open the display";
-  std::unique_ptr<kttest::ChildProcess> program = b.start(p.path, {"-Permissions=" + value});
-  std::string failure = [&]() -> std::string {
-    Prober prober(*program);
-    xwindow::XInput input(nullptr);
-    if (!prober.ok() || !input.ok()) return "cannot open the display";
-    Click click = clicker(input);
-    xwindow::MappedWindow w;
-    if (!watch.waitForMap(kMapTimeoutMs, kMinWindowSize, w, kTitle, [&] { return prober.gone(); }))
-      return silence(prober, *program, p.name, "before its window was mapped");
-    if (prober.quietAt(w.id, kQuietTimeoutMs) < 0)
-      return silence(prober, *program, p.name, "before it was loaded");
-    for (int i = 0; i < kGrowthRefreshes; i++) {
-      double quiet;
-      if (refresh(prober, click, w, &quiet) < 0)
-        return silence(prober, *program, p.name, "after a refresh");
-      rssKb.push_back(statusKb(program->pid(), "VmRSS:"));
-    }
-    return "";
-  }();
-  b.end(*program, p.name);
-  return failure;
+  Run run(b, p, kFullSpeed, p.path, {"-Permissions=" + value});
+  std::string failure = run.open(false);
+  if (!failure.empty()) return failure;
+  for (int i = 0; i < kGrowthRefreshes; i++) {
+    double quiet;
+    if (refresh(run.prober(), run.click(), run.window(), &quiet) < 0)
+      return run.silence("after a refresh");
+    rssKb.push_back(statusKb(run.child().pid(), "VmRSS:"));
+  }
+  return "";
 }
 
 // Asks callgrind in process pid, started with env, to do what args say, and waits until
-// it has (valgrind and its control meet in their temporary directory).
+// it has (valgrind and its control meet in their temporary directory). Run as the
+// benchmark's program too: a signal ends it with the rest.
 bool control(const bench::ProgramBench& b, pid_t pid, const kttest::Env& env,
              const std::vector<std::string>& args) {
   std::vector<std::string> all = args;
@@ -410,74 +473,63 @@ std::string lastLines(const std::string& path, int n) {
 double countOnce(const bench::ProgramBench& b, const Program& p, const std::string& value,
                  const Sample& fullSpeed, const std::string& dir, std::string& failure,
                  bool& stopped) {
-  // The panels looked for on a connection of their own: a look from inside the wait
-  // for the map would take that wait's events.
-  xwindow::XWindowWatch watch(nullptr), panels(nullptr);
-  xwindow::XInput input(nullptr);
-  if (!watch.ok() || !panels.ok() || !input.ok()) {
-    failure = "cannot open the display";
-    return -1;
-  }
   std::string dump = dir + "/load.callgrind";
   const kttest::Env own = {{"TEMP", dir}, {"TMP", dir}, {"TMPDIR", dir}};
-  // The windows there before the program starts are none of its panels.
-  std::set<unsigned long> before;
-  for (const xwindow::MappedWindow& w : panels.viewable(kPanelMinSize)) before.insert(w.id);
-  std::unique_ptr<kttest::ChildProcess> child =
-      b.start(kValgrind,
-              {"--tool=callgrind", "--instr-atstart=no", "--callgrind-out-file=" + dump + ".%p",
-               "--log-file=" + dump + ".%p.log", "--dump-instr=no", "--dump-line=no", p.path,
-               "-Permissions=" + value},
-              own);
-  pid_t pid = child->pid();
-  std::string part = dump + "." + std::to_string(pid) + ".1";
-  std::string log = dump + "." + std::to_string(pid) + ".log";
-  Prober prober(*child, &panels, before);
-  const char* step = "before its window was mapped";
-  auto count = [&]() -> double {
-    xwindow::MappedWindow w;
-    if (pid <= 0 || !prober.ok()) return -1;
-    if (!watch.waitForMap(kCountedTimeoutMs, kMinWindowSize, w, kTitle,
-                          [&] { return prober.gone(); }))
+  double n = -1;
+  std::string part, log, whole;
+  {
+    Run run(b, p, kSlowedDown, kValgrind,
+            {"--tool=callgrind", "--instr-atstart=no", "--callgrind-out-file=" + dump + ".%p",
+             "--log-file=" + dump + ".%p.log", "--dump-instr=no", "--dump-line=no", p.path,
+             "-Permissions=" + value},
+            own, true);
+    pid_t pid = run.child().pid();
+    whole = dump + "." + std::to_string(pid);
+    part = whole + ".1";
+    log = whole + ".log";
+    Prober& prober = run.prober();
+    xwindow::XInput& input = run.input();
+    if (!run.ready()) {
+      failure = "cannot open the display";
       return -1;
-    step = "while its list loaded";
-    if (!prober.listShows(w, fullSpeed.loadedList, kCountedTimeoutMs)) return -1;
-    // GNUstep takes a process's first press amiss when its release is read with it, as
-    // happens to a slowed-down program: one on empty space first. And the pointer goes
-    // to the button before the count: only the click is counted.
-    input.moveTo(w.x + kEmptyX, refreshY(w));
-    input.click(kLeftButton, kCountedHoldMs);
-    input.moveTo(refreshX(w), refreshY(w));
-    step = "after a click on empty space";
-    if (prober.quietAt(w.id, kCountedTimeoutMs, kCountedQuietMs) < 0 ||
-        !control(b, pid, own, {"--instr=on"}))
-      return -1;
-    input.click(kLeftButton, kCountedHoldMs);
-    step = "after the refresh click";
-    if (!prober.listShows(w, fullSpeed.refreshedList, kCountedTimeoutMs) ||
-        prober.quietAt(w.id, kCountedTimeoutMs, kCountedQuietMs) < 0 ||
-        !control(b, pid, own, {"--instr=off"}) || !control(b, pid, own, {"--dump"}))
-      return -1;
-    return dumpedInstructions(part);
-  };
-  double n = count();
-  stopped = n < 0 && child->running() && prober.showsPanel();
-  if (n < 0 && !child->running())
-    failure = endedText(*child, p.name) + " under callgrind " + step + " (" +
-              lastLines(log, kValgrindLines) + ")";
-  else if (stopped)
-    failure = std::string(p.name) + " under callgrind stopped " + step + ", showing a panel " +
-              prober.panel();
-  else if (n < 0)
-    failure = std::string(p.name) + " under callgrind did not answer " + step;
-  // Slow under valgrind, and left to unregister from GNUstep's daemons, which are
-  // ended with it.
-  if (!child->end(kCountedTimeoutMs)) b.fail(std::string(p.name) + " did not end on SIGTERM");
+    }
+    const char* step = nullptr;
+    if (run.open(false, &fullSpeed.loadedList).empty()) {
+      const xwindow::MappedWindow& w = run.window();
+      // GNUstep takes a process's first press amiss when its release is read with it, as
+      // happens to a slowed-down program: one on empty space first. And the pointer goes
+      // to the button before the count: only the click is counted.
+      input.moveTo(w.x + kEmptyX, refreshY(w));
+      input.click(kLeftButton, kCountedHoldMs);
+      input.moveTo(refreshX(w), refreshY(w));
+      step = "after a click on empty space";
+      if (prober.quietAt(w.id, kCountedTimeoutMs, kCountedQuietMs) >= 0 &&
+          control(b, pid, own, {"--instr=on"})) {
+        input.click(kLeftButton, kCountedHoldMs);
+        step = "after the refresh click";
+        if (prober.listShows(w, fullSpeed.refreshedList, kCountedTimeoutMs) &&
+            prober.quietAt(w.id, kCountedTimeoutMs, kCountedQuietMs) >= 0 &&
+            control(b, pid, own, {"--instr=off"}) && control(b, pid, own, {"--dump"}))
+          n = dumpedInstructions(part);
+      }
+    } else {
+      step = run.step();
+    }
+    stopped = n < 0 && run.child().running() && prober.showsPanel();
+    if (n < 0 && !run.child().running())
+      failure = endedText(run.child(), p.name) + " under callgrind " + step + " (" +
+                lastLines(log, kValgrindLines) + ")";
+    else if (stopped)
+      failure = std::string(p.name) + " under callgrind stopped " + step + ", showing a panel " +
+                prober.panel();
+    else if (n < 0)
+      failure = std::string(p.name) + " under callgrind did not answer " + step;
+  }
+  // The program is slow to end under valgrind, left to unregister from GNUstep's daemons,
+  // which are ended after it.
   std::string left;
   if (!b.gnustep().endDaemons(&left)) b.fail(left);
-  unlink(part.c_str());
-  unlink(log.c_str());
-  unlink((dump + "." + std::to_string(pid)).c_str());
+  for (const std::string& file : {part, log, whole}) unlink(file.c_str());
   return n;
 }
 
@@ -494,7 +546,8 @@ double countRefresh(const bench::ProgramBench& b, const Program& p, const std::s
                     const Sample& fullSpeed, std::string& failure) {
   static int counts = 0;
   double n = -1;
-  for (int attempt = 1; attempt <= kCountAttempts; attempt++) {
+  for (int attempt = 1; attempt <= kCountAttempts && !bench::ProgramBench::stopSignal();
+       attempt++) {
     std::string dir = b.gnustep().tmp() + "/count" + std::to_string(++counts);
     if (mkdir(dir.c_str(), kPrivateDirMode) != 0) {
       failure = "cannot make " + dir;
@@ -508,6 +561,36 @@ double countRefresh(const bench::ProgramBench& b, const Program& p, const std::s
     fflush(stdout);
   }
   return n;
+}
+
+// The share by which a count differs from the one before.
+double change(double count, double before) { return std::fabs(count - before) / before; }
+
+// The counts of one refresh in each run (at least kCountRuns): a count that differs from
+// the one before by more than kRecountShare is made once more, both said; the median of
+// them all, or -1 with why in failure.
+double countRefreshes(const bench::ProgramBench& b, const Program& p, int entries,
+                      const std::string& value, const Sample& fullSpeed, std::string& failure) {
+  std::vector<double> counts;
+  int wanted = std::max(kCountRuns, b.runs());
+  for (int r = 0; r < wanted; r++) {
+    double n = countRefresh(b, p, value, fullSpeed, failure);
+    if (n < 0) return -1;
+    if (!counts.empty() && change(n, counts.back()) > kRecountShare) {
+      printf(
+          "N=%-6d %s count %d: %.0f instructions, %.1f%% from the one before (%.0f): "
+          "counted again\n",
+          entries, p.name, r + 1, n, change(n, counts.back()) * 100, counts.back());
+      fflush(stdout);
+      counts.push_back(n);
+      n = countRefresh(b, p, value, fullSpeed, failure);
+      if (n < 0) return -1;
+      printf("N=%-6d %s count %d again: %.0f instructions\n", entries, p.name, r + 1, n);
+      fflush(stdout);
+    }
+    counts.push_back(n);
+  }
+  return median(counts);
 }
 
 // The exponent b of t = a * N^b fitted by least squares on the logarithms.
@@ -573,6 +656,10 @@ std::string joined(const std::vector<double>& v) {
   return s;
 }
 
+std::string stoppedText(int sig) {
+  return "stopped by signal " + std::to_string(sig) + ", every program it started ended";
+}
+
 // The timed runs, in turns; empty, or what went wrong.
 std::string timeRuns(const bench::ProgramBench& b, Measured& m) {
   // The private GNUstep home is new: one unmeasured start of each program makes it a used
@@ -584,6 +671,7 @@ std::string timeRuns(const bench::ProgramBench& b, Measured& m) {
   // In turns, so that a change of machine load hits every size alike.
   for (int r = 0; r < b.runs(); r++) {
     for (size_t i = 0; i < m.sizes.size(); i++) {
+      if (int sig = bench::ProgramBench::stopSignal()) return stoppedText(sig);
       Sample s, hand;
       failure = runOnce(b, kApp, m.values[i], false, s);
       if (failure.empty()) failure = runOnce(b, kHand, m.values[i], false, hand);
@@ -615,14 +703,15 @@ std::string timeRuns(const bench::ProgramBench& b, Measured& m) {
   return "";
 }
 
-// One refresh of each size with entries counted, in both programs; empty, or what went wrong.
+// The refresh of each size with entries counted, in both programs; empty, or what went wrong.
 std::string countRuns(const bench::ProgramBench& b, Measured& m) {
   for (size_t i = 1; i < m.sizes.size(); i++) {
     Series& s = m.series[i];
     std::string failure;
-    s.instructions = countRefresh(b, kApp, m.values[i], s.firstApp, failure);
+    s.instructions = countRefreshes(b, kApp, m.sizes[i], m.values[i], s.firstApp, failure);
     if (failure.empty())
-      s.handInstructions = countRefresh(b, kHand, m.values[i], s.firstHand, failure);
+      s.handInstructions = countRefreshes(b, kHand, m.sizes[i], m.values[i], s.firstHand, failure);
+    if (int sig = bench::ProgramBench::stopSignal()) return stoppedText(sig);
     if (!failure.empty())
       return "the refresh of " + std::to_string(m.sizes[i]) +
              " entries was not counted: " + failure;
@@ -637,6 +726,7 @@ std::string countRuns(const bench::ProgramBench& b, Measured& m) {
 std::string growthRuns(const bench::ProgramBench& b, Measured& m) {
   std::string failure = measureGrowth(b, kApp, m.values.back(), m.growth);
   if (failure.empty()) failure = measureGrowth(b, kHand, m.values.back(), m.handGrowth);
+  if (int sig = bench::ProgramBench::stopSignal()) return stoppedText(sig);
   return failure.empty() ? "" : "memory over refreshes: " + failure;
 }
 
@@ -720,9 +810,9 @@ void printGrowthReport(const Measured& m) {
   }
   printf("goal: the application's growth under %ld KiB\n", kGrowthGoalKb);
 }
-}  // namespace
 
-int main(int argc, char** argv) {
+// The benchmark, its figures printed whatever ended it; the status to exit with.
+int benchmark(int argc, char** argv) {
   bench::ProgramBench b("load_bench", argc, argv, kDefaultRuns);
   if (!b.ready()) return 2;
   std::vector<int> sizes;
@@ -743,4 +833,12 @@ int main(int argc, char** argv) {
   printRefreshReport(m);
   printGrowthReport(m);
   return failure.empty() ? 0 : b.fail(failure);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  int status = benchmark(argc, argv);
+  // Its daemons and directories gone: a benchmark stopped by a signal ends on it.
+  bench::ProgramBench::endOnStopSignal();
+  return status;
 }

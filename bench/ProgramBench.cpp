@@ -1,6 +1,11 @@
 #include "ProgramBench.h"
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -8,8 +13,23 @@
 namespace bench {
 
 namespace {
-// How long a program may take to end on SIGTERM.
-const int kEndTimeoutMs = 5000;
+// The process descriptors of the programs started, the oldest overwritten: they have
+// ended long since, and a descriptor closed and reused for something else refuses the
+// signal.
+const int kKeptChildren = 256;
+int childFds[kKeptChildren];
+std::atomic<int> childrenStarted{0};
+volatile sig_atomic_t stopSignalSeen = 0;
+
+void killChildren() {
+  int n = std::min(childrenStarted.load(), kKeptChildren);
+  for (int i = 0; i < n; i++) syscall(SYS_pidfd_send_signal, childFds[i], SIGKILL, nullptr, 0);
+}
+
+void onStopSignal(int sig) {
+  stopSignalSeen = sig;
+  killChildren();
+}
 }  // namespace
 
 ProgramBench::ProgramBench(const char* name, int argc, char** argv, int defaultRuns)
@@ -19,6 +39,10 @@ ProgramBench::ProgramBench(const char* name, int argc, char** argv, int defaultR
     gnustep_.reset(new kttest::PrivateGnustep(dir_->path()));
   } catch (const std::exception&) {
   }
+  struct sigaction stop = {};
+  stop.sa_handler = onStopSignal;
+  sigemptyset(&stop.sa_mask);
+  for (int sig : {SIGTERM, SIGINT}) sigaction(sig, &stop, nullptr);
   if (!getenv("DISPLAY")) {
     fail(std::string("needs an X display (try: xvfb-run -a ") + argv[0] + ")");
   } else if (!keeper_.ok()) {
@@ -54,11 +78,25 @@ std::unique_ptr<kttest::ChildProcess> ProgramBench::start(const std::string& pro
   }
   spec.env = kttest::currentEnvironment(env);
   spec.output = kttest::ChildSpec::Discarded;
-  return std::unique_ptr<kttest::ChildProcess>(new kttest::ChildProcess(spec));
+  std::unique_ptr<kttest::ChildProcess> child(new kttest::ChildProcess(spec));
+  if (child->exitFd() >= 0) childFds[childrenStarted++ % kKeptChildren] = child->exitFd();
+  // Started as the signal came: the handler may have missed it.
+  if (stopSignalSeen) killChildren();
+  return child;
 }
 
-void ProgramBench::end(kttest::ChildProcess& program, const char* what) const {
-  if (!program.end(kEndTimeoutMs)) fail(std::string(what) + " did not end on SIGTERM");
+void ProgramBench::end(kttest::ChildProcess& program, const char* what, int timeoutMs) const {
+  if (!program.end(timeoutMs) && !stopSignalSeen)
+    fail(std::string(what) + " did not end on SIGTERM");
+}
+
+int ProgramBench::stopSignal() { return stopSignalSeen; }
+
+void ProgramBench::endOnStopSignal() {
+  int sig = stopSignalSeen;
+  if (!sig) return;
+  signal(sig, SIG_DFL);
+  raise(sig);
 }
 
 int ProgramBench::fail(const std::string& message) const {

@@ -15,6 +15,13 @@
 
 namespace bench {
 
+// The application's main window and the hand-written copy of it, by title; the least size
+// each way that tells it from the small helper windows GNUstep maps first.
+const char kWindowTitle[] = "Wyx Ruzudevuvad Uzederu";
+const int kMinWindowSize = 300;
+// Under callgrind a program runs some fifty times slower: how long it is waited for.
+const int kCountedTimeoutMs = 600000;
+
 class ProgramBench {
 public:
   // "<name> [runs ...]": runs is argv[1], else defaultRuns. Check ready().
@@ -35,10 +42,20 @@ public:
   std::unique_ptr<kttest::ChildProcess> start(const std::string& program,
                                               const std::vector<std::string>& args,
                                               const kttest::Env& extra = kttest::Env()) const;
-  // Ends it with SIGTERM, killing it when stuck, and says so.
-  void end(kttest::ChildProcess& program, const char* what) const;
+  // Ends it with SIGTERM, killing it when stuck after timeoutMs, and says so.
+  void end(kttest::ChildProcess& program, const char* what, int timeoutMs = kEndTimeoutMs) const;
   // Says "<name>: <message>" on standard error; the status to exit with.
   int fail(const std::string& message) const;
+
+  // SIGTERM and SIGINT kill every program started (valgrind with its counted one), and one
+  // started after them at once, so that every wait for one ends; the benchmark then
+  // starts nothing more, ends the daemons and removes its directories as at any end, and
+  // finally ends on the signal (endOnStopSignal). 0 until one came.
+  static int stopSignal();
+  // After the ProgramBench is gone: ends the process on the signal that stopped it, if any.
+  static void endOnStopSignal();
+
+  static const int kEndTimeoutMs = 5000;
 
 private:
   const char* name_;

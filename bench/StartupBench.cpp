@@ -51,10 +51,9 @@ namespace {
 const int kDefaultRuns = 7;
 const int kCountedRuns = 3;
 const int kTimeoutMs = 60000;
-// Under callgrind a program runs some fifty times slower.
-const int kCountedTimeoutMs = 600000;
-// Larger than the small helper windows GNUstep maps first; MapStop.c's too.
-const int kMinWindowSize = 300;
+// MapStop.c stops the count at a window of the same least size.
+using bench::kCountedTimeoutMs;
+using bench::kMinWindowSize;
 const char kDropCaches[] = "/proc/sys/vm/drop_caches";
 const char kUsage[] =
     "usage: startup_bench [runs [application]]   (needs DISPLAY, e.g. under xvfb-run -a)\n"
@@ -74,8 +73,8 @@ struct Program {
   const char* title;  // of its window
 };
 Program kPrograms[] = {
-    {"application", KT_APP_PATH, "Wyx Ruzudevuvad Uzederu"},
-    {"hand-written", KT_HAND_PATH, "Wyx Ruzudevuvad Uzederu"},
+    {"application", KT_APP_PATH, bench::kWindowTitle},
+    {"hand-written", KT_HAND_PATH, bench::kWindowTitle},
     {"empty window", KT_BARE_PATH, "bare"},
 };
 const int kApp = 0, kHand = 1, kBare = 2;
@@ -149,9 +148,8 @@ double spread(const std::vector<double>& v) {
   return (*mm.second - *mm.first) / median(v) * 100;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The benchmark; the status to exit with.
+int benchmark(int argc, char** argv) {
   if (argc > 1 && (strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "--help") == 0)) {
     fputs(kUsage, stdout);
     return 0;
@@ -230,4 +228,12 @@ int main(int argc, char** argv) {
              ratio(c[kApp], c[anchor]), ratio(m[kApp], m[anchor]));
   }
   return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  int status = benchmark(argc, argv);
+  // Its daemons and directories gone: a benchmark stopped by a signal ends on it.
+  bench::ProgramBench::endOnStopSignal();
+  return status;
 }

@@ -107,7 +107,8 @@ PermissionsDialog::PermissionsDialog()
       cloudScheme_(nullptr),
       lastInsertedIndex_(0),
       loading_(false),
-      checksPending_(false) {
+      checksPending_(false),
+      scrollLayoutOwed_(false) {
   try {
     scroll_ = mui::MuScroll::create(dialog_.get(), "s1", kScrollStyle);
     mui::MuFrame* f1 = mui::MuFrame::create(scroll_, "f1", nullptr, kPlainFrame);
@@ -204,6 +205,11 @@ void PermissionsDialog::showEditorPanels() {
 }
 
 void PermissionsDialog::disablePermissionChecks(bool keepHelp) {
+  disableChecks(keepHelp);
+  layoutMain();
+}
+
+void PermissionsDialog::disableChecks(bool keepHelp) {
   const ktauth::Permissions::DefnList& defns = ktauth::Permissions::getPermissionDefns();
   for (size_t i = 0; i < defns.size(); i++) {
     char name[2] = {defns[i]->letter, 0};
@@ -213,7 +219,6 @@ void PermissionsDialog::disablePermissionChecks(bool keepHelp) {
       if (mui::MuElement* check = row->find(box)) check->setEnabled(false);
   }
   if (!keepHelp) showCustomHelp(false);
-  layoutMain();
 }
 
 void PermissionsDialog::layoutMain() { layoutUp(mainLayout_); }
@@ -221,7 +226,12 @@ void PermissionsDialog::layoutMain() { layoutUp(mainLayout_); }
 void PermissionsDialog::notify(mui::MuElement* source, int event) {
   mui::MuObserver::notify(source, event);
   sui::PermissionsEditor::notify(source, event);
-  if (event == ValueChanged) scroll_->layout();
+  if (event != ValueChanged) return;
+  // The selection a load's first row takes: laid out once the load is done.
+  if (loading_)
+    scrollLayoutOwed_ = true;
+  else
+    scroll_->layout();
 }
 
 void PermissionsDialog::valueChanged(mui::MuElement* source) {
@@ -241,22 +251,35 @@ void PermissionsDialog::loadScheme(sui::PermissionsScheme* scheme) {
   {
     plat::ScopedFlag loading(loading_);
     smisc::NameResolverSystemAuth::Batch names(resolver_);
-    setScheme(scheme);
+    // Open around the whole load, so that the table hears of the rows and of the row
+    // shown once.
+    mui::MuList::Update rows(list());
+    // Every caller lays the window out after the load.
+    setScheme(scheme, false);
+    // Where selecting each row as it came left the view: at the last.
+    if (list()->getRowCount() > 0) list()->showRow(lastInsertedIndex_);
+  }
+  if (scrollLayoutOwed_) {
+    scrollLayoutOwed_ = false;
+    scroll_->layout();
   }
   if (checksPending_) {
     checksPending_ = false;
-    disablePermissionChecks(true);
+    disableChecks(true);
   }
 }
 
 void PermissionsDialog::insertEntry(int index, const char* text, const char* iconName) {
   lastInsertedIndex_ = index;
   // A layout per row of a load of thousands would take minutes; the rows of a
-  // load are laid out once at its end.
-  if (loading_)
+  // load are laid out once at its end. Nor is each selected: the load ends by
+  // selecting the row it wants, and loadScheme shows the last.
+  if (loading_) {
     checksPending_ = true;
-  else
-    disablePermissionChecks(true);
+    sui::PermissionsEditor::insertEntry(index, text, iconName);
+    return;
+  }
+  disablePermissionChecks(true);
   sui::PermissionsEditor::insertEntry(index, text, iconName);
   if (sui::PermissionsScheme* scheme = currentScheme()) scheme->selectionChanged(index);
   list()->select(index);
@@ -323,11 +346,13 @@ void PermissionsDialog::loadFromText() {
   lastInsertedIndex_ = 0;
   loadScheme(currentScheme());
   showEditorPanels();
-  if (list()->getRowCount() > 0) {
-    select(lastInsertedIndex_);
-    currentScheme()->selectionChanged(lastInsertedIndex_);
+  if (list()->getRowCount() == 0) {
+    layoutMain();
+    return;
   }
-  layoutMain();
+  // The selection lays the window out with the controls it shows.
+  select(lastInsertedIndex_);
+  currentScheme()->selectionChanged(lastInsertedIndex_);
 }
 
 void PermissionsDialog::showParameter() {

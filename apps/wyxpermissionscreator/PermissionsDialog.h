@@ -53,6 +53,8 @@ private:
   void loadScheme(sui::PermissionsScheme* scheme);
   void showEditorPanels();
   void disablePermissionChecks(bool keepHelp);
+  // The same without the layout.
+  void disableChecks(bool keepHelp);
   void layoutMain();
   // "Refresh Users && Groups": the field's text, unescaped, becomes
   // Permissions and is loaded; a text the scheme cannot take is refused in a
@@ -78,6 +80,7 @@ private:
   int lastInsertedIndex_;
   bool loading_;
   bool checksPending_;
+  bool scrollLayoutOwed_;
 };
 
 #endif

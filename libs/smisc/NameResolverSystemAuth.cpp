@@ -151,12 +151,18 @@ plat::String groupText(const AccountSnapshot* accounts, const char* name) {
   return joined({std::to_string(group.id).c_str(), " (=", group.name.c_str(), ")"});
 }
 
-plat::String resolve(const AccountSnapshot* accounts, const char* name, bool isGroup) {
+const char* unknownText(bool isGroup) {
+  return translated(isGroup ? "smisc_suimodulesystemauth_unknown_group"
+                            : "smisc_suimodulesystemauth_unknown_user",
+                    false);
+}
+
+// unknown: the text of a name no database has, for its kind.
+plat::String resolve(const AccountSnapshot* accounts, const char* name, bool isGroup,
+                     const char* unknown) {
   plat::String text = isGroup ? groupText(accounts, name) : userText(accounts, name);
   if (!text.empty()) return text;
-  const char* unknown = isGroup ? "smisc_suimodulesystemauth_unknown_group"
-                                : "smisc_suimodulesystemauth_unknown_user";
-  return withName(translated(unknown, false), name);
+  return withName(unknown, name);
 }
 
 }  // namespace
@@ -167,11 +173,14 @@ void (*NameResolverSystemAuth::readAccounts)(AccountSnapshot&) = [](AccountSnaps
   accounts.read();
 };
 
-// What a batch has resolved, and the databases once read.
+// What a batch has resolved, and the databases once read. With the snapshot a name is
+// resolved from memory, as cheaply as it would be found again: only the names looked up
+// one by one, and the server owner (a look-up too), are kept.
 struct NameResolverSystemAuth::Remembered {
   std::unordered_map<std::string, std::string> shown[2];  // users, groups
   bool accountsRead = false;
-  std::unique_ptr<AccountSnapshot> accounts;  // null: look each name up
+  std::unique_ptr<AccountSnapshot> accounts;    // null: look each name up
+  const char* unknown[2] = {nullptr, nullptr};  // the texts of unknown users and groups
 
   const AccountSnapshot* snapshot() {
     if (!accountsRead) {
@@ -199,11 +208,16 @@ NameResolverSystemAuth::Batch::~Batch() {
 
 plat::String NameResolverSystemAuth::displayName(const char* name, const char*, bool isGroup) {
   if (!name) name = "";
-  if (!batch_) return resolve(nullptr, name, isGroup);
-  std::unordered_map<std::string, std::string>& shown = batch_->shown[isGroup ? 1 : 0];
+  if (!batch_) return resolve(nullptr, name, isGroup, unknownText(isGroup));
+  int kind = isGroup ? 1 : 0;
+  const char*& unknown = batch_->unknown[kind];
+  if (!unknown) unknown = unknownText(isGroup);
+  const AccountSnapshot* accounts = batch_->snapshot();
+  if (accounts && *name) return resolve(accounts, name, isGroup, unknown);
+  std::unordered_map<std::string, std::string>& shown = batch_->shown[kind];
   auto known = shown.find(name);
   if (known == shown.end()) {
-    plat::String text = resolve(batch_->snapshot(), name, isGroup);
+    plat::String text = resolve(accounts, name, isGroup, unknown);
     known = shown.emplace(name, text.c_str()).first;
   }
   return plat::String(known->second.c_str());

@@ -18,6 +18,7 @@
 #include "plat/Assert.h"
 #include "plat/Exception.h"
 #include "plat/Markup.h"
+#include "plat/ScopedFlag.h"
 #include "sui/PermissionPresets.h"
 #include "sui/RoomSpacer.h"
 #include "mui/Mui.h"
@@ -73,7 +74,9 @@ PermissionsEditor::PermissionsEditor()
       current_(nullptr),
       firstSchemeRow_(0),
       schemeEndIndex_(0),
-      saveRefused_(false) {}
+      saveRefused_(false),
+      loading_(false),
+      layoutOwed_(false) {}
 
 PermissionsEditor::~PermissionsEditor() {
   // Schemes go in name order; they may still hand an add dialog to a deleter.
@@ -196,7 +199,7 @@ PermissionsScheme* PermissionsEditor::getScheme(const char* name) {
   return s == schemes_.end() ? nullptr : s->second.get();
 }
 
-void PermissionsEditor::setScheme(PermissionsScheme* scheme) {
+void PermissionsEditor::setScheme(PermissionsScheme* scheme, bool layOut) {
   // The table and its columns hear of the rows once, after the whole load.
   mui::MuList::Update update(list_);
   list_->clear();
@@ -213,7 +216,15 @@ void PermissionsEditor::setScheme(PermissionsScheme* scheme) {
   current_ = scheme;
   edited_ = nullptr;
   saveRefused_ = false;
-  if (scheme) scheme->load();
+  if (!scheme) return;
+  // Each selection of the load (the table's own, the scheme's last) would lay the panel
+  // out; what the load ends in is laid out once.
+  layoutOwed_ = false;
+  {
+    plat::ScopedFlag loading(loading_);
+    scheme->load();
+  }
+  if (layoutOwed_ && layOut) layoutParents();
 }
 
 bool PermissionsEditor::isSchemeReadOnly() { return current_ && current_->isReadOnly(); }
@@ -310,6 +321,12 @@ void PermissionsEditor::valueChanged(mui::MuElement* source) {
   if (source == list_) {
     int index = getSelectedIndex();
     if (current_) current_->selectionChanged(index);
+    // A load ends with select(-1), which shows the controls anew: of the row the table
+    // takes meanwhile only the locks would stay.
+    if (loading_) {
+      if (index >= 0 && current_) lockControls(index);
+      return;
+    }
     refresh(true);
     return;
   }
@@ -354,12 +371,16 @@ void PermissionsEditor::showRefusal(const char* text) {
 }
 
 void PermissionsEditor::refresh(bool rebuildChoice) {
-  refreshFromSelection(rebuildChoice);
+  showSelection(rebuildChoice);
   layoutParents();
 }
 
 void PermissionsEditor::layoutParents() {
   if (!parent_) return;
+  if (loading_) {
+    layoutOwed_ = true;
+    return;
+  }
   parent_->layout();
   if (mui::MuContainer* up = parent_->getParent()) up->layout();
 }
@@ -391,6 +412,54 @@ void PermissionsEditor::fillPermissionSetChoice(bool withNoAccess) {
 }
 
 void PermissionsEditor::refreshFromSelection(bool rebuildChoice) {
+  showSelection(rebuildChoice);
+  if (getSelectedIndex() < 0 || !current_ || !parent_) return;
+  if (loading_)
+    layoutOwed_ = true;
+  else
+    parent_->layout();
+}
+
+bool PermissionsEditor::boxesOf(char letter, mui::MuCheck*& allow, mui::MuCheck*& deny) {
+  char name[2] = {letter, 0};
+  mui::MuElement* row = permcustom_->find(name);
+  if (!row) return false;
+  allow = static_cast<mui::MuCheck*>(row->find("allow.check"));
+  deny = static_cast<mui::MuCheck*>(row->find("deny.check"));
+  return allow && deny;
+}
+
+void PermissionsEditor::lockControls(int index) {
+  bool readOnly = false;
+  bool enabled = true;
+  bool flag = false;
+  ktauth::Permissions* set = current_->getPermissions(index, &readOnly, &enabled, &flag);
+  bool customMode = PermissionPresets::idOf(*set, false) == PermissionPresets::Custom;
+  choice_->setLocked(readOnly);
+  showBoxes(*set, customMode, enabled, readOnly, true);
+}
+
+void PermissionsEditor::showBoxes(const ktauth::Permissions& set, bool customMode, bool enabled,
+                                  bool readOnly, bool locksOnly) {
+  const ktauth::Permissions::DefnList& defns = ktauth::Permissions::getPermissionDefns();
+  for (size_t i = 0; i < defns.size(); i++) {
+    char letter = defns[i]->letter;
+    mui::MuCheck *allow, *deny;
+    if (!boxesOf(letter, allow, deny)) continue;
+    PermissionPresets::Boxes b =
+        PermissionPresets::boxes(set, letter, customMode, enabled, readOnly);
+    if (!locksOnly) {
+      allow->setValue(b.allowTicked);
+      deny->setValue(b.denyTicked);
+    }
+    for (mui::MuCheck* c : {allow, deny}) {
+      if (!locksOnly) c->setEnabled(b.enabled);
+      c->setLocked(b.locked);
+    }
+  }
+}
+
+void PermissionsEditor::showSelection(bool rebuildChoice) {
   int index = getSelectedIndex();
   if (index < 0 || !current_) {
     clearPermissionControls();
@@ -417,26 +486,8 @@ void PermissionsEditor::refreshFromSelection(bool rebuildChoice) {
   }
   choice_->setEnabled(enabled);
   choice_->setLocked(readOnly);
-  const ktauth::Permissions::DefnList& defns = ktauth::Permissions::getPermissionDefns();
-  for (size_t i = 0; i < defns.size(); i++) {
-    char letter = defns[i]->letter;
-    char name[2] = {letter, 0};
-    mui::MuElement* row = permcustom_->find(name);
-    if (!row) continue;
-    PermissionPresets::Boxes b =
-        PermissionPresets::boxes(*edited_, letter, customMode, enabled, readOnly);
-    mui::MuCheck* allow = static_cast<mui::MuCheck*>(row->find("allow.check"));
-    mui::MuCheck* deny = static_cast<mui::MuCheck*>(row->find("deny.check"));
-    if (!allow || !deny) continue;
-    allow->setValue(b.allowTicked);
-    deny->setValue(b.denyTicked);
-    for (mui::MuCheck* c : {allow, deny}) {
-      c->setEnabled(b.enabled);
-      c->setLocked(b.locked);
-    }
-  }
+  showBoxes(*edited_, customMode, enabled, readOnly, false);
   showCustomHelp(customMode);
-  if (parent_) parent_->layout();
 }
 
 }  // namespace sui

@@ -15,6 +15,7 @@
 
 namespace mui {
 class InfoFrame;
+class MuCheck;
 class MuChoice;
 class MuContainer;
 class MuElement;
@@ -56,8 +57,9 @@ public:
   void setSchemeAlias(const char* alias, const char* name);
   // Through the aliases only: null for a name without one.
   PermissionsScheme* getScheme(const char* name);
-  // Clears the list and the buttons and loads the scheme; null: none current.
-  void setScheme(PermissionsScheme* scheme);
+  // Clears the list and the buttons and loads the scheme; null: none current. The panel
+  // is laid out once the load is done, unless layOut is false: the caller lays out then.
+  void setScheme(PermissionsScheme* scheme, bool layOut = true);
   PermissionsScheme* currentScheme() const { return current_; }
   bool isSchemeReadOnly();
 
@@ -109,6 +111,15 @@ private:
   typedef std::map<plat::String, plat::String, plat::StrLess> Aliases;
 
   void layoutParents();
+  // What refreshFromSelection shows, without the layout.
+  void showSelection(bool rebuildChoice);
+  // The locks that showing the entry's controls would set.
+  void lockControls(int index);
+  // Ticks, enables and locks the letters' boxes as they show set; locksOnly: locks them.
+  void showBoxes(const ktauth::Permissions& set, bool customMode, bool enabled, bool readOnly,
+                 bool locksOnly);
+  // The allow and deny boxes of a letter's row; false when it lacks them.
+  bool boxesOf(char letter, mui::MuCheck*& allow, mui::MuCheck*& deny);
   // Shows why a change was refused in the information frame; null hides a
   // refusal shown before (and nothing else).
   void showRefusal(const char* text);
@@ -136,6 +147,9 @@ private:
   int schemeEndIndex_;
   // The information frame shows why the last edit was not saved.
   bool saveRefused_;
+  // A scheme loads: the panel is laid out once at the end, where a layout is owed.
+  bool loading_;
+  bool layoutOwed_;
 };
 
 }  // namespace sui

@@ -367,6 +367,10 @@ TEST_F(WindowTest, SwitchingSchemesAndBackLeavesTheStringAlone) {
 
 TEST_F(WindowTest, AValueSetByPolicyLocksTheEditor) {
   start("nobody:d", kPolicy);
+  // Locked from the load on, before any row is selected: the row the table takes
+  // during the load locks the controls.
+  EXPECT_TRUE(choice()->isLocked());
+  EXPECT_TRUE(box('s', "allow")->isLocked());
   select(0);
   EXPECT_TRUE(choice()->isLocked());
   EXPECT_FALSE(enabled(find("s1.f1.main.split.buttons.add")));

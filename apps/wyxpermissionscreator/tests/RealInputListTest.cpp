@@ -68,5 +68,39 @@ TEST_F(RealInputList, RowsFollowTheListWidthWhenTheWindowIsResized) {
   EXPECT_TRUE(p->stop());
 }
 
+// A load tells the table of its rows once, at its end, where selecting each row as it came
+// left the view: at the last row, which the start leaves unselected and a refresh selects.
+// A second refresh of the same rows ends the same.
+TEST_F(RealInputList, ALoadEndsAtItsLastRowAndARefreshSelectsIt) {
+  const int kEntries = 1000;
+  std::string value = "-Permissions=";
+  for (int i = 0; i < kEntries; i++) value += (i ? ",u" : "u") + std::to_string(10000 + i) + ":d";
+  std::unique_ptr<LiveProgram> p = startWindow({value});
+  const struct {
+    const char* name;
+    bool refresh;
+    std::string selected;
+  } steps[] = {
+      {"started", false, "-1"},
+      {"refreshed", true, std::to_string(kEntries - 1)},
+      {"refreshed again", true, std::to_string(kEntries - 1)},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.refresh) {
+      ASSERT_TRUE(p->click("tl/refreshui"));
+    }
+    ASSERT_TRUE(p->sync());
+    Element list = p->layout().find(kList);
+    ASSERT_GT(list.rows.size(), 1u);
+    EXPECT_EQ(kEntries - 1, list.rows.back().index) << "the last row in view, at the bottom";
+    EXPECT_EQ(kEntries - int(list.rows.size()), list.rows.front().index) << "rows in a run";
+    EXPECT_EQ(step.selected, list["value"]);
+    for (const Row& r : list.rows) EXPECT_EQ(r.index == kEntries - 1 && step.refresh, r.selected);
+  }
+  EXPECT_TRUE(p->screenshot(kWindow, kttest::screenshotPath("realinput_list_refreshed_1000")));
+  EXPECT_TRUE(p->stop());
+}
+
 }  // namespace
 }  // namespace wyxtest

@@ -11,12 +11,14 @@ ListUpdate::ListUpdate()
       redrawPending_(false),
       fitPending_(false),
       selection_(-1),
-      scrolledTo_(0) {}
+      scrolledTo_(0),
+      fewestRows_(-1) {}
 
 bool ListUpdate::begin(int selected, double scrolledTo) {
   if (depth_++ > 0) return false;
   selection_ = selected;
   scrolledTo_ = scrolledTo;
+  fewestRows_ = -1;
   reloadPending_ = redrawPending_ = fitPending_ = false;
   return true;
 }
@@ -37,6 +39,17 @@ double ListUpdate::constrained(double y, int rows, const Geometry& geometry) {
   return std::floor(y + 0.5);
 }
 
+void ListUpdate::settle(const Geometry& geometry) {
+  if (fewestRows_ < 0) return;
+  scrolledTo_ = constrained(scrolledTo_, fewestRows_, geometry);
+  fewestRows_ = -1;
+}
+
+double ListUpdate::scrolledTo(const Geometry& geometry) {
+  settle(geometry);
+  return scrolledTo_;
+}
+
 void ListUpdate::select(int row, int rows, const Geometry& geometry) {
   selection_ = row;
   if (row >= 0) showRow(row, rows, geometry);
@@ -45,6 +58,7 @@ void ListUpdate::select(int row, int rows, const Geometry& geometry) {
 // A row above what is seen comes to the view's top, one below it to the bottom of what
 // is seen; a row that does not exist counts as an empty one at the top.
 void ListUpdate::showRow(int row, int rows, const Geometry& geometry) {
+  settle(geometry);
   bool exists = row >= 0 && row < rows;
   double top = exists ? row * geometry.rowHeight : 0;
   double bottom = exists ? top + geometry.rowHeight : 0;
@@ -57,9 +71,9 @@ void ListUpdate::showRow(int row, int rows, const Geometry& geometry) {
     scrolledTo_ = constrained(scrolledTo_ + bottom - seenBottom, rows, geometry);
 }
 
-bool ListUpdate::reload(int rows, bool emptyAllowed, const Geometry& geometry) {
+bool ListUpdate::reload(int rows, bool emptyAllowed) {
   reloadPending_ = true;
-  scrolledTo_ = constrained(scrolledTo_, rows, geometry);
+  if (fewestRows_ < 0 || rows < fewestRows_) fewestRows_ = rows;
   bool changed = false;
   if (selection_ >= rows) {
     selection_ = -1;

@@ -1,6 +1,7 @@
 // A batch of changes to a list: how deep it is nested, what the platform's table is to be
 // told once at its end, and the selection and scroll position that the same changes made
-// one by one would have left. Portable; the platform passes the table's geometry.
+// one by one would have left. Portable; the platform passes the table's geometry where the
+// scroll position is worked out, which a change of the rows alone does not ask for.
 #ifndef MUI_LISTUPDATE_H
 #define MUI_LISTUPDATE_H
 
@@ -34,14 +35,16 @@ public:
   void showRow(int row, int rows, const Geometry& geometry);
   // The rows changed: the table is to reload. True when that changes the selection as
   // the table's reload would: a selected row past the end is dropped, and a table that
-  // may not be without a selection takes its last row.
-  bool reload(int rows, bool emptyAllowed, const Geometry& geometry);
+  // may not be without a selection takes its last row. The view is kept within the rows
+  // when the scroll position is next worked out: each reload would keep it within its
+  // rows, and so within the fewest rows since.
+  bool reload(int rows, bool emptyAllowed);
   void redraw() { redrawPending_ = true; }
   // The columns are to follow their content once, at the end.
   void fit() { fitPending_ = true; }
 
   int selection() const { return selection_; }
-  double scrolledTo() const { return scrolledTo_; }
+  double scrolledTo(const Geometry& geometry);
   bool reloadPending() const { return reloadPending_; }
   bool redrawPending() const { return redrawPending_; }
   bool fitPending() const { return fitPending_; }
@@ -49,6 +52,8 @@ public:
 private:
   // Where the table lets the view's top stand with that many rows.
   static double constrained(double y, int rows, const Geometry& geometry);
+  // Keeps the view within the fewest rows of the reloads since it was last worked out.
+  void settle(const Geometry& geometry);
 
   int depth_;
   bool reloadPending_;
@@ -56,6 +61,7 @@ private:
   bool fitPending_;
   int selection_;
   double scrolledTo_;
+  int fewestRows_;  // since the scroll position was last worked out; -1: no reload since
 };
 
 }  // namespace mui

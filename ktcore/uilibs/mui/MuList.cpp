@@ -20,7 +20,7 @@ void MuList::addColumn(int id, int type, const char*, int) { columns_.push_back(
 
 void MuList::insertRow(int row) {
   if (row < 0 || row > getRowCount()) row = getRowCount();
-  rows_.insert(rows_.begin() + row, std::vector<plat::String>(columns_.size(), plat::String("")));
+  rows_.insert(rows_.begin() + row, std::vector<Cell>(columns_.size()));
 }
 
 void MuList::removeRow(int row) {
@@ -46,7 +46,7 @@ int MuList::columnIndex(int columnId) const {
 const char* MuList::getCell(int row, int position) const {
   if (row < 0 || row >= getRowCount() || position < 0 || position >= int(rows_[row].size()))
     return nullptr;
-  return rows_[row][position].c_str();
+  return rows_[row][position].get();
 }
 
 MuList::CellChange MuList::storeCell(int row, int columnId, const char* text) {
@@ -54,9 +54,11 @@ MuList::CellChange MuList::storeCell(int row, int columnId, const char* text) {
   // A row keeps the cells of the columns that existed when it was inserted.
   if (row < 0 || row >= getRowCount() || position < 0 || position >= int(rows_[row].size()))
     return NoCell;
-  plat::String& cell = rows_[row][position];
-  if (cell.isNull() ? !text : (text && strcmp(cell.c_str(), text) == 0)) return Unchanged;
-  cell = text;
+  Cell& cell = rows_[row][position];
+  const char* held = cell.get();
+  if (held ? (text && strcmp(held, text) == 0) : !text) return Unchanged;
+  cell.text = text;
+  cell.set = true;
   return Changed;
 }
 
@@ -97,7 +99,7 @@ plat::DString MuList::describeData() {
   for (int r = 0; r < getRowCount(); r++) {
     d.appendf("%d:", r);
     for (size_t c = 0; c < rows_[r].size(); c++) {
-      const char* text = rows_[r][c].c_str();
+      const char* text = rows_[r][c].get();
       d.appendf("%s\"%s\"", c ? "|" : "", text ? text : "");
     }
     d.append("\n");

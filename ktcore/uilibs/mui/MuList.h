@@ -92,9 +92,17 @@ protected:
   CellChange storeCell(int row, int columnId, const char* text);
 
 private:
+  // A cell's text. One never set reads as "" without a copy of its own: a long load
+  // would make and free one for every cell it then sets.
+  struct Cell {
+    plat::String text;
+    bool set = false;
+    const char* get() const { return set ? text.c_str() : ""; }
+  };
+
   Callback* callback_;
   std::vector<Column> columns_;
-  std::vector<std::vector<plat::String>> rows_;
+  std::vector<std::vector<Cell>> rows_;
   int flags_;
 };
 

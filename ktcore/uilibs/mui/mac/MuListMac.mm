@@ -131,7 +131,7 @@ ListUpdate::Geometry MuListMac::geometry() const {
 
 void MuListMac::reload() {
   if (update_.active()) {
-    bool changed = update_.reload(getRowCount(), allowEmptySelection(table_), geometry());
+    bool changed = update_.reload(getRowCount(), allowEmptySelection(table_));
     if (changed && !selecting_ && getRowCount() > 0) notifyObservers(this, ValueChanged);
     return;
   }
@@ -262,6 +262,9 @@ void MuListMac::beginUpdate() {
 // then where it scrolled and what it selected.
 void MuListMac::endUpdate() {
   if (!update_.end()) return;
+  // Within the rows as the reloads left the view, before the fit or the reload may add
+  // a scroller.
+  double scrolledTo = update_.scrolledTo(geometry());
   // Before the reload, as the last change's own fit came.
   if (update_.fitPending()) fitColumnsToContent();
   {
@@ -273,7 +276,7 @@ void MuListMac::endUpdate() {
     else if (update_.redrawPending())
       [table_ setNeedsDisplay:YES];
     NSClipView* clip = [scroll_ contentView];
-    [clip scrollToPoint:NSMakePoint([clip bounds].origin.x, update_.scrolledTo())];
+    [clip scrollToPoint:NSMakePoint([clip bounds].origin.x, scrolledTo)];
     [scroll_ reflectScrolledClipView:clip];
     if (update_.selection() >= 0)
       [table_ selectRowIndexes:[NSIndexSet indexSetWithIndex:update_.selection()]

@@ -18,7 +18,7 @@ TEST(ListUpdate, OnlyTheOutermostUpdateBeginsAndEnds) {
   EXPECT_TRUE(u.begin(3, 40));
   EXPECT_FALSE(u.begin(7, 0)) << "an inner update keeps what the outer one started from";
   EXPECT_EQ(3, u.selection());
-  EXPECT_EQ(40, u.scrolledTo());
+  EXPECT_EQ(40, u.scrolledTo(kGeometry));
   EXPECT_FALSE(u.end());
   EXPECT_TRUE(u.active());
   EXPECT_TRUE(u.end());
@@ -45,9 +45,9 @@ TEST(ListUpdate, TheViewScrollsAndStaysWithinTheRowsAsTheTableWould) {
     ListUpdate u;
     u.begin(-1, c.from);
     u.showRow(c.show, c.rowsThen, kGeometry);
-    EXPECT_EQ(c.shownAt, u.scrolledTo());
-    u.reload(c.rowsAfter, true, kGeometry);
-    EXPECT_EQ(c.afterAt, u.scrolledTo());
+    EXPECT_EQ(c.shownAt, u.scrolledTo(kGeometry));
+    u.reload(c.rowsAfter, true);
+    EXPECT_EQ(c.afterAt, u.scrolledTo(kGeometry));
     EXPECT_TRUE(u.reloadPending());
   }
 }
@@ -78,7 +78,7 @@ TEST(ListUpdate, TheViewScrollsToWholePixelsAndToTheRowsThatCanBeSeen) {
     ListUpdate u;
     u.begin(-1, c.from);
     u.showRow(c.show, c.rows, c.geometry);
-    EXPECT_EQ(c.shownAt, u.scrolledTo());
+    EXPECT_EQ(c.shownAt, u.scrolledTo(kGeometry));
   }
 }
 
@@ -100,7 +100,7 @@ TEST(ListUpdate, AReloadChangesTheSelectionAsTheTableWould) {
     SCOPED_TRACE(c.name);
     ListUpdate u;
     u.begin(c.selected, 0);
-    EXPECT_EQ(c.changed, u.reload(c.rows, c.emptyAllowed, kGeometry));
+    EXPECT_EQ(c.changed, u.reload(c.rows, c.emptyAllowed));
     EXPECT_EQ(c.after, u.selection());
   }
   // A refused or missing row selects none and scrolls nowhere.
@@ -108,7 +108,7 @@ TEST(ListUpdate, AReloadChangesTheSelectionAsTheTableWould) {
   u.begin(5, 100);
   u.select(-1, 40, kGeometry);
   EXPECT_EQ(-1, u.selection());
-  EXPECT_EQ(100, u.scrolledTo());
+  EXPECT_EQ(100, u.scrolledTo(kGeometry));
 }
 
 }  // namespace
