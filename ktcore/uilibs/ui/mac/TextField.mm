@@ -2,6 +2,8 @@
 
 #import <AppKit/AppKit.h>
 
+#include <algorithm>
+
 #include "ui/NSFormatterCxx.h"
 #include "ui/viewUtil.h"
 
@@ -23,7 +25,58 @@
     return [super objectValue];                                       \
   }
 
+// GNUstep's layout manager answers the glyphs of every line fragment a rectangle
+// touches, whole: for a one-line field that is all its text, which the caret's
+// blink and each keystroke then draw again, at a cost in proportion to the text.
+// Within one fragment this one narrows the answer to the glyphs the rectangle
+// reaches, with one more at each end for a glyph that leans over its neighbour.
+@interface TextLineLayoutOC : NSLayoutManager
+@end
+
+@implementation TextLineLayoutOC
+- (NSRange)glyphRangeForBoundingRect:(NSRect)bounds inTextContainer:(NSTextContainer*)container {
+  NSRange range = [super glyphRangeForBoundingRect:bounds inTextContainer:container];
+  if (range.length < 2) return range;
+  NSRange line;
+  NSRect frag = [self lineFragmentRectForGlyphAtIndex:range.location effectiveRange:&line];
+  if (NSMaxRange(range) > NSMaxRange(line)) return range;
+  CGFloat y = NSMidY(frag);
+  NSUInteger from = [self glyphIndexForPoint:NSMakePoint(NSMinX(bounds), y)
+                             inTextContainer:container];
+  NSUInteger to = [self glyphIndexForPoint:NSMakePoint(NSMaxX(bounds), y)
+                           inTextContainer:container];
+  if (from == NSNotFound || to == NSNotFound || to < from) return range;
+  NSUInteger first = from > range.location ? from - 1 : range.location;
+  NSUInteger end = std::min<NSUInteger>(to + 2, NSMaxRange(range));
+  return NSMakeRange(first, end - first);
+}
+@end
+
+// The plain field's cell gives the window's field editor the layout manager above
+// as it starts an edit; GNUstep's is otherwise the same, and stays so for the
+// window's other fields.
+@interface EditFieldCellOC : NSTextFieldCell
+@end
+
+@implementation EditFieldCellOC
+- (NSText*)setUpFieldEditorAttributes:(NSText*)textObject {
+  NSText* editor = [super setUpFieldEditorAttributes:textObject];
+  if ([editor isKindOfClass:[NSTextView class]]) {
+    NSTextContainer* container = [(NSTextView*)editor textContainer];
+    if (container && ![[container layoutManager] isKindOfClass:[TextLineLayoutOC class]]) {
+      TextLineLayoutOC* layout = [[TextLineLayoutOC alloc] init];
+      [container replaceLayoutManager:layout];
+      [layout release];
+    }
+  }
+  return editor;
+}
+@end
+
 @implementation TextFieldOC
++ (Class)cellClass {
+  return [EditFieldCellOC class];
+}
 KT_TEXT_FIELD_EDITING
 @end
 
