@@ -1,13 +1,14 @@
 // The "Permissions Parameter" field with the keyboard focus in it: the application
 // is started with -Permissions= holding N entries, and the benchmark measures its
-// time on a CPU while it sits idle, first with the focus where the window starts it,
-// then with the caret in the field (clicked into, as a person does), and how often it
-// wakes meanwhile (voluntary context switches of all its threads); and the CPU time of
-// "Refresh Users && Groups" clicked before and after (a click on the button leaves
-// the focus in the field). The anchor, run in turns with it, is the hand-written
-// window (HandWindow.mm) with the same text in a plain AppKit field, measured the
-// same way. In the first run the field's pictures under a person's keys are saved
-// for a look (lookAtField).
+// time on a CPU while it sits idle with the focus where the window has it after a
+// refresh and with the caret in the field (clicked into, as a person does, then at
+// the end of the text after End), and how often it wakes meanwhile (voluntary
+// context switches of all its threads); and the CPU time of "Refresh Users &&
+// Groups" clicked with the focus in the list and in the field, in turns (a click on
+// the button leaves the focus in the field). The anchor, run in turns with it, is
+// the hand-written window (HandWindow.mm) with the same text in a plain AppKit
+// field, measured the same way. In the first run the field's pictures under a
+// person's keys are saved for a look (lookAtField).
 //
 // "Quiet" is told by the window's own event loop answering _NET_WM_PING messages
 // within kQuietMs a few times in a row. The caret's blinking is looked for on the
@@ -15,7 +16,8 @@
 //
 // With valgrind, at the largest N and in both programs, callgrind counts one refresh
 // with the focus in the list and one with it in the field, and kCountedBlinks blinks
-// of the idle focused field: instructions, the same on a busy machine.
+// of the idle focused field, the caret at the end: instructions, the same on a busy
+// machine.
 //
 //   focus_bench [runs] [N...]     needs DISPLAY (e.g. under xvfb-run -a)
 #include <X11/Xlib.h>
@@ -231,7 +233,7 @@ private:
   int quietMs_, holdMs_, timeoutMs_;
 };
 
-// Where the focus is: elsewhere (where the window starts it, or in the list), or in
+// Where the focus is: elsewhere (in the list, or where a refresh leaves it), or in
 // the field.
 enum Focus { Elsewhere, InField, kFoci };
 const char* const kFocusNames[kFoci] = {"field unfocused", "field focused"};
@@ -253,14 +255,20 @@ void idle(pid_t pid, Sample& s, Focus f) {
   s.wakeupsPerS[f] = double(switches(pid) - woken) / seconds;
 }
 
-// Empty, or what went wrong.
-std::string refreshes(Session& session, pid_t pid, Sample& s, Focus f) {
-  for (int i = 0; i < kRefreshClicks; i++) {
-    double cpu = cpuMs(pid);
-    session.clickRefresh();
-    if (!session.quiet()) return "no answer after a refresh";
-    s.refreshCpu[f].push_back(cpuMs(pid) - cpu);
-  }
+// kRefreshClicks refreshes each way, in turns, each after a click on a row of the list
+// (the focus then in the list; the refresh selects the last row again), and then one
+// into the field for the focused one. Empty, or what went wrong.
+std::string refreshes(Session& session, pid_t pid, Sample& s) {
+  for (int i = 0; i < kRefreshClicks; i++)
+    for (int f = 0; f < kFoci; f++) {
+      session.click(kRowX, kRowY);
+      if (f == InField) session.clickField();
+      if (!session.quiet()) return "no answer to the clicks before a refresh";
+      double cpu = cpuMs(pid);
+      session.clickRefresh();
+      if (!session.quiet()) return "no answer after a refresh";
+      s.refreshCpu[f].push_back(cpuMs(pid) - cpu);
+    }
   return "";
 }
 
@@ -301,23 +309,25 @@ std::string measure(kttest::ChildProcess& program, const char* name, xwindow::XW
   Session session(program, false);
   std::string failure = session.open(watch, name);
   if (!failure.empty()) return failure;
-  idle(program.pid(), s, Elsewhere);
   // The first refresh selects the last row, whose controls then show: not measured.
   session.clickRefresh();
   if (!session.quiet()) return "no answer after the first refresh";
-  failure = refreshes(session, program.pid(), s, Elsewhere);
+  idle(program.pid(), s, Elsewhere);
+  failure = refreshes(session, program.pid(), s);
   if (!failure.empty()) return failure;
-  session.clickField();
   xwindow::Pixels shown[2];
+  if (!session.blinks(2, shown)) return "no caret blinks in the field after a refresh";
+  session.click(kRowX, kRowY);
+  session.clickField();
   if (!session.quiet() || !session.blinks(2, shown)) return "no caret blinks in the clicked field";
   if (!shots.empty()) {
     xwindow::writePng(shown[0], shots + "-clicked-a.png");
     xwindow::writePng(shown[1], shots + "-clicked-b.png");
   }
+  // The caret at the end of the text, where a blink's drawing finds it last.
+  if (!session.key("End") || !session.quiet()) return "no answer to End";
   idle(program.pid(), s, InField);
-  failure = refreshes(session, program.pid(), s, InField);
-  if (failure.empty() && !session.blinks(2, shown))
-    failure = "no caret blinks in the field after the refreshes";
+  if (!session.blinks(2, shown)) failure = "no caret blinks in the field left alone";
   if (failure.empty() && !shots.empty()) failure = lookAtField(session, shots);
   return failure;
 }
@@ -398,7 +408,9 @@ std::string countOnce(const bench::ProgramBench& b, const Program& p, const std:
       if (!session.quiet() || session.list().rgba == loaded.rgba) return "no row selected";
       if (f == InField) {
         session.clickField();
-        if (!session.quiet() || !session.blinks(1, shown)) return "no caret blinks in the field";
+        if (!session.quiet() || !session.key("End") || !session.quiet() ||
+            !session.blinks(1, shown))
+          return "no caret blinks in the field";
         c.blink = counted([&] { return session.blinks(kCountedBlinks, shown); }) / kCountedBlinks;
         if (c.blink < 0) return "the blinks were not counted";
       }
