@@ -96,8 +96,8 @@ bool pieceWidth(NSLayoutManager* layout, NSUInteger first, CGFloat* width) {
 @end
 
 // The plain field's cell gives the window's field editor the layout manager above
-// as it starts an edit; GNUstep's is otherwise the same, and stays so for the
-// window's other fields.
+// as it starts an edit; the editor keeps it for the window's other fields, which it
+// draws as GNUstep's does.
 @interface EditFieldCellOC : NSTextFieldCell
 @end
 
