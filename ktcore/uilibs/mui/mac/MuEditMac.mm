@@ -91,13 +91,18 @@ int MuEditMac::getPreferredHeight(int width) {
 // kilobytes (a long permission string) takes milliseconds, on every layout
 // pass; comparing the text with the one measured last costs little.
 int MuEditMac::cellHeight(NSCell* cell, double textWidth) {
-  NSString* text = [cell stringValue];
+  // While the field is edited, each reading of the cell's value first copies the
+  // editor's text into it, at some hundred instructions a character: the editor's
+  // text is compared, and taken into the cell only to be measured.
+  NSText* editor = [field() currentEditor];
+  NSString* text = editor ? [editor string] : [cell stringValue];
   NSFont* font = [cell font];
   bool framed = [cell isBordered] || [cell isBezeled];
   if (measuredText_.get() && textWidth == measuredWidth_ && framed == measuredFramed_ &&
       (font == measuredFont_.get() || [font isEqual:measuredFont_.get()]) &&
       [text isEqualToString:measuredText_.get()])
     return measuredHeight_;
+  if (editor) text = [cell stringValue];
   measuredHeight_ = int([cell cellSizeForBounds:NSMakeRect(0, 0, textWidth, INT_MAX)].height);
   measuredText_.reset([text copy]);
   measuredFont_.reset([font retain]);
@@ -141,7 +146,10 @@ void MuEditMac::enabledStateChanged() {
 
 void MuEditMac::setText(const char* text) { ui::setControlText(field(), text); }
 
-const char* MuEditMac::getText() { return os::nsStringToUtf8([field() stringValue]); }
+const char* MuEditMac::getText() {
+  NSText* editor = [field() currentEditor];
+  return os::nsStringToUtf8(editor ? [editor string] : [field() stringValue]);
+}
 
 void MuEditMac::setPlaceholder(const char* text) {
   [[field() cell] setPlaceholderString:os::nsStringFromUtf8(text ? text : "")];

@@ -131,4 +131,40 @@ TEST_F(EditMac, SelectionsCoverWholeCharactersCountedInBytes) {
   screenshot("mui_edit");
 }
 
+// A one-line text far wider than the field, being edited: a redraw of a spot of it
+// (the caret's blink, a keystroke) draws the glyphs there, not the whole line.
+TEST_F(EditMac, ARedrawOfALongLineDrawsTheGlyphsItReachesOnly) {
+  const int kEntries = 5000;
+  const NSUInteger kMostDrawn = 40;
+  std::string text;
+  for (int i = 0; i < kEntries; i++) text += "u0000:f,";
+  MuEditMac* e = edit(MuEdit::Text);
+  e->setText(text.c_str());
+  NSTextView* editor = (NSTextView*)startEditing(e);
+  ASSERT_TRUE([editor isKindOfClass:[NSTextView class]]);
+  NSLayoutManager* layout = [editor layoutManager];
+  NSTextContainer* container = [editor textContainer];
+  NSUInteger glyphs = [layout numberOfGlyphs];
+  ASSERT_GT(glyphs, text.size() / 2);
+  struct Case {
+    const char* where;
+    NSUInteger glyph;
+  } cases[] = {{"first glyph", 0}, {"middle", glyphs / 2}, {"last glyph", glyphs - 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    NSRect at = [layout boundingRectForGlyphRange:NSMakeRange(c.glyph, 1)
+                                  inTextContainer:container];
+    // As wide as a caret, and as wide as a few glyphs.
+    for (CGFloat width : {1.0, 3 * NSWidth(at)}) {
+      NSRect spot = NSMakeRect(NSMinX(at), NSMinY(at), width, NSHeight(at));
+      NSRange drawn = [layout glyphRangeForBoundingRect:spot inTextContainer:container];
+      EXPECT_TRUE(NSLocationInRange(c.glyph, drawn)) << width;
+      EXPECT_LE(drawn.length, kMostDrawn) << width;
+    }
+  }
+  // The whole line still when asked for.
+  NSRect all = [layout boundingRectForGlyphRange:NSMakeRange(0, glyphs) inTextContainer:container];
+  EXPECT_EQ(glyphs, [layout glyphRangeForBoundingRect:all inTextContainer:container].length);
+}
+
 }  // namespace
