@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "xclient/XSelectionAnswer.h"
+#include "xclient/XServerGrab.h"
 
 namespace wyxclipboard {
 
@@ -132,9 +133,11 @@ bool ClipboardKeeper::ownerChanged(const XEvent& event) {
 bool ClipboardKeeper::takeUnowned() {
   // The server refused the moment's time, and no client has taken it since:
   // taken now, with the server held, so that none takes it in between.
-  XGrabServer(display_);
-  bool taken = XGetSelectionOwner(display_, clipboard_) == None && takeClipboard(CurrentTime);
-  XUngrabServer(display_);
+  bool taken = false;
+  {
+    xclient::XServerGrab grab(display_);
+    taken = XGetSelectionOwner(display_, clipboard_) == None && takeClipboard(CurrentTime);
+  }
   XFlush(display_);
   return taken;
 }
