@@ -1,7 +1,8 @@
 // The keeper's transfers in parts against readers that misbehave or overlap:
-// ones that never take a part, several at once, and one that asks anew into
-// the property it reads. Its memory stays near one copy of the text, read from
-// /proc, and every honest reader gets the whole text. The readers are small X clients of the
+// ones that never take a part, several at once, one that asks anew into the
+// property it reads, and one whose text is replaced halfway. Its memory stays
+// near one copy of the text, read from /proc, and every honest reader gets the
+// whole text or sees its reading end. The readers are small X clients of the
 // test's own that go one part at a time.
 #include <poll.h>
 
@@ -102,14 +103,18 @@ public:
 
   // Handles what the server has sent so far.
   void handleEvents() {
-    while (XPending(display_) > 0) {
-      XEvent e;
-      XNextEvent(display_, &e);
-      if (e.type == SelectionNotify) answered(e.xselection);
-      if (e.type == PropertyNotify && e.xproperty.state == PropertyNewValue)
-        newValue(e.xproperty.window, e.xproperty.atom);
-    }
-    XFlush(display_);
+    do {
+      while (XPending(display_) > 0) {
+        XEvent e;
+        XNextEvent(display_, &e);
+        if (e.type == SelectionNotify) answered(e.xselection);
+        if (e.type == PropertyNotify && e.xproperty.state == PropertyNewValue)
+          newValue(e.xproperty.window, e.xproperty.atom);
+      }
+      // A round trip: Xlib may hold an event read behind a reply it still
+      // waits for, where a wait on the connection would not see it.
+      XSync(display_, False);
+    } while (XPending(display_) > 0);
   }
 
 private:
@@ -259,6 +264,12 @@ protected:
     EXPECT_EQ(r.bytes.size(), text_.size());
     EXPECT_TRUE(r.bytes == text_) << "the text read differs from the one kept";
   }
+  // Another client copies; the keeper has been told once the watcher sees it.
+  void copyElsewhere() {
+    Window keeper = watcher_->owner();
+    ASSERT_TRUE(watcher_->takeClipboard());
+    ASSERT_NE(watcher_->waitForOwnerOtherThan(keeper), Window(None));
+  }
 
   kttest::PrivateXServer server_;
   const std::string text_ = largeText();
@@ -309,6 +320,27 @@ TEST_F(ClipboardKeeperTransfers, MemoryStaysNearOneCopyOfTheText) {
   Reading* last = next->ask("UTF8_STRING", "READ");
   ASSERT_TRUE(run([&] { return last->done; }));
   expectWhole(*last);
+}
+
+// Another client copies while readers are halfway: each gets the whole text
+// it asked for, and the keeper ends after them, also when one of them never
+// takes a part (that one is given up after a while).
+TEST_F(ClipboardKeeperTransfers, ReadersHalfwayThroughANewCopyGetTheWholeText) {
+  PartReader* announced = reader();
+  PartReader* onePart = reader();
+  Reading* afterAnnouncement = announced->ask("UTF8_STRING", "READ", 0);
+  Reading* afterOnePart = onePart->ask("UTF8_STRING", "READ", 1);
+  Reading* never = announced->ask("UTF8_STRING", "NEVER_TAKEN", SIZE_MAX, announced->root());
+  ASSERT_TRUE(
+      run([&] { return afterAnnouncement->waiting && afterOnePart->waiting && never->written; }));
+  copyElsewhere();
+  announced->resume(afterAnnouncement);
+  onePart->resume(afterOnePart);
+  ASSERT_TRUE(run([&] { return afterAnnouncement->done && afterOnePart->done; }))
+      << "a reader was left waiting";
+  expectWhole(*afterAnnouncement);
+  expectWhole(*afterOnePart);
+  EXPECT_TRUE(keeper_->waitForExit(kWaitMs)) << "the keeper should end after its transfers";
 }
 
 // A reader that asks anew into the property of a transfer under way gets the

@@ -114,8 +114,12 @@ ClipboardKeeper::Taken ClipboardKeeper::take(unsigned long owner, std::string co
 }
 
 void ClipboardKeeper::serve() {
+  bool ending = false;
+  // The transfers under way when the keeper's time is over are finished (or
+  // time out): their readers get the whole text they asked for.
   for (;;) {
     double due = sender_.expire(xclient::nowMs());
+    if (ending && sender_.idle()) return;
     if (XPending(display_) == 0) {
       pollfd fd = {ConnectionNumber(display_), POLLIN, 0};
       poll(&fd, 1, due == 0 ? -1 : xclient::msLeft(due));
@@ -123,7 +127,17 @@ void ClipboardKeeper::serve() {
     }
     XEvent event;
     XNextEvent(display_, &event);
-    if (!served(event)) return;
+    if (ending) {
+      if (event.type == SelectionRequest) {
+        answer(event);
+      } else {
+        sender_.handle(event);
+      }
+    } else if (!served(event)) {
+      ending = true;
+      // Every request from now on is refused.
+      held_ = false;
+    }
   }
 }
 

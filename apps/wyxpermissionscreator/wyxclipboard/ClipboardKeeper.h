@@ -33,9 +33,9 @@ public:
   // becomes the display's keeper, which tells a keeper there before that it is
   // replaced.
   Taken take(unsigned long owner, std::string copy);
-  // Until the clipboard is another client's, or the display ends (Xlib's
-  // handler then ends the process); at once when a newer keeper replaces this
-  // one before it holds the clipboard.
+  // Until the clipboard is another client's and the transfers under way then
+  // have ended, or the display ends (Xlib's handler then ends the process); at
+  // once when a newer keeper replaces this one before it holds the clipboard.
   void serve();
 
 private:
