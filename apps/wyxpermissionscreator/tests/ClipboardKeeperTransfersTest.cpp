@@ -5,9 +5,14 @@
 // whole text or sees its reading end. The readers are small X clients of the
 // test's own that go one part at a time.
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -19,8 +24,10 @@
 #include "testing/platform/ChildProcess.h"
 #include "testing/platform/PrivateXServer.h"
 #include "testing/xclient/ClipboardClient.h"
+#include "testing/xclient/SpareDisplay.h"
 #include "ui/ClipboardHandOver.h"
 #include "xclient/Clock.h"
+#include "xclient/StoppableThread.h"
 
 // Last: their macros (None, Bool, Status) would rename what the headers above declare.
 #include <X11/Xatom.h>
@@ -219,6 +226,130 @@ std::string largeText() {
   return large;
 }
 
+// A display that passes one client's connection through to a real one but
+// tells it that the server lacks BIG-REQUESTS, as some servers do: its largest
+// request is then 256 KiB.
+class DisplayWithoutBigRequests {
+public:
+  explicit DisplayWithoutBigRequests(const std::string& target) : target_(target) {
+    if (socket_.fd() >= 0) thread_.start([this] { serve(); });
+  }
+  ~DisplayWithoutBigRequests() { thread_.stop(); }
+  DisplayWithoutBigRequests(const DisplayWithoutBigRequests&) = delete;
+  DisplayWithoutBigRequests& operator=(const DisplayWithoutBigRequests&) = delete;
+
+  std::string display() const { return thread_.running() ? socket_.display() : ""; }
+
+private:
+  static const size_t kSetupBytes = 12, kUnitBytes = 4, kEventBytes = 32;
+  static const uint8_t kQueryExtension = 98, kError = 0, kReply = 1, kGenericEvent = 35;
+  static uint16_t u16(const std::string& b, size_t at) {
+    uint16_t v;
+    memcpy(&v, b.data() + at, sizeof v);
+    return v;
+  }
+  static uint32_t u32(const std::string& b, size_t at) {
+    uint32_t v;
+    memcpy(&v, b.data() + at, sizeof v);
+    return v;
+  }
+  static size_t padded(size_t n) { return (n + kUnitBytes - 1) / kUnitBytes * kUnitBytes; }
+
+  // The whole requests in fromClient_, which go on as they are; the one that
+  // asks for BIG-REQUESTS is noted by its number.
+  std::string requests() {
+    std::string whole;
+    for (;;) {
+      size_t size = 0;
+      if (!setUp_) {
+        if (fromClient_.size() < kSetupBytes) break;
+        size = kSetupBytes + padded(u16(fromClient_, 6)) + padded(u16(fromClient_, 8));
+      } else {
+        if (fromClient_.size() < kUnitBytes) break;
+        size = u16(fromClient_, 2) * kUnitBytes;
+      }
+      if (size == 0 || fromClient_.size() < size) break;
+      if (setUp_) {
+        ++sequence_;
+        if (uint8_t(fromClient_[0]) == kQueryExtension &&
+            fromClient_.compare(8, u16(fromClient_, 4), "BIG-REQUESTS") == 0)
+          bigRequests_ = sequence_;
+      }
+      setUp_ = true;
+      whole += fromClient_.substr(0, size);
+      fromClient_.erase(0, size);
+    }
+    return whole;
+  }
+  // The whole answers in fromServer_, the one for BIG-REQUESTS saying it is absent.
+  std::string answers() {
+    std::string whole;
+    for (;;) {
+      size_t size = kEventBytes;
+      if (!answeredSetUp_) {
+        if (fromServer_.size() < 8) break;
+        size = 8 + u16(fromServer_, 6) * kUnitBytes;
+      } else if (fromServer_.size() >= 8 &&
+                 (uint8_t(fromServer_[0]) == kReply || uint8_t(fromServer_[0]) == kGenericEvent)) {
+        size = kEventBytes + u32(fromServer_, 4) * kUnitBytes;
+      }
+      if (fromServer_.size() < size || fromServer_.size() < 8) break;
+      std::string packet = fromServer_.substr(0, size);
+      fromServer_.erase(0, size);
+      if (answeredSetUp_ && uint8_t(packet[0]) == kReply &&
+          u16(packet, 2) == uint16_t(bigRequests_))
+        packet[8] = 0;  // present
+      answeredSetUp_ = true;
+      whole += packet;
+    }
+    return whole;
+  }
+  static bool sendAll(int fd, const std::string& data) {
+    for (size_t sent = 0; sent < data.size();) {
+      ssize_t n = send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      sent += size_t(n);
+    }
+    return true;
+  }
+  void serve() {
+    int client = socket_.nextClient(thread_.stopFd(), kWaitMs);
+    if (client < 0) return;
+    int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr = {};
+    addr.sun_family = AF_UNIX;
+    const std::string path = kttest::displaySocketPath(target_);
+    strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    if (server >= 0 && connect(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+      for (;;) {
+        pollfd fds[] = {{thread_.stopFd(), POLLIN, 0}, {client, POLLIN, 0}, {server, POLLIN, 0}};
+        if (poll(fds, 3, -1) < 0 || fds[0].revents) break;
+        char buf[1 << 16];
+        ssize_t n = 0;
+        if (fds[1].revents) {
+          if ((n = read(client, buf, sizeof buf)) <= 0) break;
+          fromClient_.append(buf, size_t(n));
+          if (!sendAll(server, requests())) break;
+        }
+        if (fds[2].revents) {
+          if ((n = read(server, buf, sizeof buf)) <= 0) break;
+          fromServer_.append(buf, size_t(n));
+          if (!sendAll(client, answers())) break;
+        }
+      }
+    }
+    if (server >= 0) close(server);
+    close(client);
+  }
+
+  const std::string target_;
+  kttest::SpareDisplaySocket socket_;
+  std::string fromClient_, fromServer_;
+  bool setUp_ = false, answeredSetUp_ = false;
+  unsigned long sequence_ = 0, bigRequests_ = 0;
+  xclient::StoppableThread thread_;
+};
+
 // A keeper that holds a large text on a private display whose owner has gone.
 class ClipboardKeeperTransfers : public ::testing::Test {
 protected:
@@ -232,7 +363,7 @@ protected:
     kttest::ChildSpec spec;
     spec.program = KT_CLIPBOARD_KEEPER_PATH;
     spec.args = {std::to_string(given), std::to_string(ui::kClipboardHandOverMs)};
-    spec.env = kttest::currentEnvironment({{"DISPLAY", server_.display()}});
+    spec.env = kttest::currentEnvironment({{"DISPLAY", keeperDisplay()}});
     spec.input = true;
     keeper_.reset(new kttest::ChildProcess(spec));
     ASSERT_GT(keeper_->pid(), 0);
@@ -246,6 +377,8 @@ protected:
   void TearDown() override {
     if (keeper_) keeper_->end(kWaitMs);
   }
+  // The display the keeper connects to.
+  virtual std::string keeperDisplay() { return server_.display(); }
 
   // A reader of its own connection; added to the test's readers.
   PartReader* reader() {
@@ -373,6 +506,26 @@ TEST_F(ClipboardKeeperTransfers, EachAnswerIsTheOneAskedForInItsProperty) {
   ASSERT_TRUE(run([&] { return second->done; })) << "the end of one transfer stopped the other";
   expectWhole(*first);
   expectWhole(*second);
+}
+
+// The same server reached as one without BIG-REQUESTS: each part of a
+// transfer fits the one request it is sent with, in UTF-8 and in Latin-1.
+class ClipboardKeeperWithoutBigRequests : public ClipboardKeeperTransfers {
+protected:
+  std::string keeperDisplay() override {
+    relay_.reset(new DisplayWithoutBigRequests(server_.display()));
+    return relay_->display();
+  }
+  std::unique_ptr<DisplayWithoutBigRequests> relay_;
+};
+
+TEST_F(ClipboardKeeperWithoutBigRequests, ServesEachPartInOneRequest) {
+  for (const char* target : {"UTF8_STRING", "STRING"}) {
+    SCOPED_TRACE(target);
+    Reading* r = reader()->ask(target, "READ");
+    ASSERT_TRUE(run([&] { return r->done; })) << "a part never came";
+    expectWhole(*r, target);
+  }
 }
 
 }  // namespace
