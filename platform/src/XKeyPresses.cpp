@@ -5,13 +5,14 @@
 
 #include <algorithm>
 
-#include "XServerGrab.h"
 #include "platform/XKeyboard.h"
 #include "xclient/Clock.h"
+#include "xclient/XServerGrab.h"
 
 namespace platform {
 
 using xclient::nowMs;
+using xclient::XServerGrab;
 typedef XKeyClaims::Binding Binding;
 
 XKeyPresses::XKeyPresses(Display* display, XKeyClaims& claims, XKeyLevels& levels,

@@ -22,13 +22,14 @@
 #include "XKeyWaits.h"
 #include "XPendingList.h"
 #include "XServerClock.h"
-#include "XServerGrab.h"
 #include "xclient/Clock.h"
 #include "xclient/XSelectionAnswer.h"
+#include "xclient/XServerGrab.h"
 
 namespace platform {
 
 using xclient::nowMs;
+using xclient::XServerGrab;
 typedef XKeyClaims::Binding Binding;
 
 namespace {

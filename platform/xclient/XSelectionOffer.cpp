@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "xclient/Clock.h"
+#include "xclient/WaitReady.h"
 #include "xclient/XOpenDisplayBy.h"
 #include "xclient/XSelectionAnswer.h"
 #include "xclient/XSelectionSender.h"
@@ -64,14 +66,18 @@ void XSelectionOffer::serve() {
         sender_->handle(event);
       }
     }
+    double due = sender_->expire(nowMs());
+    if (XPending(display_) > 0) continue;
     pollfd fds[] = {{ConnectionNumber(display_), POLLIN, 0}, {thread_.stopFd(), POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
+    if (poll(fds, 2, due == 0 ? -1 : msLeft(due)) < 0 && errno != EINTR) return;
     if (fds[1].revents) return;
   }
 }
 
 void XSelectionOffer::answer(const XEvent& event) {
   const XSelectionRequestEvent& r = event.xselectionrequest;
+  // A transfer there before would write its parts into this answer.
+  sender_->forget(r.requestor, r.property != None ? r.property : r.target);
   answerSelectionRequest(display_, r, r.selection == selection_ ? give(event) : None);
   XFlush(display_);
 }

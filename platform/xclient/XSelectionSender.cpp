@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "xclient/Clock.h"
+
 namespace xclient {
 
 namespace {
@@ -13,8 +15,8 @@ const int kFormat8 = 8, kFormat32 = 32;
 // Room for the request's own header within the server's largest request.
 const long kRequestHeaderBytes = 64;
 const long kBytesPerUnit = 4;
-// A part of a transfer in parts: far below any server's largest request, and
-// large enough that a transfer of megabytes takes few round trips.
+// A part of a transfer in parts: large enough that a transfer of megabytes
+// takes few round trips, and never more than one request carries.
 const size_t kPartBytes = 256 << 10;
 
 }  // namespace
@@ -24,23 +26,52 @@ XSelectionSender::XSelectionSender(Display* display)
   long largest = XExtendedMaxRequestSize(display);
   if (largest == 0) largest = XMaxRequestSize(display);
   whole_ = size_t(largest * kBytesPerUnit - kRequestHeaderBytes);
+  partBytes_ = std::min(kPartBytes, whole_);
+}
+
+void XSelectionSender::forget(unsigned long requestor, unsigned long property) {
+  if (drop([&](const Transfer& t) { return t.requestor == requestor && t.property == property; }))
+    unwatch(requestor);
 }
 
 void XSelectionSender::put(unsigned long requestor, unsigned long property, unsigned long type,
                            const std::string& bytes) {
-  if (bytes.size() <= whole_) {
+  Value value;
+  value.bytes = std::make_shared<const std::string>(bytes);
+  value.size = bytes.size();
+  put(requestor, property, type, value);
+}
+
+void XSelectionSender::put(unsigned long requestor, unsigned long property, unsigned long type,
+                           const Value& value) {
+  forget(requestor, property);
+  if (value.size <= whole_) {
+    const std::string* bytes = value.bytes.get();
+    std::string converted;
+    if (value.convert) {
+      size_t at = 0;
+      value.convert(*value.bytes, &at, value.size, &converted);
+      bytes = &converted;
+    }
     XChangeProperty(display_, requestor, property, type, kFormat8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+                    reinterpret_cast<const unsigned char*>(bytes->data()), int(bytes->size()));
     return;
   }
-  drop([&](const Transfer& t) { return t.requestor == requestor && t.property == property; });
+  if (transfers_.size() >= kMaxTransfers) {
+    auto longest = std::min_element(
+        transfers_.begin(), transfers_.end(),
+        [](const Transfer& a, const Transfer& b) { return a.lastTaken < b.lastTaken; });
+    unsigned long waiting = longest->requestor;
+    transfers_.erase(longest);
+    unwatch(waiting);
+  }
   // The requestor's deletion of the property asks for each part; its end
   // drops the transfer.
   XSelectInput(display_, requestor, PropertyChangeMask | StructureNotifyMask);
-  long size = long(bytes.size());
+  long size = long(value.size);
   XChangeProperty(display_, requestor, property, incremental_, kFormat32, PropModeReplace,
                   reinterpret_cast<unsigned char*>(&size), 1);
-  transfers_.push_back({requestor, property, type, std::make_shared<const std::string>(bytes), 0});
+  transfers_.push_back({requestor, property, type, value, 0, nowMs()});
 }
 
 bool XSelectionSender::handle(const XEvent& event) {
@@ -52,16 +83,32 @@ bool XSelectionSender::handle(const XEvent& event) {
   for (size_t i = 0; i < transfers_.size(); ++i) {
     Transfer& t = transfers_[i];
     if (t.requestor != event.xproperty.window || t.property != event.xproperty.atom) continue;
-    bool last = t.sent == t.bytes->size();
+    bool last = t.at == t.value.bytes->size();
     sendPart(t);
     if (last) {
-      XSelectInput(display_, t.requestor, NoEventMask);
+      unsigned long requestor = t.requestor;
       transfers_.erase(transfers_.begin() + long(i));
+      unwatch(requestor);
     }
     XFlush(display_);
     return true;
   }
   return false;
+}
+
+double XSelectionSender::expire(double now) {
+  std::vector<unsigned long> ended;
+  drop([&](const Transfer& t) {
+    bool over = now - t.lastTaken >= kIdleMs;
+    if (over) ended.push_back(t.requestor);
+    return over;
+  });
+  for (unsigned long requestor : ended) unwatch(requestor);
+  if (!ended.empty()) XFlush(display_);
+  double due = 0;
+  for (const Transfer& t : transfers_)
+    if (due == 0 || t.lastTaken + kIdleMs < due) due = t.lastTaken + kIdleMs;
+  return due;
 }
 
 bool XSelectionSender::drop(const std::function<bool(const Transfer&)>& which) {
@@ -70,12 +117,29 @@ bool XSelectionSender::drop(const std::function<bool(const Transfer&)>& which) {
   return transfers_.size() != before;
 }
 
+void XSelectionSender::unwatch(unsigned long requestor) {
+  // Another transfer to the same window still needs its events.
+  for (const Transfer& t : transfers_)
+    if (t.requestor == requestor) return;
+  XSelectInput(display_, requestor, NoEventMask);
+}
+
 // The next part; once all is sent, the empty one that ends the transfer.
 void XSelectionSender::sendPart(Transfer& t) {
-  size_t part = std::min(kPartBytes, t.bytes->size() - t.sent);
+  const std::string& bytes = *t.value.bytes;
+  const char* data = bytes.data() + t.at;
+  size_t part = std::min(partBytes_, bytes.size() - t.at);
+  if (t.value.convert) {
+    part_.clear();
+    t.value.convert(bytes, &t.at, partBytes_, &part_);
+    data = part_.data();
+    part = part_.size();
+  } else {
+    t.at += part;
+  }
   XChangeProperty(display_, t.requestor, t.property, t.type, kFormat8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(t.bytes->data() + t.sent), int(part));
-  t.sent += part;
+                  reinterpret_cast<const unsigned char*>(data), int(part));
+  t.lastTaken = nowMs();
 }
 
 }  // namespace xclient

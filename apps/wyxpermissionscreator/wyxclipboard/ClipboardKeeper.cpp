@@ -1,14 +1,19 @@
 #include "ClipboardKeeper.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <utility>
 #include <vector>
 
+#include "xclient/Clock.h"
+#include "xclient/WaitReady.h"
 #include "xclient/XSelectionAnswer.h"
+#include "xclient/XServerGrab.h"
 
 namespace wyxclipboard {
 
@@ -25,27 +30,45 @@ const unsigned char kLead2 = 0xc0, kLeadMask2 = 0xe0, kContinuation = 0x80,
 const unsigned kPayload2 = 0x1f, kPayloadContinuation = 0x3f;
 const int kContinuationBits = 6;
 
-// text in Latin-1; false when it has a character beyond it (or is not UTF-8).
-bool latin1FromUtf8(const std::string& text, std::string* latin1) {
-  latin1->clear();
-  latin1->reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < kContinuation) {
-      *latin1 += char(c);
-      continue;
-    }
-    // Two bytes give up to U+07FF: only their lead decides whether it is Latin-1.
-    if ((c & kLeadMask2) != kLead2 || i + 1 >= text.size()) return false;
-    unsigned char next = static_cast<unsigned char>(text[i + 1]);
-    if ((next & kContinuationMask) != kContinuation) return false;
-    unsigned code = (unsigned(c & kPayload2) << kContinuationBits) | (next & kPayloadContinuation);
-    // An overlong form is no character.
-    if (code < kContinuation || code > kLatin1Last) return false;
-    *latin1 += char(code);
-    ++i;
+// The character of UTF-8 text at i in Latin-1, and how many bytes it takes
+// there; false for one beyond Latin-1 (or not UTF-8).
+bool latin1At(const std::string& text, size_t i, char* latin1, size_t* length) {
+  unsigned char c = static_cast<unsigned char>(text[i]);
+  if (c < kContinuation) {
+    *latin1 = char(c);
+    *length = 1;
+    return true;
   }
+  // Two bytes give up to U+07FF: only their lead decides whether it is Latin-1.
+  if ((c & kLeadMask2) != kLead2 || i + 1 >= text.size()) return false;
+  unsigned char next = static_cast<unsigned char>(text[i + 1]);
+  if ((next & kContinuationMask) != kContinuation) return false;
+  unsigned code = (unsigned(c & kPayload2) << kContinuationBits) | (next & kPayloadContinuation);
+  // An overlong form is no character.
+  if (code < kContinuation || code > kLatin1Last) return false;
+  *latin1 = char(code);
+  *length = 2;
   return true;
+}
+
+// Whether text has Latin-1 characters only, and how many.
+bool latin1Size(const std::string& text, size_t* size) {
+  *size = 0;
+  char c = 0;
+  for (size_t i = 0, length = 0; i < text.size(); i += length, ++*size)
+    if (!latin1At(text, i, &c, &length)) return false;
+  return true;
+}
+
+// A part of a text all Latin-1 (latin1Size), made only as it is sent: the
+// text is held once, as UTF-8.
+void latin1Part(const std::string& text, size_t* at, size_t limit, std::string* part) {
+  char c = 0;
+  size_t length = 0;
+  while (*at < text.size() && part->size() < limit && latin1At(text, *at, &c, &length)) {
+    *part += c;
+    *at += length;
+  }
 }
 
 }  // namespace
@@ -63,7 +86,7 @@ ClipboardKeeper::ClipboardKeeper(Display* display)
 
 ClipboardKeeper::~ClipboardKeeper() { XCloseDisplay(display_); }
 
-ClipboardKeeper::Taken ClipboardKeeper::take(unsigned long owner, const std::string& copy) {
+ClipboardKeeper::Taken ClipboardKeeper::take(unsigned long owner, std::string copy) {
   int error = 0;
   if (!XFixesQueryExtension(display_, &fixesEvent_, &error)) return Failed;
   Window root = DefaultRootWindow(display_);
@@ -79,34 +102,62 @@ ClipboardKeeper::Taken ClipboardKeeper::take(unsigned long owner, const std::str
                                  XFixesSelectionWindowDestroyNotifyMask |
                                  XFixesSelectionClientCloseNotifyMask);
   if (XGetSelectionOwner(display_, clipboard_) != owner) return NotOurs;
-  utf8Text_ = copy;
-  hasLatin1_ = latin1FromUtf8(copy, &latin1Text_);
+  latin1Text_.size = 0;
+  hasLatin1_ = latin1Size(copy, &latin1Text_.size);
+  utf8Text_.size = copy.size();
+  utf8Text_.bytes = std::make_shared<const std::string>(std::move(copy));
+  latin1Text_.bytes = utf8Text_.bytes;
+  latin1Text_.convert = latin1Part;
   // The text read last is the newest: a keeper there before gives way.
   XSetSelectionOwner(display_, keeperSelection_, window_, CurrentTime);
   return XGetSelectionOwner(display_, keeperSelection_) == window_ ? Held : Failed;
 }
 
 void ClipboardKeeper::serve() {
+  bool ending = false;
+  // The transfers under way when the keeper's time is over are finished (or
+  // time out): their readers get the whole text they asked for.
   for (;;) {
+    double due = sender_.expire(xclient::nowMs());
+    if (ending && sender_.idle()) return;
+    if (XPending(display_) == 0) {
+      pollfd fd = {ConnectionNumber(display_), POLLIN, 0};
+      poll(&fd, 1, due == 0 ? -1 : xclient::msLeft(due));
+      continue;
+    }
     XEvent event;
     XNextEvent(display_, &event);
-    if (event.type == fixesEvent_ + XFixesSelectionNotify) {
-      if (!ownerChanged(event)) return;
-    } else if (event.type == SelectionClear) {
-      if (event.xselectionclear.selection == keeperSelection_) {
-        replaced_ = true;
-        // The newer keeper's text is newer; a clipboard held here is served
-        // until it takes it, so that the display never lacks one.
-        if (!held_) return;
-      } else if (held_) {
-        return;
+    if (ending) {
+      if (event.type == SelectionRequest) {
+        answer(event);
+      } else {
+        sender_.handle(event);
       }
-    } else if (event.type == SelectionRequest) {
-      answer(event);
-    } else {
-      sender_.handle(event);
+    } else if (!served(event)) {
+      ending = true;
+      // Every request from now on is refused.
+      held_ = false;
     }
   }
+}
+
+bool ClipboardKeeper::served(const XEvent& event) {
+  if (event.type == fixesEvent_ + XFixesSelectionNotify) return ownerChanged(event);
+  if (event.type == SelectionClear) {
+    if (event.xselectionclear.selection == keeperSelection_) {
+      replaced_ = true;
+      // The newer keeper's text is newer; a clipboard held here is served
+      // until it takes it, so that the display never lacks one.
+      return held_;
+    }
+    return !held_;
+  }
+  if (event.type == SelectionRequest) {
+    answer(event);
+  } else {
+    sender_.handle(event);
+  }
+  return true;
 }
 
 bool ClipboardKeeper::ownerChanged(const XEvent& event) {
@@ -132,9 +183,11 @@ bool ClipboardKeeper::ownerChanged(const XEvent& event) {
 bool ClipboardKeeper::takeUnowned() {
   // The server refused the moment's time, and no client has taken it since:
   // taken now, with the server held, so that none takes it in between.
-  XGrabServer(display_);
-  bool taken = XGetSelectionOwner(display_, clipboard_) == None && takeClipboard(CurrentTime);
-  XUngrabServer(display_);
+  bool taken = false;
+  {
+    xclient::XServerGrab grab(display_);
+    taken = XGetSelectionOwner(display_, clipboard_) == None && takeClipboard(CurrentTime);
+  }
   XFlush(display_);
   return taken;
 }
@@ -164,6 +217,8 @@ void ClipboardKeeper::answer(const XEvent& event) {
   const XSelectionRequestEvent& r = event.xselectionrequest;
   // Clients of before ICCCM name no property: the target is one then.
   Atom property = r.property != None ? r.property : r.target;
+  // A transfer there before would write its parts into this answer.
+  sender_.forget(r.requestor, property);
   bool given = held_ && r.selection == clipboard_ && (r.time == CurrentTime || r.time >= since_) &&
                convert(r.target, r.requestor, property);
   xclient::answerSelectionRequest(display_, r, given ? property : None);

@@ -32,13 +32,15 @@ public:
   // owner still holds the clipboard, and from then on watches who holds it; then
   // becomes the display's keeper, which tells a keeper there before that it is
   // replaced.
-  Taken take(unsigned long owner, const std::string& copy);
-  // Until the clipboard is another client's, or the display ends (Xlib's
-  // handler then ends the process); at once when a newer keeper replaces this
-  // one before it holds the clipboard.
+  Taken take(unsigned long owner, std::string copy);
+  // Until the clipboard is another client's and the transfers under way then
+  // have ended, or the display ends (Xlib's handler then ends the process); at
+  // once when a newer keeper replaces this one before it holds the clipboard.
   void serve();
 
 private:
+  // Handles an event while the keeper serves; false once its time is over.
+  bool served(const _XEvent& event);
   // The clipboard's owner has changed or gone (an XFixes selection event).
   bool ownerChanged(const _XEvent& event);
   // Takes the clipboard at time; whether it is the keeper's then.
@@ -55,7 +57,8 @@ private:
   unsigned long since_ = 0;  // when the keeper took the clipboard
   bool held_ = false;
   bool replaced_ = false;  // a newer keeper serves the display
-  std::string utf8Text_, latin1Text_;
+  // The text, held once: STRING's Latin-1 is made part by part as it is sent.
+  xclient::XSelectionSender::Value utf8Text_, latin1Text_;
   bool hasLatin1_ = false;
   int fixesEvent_ = 0;
   xclient::XSelectionSender sender_;  // a text of any size

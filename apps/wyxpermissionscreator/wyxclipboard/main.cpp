@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "ClipboardKeeper.h"
 #include "ui/ClipboardHandOver.h"
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
   std::string copy;
   if (!readCopy(deadline, &copy)) return 1;
   wyxclipboard::ClipboardKeeper keeper(display);
-  wyxclipboard::ClipboardKeeper::Taken taken = keeper.take(owner, copy);
+  wyxclipboard::ClipboardKeeper::Taken taken = keeper.take(owner, std::move(copy));
   bool held = taken == wyxclipboard::ClipboardKeeper::Held;
   if (held) fputs(ui::kKeeperHeldLine, stdout);
   if (taken == wyxclipboard::ClipboardKeeper::NotOurs) fputs(ui::kKeeperNotOursLine, stdout);

@@ -1,12 +1,12 @@
 // The X server grabbed for as long as the object lives, so that what another
 // client does is seen whole or not at all; the ungrab goes with the next request
-// sent.
-#ifndef PLATFORM_SRC_XSERVERGRAB_H
-#define PLATFORM_SRC_XSERVERGRAB_H
+// sent. For the keyboard and the clipboard's keeper alike.
+#ifndef XCLIENT_XSERVERGRAB_H
+#define XCLIENT_XSERVERGRAB_H
 
 #include <X11/Xlib.h>
 
-namespace platform {
+namespace xclient {
 
 class XServerGrab {
 public:
@@ -19,6 +19,6 @@ private:
   Display* display_;
 };
 
-}  // namespace platform
+}  // namespace xclient
 
 #endif
