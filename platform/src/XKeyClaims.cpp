@@ -11,9 +11,6 @@ namespace platform {
 
 namespace {
 
-// The display-wide claim on a spare key, and the record of its binding: a
-// selection and a root window property of this name and the key's code.
-const char kKeyClaimPrefix[] = "_KT_KEYBOARD_KEY_";
 // Levels a plain key and its shifted form give.
 const int kTypedLevels = 2;
 // A binding's record: the keysym bound and the window that received its last press.
@@ -47,7 +44,8 @@ XKeyClaims::XKeyClaims(Display* display, Window claimer, const XPendingList& giv
       givenBack_(givenBack) {
   XDisplayKeycodes(display, &minCode_, &maxCode_);
   std::vector<std::string> names;
-  for (int c = minCode_; c <= maxCode_; c++) names.push_back(kKeyClaimPrefix + std::to_string(c));
+  for (int c = minCode_; c <= maxCode_; c++)
+    names.push_back(keymodel::kKeyClaimPrefix + std::to_string(c));
   std::vector<char*> pointers;
   for (std::string& n : names) pointers.push_back(&n[0]);
   claimAtoms_.resize(names.size());

@@ -12,7 +12,7 @@
 #include "XKeyClaims.h"
 #include "XKeyReceivers.h"
 #include "XPendingList.h"
-#include "platform/XKeyboard.h"
+#include "platform/XKeyModel.h"
 
 namespace platform {
 
@@ -30,7 +30,7 @@ public:
   // Whether the process was interrupted since the call began.
   bool interrupted() const;
 
-  XKeyboard::WhileWaiting setWhileWaiting(XKeyboard::WhileWaiting run);
+  keymodel::WhileWaiting setWhileWaiting(keymodel::WhileWaiting run);
 
   // Reads the display's events until done holds or the deadline (nowMs) passes,
   // calling the while-waiting function between reads; when interruptible, it
@@ -55,7 +55,7 @@ private:
   Display* display_;
   XKeyReceivers& receivers_;
   const XPendingList& backlog_;
-  XKeyboard::WhileWaiting whileWaiting_ = nullptr;
+  keymodel::WhileWaiting whileWaiting_ = nullptr;
   long callBegan_ = 0;  // the interruptions counted when the call began
 };
 

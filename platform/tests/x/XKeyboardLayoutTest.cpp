@@ -30,7 +30,7 @@ using kttest::ChildProcess;
 using namespace keytest;
 
 // More characters than a typist holds spare keys, so that its bindings move.
-const int kText = platform::XKeyboard::kMostKeys + 2;
+const int kText = platform::keymodel::kMostKeys + 2;
 const unsigned long kFirstLatin = 'a';
 const char kSetLayout[] = "/usr/bin/setxkbmap";
 // The second group of a layout of two, counted from 0 as XKB does.
@@ -39,7 +39,7 @@ const unsigned kSecondGroup = 1;
 // full, and the bound within which all are refused.
 const int kRefused = 20;
 const int kRefusedWithinMs = 15000;
-static_assert(kRefusedWithinMs < 2 * platform::XKeyboard::kGiveBackMs,
+static_assert(kRefusedWithinMs < 2 * platform::keymodel::kGiveBackMs,
               "the bound would let a second full wait pass");
 
 std::vector<std::string> latin(int count) {
