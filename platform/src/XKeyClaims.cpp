@@ -1,8 +1,11 @@
 #include "XKeyClaims.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/XKeyModel.h"
@@ -33,6 +36,39 @@ bool bindingShape(const KeySym* syms, int perCode) {
   for (int level = kTypedLevels; level < perCode; level++)
     if (syms[level] != NoSymbol && syms[level] != syms[0]) return false;
   return true;
+}
+
+// Whether Lock in force would make sym, given by a key whose type leaves Lock
+// unused, arrive as its capital: the receiver's lookup converts the case.
+bool capitalisedByLock(KeySym sym) {
+  KeySym lower = NoSymbol, upper = NoSymbol;
+  XConvertCase(sym, &lower, &upper);
+  return upper != sym;
+}
+
+// Binds the key to sym at both levels of one group, of the alphabetic type, whose
+// second level Lock picks as Shift does: so Lock in force gives sym itself.
+void bindAlphabetic(Display* display, int minCode, int maxCode, KeyCode code, KeySym sym) {
+  XkbDescPtr xkb = XkbAllocKeyboard();
+  if (!xkb) return;
+  xkb->min_key_code = KeyCode(minCode);
+  xkb->max_key_code = KeyCode(maxCode);
+  if (XkbAllocClientMap(xkb, XkbKeySymsMask, 0) == Success) {
+    if (KeySym* syms = XkbResizeKeySyms(xkb, code, kTypedLevels)) {
+      syms[0] = syms[1] = sym;
+      XkbSymMapPtr map = &xkb->map->key_sym_map[code];
+      map->kt_index[0] = XkbAlphabeticIndex;
+      map->group_info = XkbSetNumGroups(0, 1);
+      map->width = kTypedLevels;
+      XkbMapChangesRec changes;
+      memset(&changes, 0, sizeof changes);
+      changes.changed = XkbKeySymsMask;
+      changes.first_key_sym = code;
+      changes.num_key_syms = 1;
+      XkbChangeMap(display, xkb, &changes);
+    }
+  }
+  XkbFreeKeyboard(xkb, XkbAllComponentsMask, True);
 }
 
 }  // namespace
@@ -148,8 +184,12 @@ void XKeyClaims::bound(Binding& b, KeySym sym) {
   // a key that gives nothing, which the next one drops, never a binding unrecorded.
   record(b.code, sym, None);
   b.recorded = None;
-  KeySym both[kTypedLevels] = {sym, sym};
-  XChangeKeyboardMapping(display_, b.code, kTypedLevels, both, 1);
+  if (capitalisedByLock(sym)) {
+    bindAlphabetic(display_, minCode_, maxCode_, b.code, sym);
+  } else {
+    KeySym both[kTypedLevels] = {sym, sym};
+    XChangeKeyboardMapping(display_, b.code, kTypedLevels, both, 1);
+  }
   b.sym = sym;
 }
 

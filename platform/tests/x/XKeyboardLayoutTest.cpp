@@ -113,6 +113,24 @@ std::ostream& operator<<(std::ostream& out, const GroupInForce& g) { return out 
 
 class SecondGroup : public KeyMapChanges, public ::testing::WithParamInterface<GroupInForce> {};
 
+// The locks the user has on, and the group in force (counted from 0).
+struct Locks {
+  const char* what;
+  bool capsLock;
+  bool numLock;
+  unsigned group;
+};
+
+std::ostream& operator<<(std::ostream& out, const Locks& l) { return out << l.what; }
+
+class LocksOn : public KeyMapChanges, public ::testing::WithParamInterface<Locks> {};
+
+std::string hex(KeySym sym) {
+  char text[16];
+  snprintf(text, sizeof text, "%lx", sym);
+  return text;
+}
+
 }  // namespace
 
 // A user with two layouts has the second in force (locked, or latched for the
@@ -138,6 +156,54 @@ INSTANTIATE_TEST_SUITE_P(XKeyboard, SecondGroup,
                          [](const ::testing::TestParamInfo<GroupInForce>& info) {
                            return std::string(info.param.what);
                          });
+
+// Whatever locks are on, each character arrives as itself: letters of both cases
+// (of the layout's group in force, of the other group, and of none, bound to
+// spare keys), digits and punctuation, and the keypad's keys, whose digits only
+// NumLock gives.
+TEST_P(LocksOn, EveryCharacterArrivesAsItself) {
+  const Locks& l = GetParam();
+  ASSERT_TRUE(setLayout("us,ru"));
+  const unsigned numLock = XkbKeysymToModifiers(watch_, XK_Num_Lock);
+  ASSERT_NE(0u, numLock);
+  ASSERT_TRUE(XkbLockModifiers(watch_, XkbUseCoreKbd, LockMask | numLock,
+                               (l.capsLock ? LockMask : 0) | (l.numLock ? numLock : 0)));
+  ASSERT_TRUE(XkbLockGroup(watch_, XkbUseCoreKbd, l.group));
+  XSync(watch_, False);
+  ASSERT_NO_FATAL_FAILURE(receive());
+  const std::vector<KeySym> before = keyMap();
+  const KeySym typed[] = {XK_a,      XK_A,      XK_b,      XK_B,           XK_1,
+                          XK_exclam, XK_eacute, XK_Eacute, XK_Cyrillic_ef, XK_Cyrillic_EF,
+                          XK_KP_Add, XK_KP_End, XK_KP_1};
+  std::vector<std::string> args = {"keysyms"}, arrived, refused;
+  for (KeySym sym : typed) {
+    args.push_back(hex(sym));
+    // Without NumLock no key gives it, and it is no character to bind.
+    if (sym == XK_KP_1 && !l.numLock)
+      refused.push_back("refused " + std::to_string(args.size() - 2) +
+                        ": no key of the layout gives it, and it is no character to bind");
+    else
+      arrived.push_back(hex(sym));
+  }
+  std::unique_ptr<ChildProcess> typist = keyClient(args);
+  ASSERT_TRUE(typist->pid() > 0);
+  refused.push_back("typed");
+  EXPECT_EQ(refused, lines(*typist, int(refused.size()))) << typist->err();
+  std::vector<std::string> got;
+  for (const std::string& line : lines(*receiver_, int(arrived.size())))
+    got.push_back(line.substr(0, line.find(' ')));
+  EXPECT_EQ(arrived, got);
+  finish(*typist, refused.size() > 1 ? 1 : 0);
+  EXPECT_EQ(before, keyMap());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    XKeyboard, LocksOn,
+    ::testing::Values(Locks{"None", false, false, 0}, Locks{"CapsLock", true, false, 0},
+                      Locks{"NumLock", false, true, 0}, Locks{"CapsLockAndNumLock", true, true, 0},
+                      Locks{"CapsLockInTheSecondGroup", true, false, 1},
+                      Locks{"BothInTheSecondGroup", true, true, 1}),
+    [](const ::testing::TestParamInfo<Locks>& info) { return std::string(info.param.what); });
 
 // A layout loaded anew takes the typist's bindings with it: the characters it
 // typed before arrive as themselves again, bound anew, never as the bare keys.
