@@ -43,4 +43,12 @@ bool XKeyLevels::givesOnly(KeyCode code, KeySym sym) const {
   return true;
 }
 
+bool XKeyLevels::untouched(KeyCode code, KeySym bound) const {
+  if (bound != NoSymbol && givesOnly(code, bound)) return true;
+  for (int group = 0; group < XkbNumKbdGroups; group++)
+    for (int level = 0; level < kBoundLevels; level++)
+      if (XkbKeycodeToKeysym(display_, code, group, level) != NoSymbol) return false;
+  return true;
+}
+
 }  // namespace platform

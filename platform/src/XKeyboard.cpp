@@ -364,7 +364,8 @@ private:
 
   // Binds the key to sym once no program on the display may still be reading the
   // key map for the first key it was sent, by any process: it would miss the
-  // binding. Not when this process's claim on the key was taken meanwhile.
+  // binding. Not when this process's claim on the key was taken meanwhile, nor
+  // when another client mapped the key (its claim is then given up).
   enum class Bound { Made, Lost, Interrupted };
   Bound bindKey(Binding& b, KeySym sym) {
     for (;;) {
@@ -372,6 +373,13 @@ private:
       {
         XServerGrab grab(display_);
         if (!claims_.holds(b)) return Bound::Lost;
+        // Another client mapped the key meanwhile: the mapping stays as it set it.
+        // Xlib's map is up to date: the claim's reply came after every note of a
+        // change made before the grab.
+        if (!levels_.untouched(b.code, b.sym)) {
+          claims_.giveBack(b);
+          return Bound::Lost;
+        }
         for (const auto& e : backlog_.read()) reading = std::max(reading, e.second.firstUntil);
         if (reading <= nowMs()) {
           // The press that follows comes after it, as the server takes requests in order.

@@ -75,27 +75,28 @@ protected:
     return setter.waitForExit(kWaitMs) && setter.status() == 0;
   }
 
-  // A typist's key remapped to syms by another client while it types; then it
-  // types on and exits.
-  void remapHeldKey(std::vector<KeySym> syms) {
-    const int typed = 3;
+  // A typist's key remapped to syms by another client while it types: the key of
+  // the remapped-th of the typed characters it typed; then it types count more
+  // from the from-th, and exits.
+  void remapHeldKey(std::vector<KeySym> syms, int typed = 3, int remapped = 1, int from = 0,
+                    int count = 3) {
     ASSERT_NO_FATAL_FAILURE(receive());
     std::vector<KeySym> expected = keyMap();
     std::unique_ptr<ChildProcess> typist = typeTo(*receiver_, typed);
-    const int held = keyGiving(watch_, keyMap(), kUnicodeKeysymBase | (kFirstIdeograph + 1));
+    const int held = keyGiving(watch_, keyMap(), kUnicodeKeysymBase | (kFirstIdeograph + remapped));
     ASSERT_NE(0, held);
     XChangeKeyboardMapping(watch_, held, int(syms.size()), syms.data(), 1);
     XSync(watch_, False);
     // The key map as the typist found it, but for the remapped key.
-    const std::vector<KeySym> remapped = keyMap();
+    const std::vector<KeySym> remappedMap = keyMap();
     int minCode, maxCode;
     XDisplayKeycodes(watch_, &minCode, &maxCode);
-    const int perCode = keysymsPerKey(watch_, remapped);
-    const auto from = (held - minCode) * perCode;
-    std::copy(remapped.begin() + from, remapped.begin() + from + perCode, expected.begin() + from);
-    typist->writeInput(batch(typed, kFirstIdeograph));
+    const int perCode = keysymsPerKey(watch_, remappedMap);
+    const auto at = (held - minCode) * perCode;
+    std::copy(remappedMap.begin() + at, remappedMap.begin() + at + perCode, expected.begin() + at);
+    typist->writeInput(batch(count, kFirstIdeograph + from));
     EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs)) << typist->err();
-    EXPECT_EQ(ideographs(typed), lines(*receiver_, typed));
+    EXPECT_EQ(ideographs(count, from), lines(*receiver_, count));
     finish(*typist);
     EXPECT_EQ(expected, keyMap());
   }
@@ -253,6 +254,13 @@ TEST_F(KeyMapChanges, HeldKeyRemappedIsLeftToTheOtherClient) { remapHeldKey({XK_
 // at both levels), as a typist's binding of that character would be.
 TEST_F(KeyMapChanges, HeldKeyRemappedToABindingsShapeIsLeftToTheOtherClient) {
   remapHeldKey({XK_eacute, XK_eacute});
+}
+
+// Likewise when the typist holds its share and moves a binding: the least recently
+// used is the remapped key, which it binds no more (nor gives back at its exit).
+TEST_F(KeyMapChanges, KeyRemappedBeforeItsBindingMovesIsLeftToTheOtherClient) {
+  const int share = platform::keymodel::kMostKeys;
+  remapHeldKey({XK_x}, share, 0, share, 2);
 }
 
 // Another client has bound every spare key: once the wait for one has failed,
