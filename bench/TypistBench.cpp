@@ -134,13 +134,15 @@ bool received(kttest::ChildProcess& receiver, bool anchor, int count) {
     snprintf(want, sizeof want, "%lx", ideograph(anchor ? 0 : i));
     // The first key after a change to the map since it started says so.
     const std::string got = receiver.nextOutputLine(int(std::max(0.0, end - nowMs())));
-    if (got.substr(0, got.find(' ')) != want) return false;
+    if (got.substr(0, got.find(' ')) == want) continue;
+    fprintf(stderr, "typist_bench: character %d arrived as \"%s\", not %s\n", i, got.c_str(), want);
+    return false;
   }
   return true;
 }
 
 // Instructions the counted program spent typing count characters; -1 on failure.
-double counted(bool anchor, int count, const std::string& dump) {
+double countedOnce(bool anchor, int count, const std::string& dump) {
   const std::string out = dump + ".out";
   std::unique_ptr<kttest::ChildProcess> child;
   {
@@ -161,9 +163,19 @@ double counted(bool anchor, int count, const std::string& dump) {
     child.reset(new kttest::ChildProcess(spec));
   }
   if (child->pid() <= 0 || !child->waitForExit(kCountedMs)) return -1;
+  if (child->status() != 0)
+    fprintf(stderr, "typist_bench: the counted run ended with %d: %s\n", child->status(),
+            child->err().c_str());
   const double instructions = child->status() == 0 ? bench::dumpedInstructions(out) : -1;
   unlink(out.c_str());
   return instructions;
+}
+
+// Likewise, run again once when it failed: on a busy machine a program under
+// callgrind can miss the server's answer to the keyboard's first look at its clock.
+double counted(bool anchor, int count, const std::string& dump) {
+  const double instructions = countedOnce(anchor, count, dump);
+  return instructions >= 0 ? instructions : countedOnce(anchor, count, dump);
 }
 
 int run(int characters, int rounds) {

@@ -98,9 +98,10 @@ public:
 
   Binding* of(KeySym sym);
   std::vector<Binding>& bindings() { return bound_; }
+  // Whether the key is one this process claims.
+  bool ours(int code) const;
 
 private:
-  bool ours(int code) const;
   Atom claimAtom(int code) const { return claimAtoms_[code - minCode_]; }
   // Whether another process holds the display-wide claim on the key.
   bool claimedElsewhere(int code);

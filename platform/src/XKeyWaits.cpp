@@ -40,6 +40,10 @@ bool XKeyWaits::until(double deadline, const std::function<bool()>& done, bool i
       display_, deadline,
       [&] {
         receivers_.readEvents();
+        if (onMapChange_) {
+          const std::vector<XKeyReceivers::MapChange> changes = receivers_.takeMapChanges();
+          if (!changes.empty()) onMapChange_(changes);
+        }
         if ((held = done())) return true;
         if (interruptible && interrupted()) return true;
         if (run && nowMs() < deadline) run();

@@ -31,9 +31,14 @@ public:
   bool interrupted() const;
 
   keymodel::WhileWaiting setWhileWaiting(keymodel::WhileWaiting run);
+  // Called while waiting with the changes to the key map noted since (a layout
+  // loaded anew), outside any grab of the server.
+  typedef std::function<void(const std::vector<XKeyReceivers::MapChange>&)> OnMapChange;
+  void setOnMapChange(OnMapChange run) { onMapChange_ = std::move(run); }
 
   // Reads the display's events until done holds or the deadline (nowMs) passes,
-  // calling the while-waiting function between reads; when interruptible, it
+  // calling the while-waiting function between reads (and the map change's, once
+  // the key map changed); when interruptible, it
   // stops (and notes it) once interrupted. Whether done holds.
   bool until(double deadline, const std::function<bool()>& done, bool interruptible = true);
 
@@ -56,6 +61,7 @@ private:
   XKeyReceivers& receivers_;
   const XPendingList& backlog_;
   keymodel::WhileWaiting whileWaiting_ = nullptr;
+  OnMapChange onMapChange_;
   long callBegan_ = 0;  // the interruptions counted when the call began
 };
 

@@ -31,6 +31,7 @@ namespace platform {
 using xclient::nowMs;
 typedef XKeyClaims::Binding Binding;
 typedef XKeyPresses::Key Key;
+typedef XKeyReceivers::MapChange MapChange;
 
 namespace {
 
@@ -68,7 +69,11 @@ public:
                    }),
         waits_(display, receivers_, backlog_),
         presses_(display, claims_, levels_, receivers_, backlog_),
-        refusals_(keymodel::kTextGapMs) {}
+        refusals_(keymodel::kTextGapMs) {
+    // A press its program has yet to look up keeps its character while this
+    // process waits, on a program or for a key.
+    waits_.setOnMapChange([this](const std::vector<MapChange>& changes) { mapChanged(changes); });
+  }
   ~Impl() { XCloseDisplay(display_); }
 
   // Whether the server answered the clock: one that does not is none to type to.
@@ -81,6 +86,7 @@ public:
     if (sym == NoSymbol) return fail("no keysym");
     waits_.beginCall();
     receivers_.readEvents();
+    mapChanged(receivers_.takeMapChanges());
     // Another client may take a claim, or change a key (a layout loaded anew, a key
     // remapped) or the group in force: the key is then no longer one to press for
     // sym (it may come to give another's character), and sym is looked for anew.
@@ -95,7 +101,7 @@ public:
           claims_.forget(*b);
           break;
         case XKeyPresses::Pressed::KeyChanged:
-          if (b && !remakeLost(*b)) letGo(*b);
+          if (b && !remakeLost(b)) letGo(*b);
           break;
       }
     }
@@ -170,15 +176,32 @@ private:
     XSync(display_, False);
   }
 
+  // Another client's change to the key map may have emptied bindings (a layout
+  // loaded anew); this process's own bindings, one key each, need no look.
+  void mapChanged(const std::vector<MapChange>& changes) {
+    for (const MapChange& c : changes) {
+      if (c.count == 1 && claims_.ours(c.first)) continue;
+      remakeLost();
+      return;
+    }
+  }
+
   // A layout loaded anew takes every binding with it: each whose key gives nothing
   // now is made again at once, so that a press on it that its program has yet to
   // look up still gives its character. Whether b's was.
-  bool remakeLost(Binding& b) {
+  bool remakeLost(const Binding* b = nullptr) {
+    // Xlib's map, up to date with the notes read, tells without a grab whether any
+    // key was emptied, as each change to the map (a binding of any process's) is
+    // noted to every client.
+    bool emptied = false;
+    for (const Binding& o : claims_.bindings())
+      if (o.sym != NoSymbol && levels_.untouched(o.code, NoSymbol)) emptied = true;
+    if (!emptied) return false;
     XServerGrab grab(display_);
     bool remade = false;
     for (Binding& o : claims_.bindings()) {
       if (o.sym == NoSymbol || !claims_.holds(o) || !claims_.remake(o)) continue;
-      if (&o == &b) remade = true;
+      if (&o == b) remade = true;
     }
     return remade;
   }

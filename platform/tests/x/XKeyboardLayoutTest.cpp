@@ -16,6 +16,8 @@
 
 #include "platform/XKeyboard.h"
 #include "testing/platform/ChildProcess.h"
+#include "xclient/Clock.h"
+#include "xclient/XWait.h"
 
 // Last: its macros (None, Bool, Status) would rename what the headers above declare.
 #include "KeyboardCase.h"
@@ -37,6 +39,9 @@ const char kSetLayout[] = "/usr/bin/setxkbmap";
 const unsigned kSecondGroup = 1;
 // Refused characters that would take minutes if each waited for a spare key in
 // full, and the bound within which all are refused.
+// How often a wait on the key map looks again besides when the display sends
+// something: a note of a change can come in with the reply to the last look.
+const int kMapLookMs = 50;
 const int kRefused = 20;
 const int kRefusedWithinMs = 15000;
 static_assert(kRefusedWithinMs < 2 * platform::keymodel::kGiveBackMs,
@@ -99,6 +104,17 @@ protected:
     EXPECT_EQ(ideographs(count, from), lines(*receiver_, count));
     finish(*typist);
     EXPECT_EQ(expected, keyMap());
+  }
+
+  // Until the key map gives sym; false after kWaitMs.
+  bool awaitKeyFor(KeySym sym) {
+    return xclient::waitOnDisplay(
+        watch_, xclient::nowMs() + kWaitMs,
+        [&] {
+          for (XEvent e; XPending(watch_);) XNextEvent(watch_, &e);
+          return keyGiving(watch_, keyMap(), sym) != 0;
+        },
+        kMapLookMs);
   }
 
   std::unique_ptr<ChildProcess> receiver_;
@@ -243,6 +259,39 @@ TEST_F(KeyMapChanges, LayoutLoadedBeforeAPressIsReadLosesNoCharacter) {
   EXPECT_EQ((std::vector<std::string>{ideographs(1, before)[0], ideographs(1)[0]}), got);
   finish(*typist);
   EXPECT_EQ(reloaded, keyMap());
+}
+
+// The layout is loaded anew while the typist waits (for the receiver, which is
+// stopped, to read the map for its first key before it binds another): the
+// typist sees the change as it waits and makes its binding again at once, so
+// that the press the receiver has yet to look up gives its character.
+TEST_F(KeyMapChanges, LayoutLoadedWhileTheTypistWaitsLosesNoPendingPress) {
+  ASSERT_NO_FATAL_FAILURE(receive());
+  receiver_->signal(SIGSTOP);
+  const Window root = DefaultRootWindow(watch_);
+  const Atom backlog = XInternAtom(watch_, kBacklogName, False);
+  XSelectInput(watch_, root, PropertyChangeMask);
+  XSync(watch_, False);
+  std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(2, false));
+  ASSERT_TRUE(typist->pid() > 0);
+  // The first press goes in the receiver's backlog, in the grab that makes it.
+  XEvent e;
+  do {
+    ASSERT_TRUE(
+        xclient::waitForWindowEvent(watch_, root, PropertyNotify, xclient::nowMs() + kWaitMs, &e))
+        << "the typist made no press";
+  } while (e.xproperty.atom != backlog);
+  ASSERT_TRUE(setLayout("us"));
+  const KeySym first = kUnicodeKeysymBase | kFirstIdeograph;
+  EXPECT_TRUE(awaitKeyFor(first)) << "the binding was not made again";
+  receiver_->signal(SIGCONT);
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs)) << typist->err();
+  std::vector<std::string> got;
+  for (const std::string& l : lines(*receiver_, 2)) got.push_back(l.substr(0, l.find(' ')));
+  EXPECT_EQ(ideographs(2), got);
+  finish(*typist);
+  for (int i = 0; i < 2; i++)
+    EXPECT_EQ(0, keyGiving(watch_, keyMap(), first + unsigned(i))) << "a key left bound";
 }
 
 // Another client remaps a key the typist bound: the key is no longer the
