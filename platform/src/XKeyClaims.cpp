@@ -193,16 +193,6 @@ void XKeyClaims::bound(Binding& b, KeySym sym) {
   b.sym = sym;
 }
 
-bool XKeyClaims::remake(Binding& b) {
-  int perCode = 0;
-  KeySym* syms = XGetKeyboardMapping(display_, b.code, 1, &perCode);
-  const bool empty =
-      syms && std::all_of(syms, syms + perCode, [](KeySym s) { return s == NoSymbol; });
-  if (syms) XFree(syms);
-  if (empty) bound(b, b.sym);
-  return empty;
-}
-
 void XKeyClaims::pressedFor(Binding& b, Window receiver) {
   if (b.sym == NoSymbol || b.recorded == receiver) return;
   record(b.code, b.sym, receiver);

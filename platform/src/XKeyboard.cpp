@@ -188,20 +188,25 @@ private:
 
   // A layout loaded anew takes every binding with it: each whose key gives nothing
   // now is made again at once, so that a press on it that its program has yet to
-  // look up still gives its character. Whether b's was.
+  // look up still gives its character; the oldest press first, as its program
+  // looks it up first. Whether b's was.
   bool remakeLost(const Binding* b = nullptr) {
     // Xlib's map, up to date with the notes read, tells without a grab whether any
     // key was emptied, as each change to the map (a binding of any process's) is
     // noted to every client.
-    bool emptied = false;
-    for (const Binding& o : claims_.bindings())
-      if (o.sym != NoSymbol && levels_.untouched(o.code, NoSymbol)) emptied = true;
-    if (!emptied) return false;
+    std::vector<Binding*> emptied;
+    for (Binding& o : claims_.bindings())
+      if (o.sym != NoSymbol && levels_.untouched(o.code, NoSymbol)) emptied.push_back(&o);
+    if (emptied.empty()) return false;
+    std::sort(emptied.begin(), emptied.end(),
+              [](const Binding* l, const Binding* r) { return l->lastPress < r->lastPress; });
     XServerGrab grab(display_);
     bool remade = false;
-    for (Binding& o : claims_.bindings()) {
-      if (o.sym == NoSymbol || !claims_.holds(o) || !claims_.remake(o)) continue;
-      if (&o == b) remade = true;
+    for (Binding* o : emptied) {
+      // After the claim's reply Xlib's map has every change made before the grab.
+      if (!claims_.holds(*o) || !levels_.untouched(o->code, NoSymbol)) continue;
+      claims_.bound(*o, o->sym);
+      if (o == b) remade = true;
     }
     return remade;
   }
