@@ -57,7 +57,11 @@ public:
     int first;
     int count;
   };
-  std::vector<MapChange> takeMapChanges() { return std::move(mapChanges_); }
+  std::vector<MapChange> takeMapChanges() {
+    std::vector<MapChange> taken;
+    taken.swap(mapChanges_);
+    return taken;
+  }
 
   // The program that takes key presses now, by its window: the nearest, from the
   // focus up, that names its protocols (a top-level window of a program), else the

@@ -38,8 +38,8 @@ public:
 
   // Reads the display's events until done holds or the deadline (nowMs) passes,
   // calling the while-waiting function between reads (and the map change's, once
-  // the key map changed); when interruptible, it
-  // stops (and notes it) once interrupted. Whether done holds.
+  // the key map changed); when interruptible, it stops (and notes it) once
+  // interrupted. Whether done holds.
   bool until(double deadline, const std::function<bool()>& done, bool interruptible = true);
 
   // Waits until the program has handled the press (upTo: the presses made so far):
