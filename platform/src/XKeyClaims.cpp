@@ -1,8 +1,11 @@
 #include "XKeyClaims.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/XKeyModel.h"
@@ -11,9 +14,6 @@ namespace platform {
 
 namespace {
 
-// The display-wide claim on a spare key, and the record of its binding: a
-// selection and a root window property of this name and the key's code.
-const char kKeyClaimPrefix[] = "_KT_KEYBOARD_KEY_";
 // Levels a plain key and its shifted form give.
 const int kTypedLevels = 2;
 // A binding's record: the keysym bound and the window that received its last press.
@@ -38,6 +38,39 @@ bool bindingShape(const KeySym* syms, int perCode) {
   return true;
 }
 
+// Whether Lock in force would make sym, given by a key whose type leaves Lock
+// unused, arrive as its capital: the receiver's lookup converts the case.
+bool capitalisedByLock(KeySym sym) {
+  KeySym lower = NoSymbol, upper = NoSymbol;
+  XConvertCase(sym, &lower, &upper);
+  return upper != sym;
+}
+
+// Binds the key to sym at both levels of one group, of the alphabetic type, whose
+// second level Lock picks as Shift does: so Lock in force gives sym itself.
+void bindAlphabetic(Display* display, int minCode, int maxCode, KeyCode code, KeySym sym) {
+  XkbDescPtr xkb = XkbAllocKeyboard();
+  if (!xkb) return;
+  xkb->min_key_code = KeyCode(minCode);
+  xkb->max_key_code = KeyCode(maxCode);
+  if (XkbAllocClientMap(xkb, XkbKeySymsMask, 0) == Success) {
+    if (KeySym* syms = XkbResizeKeySyms(xkb, code, kTypedLevels)) {
+      syms[0] = syms[1] = sym;
+      XkbSymMapPtr map = &xkb->map->key_sym_map[code];
+      map->kt_index[0] = XkbAlphabeticIndex;
+      map->group_info = XkbSetNumGroups(0, 1);
+      map->width = kTypedLevels;
+      XkbMapChangesRec changes;
+      memset(&changes, 0, sizeof changes);
+      changes.changed = XkbKeySymsMask;
+      changes.first_key_sym = code;
+      changes.num_key_syms = 1;
+      XkbChangeMap(display, xkb, &changes);
+    }
+  }
+  XkbFreeKeyboard(xkb, XkbAllComponentsMask, True);
+}
+
 }  // namespace
 
 XKeyClaims::XKeyClaims(Display* display, Window claimer, const XPendingList& givenBack)
@@ -47,7 +80,8 @@ XKeyClaims::XKeyClaims(Display* display, Window claimer, const XPendingList& giv
       givenBack_(givenBack) {
   XDisplayKeycodes(display, &minCode_, &maxCode_);
   std::vector<std::string> names;
-  for (int c = minCode_; c <= maxCode_; c++) names.push_back(kKeyClaimPrefix + std::to_string(c));
+  for (int c = minCode_; c <= maxCode_; c++)
+    names.push_back(keymodel::kKeyClaimPrefix + std::to_string(c));
   std::vector<char*> pointers;
   for (std::string& n : names) pointers.push_back(&n[0]);
   claimAtoms_.resize(names.size());
@@ -150,19 +184,13 @@ void XKeyClaims::bound(Binding& b, KeySym sym) {
   // a key that gives nothing, which the next one drops, never a binding unrecorded.
   record(b.code, sym, None);
   b.recorded = None;
-  KeySym both[kTypedLevels] = {sym, sym};
-  XChangeKeyboardMapping(display_, b.code, kTypedLevels, both, 1);
+  if (capitalisedByLock(sym)) {
+    bindAlphabetic(display_, minCode_, maxCode_, b.code, sym);
+  } else {
+    KeySym both[kTypedLevels] = {sym, sym};
+    XChangeKeyboardMapping(display_, b.code, kTypedLevels, both, 1);
+  }
   b.sym = sym;
-}
-
-bool XKeyClaims::remake(Binding& b) {
-  int perCode = 0;
-  KeySym* syms = XGetKeyboardMapping(display_, b.code, 1, &perCode);
-  const bool empty =
-      syms && std::all_of(syms, syms + perCode, [](KeySym s) { return s == NoSymbol; });
-  if (syms) XFree(syms);
-  if (empty) bound(b, b.sym);
-  return empty;
 }
 
 void XKeyClaims::pressedFor(Binding& b, Window receiver) {

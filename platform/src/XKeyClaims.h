@@ -79,11 +79,9 @@ public:
   // goes to receiver (null: handled).
   void adopt(KeyCode code, unsigned long lastPress, double handledBy, const ReceiverPtr& receiver);
 
-  // Within the grab that binds the key: names no receiver yet.
+  // Within the grab that binds the key (again, where a layout loaded anew took the
+  // binding): names no receiver yet.
   void bound(Binding& b, KeySym sym);
-  // With the server grabbed: binds the key again to what it was bound to, when it
-  // gives nothing now (a layout loaded anew took the binding). Whether it did.
-  bool remake(Binding& b);
   // Before a press on the key: names the window it goes to (no round trip).
   void pressedFor(Binding& b, Window receiver);
   // With the server grabbed: the key gives nothing again and is no longer claimed.
@@ -98,9 +96,10 @@ public:
 
   Binding* of(KeySym sym);
   std::vector<Binding>& bindings() { return bound_; }
+  // Whether the key is one this process claims.
+  bool ours(int code) const;
 
 private:
-  bool ours(int code) const;
   Atom claimAtom(int code) const { return claimAtoms_[code - minCode_]; }
   // Whether another process holds the display-wide claim on the key.
   bool claimedElsewhere(int code);

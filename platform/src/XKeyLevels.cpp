@@ -1,6 +1,7 @@
 #include "XKeyLevels.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xutil.h>
 
 namespace platform {
 
@@ -14,14 +15,20 @@ KeySym XKeyLevels::gives(KeyCode code, bool shifted) {
     // The reply comes after every note of a change to the map made before it.
     XkbStateRec state;
     told_ = XkbGetState(display_, XkbUseCoreKbd, &state) == Success;
-    if (told_) state_ = XkbStateFieldFromRec(&state);
+    // The modifiers in force, locked and latched ones included, as the key event
+    // will carry them: the server's lookup modifiers can leave Lock out.
+    if (told_) state_ = XkbBuildCoreState(state.mods, state.group);
     read_ = true;
   }
   KeySym sym = NoSymbol;
   unsigned consumed = 0;
-  if (!told_ ||
-      !XkbLookupKeySym(display_, code, state_ | (shifted ? ShiftMask : 0), &consumed, &sym))
-    return NoSymbol;
+  const unsigned mods = state_ | (shifted ? ShiftMask : 0);
+  if (!told_ || !XkbLookupKeySym(display_, code, mods, &consumed, &sym)) return NoSymbol;
+  // As the receiver's lookup: Lock that the key's type leaves unused gives capitals.
+  if (mods & ~consumed & LockMask) {
+    KeySym lower = NoSymbol;
+    XConvertCase(sym, &lower, &sym);
+  }
   return sym;
 }
 
@@ -33,6 +40,14 @@ bool XKeyLevels::givesOnly(KeyCode code, KeySym sym) const {
       if (group == 0 ? given != sym : given != NoSymbol && given != sym) return false;
     }
   }
+  return true;
+}
+
+bool XKeyLevels::untouched(KeyCode code, KeySym bound) const {
+  if (bound != NoSymbol && givesOnly(code, bound)) return true;
+  for (int group = 0; group < XkbNumKbdGroups; group++)
+    for (int level = 0; level < kBoundLevels; level++)
+      if (XkbKeycodeToKeysym(display_, code, group, level) != NoSymbol) return false;
   return true;
 }
 

@@ -24,6 +24,9 @@ public:
   // Whether the key gives sym and nothing else, in every group and at both levels,
   // as a binding does: whatever the state.
   bool givesOnly(KeyCode code, KeySym sym) const;
+  // Whether the key gives nothing, or only bound (NoSymbol: nothing) as givesOnly
+  // has it: as a binding of bound leaves it, or a layout loaded anew.
+  bool untouched(KeyCode code, KeySym bound) const;
 
 private:
   Display* display_;

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/XKeyboard.h"
+#include "platform/XKeyModel.h"
 #include "xclient/Clock.h"
 #include "xclient/XServerGrab.h"
 
@@ -23,28 +23,30 @@ XKeyPresses::XKeyPresses(Display* display, XKeyClaims& claims, XKeyLevels& level
       receivers_(receivers),
       backlog_(backlog) {}
 
-XKeyPresses::Pressed XKeyPresses::press(KeySym sym, Binding* b, KeyCode code, bool shifted,
-                                        unsigned modifiers, XErrorTrap& trap) {
+XKeyPresses::Pressed XKeyPresses::press(KeySym sym, const Key& key, unsigned modifiers,
+                                        XErrorTrap& trap) {
   ReceiverPtr receiver = receivers_.focused(trap);
-  if (b) code = b->code;
-  const bool stranger = receiver && !receiver->readsChanges && !receiver->firstPress;
+  Press p;
+  p.sym = sym;
+  p.key = key;
+  if (key.binding) p.key.code = key.binding->code;
+  p.modifiers = modifiers;
+  p.to = receiver ? receiver->window : None;
+  p.stranger = receiver && !receiver->readsChanges && !receiver->firstPress;
   // A program that answers pings is waited on by its answers, by every process:
   // only its first key, while it may read the key map, goes in the backlog.
-  const bool tracked = receiver && (receiver->kind != Kind::Pings || stranger);
-  double handledBy = 0;
-  const Pressed pressed =
-      pressTracked(sym, code, shifted, modifiers, b, receiver ? receiver->window : None, tracked,
-                   stranger, handledBy);
-  if (pressed != Pressed::Made) return pressed;
+  p.tracked = receiver && (receiver->kind != Kind::Pings || p.stranger);
+  const Made made = pressTracked(p);
+  if (made.pressed != Pressed::Made) return made.pressed;
   unsigned long press = ++presses_;
-  if (b) {
+  if (Binding* b = key.binding) {
     b->lastPress = press;
-    b->handledBy = handledBy;
+    b->handledBy = made.handledBy;
     b->receiver = receiver;
   }
-  if (stranger) {
+  if (p.stranger) {
     receiver->firstPress = press;
-    receiver->firstHandledBy = handledBy;
+    receiver->firstHandledBy = made.handledBy;
   }
   // Its answer tells how far the program has read, as it reads.
   if (receiver && (receiver->kind == Kind::Pings || receiver->kind == Kind::Silent))
@@ -53,50 +55,49 @@ XKeyPresses::Pressed XKeyPresses::press(KeySym sym, Binding* b, KeyCode code, bo
   return Pressed::Made;
 }
 
-XKeyPresses::Pressed XKeyPresses::pressTracked(KeySym sym, KeyCode code, bool shifted,
-                                               unsigned modifiers, Binding* b, Window to,
-                                               bool tracked, bool stranger, double& handledBy) {
+XKeyPresses::Made XKeyPresses::pressTracked(const Press& p) {
   const double now = nowMs();
-  handledBy = now + XKeyboard::kUnansweredMs;
+  Made made = {Pressed::Made, now + keymodel::kUnansweredMs};
+  Binding* b = p.key.binding;
+  const KeyCode code = p.key.code;
   // Another client may change any key, or the group, at any moment but this.
   XServerGrab grab(display_);
-  if (b && !claims_.holds(*b)) return Pressed::ClaimTaken;
+  if (b && !claims_.holds(*b)) return {Pressed::ClaimTaken, 0};
   // A binding's check needs no state: the claim's reply came after every note of a
   // change to the map made before the grab.
   levels_.renew();
-  if (b ? !levels_.givesOnly(code, sym) : levels_.gives(code, shifted) != sym)
-    return Pressed::KeyChanged;
-  if (b && to != None) claims_.pressedFor(*b, to);
+  if (b ? !levels_.givesOnly(code, p.sym) : levels_.gives(code, p.key.shifted) != p.sym)
+    return {Pressed::KeyChanged, 0};
+  if (b && p.to != None) claims_.pressedFor(*b, p.to);
   XPendingList::Entries backlog;
-  if (tracked) {
+  if (p.tracked) {
     backlog = backlog_.read();
-    const bool typedTo = backlog.count(long(to)) != 0;
-    if (!typedTo) backlog_.mark(to);
-    XPendingList::Entry& e = backlog[long(to)];
-    if (stranger && !typedTo) {
-      handledBy = now + XKeyboard::kFirstKeyMs;
-      e.firstUntil = handledBy;
+    const bool typedTo = backlog.count(long(p.to)) != 0;
+    if (!typedTo) backlog_.mark(p.to);
+    XPendingList::Entry& e = backlog[long(p.to)];
+    if (p.stranger && !typedTo) {
+      made.handledBy = now + keymodel::kFirstKeyMs;
+      e.firstUntil = made.handledBy;
     }
-    handledBy = std::min(std::max(handledBy, e.until + XKeyboard::kUnansweredMs),
-                         now + XKeyboard::kAnswerMs);
-    e.until = handledBy;
+    made.handledBy = std::min(std::max(made.handledBy, e.until + keymodel::kUnansweredMs),
+                              now + keymodel::kAnswerMs);
+    e.until = made.handledBy;
   }
-  if (shifted) modifiers |= XKeyboard::Shift;
+  const unsigned modifiers = p.modifiers | (p.key.shifted ? unsigned(keymodel::Shift) : 0u);
   hold(modifiers, true);
   XTestFakeKeyEvent(display_, code, True, CurrentTime);
   XTestFakeKeyEvent(display_, code, False, CurrentTime);
   hold(modifiers, false);
-  if (tracked) backlog_.write(backlog);
-  return Pressed::Made;
+  if (p.tracked) backlog_.write(backlog);
+  return made;
 }
 
 void XKeyPresses::hold(unsigned modifiers, bool down) {
   const struct {
-    XKeyboard::Modifier modifier;
+    keymodel::Modifier modifier;
     KeySym sym;
-  } kKeys[] = {{XKeyboard::Control, XK_Control_L},
-               {XKeyboard::Alt, XK_Alt_L},
-               {XKeyboard::Shift, XK_Shift_L}};
+  } kKeys[] = {
+      {keymodel::Control, XK_Control_L}, {keymodel::Alt, XK_Alt_L}, {keymodel::Shift, XK_Shift_L}};
   for (const auto& k : kKeys) {
     if (!(modifiers & k.modifier)) continue;
     KeyCode code = XKeysymToKeycode(display_, k.sym);

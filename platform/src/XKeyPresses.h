@@ -20,13 +20,19 @@ public:
   XKeyPresses(Display* display, XKeyClaims& claims, XKeyLevels& levels, XKeyReceivers& receivers,
               const XPendingList& backlog);
 
+  // The key to press: a binding's, or a key of the layout (code), plain or shifted.
+  struct Key {
+    XKeyClaims::Binding* binding = nullptr;
+    KeyCode code = 0;
+    bool shifted = false;
+  };
+
   // Made; or nothing pressed, as b's claim was taken, or as the key does not give
   // the keysym now (another client changed it, or the group in force).
   enum class Pressed { Made, ClaimTaken, KeyChanged };
-  // Presses the key (b's, or the layout's code) that gives sym for the focused
-  // program, only while it gives sym as pressed, and notes it as the model has it.
-  Pressed press(KeySym sym, XKeyClaims::Binding* b, KeyCode code, bool shifted, unsigned modifiers,
-                XErrorTrap& trap);
+  // Presses the key that gives sym for the focused program, only while it gives sym
+  // as pressed, and notes it as the model has it.
+  Pressed press(KeySym sym, const Key& key, unsigned modifiers, XErrorTrap& trap);
   // Presses (down) or releases the modifier keys.
   void hold(unsigned modifiers, bool down);
 
@@ -39,17 +45,28 @@ public:
   unsigned long next() { return ++presses_; }
 
 private:
-  // Presses and releases the key with the modifiers held around it, for the window
-  // to (None: unknown), and sets handledBy to when its program has handled it by the
-  // model of one that cannot answer: when tracked, after every key posted to it
-  // before, by any process (the display-wide backlog, read and written with the
-  // press while the server is grabbed), and kUnansweredMs more, never beyond
-  // kAnswerMs; kFirstKeyMs for a stranger to whom no one else is typing, which may
-  // read the key map for this key. The press is made, in the same grab, only while
-  // the key gives sym and this process still holds a binding's claim.
-  Pressed pressTracked(KeySym sym, KeyCode code, bool shifted, unsigned modifiers,
-                       XKeyClaims::Binding* b, Window to, bool tracked, bool stranger,
-                       double& handledBy);
+  // A press as the model of its receiver has it.
+  struct Press {
+    KeySym sym = NoSymbol;
+    Key key;
+    unsigned modifiers = 0;
+    Window to = None;       // the receiver's window (None: unknown)
+    bool tracked = false;   // its backlog is tracked display-wide
+    bool stranger = false;  // it may read the key map for this key
+  };
+  // Whether made, and when the receiver has handled it by the model of a program
+  // that cannot answer (nowMs).
+  struct Made {
+    Pressed pressed;
+    double handledBy;
+  };
+  // Presses and releases the key with the modifiers held around it: when tracked,
+  // handled after every key posted to the window before, by any process (the
+  // display-wide backlog, read and written with the press while the server is
+  // grabbed), and kUnansweredMs more, never beyond kAnswerMs; kFirstKeyMs for a
+  // stranger to whom no one else is typing. The press is made, in the same grab,
+  // only while the key gives sym and this process still holds a binding's claim.
+  Made pressTracked(const Press& p);
 
   Display* display_;
   XKeyClaims& claims_;

@@ -32,6 +32,8 @@ void XKeyReceivers::readEvents() {
       forget(e.xdestroywindow.window);
     else if (e.type == SelectionRequest)
       refuse_(e.xselectionrequest);
+    else if (e.type == MappingNotify && e.xmapping.request == MappingKeyboard)
+      mapChanges_.push_back({e.xmapping.first_keycode, e.xmapping.count});
   }
   const double now = nowMs();
   for (auto p = pings_.begin(); p != pings_.end();) {

@@ -48,8 +48,20 @@ public:
   XKeyReceivers(Display* display, std::function<void(const XSelectionRequestEvent&)> refuse);
 
   // Takes what the display has received: the answers to the pings, which tell how
-  // far their programs have read, and the windows that went, whose records go too.
+  // far their programs have read, the windows that went, whose records go too, and
+  // the notes of changes to the key map.
   void readEvents();
+  // The keys whose mapping changed since the last call (by any client), from the
+  // first, in notes of a change each.
+  struct MapChange {
+    int first;
+    int count;
+  };
+  std::vector<MapChange> takeMapChanges() {
+    std::vector<MapChange> taken;
+    taken.swap(mapChanges_);
+    return taken;
+  }
 
   // The program that takes key presses now, by its window: the nearest, from the
   // focus up, that names its protocols (a top-level window of a program), else the
@@ -95,6 +107,7 @@ private:
   std::map<Window, ReceiverPtr> receivers_;
   std::vector<Ping> pings_;
   bool listening_ = false;  // for the answers to pings_
+  std::vector<MapChange> mapChanges_;
 };
 
 }  // namespace platform

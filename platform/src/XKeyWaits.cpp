@@ -28,18 +28,22 @@ void XKeyWaits::beginCall() { callBegan_ = interruptions; }
 
 bool XKeyWaits::interrupted() const { return interruptions != callBegan_; }
 
-XKeyboard::WhileWaiting XKeyWaits::setWhileWaiting(XKeyboard::WhileWaiting run) {
+keymodel::WhileWaiting XKeyWaits::setWhileWaiting(keymodel::WhileWaiting run) {
   std::swap(run, whileWaiting_);
   return run;
 }
 
 bool XKeyWaits::until(double deadline, const std::function<bool()>& done, bool interruptible) {
-  const XKeyboard::WhileWaiting run = whileWaiting_;
+  const keymodel::WhileWaiting run = whileWaiting_;
   bool held = false;
   xclient::waitOnDisplay(
       display_, deadline,
       [&] {
         receivers_.readEvents();
+        if (onMapChange_) {
+          const std::vector<XKeyReceivers::MapChange> changes = receivers_.takeMapChanges();
+          if (!changes.empty()) onMapChange_(changes);
+        }
         if ((held = done())) return true;
         if (interruptible && interrupted()) return true;
         if (run && nowMs() < deadline) run();
@@ -61,7 +65,7 @@ void XKeyWaits::handled(const ReceiverPtr& r, unsigned long press, double handle
     auto known = backlog.find(long(r->window));
     if (known != backlog.end()) handledBy = std::min(handledBy, known->second.until);
   }
-  double deadline = answers ? nowMs() + XKeyboard::kAnswerMs : handledBy;
+  double deadline = answers ? nowMs() + keymodel::kAnswerMs : handledBy;
   if (deadline <= nowMs()) return;
   receivers_.pingBehind(r, upTo);
   bool held = until(deadline, [&] { return receivers_.settled(*r, press); });
@@ -88,15 +92,15 @@ void XKeyWaits::lastPresses(const std::vector<XKeyClaims::Binding>& bindings, un
     pinged.push_back(r);
   }
   until(
-      start + XKeyboard::kGiveBackMs,
+      start + keymodel::kGiveBackMs,
       [&] {
         const double now = nowMs();
         for (const Awaited& a : awaited) {
           const Receiver& r = *a.receiver;
           if (receivers_.settled(r, a.press)) continue;
           double readUntil = r.kind == Kind::Pings
-                                 ? std::max(start, r.answeredAt) + XKeyboard::kExitReadingGapMs
-                                 : std::min(start + XKeyboard::kExitUnansweredMs, a.handledBy);
+                                 ? std::max(start, r.answeredAt) + keymodel::kExitReadingGapMs
+                                 : std::min(start + keymodel::kExitUnansweredMs, a.handledBy);
           if (now < readUntil) return false;
         }
         return true;

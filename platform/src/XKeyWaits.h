@@ -12,7 +12,7 @@
 #include "XKeyClaims.h"
 #include "XKeyReceivers.h"
 #include "XPendingList.h"
-#include "platform/XKeyboard.h"
+#include "platform/XKeyModel.h"
 
 namespace platform {
 
@@ -30,11 +30,16 @@ public:
   // Whether the process was interrupted since the call began.
   bool interrupted() const;
 
-  XKeyboard::WhileWaiting setWhileWaiting(XKeyboard::WhileWaiting run);
+  keymodel::WhileWaiting setWhileWaiting(keymodel::WhileWaiting run);
+  // Called while waiting with the changes to the key map noted since (a layout
+  // loaded anew), outside any grab of the server.
+  typedef std::function<void(const std::vector<XKeyReceivers::MapChange>&)> OnMapChange;
+  void setOnMapChange(OnMapChange run) { onMapChange_ = std::move(run); }
 
   // Reads the display's events until done holds or the deadline (nowMs) passes,
-  // calling the while-waiting function between reads; when interruptible, it
-  // stops (and notes it) once interrupted. Whether done holds.
+  // calling the while-waiting function between reads (and the map change's, once
+  // the key map changed); when interruptible, it stops (and notes it) once
+  // interrupted. Whether done holds.
   bool until(double deadline, const std::function<bool()>& done, bool interruptible = true);
 
   // Waits until the program has handled the press (upTo: the presses made so far):
@@ -55,7 +60,8 @@ private:
   Display* display_;
   XKeyReceivers& receivers_;
   const XPendingList& backlog_;
-  XKeyboard::WhileWaiting whileWaiting_ = nullptr;
+  keymodel::WhileWaiting whileWaiting_ = nullptr;
+  OnMapChange onMapChange_;
   long callBegan_ = 0;  // the interruptions counted when the call began
 };
 

@@ -31,19 +31,11 @@ namespace platform {
 using xclient::nowMs;
 using xclient::XServerGrab;
 typedef XKeyClaims::Binding Binding;
+typedef XKeyPresses::Key Key;
+typedef XKeyReceivers::MapChange MapChange;
 
 namespace {
 
-// The display-wide backlog of the programs that receive posted keys: by window,
-// the time by which its program has handled every key posted to it so far, as
-// the model of a program that cannot answer has it.
-const char kBacklogName[] = "_KT_KEYBOARD_BACKLOG";
-// Likewise the spare keys given back before the programs that received their
-// last presses had handled them, by key code: no process binds one before its
-// time (the character would arrive as another; given back, it arrives as none).
-const char kGivenBackName[] = "_KT_KEYBOARD_GIVEN_BACK";
-// The property the clock changes on the claimer to read the server's time.
-const char kClockName[] = "_KT_KEYBOARD_CLOCK";
 // How often a process that holds no key looks for one come free while it waits:
 // a claim that ends, as its process does, tells no other process.
 const int kFreeKeyLookMs = 100;
@@ -64,10 +56,10 @@ public:
   explicit Impl(Display* display)
       : display_(display),
         claimer_(makeClaimer(display)),
-        clock_(display, claimer_, XInternAtom(display, kClockName, False)),
-        backlog_(display, XInternAtom(display, kBacklogName, False), clock_,
+        clock_(display, claimer_, XInternAtom(display, keymodel::kClockName, False)),
+        backlog_(display, XInternAtom(display, keymodel::kBacklogName, False), clock_,
                  XPendingList::Ids::Windows),
-        givenBack_(display, XInternAtom(display, kGivenBackName, False), clock_,
+        givenBack_(display, XInternAtom(display, keymodel::kGivenBackName, False), clock_,
                    XPendingList::Ids::Other),
         claims_(display, claimer_, givenBack_),
         levels_(display),
@@ -78,7 +70,11 @@ public:
                    }),
         waits_(display, receivers_, backlog_),
         presses_(display, claims_, levels_, receivers_, backlog_),
-        refusals_(XKeyboard::kTextGapMs) {}
+        refusals_(keymodel::kTextGapMs) {
+    // A press its program has yet to look up keeps its character while this
+    // process waits, on a program or for a key.
+    waits_.setOnMapChange([this](const std::vector<MapChange>& changes) { mapChanged(changes); });
+  }
   ~Impl() { XCloseDisplay(display_); }
 
   // Whether the server answered the clock: one that does not is none to type to.
@@ -91,22 +87,22 @@ public:
     if (sym == NoSymbol) return fail("no keysym");
     waits_.beginCall();
     receivers_.readEvents();
+    mapChanged(receivers_.takeMapChanges());
     // Another client may take a claim, or change a key (a layout loaded anew, a key
     // remapped) or the group in force: the key is then no longer one to press for
     // sym (it may come to give another's character), and sym is looked for anew.
-    for (int tries = 0; tries <= XKeyboard::kMostKeys; tries++) {
-      KeyCode code = 0;
-      bool shifted = false;
-      Binding* b = keyFor(sym, code, shifted, trap);
-      if (!b && !code) return false;
-      switch (presses_.press(sym, b, code, shifted, modifiers, trap)) {
+    for (int tries = 0; tries <= keymodel::kMostKeys; tries++) {
+      const Key key = keyFor(sym, trap);
+      Binding* b = key.binding;
+      if (!b && !key.code) return false;
+      switch (presses_.press(sym, key, modifiers, trap)) {
         case XKeyPresses::Pressed::Made:
           return true;
         case XKeyPresses::Pressed::ClaimTaken:
           claims_.forget(*b);
           break;
         case XKeyPresses::Pressed::KeyChanged:
-          if (b && !remakeLost(*b)) letGo(*b);
+          if (b && !remakeLost(b)) letGo(*b);
           break;
       }
     }
@@ -132,7 +128,7 @@ public:
     giveAllBack();
   }
 
-  WhileWaiting setWhileWaiting(WhileWaiting run) {
+  keymodel::WhileWaiting setWhileWaiting(keymodel::WhileWaiting run) {
     std::lock_guard<std::mutex> lock(mutex_);
     return waits_.setWhileWaiting(run);
   }
@@ -181,15 +177,37 @@ private:
     XSync(display_, False);
   }
 
+  // Another client's change to the key map may have emptied bindings (a layout
+  // loaded anew); this process's own bindings, one key each, need no look.
+  void mapChanged(const std::vector<MapChange>& changes) {
+    for (const MapChange& c : changes) {
+      if (c.count == 1 && claims_.ours(c.first)) continue;
+      remakeLost();
+      return;
+    }
+  }
+
   // A layout loaded anew takes every binding with it: each whose key gives nothing
   // now is made again at once, so that a press on it that its program has yet to
-  // look up still gives its character. Whether b's was.
-  bool remakeLost(Binding& b) {
+  // look up still gives its character; the oldest press first, as its program
+  // looks it up first. Whether b's was.
+  bool remakeLost(const Binding* b = nullptr) {
+    // Xlib's map, up to date with the notes read, tells without a grab whether any
+    // key was emptied, as each change to the map (a binding of any process's) is
+    // noted to every client.
+    std::vector<Binding*> emptied;
+    for (Binding& o : claims_.bindings())
+      if (o.sym != NoSymbol && levels_.untouched(o.code, NoSymbol)) emptied.push_back(&o);
+    if (emptied.empty()) return false;
+    std::sort(emptied.begin(), emptied.end(),
+              [](const Binding* l, const Binding* r) { return l->lastPress < r->lastPress; });
     XServerGrab grab(display_);
     bool remade = false;
-    for (Binding& o : claims_.bindings()) {
-      if (o.sym == NoSymbol || !claims_.holds(o) || !claims_.remake(o)) continue;
-      if (&o == &b) remade = true;
+    for (Binding* o : emptied) {
+      // After the claim's reply Xlib's map has every change made before the grab.
+      if (!claims_.holds(*o) || !levels_.untouched(o->code, NoSymbol)) continue;
+      claims_.bound(*o, o->sym);
+      if (o == b) remade = true;
     }
     return remade;
   }
@@ -204,70 +222,86 @@ private:
     claims_.forget(b);
   }
 
-  // A key that gives sym: a binding of this process's (returned), else a key of the
-  // layout (code, shifted), else a key bound anew. Null and no code when none can.
-  Binding* keyFor(KeySym sym, KeyCode& code, bool& shifted, XErrorTrap& trap) {
-    if (Binding* b = claims_.of(sym)) return b;
-    if (layoutKey(sym, code, shifted, trap)) return nullptr;
+  // What one read of the key map found for sym: a key of the layout that gives it,
+  // or a spare key claimed for it (which bindings() holds unbound), or neither.
+  struct Found {
+    enum class What { Nothing, LayoutKey, SpareClaimed };
+    What what = What::Nothing;
+    Key key;
+  };
+
+  // A key that gives sym: a binding of this process's, else a key of the layout,
+  // else a key bound anew. None (no binding, no code) when none can.
+  Key keyFor(KeySym sym, XErrorTrap& trap) {
+    if (Binding* b = claims_.of(sym)) return Key{b, b->code, false};
+    Found found = lookUp(sym, trap);
+    if (found.what == Found::What::LayoutKey) return found.key;
     if (!XKeyClaims::bindable(sym)) {
       fail("no key of the layout gives it, and it is no character to bind");
-      return nullptr;
+      return Key();
     }
-    if (!claims_.bindings().empty())
+    if (found.what == Found::What::SpareClaimed || !claims_.bindings().empty()) {
       refusals_.found();
-    else if (!awaitSpareKey(sym, code, shifted, trap) || code)
-      return nullptr;
-    return bind(sym);
+    } else {
+      found = awaitSpareKey(sym, trap);
+      if (found.what == Found::What::LayoutKey) return found.key;
+      if (claims_.bindings().empty()) return Key();
+    }
+    Binding* b = bind(sym);
+    return b ? Key{b, b->code, false} : Key();
   }
 
   // When every spare key is another process's, and this one holds none: waits up to
   // kGiveBackMs (within which a process that exits gives its keys back) for one to
-  // come free, and claims it, or for a key of the layout that gives sym (code,
-  // shifted). Not once such a wait has failed for the text being typed: it would
-  // fail as well. Whether one came.
-  bool awaitSpareKey(KeySym sym, KeyCode& code, bool& shifted, XErrorTrap& trap) {
+  // come free, which is claimed, or for a key of the layout that gives sym. Not once
+  // such a wait has failed for the text being typed: it would fail as well. What
+  // the last look found (a key taken over from a process that has gone is held too).
+  Found awaitSpareKey(KeySym sym, XErrorTrap& trap) {
     const double start = nowMs();
+    Found found;
     if (refusals_.atOnce(start)) {
       refusals_.refused(start);
-      return fail(kNoSpareKey);
+      fail(kNoSpareKey);
+      return found;
     }
     double nextLook = start + kFreeKeyLookMs;
-    const bool came = waits_.until(start + XKeyboard::kGiveBackMs, [&] {
+    const bool came = waits_.until(start + keymodel::kGiveBackMs, [&] {
       if (nowMs() < nextLook) return false;
       nextLook = nowMs() + kFreeKeyLookMs;
-      return layoutKey(sym, code, shifted, trap) || !claims_.bindings().empty();
+      found = lookUp(sym, trap);
+      return found.what != Found::What::Nothing || !claims_.bindings().empty();
     });
     if (came) {
       refusals_.found();
-      return true;
+      return found;
     }
-    if (waits_.interrupted()) return fail("interrupted");
+    if (waits_.interrupted()) {
+      fail("interrupted");
+      return found;
+    }
     refusals_.refused(nowMs());
-    return fail(kNoSpareKey);
-  }
-
-  // The key of the layout that gives sym (code, shifted), or false with a spare key
-  // claimed where this process holds fewer than its share and one is free.
-  bool layoutKey(KeySym sym, KeyCode& code, bool& shifted, XErrorTrap& trap) {
-    const XKeyClaims::Look look = lookUp(sym, trap);
-    if (!look.found) return false;
-    code = look.code;
-    shifted = look.shifted;
-    return true;
+    fail(kNoSpareKey);
+    return found;
   }
 
   // One read of the key map for sym, with the server grabbed: bindings of processes
   // that have gone are taken back first (once, then when one gives sym); where no
-  // key gives sym, a spare key is claimed, or, none being free, those bindings are
-  // taken back as spare keys too.
-  XKeyClaims::Look lookUp(KeySym sym, XErrorTrap& trap) {
+  // key gives sym and it is a character's, a spare key is claimed, or, none being
+  // free, those bindings are taken back as spare keys too.
+  Found lookUp(KeySym sym, XErrorTrap& trap) {
     XServerGrab grab(display_);
     sweepOnce(trap);
     levels_.renew();
     const XKeyClaims::Look look = claims_.look(sym, levels_);
-    const bool claimed = look.found || claims_.claimSpare(look.spares);
-    if (!claimed || look.orphanSeen) sweep(trap);
-    return look;
+    Found found;
+    if (look.found) {
+      found.what = Found::What::LayoutKey;
+      found.key = Key{nullptr, look.code, look.shifted};
+    } else if (XKeyClaims::bindable(sym) && claims_.claimSpare(look.spares)) {
+      found.what = Found::What::SpareClaimed;
+    }
+    if (found.what == Found::What::Nothing || look.orphanSeen) sweep(trap);
+    return found;
   }
 
   void sweepOnce(XErrorTrap& trap) {
@@ -294,13 +328,13 @@ private:
       auto known = r ? backlog.find(long(r->window)) : backlog.end();
       const bool answers = r && (r->kind == Kind::Pings || r->kind == Kind::Own);
       double handledBy = known != backlog.end() ? known->second.until : now;
-      if (claims_.bindings().size() < size_t(XKeyboard::kMostKeys)) {
+      if (claims_.bindings().size() < size_t(keymodel::kMostKeys)) {
         claims_.adopt(o.code, presses_.next(), handledBy, r);
         if (answers && std::find(pinged.begin(), pinged.end(), r) == pinged.end())
           pinged.push_back(r);
         continue;
       }
-      if (answers) handledBy = std::max(handledBy, now + XKeyboard::kGiveBackMs);
+      if (answers) handledBy = std::max(handledBy, now + keymodel::kGiveBackMs);
       if (!r || handledBy <= now) continue;
       XPendingList::Entry& e = givenBack[o.code];
       e.until = std::max(e.until, handledBy);
@@ -359,7 +393,8 @@ private:
 
   // Binds the key to sym once no program on the display may still be reading the
   // key map for the first key it was sent, by any process: it would miss the
-  // binding. Not when this process's claim on the key was taken meanwhile.
+  // binding. Not when this process's claim on the key was taken meanwhile, nor
+  // when another client mapped the key (its claim is then given up).
   enum class Bound { Made, Lost, Interrupted };
   Bound bindKey(Binding& b, KeySym sym) {
     for (;;) {
@@ -367,6 +402,13 @@ private:
       {
         XServerGrab grab(display_);
         if (!claims_.holds(b)) return Bound::Lost;
+        // Another client mapped the key meanwhile: the mapping stays as it set it.
+        // Xlib's map is up to date: the claim's reply came after every note of a
+        // change made before the grab.
+        if (!levels_.untouched(b.code, b.sym)) {
+          claims_.giveBack(b);
+          return Bound::Lost;
+        }
         for (const auto& e : backlog_.read()) reading = std::max(reading, e.second.firstUntil);
         if (reading <= nowMs()) {
           // The press that follows comes after it, as the server takes requests in order.
@@ -459,7 +501,7 @@ const char* XKeyboard::failure() const { return impl_->failure(); }
 
 void XKeyboard::hold(unsigned modifiers, bool down) { impl_->hold(modifiers, down); }
 
-XKeyboard::WhileWaiting XKeyboard::setWhileWaiting(WhileWaiting run) {
+keymodel::WhileWaiting XKeyboard::setWhileWaiting(keymodel::WhileWaiting run) {
   return impl_->setWhileWaiting(run);
 }
 

@@ -94,9 +94,9 @@ void XInput::clickAt(int x, int y, int button, unsigned mods) {
 
 bool XInput::keySym(unsigned long keysym, unsigned mods) {
   // The keyboard's modifiers are the same bits.
-  static_assert(unsigned(Shift) == platform::XKeyboard::Shift &&
-                    unsigned(Control) == platform::XKeyboard::Control &&
-                    unsigned(Alt) == platform::XKeyboard::Alt,
+  static_assert(unsigned(Shift) == platform::keymodel::Shift &&
+                    unsigned(Control) == platform::keymodel::Control &&
+                    unsigned(Alt) == platform::keymodel::Alt,
                 "modifier bits");
   if (!keyboard_) return false;
   if (keyboard_->type(keysym, mods)) {

@@ -12,18 +12,8 @@ namespace platform {
 
 class XKeyboard {
 public:
-  // Modifier keys held around a key (the left-hand ones).
-  enum Modifier : unsigned { Shift = 1, Control = 2, Alt = 4 };
-
-  // The bounds of its model (XKeyModel.h), as its users size what they wait for.
-  static const int kGiveBackMs = keymodel::kGiveBackMs;
-  static const int kExitReadingGapMs = keymodel::kExitReadingGapMs;
-  static const int kExitUnansweredMs = keymodel::kExitUnansweredMs;
-  static const int kAnswerMs = keymodel::kAnswerMs;
-  static const int kUnansweredMs = keymodel::kUnansweredMs;
-  static const int kFirstKeyMs = keymodel::kFirstKeyMs;
-  static const int kMostKeys = keymodel::kMostKeys;
-  static const int kTextGapMs = keymodel::kTextGapMs;
+  // The bounds named below (kGiveBackMs and the others) and the modifiers
+  // (keymodel::Modifier) are its model's, in XKeyModel.h.
 
   // The process's keyboard on the display (null: $DISPLAY), made on first use and
   // kept to the end of the process, which gives every spare key it bound back once
@@ -38,7 +28,8 @@ public:
   // server does not tell its time within a few seconds.
   static XKeyboard* open(const char* display);
 
-  // Presses and releases a key that gives keysym, with the modifiers held around it;
+  // Presses and releases a key that gives keysym, with the modifiers (keymodel::Modifier)
+  // held around it;
   // returns once the server has taken the events. A character arrives as itself or
   // not at all, never as another:
   //
@@ -101,8 +92,7 @@ public:
   // Called repeatedly while waiting for a program's answer, for the case that the
   // program is this process, reading its events on the waiting thread. Returns the
   // one it replaces.
-  typedef void (*WhileWaiting)();
-  WhileWaiting setWhileWaiting(WhileWaiting run);
+  keymodel::WhileWaiting setWhileWaiting(keymodel::WhileWaiting run);
 
   // For a program ending on a signal, from its handler (async-signal-safe): a wait
   // for a receiver in progress ends at once, as does every later one of the same

@@ -20,7 +20,7 @@ namespace keytest {
 // Far beyond what anything here takes, and below the time a program offering
 // pings may take to answer one, so that no such wait passes unseen.
 const int kWaitMs = 20000;
-static_assert(kWaitMs < platform::XKeyboard::kAnswerMs, "a wait on an answer would pass unseen");
+static_assert(kWaitMs < platform::keymodel::kAnswerMs, "a wait on an answer would pass unseen");
 const unsigned long kUnicodeKeysymBase = 0x01000000;
 const unsigned long kFirstIdeograph = 0x4e00;
 // The keyboard's records on the root window, as another client sees them.

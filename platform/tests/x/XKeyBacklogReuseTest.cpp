@@ -12,23 +12,23 @@ namespace {
 
 using kttest::ChildProcess;
 using namespace keytest;
-using platform::XKeyboard;
 
 // Rounds of presses on keys already bound, each adding to the receiver's backlog
 // by the model, until it is as far ahead as the model lets it be.
-const int kBacklogRounds = XKeyboard::kAnswerMs / (XKeyboard::kMostKeys * XKeyboard::kUnansweredMs);
+const int kBacklogRounds = platform::keymodel::kAnswerMs /
+                           (platform::keymodel::kMostKeys * platform::keymodel::kUnansweredMs);
 // A key to a window that no one has typed to waits at most for the key before it
 // to be read with the key map; this leaves room for a busy machine and is far
 // below the backlog an older window with the same id had.
-const int kOwnKeyMs = 5 * XKeyboard::kFirstKeyMs;
-static_assert(kOwnKeyMs < XKeyboard::kAnswerMs / 2, "the old backlog would not show");
+const int kOwnKeyMs = 5 * platform::keymodel::kFirstKeyMs;
+static_assert(kOwnKeyMs < platform::keymodel::kAnswerMs / 2, "the old backlog would not show");
 
 class XKeyBacklog : public KeyboardCase {};
 
 }  // namespace
 
 TEST_F(XKeyBacklog, LaterWindowWithTheIdWaitsOnNoneOfTheEndedOnesKeys) {
-  const int share = XKeyboard::kMostKeys;
+  const int share = platform::keymodel::kMostKeys;
   std::unique_ptr<ChildProcess> ended = keyClient({"receive", "noping"});
   ASSERT_TRUE(ended->pid() > 0);
   const unsigned long window = ready(*ended);

@@ -16,6 +16,8 @@
 
 #include "platform/XKeyboard.h"
 #include "testing/platform/ChildProcess.h"
+#include "xclient/Clock.h"
+#include "xclient/XWait.h"
 
 // Last: its macros (None, Bool, Status) would rename what the headers above declare.
 #include "KeyboardCase.h"
@@ -30,16 +32,19 @@ using kttest::ChildProcess;
 using namespace keytest;
 
 // More characters than a typist holds spare keys, so that its bindings move.
-const int kText = platform::XKeyboard::kMostKeys + 2;
+const int kText = platform::keymodel::kMostKeys + 2;
 const unsigned long kFirstLatin = 'a';
 const char kSetLayout[] = "/usr/bin/setxkbmap";
 // The second group of a layout of two, counted from 0 as XKB does.
 const unsigned kSecondGroup = 1;
 // Refused characters that would take minutes if each waited for a spare key in
 // full, and the bound within which all are refused.
+// How often a wait on the key map looks again besides when the display sends
+// something: a note of a change can come in with the reply to the last look.
+const int kMapLookMs = 50;
 const int kRefused = 20;
 const int kRefusedWithinMs = 15000;
-static_assert(kRefusedWithinMs < 2 * platform::XKeyboard::kGiveBackMs,
+static_assert(kRefusedWithinMs < 2 * platform::keymodel::kGiveBackMs,
               "the bound would let a second full wait pass");
 
 std::vector<std::string> latin(int count) {
@@ -75,29 +80,41 @@ protected:
     return setter.waitForExit(kWaitMs) && setter.status() == 0;
   }
 
-  // A typist's key remapped to syms by another client while it types; then it
-  // types on and exits.
-  void remapHeldKey(std::vector<KeySym> syms) {
-    const int typed = 3;
+  // A typist's key remapped to syms by another client while it types: the key of
+  // the remapped-th of the typed characters it typed; then it types count more
+  // from the from-th, and exits.
+  void remapHeldKey(std::vector<KeySym> syms, int typed = 3, int remapped = 1, int from = 0,
+                    int count = 3) {
     ASSERT_NO_FATAL_FAILURE(receive());
     std::vector<KeySym> expected = keyMap();
     std::unique_ptr<ChildProcess> typist = typeTo(*receiver_, typed);
-    const int held = keyGiving(watch_, keyMap(), kUnicodeKeysymBase | (kFirstIdeograph + 1));
+    const int held = keyGiving(watch_, keyMap(), kUnicodeKeysymBase | (kFirstIdeograph + remapped));
     ASSERT_NE(0, held);
     XChangeKeyboardMapping(watch_, held, int(syms.size()), syms.data(), 1);
     XSync(watch_, False);
     // The key map as the typist found it, but for the remapped key.
-    const std::vector<KeySym> remapped = keyMap();
+    const std::vector<KeySym> remappedMap = keyMap();
     int minCode, maxCode;
     XDisplayKeycodes(watch_, &minCode, &maxCode);
-    const int perCode = keysymsPerKey(watch_, remapped);
-    const auto from = (held - minCode) * perCode;
-    std::copy(remapped.begin() + from, remapped.begin() + from + perCode, expected.begin() + from);
-    typist->writeInput(batch(typed, kFirstIdeograph));
+    const int perCode = keysymsPerKey(watch_, remappedMap);
+    const auto at = (held - minCode) * perCode;
+    std::copy(remappedMap.begin() + at, remappedMap.begin() + at + perCode, expected.begin() + at);
+    typist->writeInput(batch(count, kFirstIdeograph + from));
     EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs)) << typist->err();
-    EXPECT_EQ(ideographs(typed), lines(*receiver_, typed));
+    EXPECT_EQ(ideographs(count, from), lines(*receiver_, count));
     finish(*typist);
     EXPECT_EQ(expected, keyMap());
+  }
+
+  // Until the key map gives sym; false after kWaitMs.
+  bool awaitKeyFor(KeySym sym) {
+    return xclient::waitOnDisplay(
+        watch_, xclient::nowMs() + kWaitMs,
+        [&] {
+          for (XEvent e; XPending(watch_);) XNextEvent(watch_, &e);
+          return keyGiving(watch_, keyMap(), sym) != 0;
+        },
+        kMapLookMs);
   }
 
   std::unique_ptr<ChildProcess> receiver_;
@@ -112,6 +129,24 @@ struct GroupInForce {
 std::ostream& operator<<(std::ostream& out, const GroupInForce& g) { return out << g.what; }
 
 class SecondGroup : public KeyMapChanges, public ::testing::WithParamInterface<GroupInForce> {};
+
+// The locks the user has on, and the group in force (counted from 0).
+struct Locks {
+  const char* what;
+  bool capsLock;
+  bool numLock;
+  unsigned group;
+};
+
+std::ostream& operator<<(std::ostream& out, const Locks& l) { return out << l.what; }
+
+class LocksOn : public KeyMapChanges, public ::testing::WithParamInterface<Locks> {};
+
+std::string hex(KeySym sym) {
+  char text[16];
+  snprintf(text, sizeof text, "%lx", sym);
+  return text;
+}
 
 }  // namespace
 
@@ -138,6 +173,54 @@ INSTANTIATE_TEST_SUITE_P(XKeyboard, SecondGroup,
                          [](const ::testing::TestParamInfo<GroupInForce>& info) {
                            return std::string(info.param.what);
                          });
+
+// Whatever locks are on, each character arrives as itself: letters of both cases
+// (of the layout's group in force, of the other group, and of none, bound to
+// spare keys), digits and punctuation, and the keypad's keys, whose digits only
+// NumLock gives.
+TEST_P(LocksOn, EveryCharacterArrivesAsItself) {
+  const Locks& l = GetParam();
+  ASSERT_TRUE(setLayout("us,ru"));
+  const unsigned numLock = XkbKeysymToModifiers(watch_, XK_Num_Lock);
+  ASSERT_NE(0u, numLock);
+  ASSERT_TRUE(XkbLockModifiers(watch_, XkbUseCoreKbd, LockMask | numLock,
+                               (l.capsLock ? LockMask : 0) | (l.numLock ? numLock : 0)));
+  ASSERT_TRUE(XkbLockGroup(watch_, XkbUseCoreKbd, l.group));
+  XSync(watch_, False);
+  ASSERT_NO_FATAL_FAILURE(receive());
+  const std::vector<KeySym> before = keyMap();
+  const KeySym typed[] = {XK_a,      XK_A,      XK_b,      XK_B,           XK_1,
+                          XK_exclam, XK_eacute, XK_Eacute, XK_Cyrillic_ef, XK_Cyrillic_EF,
+                          XK_KP_Add, XK_KP_End, XK_KP_1};
+  std::vector<std::string> args = {"keysyms"}, arrived, refused;
+  for (KeySym sym : typed) {
+    args.push_back(hex(sym));
+    // Without NumLock no key gives it, and it is no character to bind.
+    if (sym == XK_KP_1 && !l.numLock)
+      refused.push_back("refused " + std::to_string(args.size() - 2) +
+                        ": no key of the layout gives it, and it is no character to bind");
+    else
+      arrived.push_back(hex(sym));
+  }
+  std::unique_ptr<ChildProcess> typist = keyClient(args);
+  ASSERT_TRUE(typist->pid() > 0);
+  refused.push_back("typed");
+  EXPECT_EQ(refused, lines(*typist, int(refused.size()))) << typist->err();
+  std::vector<std::string> got;
+  for (const std::string& line : lines(*receiver_, int(arrived.size())))
+    got.push_back(line.substr(0, line.find(' ')));
+  EXPECT_EQ(arrived, got);
+  finish(*typist, refused.size() > 1 ? 1 : 0);
+  EXPECT_EQ(before, keyMap());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    XKeyboard, LocksOn,
+    ::testing::Values(Locks{"None", false, false, 0}, Locks{"CapsLock", true, false, 0},
+                      Locks{"NumLock", false, true, 0}, Locks{"CapsLockAndNumLock", true, true, 0},
+                      Locks{"CapsLockInTheSecondGroup", true, false, 1},
+                      Locks{"BothInTheSecondGroup", true, true, 1}),
+    [](const ::testing::TestParamInfo<Locks>& info) { return std::string(info.param.what); });
 
 // A layout loaded anew takes the typist's bindings with it: the characters it
 // typed before arrive as themselves again, bound anew, never as the bare keys.
@@ -178,6 +261,39 @@ TEST_F(KeyMapChanges, LayoutLoadedBeforeAPressIsReadLosesNoCharacter) {
   EXPECT_EQ(reloaded, keyMap());
 }
 
+// The layout is loaded anew while the typist waits (for the receiver, which is
+// stopped, to read the map for its first key before it binds another): the
+// typist sees the change as it waits and makes its binding again at once, so
+// that the press the receiver has yet to look up gives its character.
+TEST_F(KeyMapChanges, LayoutLoadedWhileTheTypistWaitsLosesNoPendingPress) {
+  ASSERT_NO_FATAL_FAILURE(receive());
+  receiver_->signal(SIGSTOP);
+  const Window root = DefaultRootWindow(watch_);
+  const Atom backlog = XInternAtom(watch_, kBacklogName, False);
+  XSelectInput(watch_, root, PropertyChangeMask);
+  XSync(watch_, False);
+  std::unique_ptr<ChildProcess> typist = keyClient(typeArgs(2, false));
+  ASSERT_TRUE(typist->pid() > 0);
+  // The first press goes in the receiver's backlog, in the grab that makes it.
+  XEvent e;
+  do {
+    ASSERT_TRUE(
+        xclient::waitForWindowEvent(watch_, root, PropertyNotify, xclient::nowMs() + kWaitMs, &e))
+        << "the typist made no press";
+  } while (e.xproperty.atom != backlog);
+  ASSERT_TRUE(setLayout("us"));
+  const KeySym first = kUnicodeKeysymBase | kFirstIdeograph;
+  EXPECT_TRUE(awaitKeyFor(first)) << "the binding was not made again";
+  receiver_->signal(SIGCONT);
+  EXPECT_EQ("typed", typist->nextOutputLine(kWaitMs)) << typist->err();
+  std::vector<std::string> got;
+  for (const std::string& l : lines(*receiver_, 2)) got.push_back(l.substr(0, l.find(' ')));
+  EXPECT_EQ(ideographs(2), got);
+  finish(*typist);
+  for (int i = 0; i < 2; i++)
+    EXPECT_EQ(0, keyGiving(watch_, keyMap(), first + unsigned(i))) << "a key left bound";
+}
+
 // Another client remaps a key the typist bound: the key is no longer the
 // typist's, which binds its character anew and leaves the other client's mapping
 // as it set it, also at its exit.
@@ -187,6 +303,13 @@ TEST_F(KeyMapChanges, HeldKeyRemappedIsLeftToTheOtherClient) { remapHeldKey({XK_
 // at both levels), as a typist's binding of that character would be.
 TEST_F(KeyMapChanges, HeldKeyRemappedToABindingsShapeIsLeftToTheOtherClient) {
   remapHeldKey({XK_eacute, XK_eacute});
+}
+
+// Likewise when the typist holds its share and moves a binding: the least recently
+// used is the remapped key, which it binds no more (nor gives back at its exit).
+TEST_F(KeyMapChanges, KeyRemappedBeforeItsBindingMovesIsLeftToTheOtherClient) {
+  const int share = platform::keymodel::kMostKeys;
+  remapHeldKey({XK_x}, share, 0, share, 2);
 }
 
 // Another client has bound every spare key: once the wait for one has failed,

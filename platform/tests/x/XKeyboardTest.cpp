@@ -39,7 +39,7 @@ namespace {
 // Once it returns from main, a program that typed ends within the keyboard's
 // wait on receivers that cannot answer; this leaves room for a busy machine.
 const int kExitMs = 5000;
-static_assert(kExitMs > platform::XKeyboard::kExitUnansweredMs, "no room for the exit's wait");
+static_assert(kExitMs > platform::keymodel::kExitUnansweredMs, "no room for the exit's wait");
 // More distinct characters than the server has spare keys.
 const int kManyCharacters = 40;
 const int kFewCharacters = 3;
@@ -53,7 +53,7 @@ const int kSlowCharacters = 30;
 const int kReadBeforeEnd = 2;
 // A receiver without pings this slow falls behind a typist (or two) that takes it
 // to have read a key a fixed while after it; well within the model's
-// XKeyboard::kUnansweredMs a key, with every core busy.
+// keymodel::kUnansweredMs a key, with every core busy.
 const char kNoPingKeyMs[] = "100";
 // The fewest characters with which such a receiver read some as others when a
 // binding moved a fixed while after its press (before commit 5780318): 23 arrive
@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(XKeyboard, TwoTypists,
 // so that programs that have gone never use the spare keys up, and every
 // character still arrives as itself.
 TEST_F(XKeyboard, KilledTypistsKeysAreTakenBackByTheNext) {
-  const int share = platform::XKeyboard::kMostKeys;
+  const int share = platform::keymodel::kMostKeys;
   std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping"});
   ASSERT_TRUE(receiver->pid() > 0);
   ASSERT_NE(0u, ready(*receiver));
@@ -401,7 +401,7 @@ TEST_F(XKeyboard, KilledTypistsBindingIsTakenOverNotTypedOn) {
 // back, those give the receiver nothing or themselves, never the characters of
 // the program that takes the keys over, whose own arrive whole and in order.
 TEST_F(XKeyboard, KilledTypistsUnreadKeysArriveAsThemselvesOrNothing) {
-  const int share = platform::XKeyboard::kMostKeys;
+  const int share = platform::keymodel::kMostKeys;
   std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping", "--delay-ms", kSlowMs});
   ASSERT_TRUE(receiver->pid() > 0);
   ASSERT_NE(0u, ready(*receiver));
@@ -668,7 +668,7 @@ TEST_P(ForgedTime, StallsNoTypist) {
     }
   }
   // One more than its share, so that a binding moves once the receiver has read it.
-  finish(*typeTo(*receiver, platform::XKeyboard::kMostKeys + 1));
+  finish(*typeTo(*receiver, platform::keymodel::kMostKeys + 1));
   EXPECT_EQ(keyMapAtStart_, keyMap());
 }
 
@@ -681,7 +681,7 @@ INSTANTIATE_TEST_SUITE_P(XKeyboard, ForgedTime,
 // those keys back and binds its own characters to them. The first one's later
 // characters still arrive as themselves: it types on those keys no more.
 TEST_F(XKeyboard, TypistWhoseClaimsAreTakenTypesOnThemNoMore) {
-  const int share = platform::XKeyboard::kMostKeys;
+  const int share = platform::keymodel::kMostKeys;
   std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping"});
   ASSERT_TRUE(receiver->pid() > 0);
   ASSERT_NE(0u, ready(*receiver));
@@ -715,7 +715,7 @@ TEST_F(XKeyboard, TypistWhoseClaimsAreTakenTypesOnThemNoMore) {
 // A typist that starts while the others claim every spare key waits for one to
 // come free (another typist exits) rather than refusing its characters.
 TEST_F(XKeyboard, TypistFindingEverySpareKeyClaimedWaitsForOne) {
-  const int share = platform::XKeyboard::kMostKeys;
+  const int share = platform::keymodel::kMostKeys;
   std::unique_ptr<ChildProcess> receiver = keyClient({"receive", "ping"});
   ASSERT_TRUE(receiver->pid() > 0);
   ASSERT_NE(0u, ready(*receiver));

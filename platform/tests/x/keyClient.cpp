@@ -2,7 +2,8 @@
 //   keyClient receive none|noping|ping [--delay-ms N]
 //     a window that takes the keyboard focus and reads its events continuously, and
 //     writes "ready <window id>" and then each key press's keysym (hex, one a line;
-//     "<keysym> remapped" for a first press while whose wait another key was bound);
+//     "<keysym> remapped" for a first press while whose wait another key was bound),
+//     but for modifier keys';
 //     its WM_PROTOCOLS are absent, lack _NET_WM_PING, or have it (and pings are
 //     answered). With a delay it takes N ms over each key press, as a busy program
 //     does. It ends when its standard input does.
@@ -19,6 +20,10 @@
 //     SIGTERM ends it as a program's own handling does: the character being typed
 //     is the last, it writes "terminated <characters typed>" and returns from main
 //     with status 0.
+//   keyClient keysyms <keysym>...
+//     types each keysym (hex) in turn, writes "refused <i>: <why>" for each that
+//     could not be typed and then "typed", and returns from main once its standard
+//     input ends or gives a line (status 1 when one was refused).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -107,11 +112,12 @@ int receive(const char* protocols, long delayMs) {
       if (e.type == MappingNotify) XRefreshKeyboardMapping(&e.xmapping);
       if (e.type == KeyPress) {
         if (delayMs) usleep(useconds_t(delayMs * kMicrosPerMs));
-        bool remapped = first && othersChanged(display, atReady, KeyCode(e.xkey.keycode));
-        first = false;
         char text[16];
         KeySym sym = NoSymbol;
         XLookupString(&e.xkey, text, sizeof text, &sym, nullptr);
+        if (IsModifierKey(sym)) continue;
+        bool remapped = first && othersChanged(display, atReady, KeyCode(e.xkey.keycode));
+        first = false;
         printf(remapped ? "%lx remapped\n" : "%lx\n", sym);
         fflush(stdout);
       }
@@ -169,6 +175,22 @@ int type(int count, unsigned long first, bool own) {
   return 0;
 }
 
+int typeKeysyms(int count, char** syms) {
+  platform::XKeyboard* keyboard = platform::XKeyboard::open(nullptr);
+  if (!keyboard) return 2;
+  int status = 0;
+  for (int i = 0; i < count; i++) {
+    if (keyboard->type(strtoul(syms[i], nullptr, 16))) continue;
+    printf("refused %d: %s\n", i, keyboard->failure());
+    status = 1;
+  }
+  printf("typed\n");
+  fflush(stdout);
+  char line[64];
+  if (!fgets(line, sizeof line, stdin)) return status;
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,8 +199,10 @@ int main(int argc, char** argv) {
     return receive(argv[2], argc == 5 ? atol(argv[4]) : 0);
   if ((argc == 4 || argc == 5) && !strcmp(argv[1], "type"))
     return type(atoi(argv[2]), strtoul(argv[3], nullptr, 0), argc == 5 && !strcmp(argv[4], "own"));
+  if (argc > 2 && !strcmp(argv[1], "keysyms")) return typeKeysyms(argc - 2, argv + 2);
   fprintf(stderr,
-          "usage: %s receive none|noping|ping [--delay-ms N] | type <count> <first> [own]\n",
+          "usage: %s receive none|noping|ping [--delay-ms N] | type <count> <first> [own] | "
+          "keysyms <keysym>...\n",
           argv[0]);
   return 2;
 }

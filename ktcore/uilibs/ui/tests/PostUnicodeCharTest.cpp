@@ -41,7 +41,7 @@ protected:
 
   static xwindow::BareWindow* current_;
   xwindow::BareWindow receiver_{nullptr, 10, 10, 100, 40, false};
-  platform::XKeyboard::WhileWaiting previous_ = nullptr;
+  platform::keymodel::WhileWaiting previous_ = nullptr;
 };
 
 xwindow::BareWindow* PostUnicodeChar::current_ = nullptr;

@@ -191,7 +191,7 @@ void TerminateWatchdog::endNow(int status) {
     }).detach();
     std::unique_lock<std::mutex> lock(giving->mutex);
     giving->done.wait_for(
-        lock, std::chrono::milliseconds(platform::XKeyboard::kGiveBackMs + kGiveBackSlackMs),
+        lock, std::chrono::milliseconds(platform::keymodel::kGiveBackMs + kGiveBackSlackMs),
         [giving] { return giving->finished; });
   } catch (...) {
     // No thread to give the keys back on: the end comes first.
