@@ -90,6 +90,18 @@ void ProgramBench::end(kttest::ChildProcess& program, const char* what, int time
     fail(std::string(what) + " did not end on SIGTERM");
 }
 
+std::vector<int> ProgramBench::sizes(int argc, char** argv, const std::vector<int>& defaults) {
+  std::vector<int> sizes;
+  for (int i = 2; i < argc; i++) sizes.push_back(std::max(1, atoi(argv[i])));
+  return sizes.empty() ? defaults : sizes;
+}
+
+int ProgramBench::run(int (*benchmark)(int, char**), int argc, char** argv) {
+  int status = benchmark(argc, argv);
+  endOnStopSignal();
+  return status;
+}
+
 int ProgramBench::stopSignal() { return stopSignalSeen; }
 
 void ProgramBench::endOnStopSignal() {
@@ -97,6 +109,10 @@ void ProgramBench::endOnStopSignal() {
   if (!sig) return;
   signal(sig, SIG_DFL);
   raise(sig);
+}
+
+std::string ProgramBench::stoppedText(int sig) {
+  return "stopped by signal " + std::to_string(sig) + ", every program it started ended";
 }
 
 int ProgramBench::fail(const std::string& message) const {
