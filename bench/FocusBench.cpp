@@ -205,15 +205,18 @@ struct Sample {
   std::vector<double> refreshCpu[kFoci];
 };
 
-// The CPU time a second and the wake-ups a second of kIdleMs left alone.
-void idle(pid_t pid, Sample& s, Focus f) {
+// The CPU time a second and the wake-ups a second of kIdleMs left alone; false when the
+// program ended meanwhile (a signal to the benchmark ends it).
+bool idle(kttest::ChildProcess& program, Sample& s, Focus f) {
+  pid_t pid = program.pid();
   double cpu = cpuMs(pid);
   long woken = switches(pid);
   double from = nowMs();
-  plat::sleepMs(kIdleMs);
+  if (program.waitForExit(kIdleMs)) return false;
   double seconds = (nowMs() - from) / 1000;
   s.idleMsPerS[f] = (cpuMs(pid) - cpu) / seconds;
   s.wakeupsPerS[f] = double(switches(pid) - woken) / seconds;
+  return true;
 }
 
 // kRefreshClicks refreshes each way, in turns, each after a click on a row of the list
@@ -273,7 +276,7 @@ std::string measure(kttest::ChildProcess& program, const char* name, xwindow::XW
   // The first refresh selects the last row, whose controls then show: not measured.
   session.clickRefresh();
   if (!session.quiet()) return "no answer after the first refresh";
-  idle(program.pid(), s, Elsewhere);
+  if (!idle(program, s, Elsewhere)) return "ended while left alone";
   failure = refreshes(session, program.pid(), s);
   if (!failure.empty()) return failure;
   xwindow::Pixels shown[2];
@@ -287,7 +290,7 @@ std::string measure(kttest::ChildProcess& program, const char* name, xwindow::XW
   }
   // The caret at the end of the text, where a blink's drawing finds it last.
   if (!session.key("End") || !session.quiet()) return "no answer to End";
-  idle(program.pid(), s, InField);
+  if (!idle(program, s, InField)) return "ended while left alone with the field focused";
   if (!session.blinks(2, shown)) failure = "no caret blinks in the field left alone";
   if (failure.empty() && !shots.empty()) failure = lookAtField(session, shots);
   return failure;
@@ -373,7 +376,7 @@ std::string countOnce(const bench::ProgramBench& b, const Program& p, const std:
     }
     return "";
   }();
-  if (!child->end(kCountedTimeoutMs)) b.fail(std::string(p.name) + " did not end on SIGTERM");
+  b.end(*child, p.name, kCountedTimeoutMs);
   std::string left;
   if (!b.gnustep().endDaemons(&left)) b.fail(left);
   unlink(prefix.c_str());
@@ -475,6 +478,8 @@ int benchmark(int argc, char** argv) {
       failure = runOnce(b, kApp, values[i], r == 0 ? picturePrefix(shots) : "", s);
       if (failure.empty())
         failure = runOnce(b, kHand, values[i], r == 0 ? picturePrefix(shots + "-hand") : "", h);
+      if (int sig = bench::ProgramBench::stopSignal())
+        failure = bench::ProgramBench::stoppedText(sig);
       if (!failure.empty()) break;
       app[i].add(s);
       hand[i].add(h);
@@ -492,6 +497,8 @@ int benchmark(int argc, char** argv) {
   if (failure.empty() && counting) {
     failure = count(b, kApp, values.back(), counts);
     if (failure.empty()) failure = count(b, kHand, values.back(), handCounts);
+    if (int sig = bench::ProgramBench::stopSignal())
+      failure = bench::ProgramBench::stoppedText(sig);
   }
   printIdle(sizes, app, hand, runs);
   printRefresh(sizes, app, hand, runs);

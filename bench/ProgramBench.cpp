@@ -107,6 +107,8 @@ int ProgramBench::stopSignal() { return stopSignalSeen; }
 void ProgramBench::endOnStopSignal() {
   int sig = stopSignalSeen;
   if (!sig) return;
+  // The figures printed to a file or pipe are still in the buffer, which the signal drops.
+  fflush(stdout);
   signal(sig, SIG_DFL);
   raise(sig);
 }
