@@ -1,16 +1,26 @@
-// What the whole-program benchmarks use of callgrind: where valgrind is and the
-// instructions a dump of its counts holds.
+// What the whole-program benchmarks use of callgrind: where valgrind and its control
+// are, asking a counted program's callgrind to act, and the instructions a dump of its
+// counts holds.
 #ifndef BENCH_CALLGRIND_H
 #define BENCH_CALLGRIND_H
 
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "ProgramBench.h"
 
 namespace bench {
 
 const char kValgrind[] = "/usr/bin/valgrind";
+const char kCallgrindControl[] = "/usr/bin/callgrind_control";
 const char kTotals[] = "totals: ";
 const char kSummary[] = "summary: ";
 
@@ -27,6 +37,25 @@ inline double dumpedInstructions(const std::string& path) {
   }
   return summary;
 }
+
+// Whether valgrind and its control are there to count with.
+inline bool canCount() {
+  return access(kValgrind, X_OK) == 0 && access(kCallgrindControl, X_OK) == 0;
+}
+
+// Asks callgrind in process pid, started with env, to do what args say, and waits until
+// it has (valgrind and its control meet in their temporary directory). Run as the
+// benchmark's program too: a signal ends it with the rest.
+inline bool callgrindControl(const ProgramBench& b, pid_t pid, const kttest::Env& env,
+                             const std::vector<std::string>& args) {
+  std::vector<std::string> all = args;
+  all.push_back(std::to_string(pid));
+  std::unique_ptr<kttest::ChildProcess> c = b.start(kCallgrindControl, all, env);
+  return c->waitForExit(kCountedTimeoutMs) && c->status() == 0;
+}
+
+// A count as shown: nan when not counted (-1).
+inline double shownCount(double instructions) { return instructions < 0 ? NAN : instructions; }
 
 }  // namespace bench
 

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "Callgrind.h"
+#include "PermissionString.h"
 #include "ProcessStats.h"
 #include "ProgramBench.h"
 #include "plat/time.h"
@@ -46,10 +47,7 @@
 #include "testing/xwindow/XWindowWatch.h"
 #include "xclient/Clock.h"
 
-using bench::cpuMs;
-using bench::dumpedInstructions;
-using bench::kValgrind;
-using bench::median;
+using namespace bench;
 using xclient::nowMs;
 
 namespace {
@@ -61,52 +59,15 @@ const double kIdleGoalMsPerS = 3;
 const double kFocusedRefreshGoal = 1.2;
 const int kIdleMs = 5000;
 const int kRefreshClicks = 3;
-const int kMapTimeoutMs = 60000;
-const int kQuietTimeoutMs = 600000;
-const int kQuietMs = 20;
-const int kQuietPings = 3;
-const int kPingGapMs = 5;
 const int kBlinkWaitMs = 5000;
 const int kLookGapMs = 50;
-const int kMinWindowSize = 300;
-const char kTitle[] = "Wyx Ruzudevuvad Uzederu";
-// From the window's top left (667 x 759 at the default text size and ppmm): inside
-// the field, a point in it, and the "Refresh Users && Groups" button, in both
-// programs' windows.
-const struct { int x, y, width, height; } kFieldArea = {18, 697, 631, 19};
+// From the window's top left, in both programs' windows: inside the field, and a point
+// in it.
+const WindowArea kFieldArea = {18, 697, 631, 19};
 const int kFieldClickX = 120, kFieldClickY = 706;
-const int kRefreshX = 420, kRefreshFromBottom = 130;
-// A row of the list, and the list inside its frame.
-const int kRowX = 300, kRowY = 100;
-const struct { int x, y, width, height; } kListArea = {20, 47, 540, 98};
-const int kLeftButton = 1;
-const int kClickHoldMs = 20;
-// Under callgrind.
+// Blinks counted under callgrind.
 const int kCountedBlinks = 6;
-const int kCountedTimeoutMs = 600000;
-const int kCountedQuietMs = 500;
-const int kCountedHoldMs = 1000;
-const char kCallgrindControl[] = "/usr/bin/callgrind_control";
-const mode_t kPrivateDirMode = 0700;
 
-// N entries as an administrator's long list holds them: users and groups, preset
-// and custom letters.
-std::string permissionString(int n) {
-  static const char* const kLetters[] = {"f", "d", "v", "kls!q"};
-  std::string s;
-  char entry[64];
-  for (int i = 0; i < n; i++) {
-    snprintf(entry, sizeof entry, "%s%s%05d:%s", i ? "," : "", i % 4 == 3 ? "%g" : "u", i,
-             kLetters[i % 4]);
-    s += entry;
-  }
-  return s;
-}
-
-struct Program {
-  const char* name;
-  const char* path;
-};
 const Program kApp = {"application", KT_APP_PATH};
 const Program kHand = {"hand-written", KT_HAND_PATH};
 
@@ -150,7 +111,7 @@ public:
   std::string open(xwindow::XWindowWatch& watch, const char* name) {
     if (!display_ || !input_.ok()) return "cannot open the display";
     if (program_.pid() < 0) return std::string(name) + " could not be started";
-    if (!watch.waitForMap(kMapTimeoutMs, kMinWindowSize, w_, kTitle,
+    if (!watch.waitForMap(kMapTimeoutMs, kMinWindowSize, w_, kWindowTitle,
                           [&] { return !program_.running(); }))
       return std::string(name) + " showed no window";
     return quiet() ? "" : std::string(name) + " did not become quiet";
@@ -244,15 +205,18 @@ struct Sample {
   std::vector<double> refreshCpu[kFoci];
 };
 
-// The CPU time a second and the wake-ups a second of kIdleMs left alone.
-void idle(pid_t pid, Sample& s, Focus f) {
+// The CPU time a second and the wake-ups a second of kIdleMs left alone; false when the
+// program ended meanwhile (a signal to the benchmark ends it).
+bool idle(kttest::ChildProcess& program, Sample& s, Focus f) {
+  pid_t pid = program.pid();
   double cpu = cpuMs(pid);
   long woken = switches(pid);
   double from = nowMs();
-  plat::sleepMs(kIdleMs);
+  if (program.waitForExit(kIdleMs)) return false;
   double seconds = (nowMs() - from) / 1000;
   s.idleMsPerS[f] = (cpuMs(pid) - cpu) / seconds;
   s.wakeupsPerS[f] = double(switches(pid) - woken) / seconds;
+  return true;
 }
 
 // kRefreshClicks refreshes each way, in turns, each after a click on a row of the list
@@ -261,7 +225,7 @@ void idle(pid_t pid, Sample& s, Focus f) {
 std::string refreshes(Session& session, pid_t pid, Sample& s) {
   for (int i = 0; i < kRefreshClicks; i++)
     for (int f = 0; f < kFoci; f++) {
-      session.click(kRowX, kRowY);
+      session.click(kListX, kListY);
       if (f == InField) session.clickField();
       if (!session.quiet()) return "no answer to the clicks before a refresh";
       double cpu = cpuMs(pid);
@@ -312,12 +276,12 @@ std::string measure(kttest::ChildProcess& program, const char* name, xwindow::XW
   // The first refresh selects the last row, whose controls then show: not measured.
   session.clickRefresh();
   if (!session.quiet()) return "no answer after the first refresh";
-  idle(program.pid(), s, Elsewhere);
+  if (!idle(program, s, Elsewhere)) return "ended while left alone";
   failure = refreshes(session, program.pid(), s);
   if (!failure.empty()) return failure;
   xwindow::Pixels shown[2];
   if (!session.blinks(2, shown)) return "no caret blinks in the field after a refresh";
-  session.click(kRowX, kRowY);
+  session.click(kListX, kListY);
   session.clickField();
   if (!session.quiet() || !session.blinks(2, shown)) return "no caret blinks in the clicked field";
   if (!shots.empty()) {
@@ -326,7 +290,7 @@ std::string measure(kttest::ChildProcess& program, const char* name, xwindow::XW
   }
   // The caret at the end of the text, where a blink's drawing finds it last.
   if (!session.key("End") || !session.quiet()) return "no answer to End";
-  idle(program.pid(), s, InField);
+  if (!idle(program, s, InField)) return "ended while left alone with the field focused";
   if (!session.blinks(2, shown)) failure = "no caret blinks in the field left alone";
   if (failure.empty() && !shots.empty()) failure = lookAtField(session, shots);
   return failure;
@@ -340,16 +304,6 @@ std::string runOnce(const bench::ProgramBench& b, const Program& p, const std::s
   std::string failure = measure(*program, p.name, watch, shots, s);
   b.end(*program, p.name);
   return failure.empty() ? "" : std::string(p.name) + ": " + failure;
-}
-
-// Asks callgrind in process pid, started with env, to do what args say, and waits until
-// it has.
-bool control(const bench::ProgramBench& b, pid_t pid, const kttest::Env& env,
-             const std::vector<std::string>& args) {
-  std::vector<std::string> all = args;
-  all.push_back(std::to_string(pid));
-  std::unique_ptr<kttest::ChildProcess> c = b.start(kCallgrindControl, all, env);
-  return c->waitForExit(kCountedTimeoutMs) && c->status() == 0;
 }
 
 // What callgrind counted for one program.
@@ -376,9 +330,10 @@ std::string countOnce(const bench::ProgramBench& b, const Program& p, const std:
   int dumps = 0;
   // The instructions from "on" to the end of what(), or -1.
   auto counted = [&](const std::function<bool()>& what) -> double {
-    if (!control(b, pid, own, {"--instr=on"})) return -1;
+    if (!callgrindControl(b, pid, own, {"--instr=on"})) return -1;
     bool done = what();
-    if (!control(b, pid, own, {"--instr=off"}) || !control(b, pid, own, {"--dump"}) || !done)
+    if (!callgrindControl(b, pid, own, {"--instr=off"}) ||
+        !callgrindControl(b, pid, own, {"--dump"}) || !done)
       return -1;
     std::string part = prefix + "." + std::to_string(++dumps);
     double n = dumpedInstructions(part);
@@ -404,7 +359,7 @@ std::string countOnce(const bench::ProgramBench& b, const Program& p, const std:
     };
     xwindow::Pixels shown[2];
     for (int f = 0; f < kFoci; f++) {
-      session.click(kRowX, kRowY);
+      session.click(kListX, kListY);
       if (!session.quiet() || session.list().rgba == loaded.rgba) return "no row selected";
       if (f == InField) {
         session.clickField();
@@ -421,7 +376,7 @@ std::string countOnce(const bench::ProgramBench& b, const Program& p, const std:
     }
     return "";
   }();
-  if (!child->end(kCountedTimeoutMs)) b.fail(std::string(p.name) + " did not end on SIGTERM");
+  b.end(*child, p.name, kCountedTimeoutMs);
   std::string left;
   if (!b.gnustep().endDaemons(&left)) b.fail(left);
   unlink(prefix.c_str());
@@ -453,19 +408,6 @@ struct Series {
 std::string picturePrefix(const std::string& name) {
   std::string path = xwindow::screenshotPath(name);
   return path.substr(0, path.size() - strlen(".png"));
-}
-
-double ratio(double a, double b) { return b > 0 && a >= 0 ? a / b : NAN; }
-double shown(double instructions) { return instructions < 0 ? NAN : instructions; }
-
-std::string joined(const std::vector<double>& v) {
-  std::string s;
-  char one[32];
-  for (double x : v) {
-    snprintf(one, sizeof one, "%s%.1f", s.empty() ? "" : " ", x);
-    s += one;
-  }
-  return s;
 }
 
 void printIdle(const std::vector<int>& sizes, const std::vector<Series>& app,
@@ -506,26 +448,24 @@ void printCounts(int size, const Counts& app, const Counts& hand) {
   printf("%26s %15s %15s %8s\n", "", "application", "anchor", "ratio");
   const char* const names[kFoci] = {"refresh, field unfocused", "refresh, field focused"};
   for (int f = 0; f < kFoci; f++)
-    printf("%26s %15.0f %15.0f %8.2f\n", names[f], shown(app.refresh[f]), shown(hand.refresh[f]),
-           ratio(app.refresh[f], hand.refresh[f]));
+    printf("%26s %15.0f %15.0f %8.2f\n", names[f], shownCount(app.refresh[f]),
+           shownCount(hand.refresh[f]), ratio(app.refresh[f], hand.refresh[f]));
   printf("%26s %15.2f %15.2f\n", "focused/unfocused",
          ratio(app.refresh[InField], app.refresh[Elsewhere]),
          ratio(hand.refresh[InField], hand.refresh[Elsewhere]));
-  printf("%26s %15.0f %15.0f %8.2f\n", "a caret blink", shown(app.blink), shown(hand.blink),
-         ratio(app.blink, hand.blink));
+  printf("%26s %15.0f %15.0f %8.2f\n", "a caret blink", shownCount(app.blink),
+         shownCount(hand.blink), ratio(app.blink, hand.blink));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The benchmark, its figures printed whatever ended it; the status to exit with.
+int benchmark(int argc, char** argv) {
   bench::ProgramBench b("focus_bench", argc, argv, kDefaultRuns);
   if (!b.ready()) return 2;
-  std::vector<int> sizes;
-  for (int i = 2; i < argc; i++) sizes.push_back(std::max(1, atoi(argv[i])));
-  if (sizes.empty()) sizes.assign(std::begin(kDefaultSizes), std::end(kDefaultSizes));
+  std::vector<int> sizes =
+      b.sizes(argc, argv, {std::begin(kDefaultSizes), std::end(kDefaultSizes)});
   xwindow::XInput check(nullptr);
   if (!check.ok()) return b.fail("cannot open the display, or it lacks XTest");
-  bool counting = access(kValgrind, X_OK) == 0 && access(kCallgrindControl, X_OK) == 0;
+  bool counting = bench::canCount();
   std::vector<std::string> values;
   for (int n : sizes) values.push_back(permissionString(n));
   std::vector<Series> app(sizes.size()), hand(sizes.size());
@@ -538,6 +478,8 @@ int main(int argc, char** argv) {
       failure = runOnce(b, kApp, values[i], r == 0 ? picturePrefix(shots) : "", s);
       if (failure.empty())
         failure = runOnce(b, kHand, values[i], r == 0 ? picturePrefix(shots + "-hand") : "", h);
+      if (int sig = bench::ProgramBench::stopSignal())
+        failure = bench::ProgramBench::stoppedText(sig);
       if (!failure.empty()) break;
       app[i].add(s);
       hand[i].add(h);
@@ -555,6 +497,8 @@ int main(int argc, char** argv) {
   if (failure.empty() && counting) {
     failure = count(b, kApp, values.back(), counts);
     if (failure.empty()) failure = count(b, kHand, values.back(), handCounts);
+    if (int sig = bench::ProgramBench::stopSignal())
+      failure = bench::ProgramBench::stoppedText(sig);
   }
   printIdle(sizes, app, hand, runs);
   printRefresh(sizes, app, hand, runs);
@@ -571,3 +515,6 @@ int main(int argc, char** argv) {
   printf("\n");
   return failure.empty() ? 0 : b.fail(failure);
 }
+}  // namespace
+
+int main(int argc, char** argv) { return bench::ProgramBench::run(benchmark, argc, argv); }

@@ -53,6 +53,7 @@
 #include <vector>
 
 #include "Callgrind.h"
+#include "PermissionString.h"
 #include "ProcessStats.h"
 #include "ProgramBench.h"
 #include "plat/time.h"
@@ -62,12 +63,7 @@
 #include "testing/xwindow/XWindowWatch.h"
 #include "testing/xwindow/OpenDisplay.h"
 
-using bench::cpuMs;
-using bench::dumpedInstructions;
-using bench::kCountedTimeoutMs;
-using bench::kValgrind;
-using bench::median;
-using bench::statusKb;
+using namespace bench;
 using xclient::nowMs;
 
 namespace {
@@ -80,11 +76,6 @@ const struct Goal {
   int entries;
   double cpuMs;
 } kGoals[] = {{1000, 25}, {10000, 50}};
-const int kMapTimeoutMs = 60000;
-const int kQuietTimeoutMs = 600000;
-const int kQuietMs = 20;
-const int kQuietPings = 3;
-const int kPingGapMs = 5;
 // How long an answer is waited for at most before the program is looked at again.
 const int kAliveCheckMs = 1000;
 // Refreshes in a row at the largest N, and the one after which growth is counted.
@@ -94,9 +85,6 @@ const int kGrowthFrom = 5;
 const long kGrowthGoalKb = 1024;
 // Valgrind's last lines named when a counted program ends.
 const int kValgrindLines = 3;
-// Under callgrind a program answers slower.
-const int kCountedQuietMs = 500;
-const char kCallgrindControl[] = "/usr/bin/callgrind_control";
 // Each count in a temporary directory of its own, its daemons its own; once more
 // after a count that stopped at a panel.
 const int kCountAttempts = 2;
@@ -108,37 +96,8 @@ const double kRecountShare = 0.05;
 // helper windows are smaller), and stays: a window shown this long.
 const int kPanelMinSize = 150;
 const int kPanelMs = 5000;
-// GNUstep refuses a temporary directory that others may enter.
-const mode_t kPrivateDirMode = 0700;
-// Where the window (667 x 759 at the default text size and ppmm) has the
-// "Refresh Users && Groups" button, and a row of the list, from its top left.
-const int kRefreshX = 420, kRefreshFromBottom = 130;
-const int kListX = 300, kListY = 100;
-// Empty space in the row of that button.
+// Empty space in the row of the "Refresh Users && Groups" button.
 const int kEmptyX = 40;
-// Inside the list's frame, in both programs' windows, from their top left.
-const struct { int x, y, width, height; } kListArea = {20, 47, 540, 98};
-const int kLeftButton = 1;
-// A press and release at one instant is lost on GNUstep's button: held as a hand holds it.
-const int kClickHoldMs = 20;
-// Held longer for a slowed-down program, which is to read the press before the release.
-const int kCountedHoldMs = 1000;
-
-// N entries as an administrator's long list holds them: users and groups,
-// preset and custom letters, names the account database does not know. Short
-// names, so that 10,000 entries stay below the kernel's 128 KiB per argument.
-std::string permissionString(int n) {
-  static const char* const kLetters[] = {"f", "d", "v", "kls!q"};
-  std::string s;
-  char entry[64];
-  for (int i = 0; i < n; i++) {
-    bool group = i % 4 == 3;
-    snprintf(entry, sizeof entry, "%s%s%05d:%s", i ? "," : "", group ? "%g" : "u", i,
-             kLetters[i % 4]);
-    s += entry;
-  }
-  return s;
-}
 
 // How a program that has ended ended: "<name> ended with status N" (or "on signal N").
 std::string endedText(kttest::ChildProcess& program, const char* name) {
@@ -259,10 +218,6 @@ struct Sample {
 };
 
 // The two programs whose refresh is measured.
-struct Program {
-  const char* name;
-  const char* path;
-};
 const Program kApp = {"application", KT_APP_PATH};
 const Program kHand = {"hand-written", KT_HAND_PATH};
 
@@ -443,17 +398,6 @@ std::string measureGrowth(const bench::ProgramBench& b, const Program& p, const 
   return "";
 }
 
-// Asks callgrind in process pid, started with env, to do what args say, and waits until
-// it has (valgrind and its control meet in their temporary directory). Run as the
-// benchmark's program too: a signal ends it with the rest.
-bool control(const bench::ProgramBench& b, pid_t pid, const kttest::Env& env,
-             const std::vector<std::string>& args) {
-  std::vector<std::string> all = args;
-  all.push_back(std::to_string(pid));
-  std::unique_ptr<kttest::ChildProcess> c = b.start(kCallgrindControl, all, env);
-  return c->waitForExit(kCountedTimeoutMs) && c->status() == 0;
-}
-
 // The last lines of a file, joined by "; ".
 std::string lastLines(const std::string& path, int n) {
   std::ifstream in(path);
@@ -504,12 +448,13 @@ double countOnce(const bench::ProgramBench& b, const Program& p, const std::stri
       input.moveTo(refreshX(w), refreshY(w));
       step = "after a click on empty space";
       if (prober.quietAt(w.id, kCountedTimeoutMs, kCountedQuietMs) >= 0 &&
-          control(b, pid, own, {"--instr=on"})) {
+          callgrindControl(b, pid, own, {"--instr=on"})) {
         input.click(kLeftButton, kCountedHoldMs);
         step = "after the refresh click";
         if (prober.listShows(w, fullSpeed.refreshedList, kCountedTimeoutMs) &&
             prober.quietAt(w.id, kCountedTimeoutMs, kCountedQuietMs) >= 0 &&
-            control(b, pid, own, {"--instr=off"}) && control(b, pid, own, {"--dump"}))
+            callgrindControl(b, pid, own, {"--instr=off"}) &&
+            callgrindControl(b, pid, own, {"--dump"}))
           n = dumpedInstructions(part);
       }
     } else {
@@ -634,30 +579,11 @@ struct Measured {
   std::vector<long> growth, handGrowth;  // RSS after each refresh at the largest N
 };
 
-double ratio(double a, double b) { return b > 0 && a >= 0 ? a / b : NAN; }
-
-// A count as shown: nan when not counted (the empty string's, or without valgrind).
-double counted(double instructions) { return instructions < 0 ? NAN : instructions; }
-
 // The figures of the sizes with entries above those of the empty string.
 std::vector<double> aboveEmpty(const std::vector<double>& v) {
   std::vector<double> out;
   for (size_t i = 1; i < v.size(); i++) out.push_back(v[i] - v[0]);
   return out;
-}
-
-std::string joined(const std::vector<double>& v) {
-  std::string s;
-  char one[32];
-  for (double x : v) {
-    snprintf(one, sizeof one, "%s%.1f", s.empty() ? "" : " ", x);
-    s += one;
-  }
-  return s;
-}
-
-std::string stoppedText(int sig) {
-  return "stopped by signal " + std::to_string(sig) + ", every program it started ended";
 }
 
 // The timed runs, in turns; empty, or what went wrong.
@@ -671,7 +597,7 @@ std::string timeRuns(const bench::ProgramBench& b, Measured& m) {
   // In turns, so that a change of machine load hits every size alike.
   for (int r = 0; r < b.runs(); r++) {
     for (size_t i = 0; i < m.sizes.size(); i++) {
-      if (int sig = bench::ProgramBench::stopSignal()) return stoppedText(sig);
+      if (int sig = bench::ProgramBench::stopSignal()) return bench::ProgramBench::stoppedText(sig);
       Sample s, hand;
       failure = runOnce(b, kApp, m.values[i], false, s);
       if (failure.empty()) failure = runOnce(b, kHand, m.values[i], false, hand);
@@ -711,7 +637,7 @@ std::string countRuns(const bench::ProgramBench& b, Measured& m) {
     s.instructions = countRefreshes(b, kApp, m.sizes[i], m.values[i], s.firstApp, failure);
     if (failure.empty())
       s.handInstructions = countRefreshes(b, kHand, m.sizes[i], m.values[i], s.firstHand, failure);
-    if (int sig = bench::ProgramBench::stopSignal()) return stoppedText(sig);
+    if (int sig = bench::ProgramBench::stopSignal()) return bench::ProgramBench::stoppedText(sig);
     if (!failure.empty())
       return "the refresh of " + std::to_string(m.sizes[i]) +
              " entries was not counted: " + failure;
@@ -726,7 +652,7 @@ std::string countRuns(const bench::ProgramBench& b, Measured& m) {
 std::string growthRuns(const bench::ProgramBench& b, Measured& m) {
   std::string failure = measureGrowth(b, kApp, m.values.back(), m.growth);
   if (failure.empty()) failure = measureGrowth(b, kHand, m.values.back(), m.handGrowth);
-  if (int sig = bench::ProgramBench::stopSignal()) return stoppedText(sig);
+  if (int sig = bench::ProgramBench::stopSignal()) return bench::ProgramBench::stoppedText(sig);
   return failure.empty() ? "" : "memory over refreshes: " + failure;
 }
 
@@ -781,7 +707,7 @@ void printRefreshReport(const Measured& m) {
       handInstructions.push_back(s.handInstructions);
     }
     printf("%8d %12.1f %12.1f %8.2f %15.0f %15.0f %8.2f\n", m.sizes[i], cpus[i], handCpus[i],
-           ratio(cpus[i], handCpus[i]), counted(s.instructions), counted(s.handInstructions),
+           ratio(cpus[i], handCpus[i]), shownCount(s.instructions), shownCount(s.handInstructions),
            ratio(s.instructions, s.handInstructions));
   }
   printf(
@@ -815,12 +741,11 @@ void printGrowthReport(const Measured& m) {
 int benchmark(int argc, char** argv) {
   bench::ProgramBench b("load_bench", argc, argv, kDefaultRuns);
   if (!b.ready()) return 2;
-  std::vector<int> sizes;
-  for (int i = 2; i < argc; i++) sizes.push_back(std::max(1, atoi(argv[i])));
-  if (sizes.empty()) sizes.assign(std::begin(kDefaultSizes), std::end(kDefaultSizes));
+  std::vector<int> sizes =
+      b.sizes(argc, argv, {std::begin(kDefaultSizes), std::end(kDefaultSizes)});
   xwindow::XInput check(nullptr);
   if (!check.ok()) return b.fail("cannot open the display, or it lacks XTest");
-  bool counting = access(kValgrind, X_OK) == 0 && access(kCallgrindControl, X_OK) == 0;
+  bool counting = bench::canCount();
   Measured m;
   m.sizes.assign(1, 0);  // the anchor first
   m.sizes.insert(m.sizes.end(), sizes.begin(), sizes.end());
@@ -836,9 +761,4 @@ int benchmark(int argc, char** argv) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
-  int status = benchmark(argc, argv);
-  // Its daemons and directories gone: a benchmark stopped by a signal ends on it.
-  bench::ProgramBench::endOnStopSignal();
-  return status;
-}
+int main(int argc, char** argv) { return bench::ProgramBench::run(benchmark, argc, argv); }

@@ -90,13 +90,31 @@ void ProgramBench::end(kttest::ChildProcess& program, const char* what, int time
     fail(std::string(what) + " did not end on SIGTERM");
 }
 
+std::vector<int> ProgramBench::sizes(int argc, char** argv, const std::vector<int>& defaults) {
+  std::vector<int> sizes;
+  for (int i = 2; i < argc; i++) sizes.push_back(std::max(1, atoi(argv[i])));
+  return sizes.empty() ? defaults : sizes;
+}
+
+int ProgramBench::run(int (*benchmark)(int, char**), int argc, char** argv) {
+  int status = benchmark(argc, argv);
+  endOnStopSignal();
+  return status;
+}
+
 int ProgramBench::stopSignal() { return stopSignalSeen; }
 
 void ProgramBench::endOnStopSignal() {
   int sig = stopSignalSeen;
   if (!sig) return;
+  // The figures printed to a file or pipe are still in the buffer, which the signal drops.
+  fflush(stdout);
   signal(sig, SIG_DFL);
   raise(sig);
+}
+
+std::string ProgramBench::stoppedText(int sig) {
+  return "stopped by signal " + std::to_string(sig) + ", every program it started ended";
 }
 
 int ProgramBench::fail(const std::string& message) const {

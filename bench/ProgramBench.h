@@ -4,6 +4,8 @@
 #ifndef BENCH_PROGRAMBENCH_H
 #define BENCH_PROGRAMBENCH_H
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +23,42 @@ const char kWindowTitle[] = "Wyx Ruzudevuvad Uzederu";
 const int kMinWindowSize = 300;
 // Under callgrind a program runs some fifty times slower: how long it is waited for.
 const int kCountedTimeoutMs = 600000;
+
+// How long a measured program's window is waited for, and then its being quiet: its event
+// loop answers kQuietPings _NET_WM_PING messages in a row, kPingGapMs apart, each within
+// kQuietMs (kCountedQuietMs under callgrind).
+const int kMapTimeoutMs = 60000;
+const int kQuietTimeoutMs = 600000;
+const int kQuietMs = 20;
+const int kQuietPings = 3;
+const int kPingGapMs = 5;
+const int kCountedQuietMs = 500;
+
+// A part of a window, from its top left.
+struct WindowArea {
+  int x, y, width, height;
+};
+// Where the main window (667 x 759 at the default text size and ppmm) has the "Refresh
+// Users && Groups" button, a row of the list, and the list inside its frame, from its
+// top left, in both programs' windows.
+const int kRefreshX = 420, kRefreshFromBottom = 130;
+const int kListX = 300, kListY = 100;
+const WindowArea kListArea = {20, 47, 540, 98};
+
+const int kLeftButton = 1;
+// A press and release at one instant is lost on GNUstep's button: held as a hand holds it.
+const int kClickHoldMs = 20;
+// Held longer for a slowed-down program, which is to read the press before the release.
+const int kCountedHoldMs = 1000;
+
+// GNUstep refuses a temporary directory that others may enter.
+const mode_t kPrivateDirMode = 0700;
+
+// A measured program: the application or its hand-written anchor.
+struct Program {
+  const char* name;
+  const char* path;
+};
 
 class ProgramBench {
 public:
@@ -52,8 +90,15 @@ public:
   // starts nothing more, ends the daemons and removes its directories as at any end, and
   // finally ends on the signal (endOnStopSignal). 0 until one came.
   static int stopSignal();
+  // The sizes asked for: argv[2] on, else defaults.
+  static std::vector<int> sizes(int argc, char** argv, const std::vector<int>& defaults);
+  // Runs benchmark(argc, argv), whose ProgramBench is gone when it returns, and then
+  // ends the process on the signal that stopped it, if any; else the status to exit with.
+  static int run(int (*benchmark)(int, char**), int argc, char** argv);
   // After the ProgramBench is gone: ends the process on the signal that stopped it, if any.
   static void endOnStopSignal();
+  // What a benchmark stopped by signal sig says.
+  static std::string stoppedText(int sig);
 
   static const int kEndTimeoutMs = 5000;
 

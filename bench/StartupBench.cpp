@@ -231,9 +231,4 @@ int benchmark(int argc, char** argv) {
 }
 }  // namespace
 
-int main(int argc, char** argv) {
-  int status = benchmark(argc, argv);
-  // Its daemons and directories gone: a benchmark stopped by a signal ends on it.
-  bench::ProgramBench::endOnStopSignal();
-  return status;
-}
+int main(int argc, char** argv) { return bench::ProgramBench::run(benchmark, argc, argv); }
