@@ -20,7 +20,6 @@
 // machine.
 //
 //   focus_bench [runs] [N...]     needs DISPLAY (e.g. under xvfb-run -a)
-#include <X11/Xlib.h>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,9 +39,8 @@
 #include "PermissionString.h"
 #include "ProcessStats.h"
 #include "ProgramBench.h"
+#include "Prober.h"
 #include "plat/time.h"
-#include "platform/XPing.h"
-#include "testing/xwindow/OpenDisplay.h"
 #include "testing/xwindow/XInput.h"
 #include "testing/xwindow/XWindowWatch.h"
 #include "xclient/Clock.h"
@@ -93,23 +91,17 @@ class Session {
 public:
   Session(kttest::ChildProcess& program, bool counted)
       : program_(program),
-        display_(xwindow::openDisplay()),
+        prober_(program),
         input_(nullptr),
         quietMs_(counted ? kCountedQuietMs : kQuietMs),
         holdMs_(counted ? kCountedHoldMs : kClickHoldMs),
-        timeoutMs_(counted ? kCountedTimeoutMs : kQuietTimeoutMs) {
-    if (display_) ping_.reset(new platform::XPing(display_));
-  }
-  ~Session() {
-    ping_.reset();
-    if (display_) XCloseDisplay(display_);
-  }
+        timeoutMs_(counted ? kCountedTimeoutMs : kQuietTimeoutMs) {}
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   // Empty, or what went wrong.
   std::string open(xwindow::XWindowWatch& watch, const char* name) {
-    if (!display_ || !input_.ok()) return "cannot open the display";
+    if (!prober_.ok() || !input_.ok()) return "cannot open the display";
     if (program_.pid() < 0) return std::string(name) + " could not be started";
     if (!watch.waitForMap(kMapTimeoutMs, kMinWindowSize, w_, kWindowTitle,
                           [&] { return !program_.running(); }))
@@ -119,21 +111,7 @@ public:
 
   // Until kQuietPings pings in a row are each answered within the quiet time; false
   // when the program ended or never was.
-  bool quiet() {
-    double end = nowMs() + timeoutMs_;
-    int quick = 0;
-    while (nowMs() < end) {
-      ping_->send(w_.id);
-      if (!ping_->answered(quietMs_)) {
-        if (!program_.running()) return false;
-        quick = 0;
-        continue;
-      }
-      if (++quick == kQuietPings) return true;
-      plat::sleepMs(kPingGapMs);
-    }
-    return false;
-  }
+  bool quiet() { return prober_.quietAt(w_.id, timeoutMs_, quietMs_) >= 0; }
 
   void click(int x, int y) {
     input_.moveTo(w_.x + x, w_.y + y);
@@ -150,25 +128,13 @@ public:
   bool key(const char* name, unsigned modifiers = 0) { return input_.key(name, modifiers); }
   bool type(const std::string& text) { return input_.type(text); }
 
-  xwindow::Pixels list() {
-    return xwindow::readScreen(display_, w_.x + kListArea.x, w_.y + kListArea.y, kListArea.width,
-                               kListArea.height);
-  }
+  xwindow::Pixels list() { return prober_.list(w_); }
   // Whether the list shows wanted within the time out, looked at between pings.
   bool listShows(const xwindow::Pixels& wanted) {
-    double end = nowMs() + timeoutMs_;
-    while (list().rgba != wanted.rgba) {
-      if (nowMs() >= end || !program_.running()) return false;
-      ping_->send(w_.id);
-      ping_->answered(quietMs_);
-    }
-    return true;
+    return prober_.listShows(w_, wanted, timeoutMs_);
   }
 
-  xwindow::Pixels field() {
-    return xwindow::readScreen(display_, w_.x + kFieldArea.x, w_.y + kFieldArea.y, kFieldArea.width,
-                               kFieldArea.height);
-  }
+  xwindow::Pixels field() { return prober_.area(w_, kFieldArea); }
   // Whether the field's picture changes times times within kBlinkWaitMs each (the
   // caret going on and off); the last two pictures in shown.
   bool blinks(int times, xwindow::Pixels shown[2]) {
@@ -187,9 +153,8 @@ public:
 
 private:
   kttest::ChildProcess& program_;
-  Display* display_;
+  Prober prober_;
   xwindow::XInput input_;
-  std::unique_ptr<platform::XPing> ping_;
   xwindow::MappedWindow w_;
   int quietMs_, holdMs_, timeoutMs_;
 };
@@ -463,8 +428,7 @@ int benchmark(int argc, char** argv) {
   if (!b.ready()) return 2;
   std::vector<int> sizes =
       b.sizes(argc, argv, {std::begin(kDefaultSizes), std::end(kDefaultSizes)});
-  xwindow::XInput check(nullptr);
-  if (!check.ok()) return b.fail("cannot open the display, or it lacks XTest");
+  if (!bench::canDrive(b)) return 1;
   bool counting = bench::canCount();
   std::vector<std::string> values;
   for (int n : sizes) values.push_back(permissionString(n));

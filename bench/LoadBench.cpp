@@ -34,8 +34,6 @@
 // panel for kPanelMs (after one more count), with the panel's title.
 //
 //   load_bench [runs] [N...]     needs DISPLAY (e.g. under xvfb-run -a)
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,7 +44,6 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -56,12 +53,11 @@
 #include "PermissionString.h"
 #include "ProcessStats.h"
 #include "ProgramBench.h"
+#include "Prober.h"
 #include "plat/time.h"
 #include "xclient/Clock.h"
-#include "platform/XPing.h"
 #include "testing/xwindow/XInput.h"
 #include "testing/xwindow/XWindowWatch.h"
-#include "testing/xwindow/OpenDisplay.h"
 
 using namespace bench;
 using xclient::nowMs;
@@ -76,8 +72,6 @@ const struct Goal {
   int entries;
   double cpuMs;
 } kGoals[] = {{1000, 25}, {10000, 50}};
-// How long an answer is waited for at most before the program is looked at again.
-const int kAliveCheckMs = 1000;
 // Refreshes in a row at the largest N, and the one after which growth is counted.
 const int kGrowthRefreshes = 25;
 const int kGrowthFrom = 5;
@@ -92,10 +86,6 @@ const int kCountAttempts = 2;
 // before by more than this share is made once more.
 const int kCountRuns = 2;
 const double kRecountShare = 0.05;
-// A panel is at least this large each way (the menu bar, the icons and GNUstep's
-// helper windows are smaller), and stays: a window shown this long.
-const int kPanelMinSize = 150;
-const int kPanelMs = 5000;
 // Empty space in the row of the "Refresh Users && Groups" button.
 const int kEmptyX = 40;
 
@@ -106,103 +96,6 @@ std::string endedText(kttest::ChildProcess& program, const char* name) {
          (status < 0 ? "on signal " + std::to_string(-status)
                      : "with status " + std::to_string(status));
 }
-
-// Pings a window the way a window manager does, and gives up on a program that has
-// ended, or, given a watch of the display, that shows a panel.
-class Prober {
-public:
-  // panels: the display watched for panels; before: the windows there before the
-  // program started.
-  explicit Prober(kttest::ChildProcess& program, xwindow::XWindowWatch* panels = nullptr,
-                  const std::set<unsigned long>& before = {})
-      : program_(program), display_(xwindow::openDisplay()), panels_(panels), before_(before) {
-    if (display_) ping_.reset(new platform::XPing(display_));
-  }
-  ~Prober() {
-    ping_.reset();
-    if (display_) XCloseDisplay(display_);
-  }
-  Prober(const Prober&) = delete;
-  Prober& operator=(const Prober&) = delete;
-
-  bool ok() const { return display_ != nullptr; }
-  // Whether the program has ended, and so will answer nothing, or shows a panel.
-  bool gone() { return !program_.running() || showsPanel(); }
-  // Whether a window other than the main one and those there before has shown for
-  // kPanelMs, its title then in panel(). Nothing the benchmark does opens one: a
-  // slowed-down program shows one when stopped (GNUstep's critical error panel, modal,
-  // waits for a click), and will then do nothing more that is waited for.
-  bool showsPanel() {
-    if (!panels_) return false;
-    double now = nowMs();
-    std::map<unsigned long, double> shown;
-    bool found = false;
-    for (const xwindow::MappedWindow& w : panels_->viewable(kPanelMinSize)) {
-      std::string title = panels_->title(w.id);
-      if (before_.count(w.id) || title == bench::kWindowTitle) continue;
-      auto seen = shownSince_.find(w.id);
-      double since = seen == shownSince_.end() ? now : seen->second;
-      shown[w.id] = since;
-      if (now - since < kPanelMs || found) continue;
-      panel_ =
-          "\"" + title + "\" (" + std::to_string(w.width) + " x " + std::to_string(w.height) + ")";
-      found = true;
-    }
-    shownSince_.swap(shown);
-    return found;
-  }
-  const std::string& panel() const { return panel_; }
-
-  // The time at which the window became quiet, or a negative value after
-  // timeoutMs: the answer of the first of kQuietPings pings in a row, kPingGapMs
-  // apart, each answered within quietMs. GNUstep answers a ping as it reads
-  // it, before it handles the events read with it, so one quick answer right
-  // after a click may come before the click is handled.
-  double quietAt(unsigned long window, int timeoutMs, int quietMs = kQuietMs) {
-    double end = nowMs() + timeoutMs;
-    int quick = 0;
-    double first = -1;
-    while (nowMs() < end) {
-      ping_->send(window);
-      if (!ping_->answered(quietMs)) {
-        if (gone()) return -1;
-        quick = 0;
-        continue;
-      }
-      if (quick++ == 0) first = nowMs();
-      if (quick == kQuietPings) return first;
-      plat::sleepMs(kPingGapMs);
-    }
-    return -1;
-  }
-
-  // The screen's pixels in the list of window w.
-  xwindow::Pixels list(const xwindow::MappedWindow& w) {
-    return xwindow::readScreen(display_, w.x + kListArea.x, w.y + kListArea.y, kListArea.width,
-                               kListArea.height);
-  }
-
-  // Whether the list of window w shows what wanted holds within timeoutMs, looked at
-  // between pings.
-  bool listShows(const xwindow::MappedWindow& w, const xwindow::Pixels& wanted, int timeoutMs) {
-    double end = nowMs() + timeoutMs;
-    while (list(w).rgba != wanted.rgba) {
-      if (nowMs() >= end || gone()) return false;
-      ping_->send(w.id);
-      ping_->answered(std::min(timeoutMs, kAliveCheckMs));
-    }
-    return true;
-  }
-
-private:
-  kttest::ChildProcess& program_;
-  Display* display_;
-  std::unique_ptr<platform::XPing> ping_;
-  xwindow::XWindowWatch* panels_;
-  std::set<unsigned long> before_;
-  std::map<unsigned long, double> shownSince_;  // foreign windows shown, since when
-  std::string panel_;
-};
 
 struct Sample {
   double mapMs = 0;                // started to window mapped
@@ -743,8 +636,7 @@ int benchmark(int argc, char** argv) {
   if (!b.ready()) return 2;
   std::vector<int> sizes =
       b.sizes(argc, argv, {std::begin(kDefaultSizes), std::end(kDefaultSizes)});
-  xwindow::XInput check(nullptr);
-  if (!check.ok()) return b.fail("cannot open the display, or it lacks XTest");
+  if (!bench::canDrive(b)) return 1;
   bool counting = bench::canCount();
   Measured m;
   m.sizes.assign(1, 0);  // the anchor first

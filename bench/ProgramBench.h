@@ -88,21 +88,22 @@ public:
   // SIGTERM and SIGINT kill every program started (valgrind with its counted one), and one
   // started after them at once, so that every wait for one ends; the benchmark then
   // starts nothing more, ends the daemons and removes its directories as at any end, and
-  // finally ends on the signal (endOnStopSignal). 0 until one came.
+  // finally ends on the signal (run). 0 until one came.
   static int stopSignal();
   // The sizes asked for: argv[2] on, else defaults.
   static std::vector<int> sizes(int argc, char** argv, const std::vector<int>& defaults);
   // Runs benchmark(argc, argv), whose ProgramBench is gone when it returns, and then
   // ends the process on the signal that stopped it, if any; else the status to exit with.
   static int run(int (*benchmark)(int, char**), int argc, char** argv);
-  // After the ProgramBench is gone: ends the process on the signal that stopped it, if any.
-  static void endOnStopSignal();
   // What a benchmark stopped by signal sig says.
   static std::string stoppedText(int sig);
 
   static const int kEndTimeoutMs = 5000;
 
 private:
+  // After the ProgramBench is gone: ends the process on the signal that stopped it, if any.
+  static void endOnStopSignal();
+
   const char* name_;
   int runs_;
   // Held open for the whole run: an X server started without -noreset (as
