@@ -39,9 +39,6 @@ const char kSetLayout[] = "/usr/bin/setxkbmap";
 const unsigned kSecondGroup = 1;
 // Refused characters that would take minutes if each waited for a spare key in
 // full, and the bound within which all are refused.
-// How often a wait on the key map looks again besides when the display sends
-// something: a note of a change can come in with the reply to the last look.
-const int kMapLookMs = 50;
 const int kRefused = 20;
 const int kRefusedWithinMs = 15000;
 static_assert(kRefusedWithinMs < 2 * platform::keymodel::kGiveBackMs,
@@ -106,15 +103,17 @@ protected:
     EXPECT_EQ(expected, keyMap());
   }
 
-  // Until the key map gives sym; false after kWaitMs.
+  // Until the key map gives sym; false after kWaitMs. Each change to the map is
+  // noted to every client: a look is made again when one came in with the reply
+  // to the last.
   bool awaitKeyFor(KeySym sym) {
-    return xclient::waitOnDisplay(
-        watch_, xclient::nowMs() + kWaitMs,
-        [&] {
-          for (XEvent e; XPending(watch_);) XNextEvent(watch_, &e);
-          return keyGiving(watch_, keyMap(), sym) != 0;
-        },
-        kMapLookMs);
+    return xclient::waitOnDisplay(watch_, xclient::nowMs() + kWaitMs, [&] {
+      do {
+        for (XEvent e; XPending(watch_);) XNextEvent(watch_, &e);
+        if (keyGiving(watch_, keyMap(), sym)) return true;
+      } while (XQLength(watch_) > 0);
+      return false;
+    });
   }
 
   std::unique_ptr<ChildProcess> receiver_;
