@@ -33,17 +33,20 @@ keymodel::WhileWaiting XKeyWaits::setWhileWaiting(keymodel::WhileWaiting run) {
   return run;
 }
 
+void XKeyWaits::readEvents() {
+  receivers_.readEvents();
+  if (!onMapChange_) return;
+  const std::vector<XKeyReceivers::MapChange> changes = receivers_.takeMapChanges();
+  if (!changes.empty()) onMapChange_(changes);
+}
+
 bool XKeyWaits::until(double deadline, const std::function<bool()>& done, bool interruptible) {
   const keymodel::WhileWaiting run = whileWaiting_;
   bool held = false;
   xclient::waitOnDisplay(
       display_, deadline,
       [&] {
-        receivers_.readEvents();
-        if (onMapChange_) {
-          const std::vector<XKeyReceivers::MapChange> changes = receivers_.takeMapChanges();
-          if (!changes.empty()) onMapChange_(changes);
-        }
+        readEvents();
         if ((held = done())) return true;
         if (interruptible && interrupted()) return true;
         if (run && nowMs() < deadline) run();

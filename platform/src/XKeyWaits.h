@@ -35,6 +35,9 @@ public:
   // loaded anew), outside any grab of the server.
   typedef std::function<void(const std::vector<XKeyReceivers::MapChange>&)> OnMapChange;
   void setOnMapChange(OnMapChange run) { onMapChange_ = std::move(run); }
+  // Takes what the display has received, and hands the changes to the key map
+  // noted since on to the map change's function.
+  void readEvents();
 
   // Reads the display's events until done holds or the deadline (nowMs) passes,
   // calling the while-waiting function between reads (and the map change's, once

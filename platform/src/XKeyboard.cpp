@@ -86,8 +86,7 @@ public:
     failure_.clear();
     if (sym == NoSymbol) return fail("no keysym");
     waits_.beginCall();
-    receivers_.readEvents();
-    mapChanged(receivers_.takeMapChanges());
+    waits_.readEvents();
     // Another client may take a claim, or change a key (a layout loaded anew, a key
     // remapped) or the group in force: the key is then no longer one to press for
     // sym (it may come to give another's character), and sym is looked for anew.
