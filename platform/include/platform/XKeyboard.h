@@ -29,9 +29,8 @@ public:
   static XKeyboard* open(const char* display);
 
   // Presses and releases a key that gives keysym, with the modifiers (keymodel::Modifier)
-  // held around it;
-  // returns once the server has taken the events. A character arrives as itself or
-  // not at all, never as another:
+  // held around it; returns once the server has taken the events. A character
+  // arrives as itself or not at all, never as another:
   //
   // A key is pressed only while it gives keysym, plain or shifted, in the group in
   // force (locked or latched) and with the modifiers in force: what it gives is read
