@@ -232,8 +232,9 @@ bool loadPoFile(const char* dir, const char* locale, Localize* store) {
   plat::DString path("%s%cstrings.%s.po", dir, '/', locale);
   if (plat::pathAbsent(path.c_str())) return false;
   try {
-    rdr::FileInStream in(path.c_str(), 0);
-    plat::checkOpenedResourceSize(in.getFile().get(), plat::kMaxTranslationResourceSize);
+    rdr::FileInStream in(path.c_str(), 0, plat::kMaxTranslationResourceSize);
+    // The stream bounds the size: only an empty file is left to refuse.
+    plat::checkOpenedResourceSize(in.getFile().get(), INT64_MAX);
     parsePo(in, path.c_str(), locale, store);
   } catch (plat::Exception& e) {
     vlog.error("Error loading strings from %s: %s", path.c_str(), e.str());

@@ -3,15 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "plat/ConfigParameter.h"
 #include "plat/Configuration.h"
 #include "plat/Exception.h"
 #include "plat/LogSrc.h"
-#include "plat/fileOps.h"
-#include "plat/resource.h"
 #include "rdr/FileInStream.h"
 #include "rdr/TransactedFileOutStream.h"
 
@@ -29,33 +26,6 @@ const int kLinkTargetSize = 4096;
 
 // The file or a directory on its path does not exist.
 bool isMissingError(int err) { return err == ENOENT || err == ENOTDIR; }
-
-// A file opened for reading, of which at most FileConfig::kMaxFileSize bytes are
-// read: its size is checked once it is open, and every refill is counted, so
-// that a file that grows while it is read cannot hold the reader either.
-class BoundedFileInStream : public rdr::FileInStream {
-public:
-  explicit BoundedFileInStream(const char* path) : rdr::FileInStream(path, 0) {
-    // Standard input has no size to look at; the count still bounds it.
-    if (file.owns) checkResourceSize(fileStreamSize(file.fp), FileConfig::kMaxFileSize);
-  }
-
-protected:
-  int readData(unsigned char* buf, int len) override {
-    // One byte past the bound tells that it is passed.
-    len = int(std::min<int64_t>(len, FileConfig::kMaxFileSize + 1 - read_));
-    int n = rdr::FileInStream::readData(buf, len);
-    read_ += n;
-    if (read_ > FileConfig::kMaxFileSize) {
-      int64_t size = file.owns ? std::max(read_, fileStreamSize(file.fp)) : read_;
-      checkResourceSize(size, FileConfig::kMaxFileSize);
-    }
-    return n;
-  }
-
-private:
-  int64_t read_ = 0;
-};
 
 // Nothing to read stands at path: a link there that leads to no file is said,
 // as what it led to may be a policy that has been removed.
@@ -88,7 +58,7 @@ void logLooking(const Configuration& conf, const char* path) {
 }
 
 void readFound(Configuration& conf, const char* path, int priority) {
-  BoundedFileInStream in(path);
+  rdr::FileInStream in(path, 0, FileConfig::kMaxFileSize);
   fileConfigLog.write(kReadingLevel, "Reading %s config from %s", conf.getName(), path);
   ConfigParameter::ValueOrigin origin(path);
   readConfigLines(in, conf, priority);
@@ -144,7 +114,7 @@ void FileConfig::removeValue(const char* path, const char* name, int flags) {
 }
 
 void FileConfig::readMap(const char* path, ConfigMap& map, const AliasMap* aliases) {
-  BoundedFileInStream in(path);
+  rdr::FileInStream in(path, 0, kMaxFileSize);
   readConfigMap(in, map, aliases);
 }
 
