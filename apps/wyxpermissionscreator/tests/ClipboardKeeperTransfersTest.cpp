@@ -21,11 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include "KeeperStart.h"
 #include "testing/platform/ChildProcess.h"
 #include "testing/platform/PrivateXServer.h"
 #include "testing/xclient/ClipboardClient.h"
 #include "testing/xclient/SpareDisplay.h"
-#include "ui/ClipboardHandOver.h"
 #include "xclient/Clock.h"
 #include "xclient/StoppableThread.h"
 
@@ -219,13 +219,6 @@ size_t statusBytes(pid_t pid, const std::string& field) {
   return 0;
 }
 
-// Every part different, so that one sent twice or left out shows.
-std::string largeText() {
-  std::string large(kTextBytes, 'x');
-  for (size_t i = 0; i < large.size(); i += 4096) large[i] = char('a' + (i / 4096) % 26);
-  return large;
-}
-
 // A display that passes one client's connection through to a real one but
 // tells it that the server lacks BIG-REQUESTS, as some servers do: its largest
 // request is then 256 KiB.
@@ -360,17 +353,11 @@ protected:
     ASSERT_TRUE(owner.ok() && watcher_->ok());
     ASSERT_TRUE(owner.takeClipboard());
     Window given = watcher_->waitForOwnerOtherThan(None);
-    kttest::ChildSpec spec;
-    spec.program = KT_CLIPBOARD_KEEPER_PATH;
-    spec.args = {std::to_string(given), std::to_string(ui::kClipboardHandOverMs)};
-    spec.env = kttest::currentEnvironment({{"DISPLAY", keeperDisplay()}});
-    spec.input = true;
-    keeper_.reset(new kttest::ChildProcess(spec));
+    keeper_.reset(new kttest::ChildProcess(keeperSpec(keeperDisplay(), given)));
     ASSERT_GT(keeper_->pid(), 0);
     ASSERT_TRUE(keeper_->writeInput(text_));
     keeper_->closeInput();
-    ASSERT_EQ(keeper_->nextOutputLine(kWaitMs),
-              std::string(ui::kKeeperHeldLine, sizeof ui::kKeeperHeldLine - sizeof "\n"));
+    ASSERT_EQ(keeper_->nextOutputLine(kWaitMs), kHeldLine);
     owner.close();
     ASSERT_NE(watcher_->waitForOwnerOtherThan(given), Window(None)) << "the keeper took nothing";
   }
@@ -405,7 +392,7 @@ protected:
   }
 
   kttest::PrivateXServer server_;
-  const std::string text_ = largeText();
+  const std::string text_ = partedText(kTextBytes);
   std::unique_ptr<ClipboardClient> watcher_;
   std::unique_ptr<kttest::ChildProcess> keeper_;
   std::vector<std::unique_ptr<PartReader>> readers_;
