@@ -11,9 +11,7 @@
 
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +22,7 @@
 #include "KeeperStart.h"
 #include "testing/platform/ChildProcess.h"
 #include "testing/platform/PrivateXServer.h"
+#include "testing/platform/ProcessStatus.h"
 #include "testing/xclient/ClipboardClient.h"
 #include "testing/xclient/SpareDisplay.h"
 #include "xclient/Clock.h"
@@ -206,17 +205,10 @@ bool runReaders(const std::vector<PartReader*>& readers, const std::function<boo
   }
 }
 
-// A field of /proc/PID/status in bytes (VmRSS, VmHWM); 0 when unread.
-size_t statusBytes(pid_t pid, const std::string& field) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    unsigned long kb = 0;
-    if (line.compare(0, field.size() + 1, field + ":") == 0 &&
-        sscanf(line.c_str() + field.size() + 1, "%lu", &kb) == 1)
-      return size_t(kb) << 10;
-  }
-  return 0;
+// A field of /proc/PID/status in bytes ("VmRSS:", "VmHWM:"); 0 when unread.
+size_t statusBytes(pid_t pid, const char* field) {
+  long kb = kttest::statusKb(pid, field);
+  return kb < 0 ? 0 : size_t(kb) << 10;
 }
 
 // A display that passes one client's connection through to a real one but
@@ -418,7 +410,7 @@ TEST_F(ClipboardKeeperTransfers, MemoryStaysNearOneCopyOfTheText) {
     return true;
   })) << "the keeper did not answer every request";
 #ifndef __SANITIZE_ADDRESS__
-  EXPECT_LE(statusBytes(keeper_->pid(), "VmRSS"), kHeldAtMost);
+  EXPECT_LE(statusBytes(keeper_->pid(), "VmRSS:"), kHeldAtMost);
 #endif
   std::vector<Reading*> honest;
   for (int i = 0; i < kAtOnce; ++i)
@@ -433,8 +425,8 @@ TEST_F(ClipboardKeeperTransfers, MemoryStaysNearOneCopyOfTheText) {
     expectWhole(*honest[i], i == 0 ? "STRING" : "UTF8_STRING");
   }
 #ifndef __SANITIZE_ADDRESS__
-  EXPECT_LE(statusBytes(keeper_->pid(), "VmHWM"), kPeakAtMost);
-  EXPECT_LE(statusBytes(keeper_->pid(), "VmRSS"), kHeldAtMost);
+  EXPECT_LE(statusBytes(keeper_->pid(), "VmHWM:"), kPeakAtMost);
+  EXPECT_LE(statusBytes(keeper_->pid(), "VmRSS:"), kHeldAtMost);
 #endif
   PartReader* next = reader();
   Reading* last = next->ask("UTF8_STRING", "READ");
