@@ -1,6 +1,6 @@
 // What the whole-program benchmarks read of a process they started: fields of
-// /proc/<pid>/status, time on a CPU; and the medians, ratios and lists of what they
-// measured.
+// /proc/<pid>/status (the tests' reader), time on a CPU; and the medians, ratios
+// and lists of what they measured.
 #ifndef BENCH_PROCESSSTATS_H
 #define BENCH_PROCESSSTATS_H
 
@@ -15,17 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "testing/platform/ProcessStatus.h"
+
 namespace bench {
 
-// One field of /proc/<pid>/status ("VmHWM:", "VmRSS:") in KiB; -1 when unknown.
-inline long statusKb(pid_t pid, const char* field) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  size_t n = strlen(field);
-  while (std::getline(status, line))
-    if (line.compare(0, n, field) == 0) return atol(line.c_str() + n);
-  return -1;
-}
+using kttest::statusKb;
 
 // The time the process has spent on a CPU (its threads included), from the
 // scheduler's statistics; -1 when unknown.

@@ -36,6 +36,11 @@ void XSelectionSender::forget(unsigned long requestor, unsigned long property) {
 
 void XSelectionSender::put(unsigned long requestor, unsigned long property, unsigned long type,
                            const std::string& bytes) {
+  // Only a transfer in parts needs a copy of its own.
+  if (bytes.size() <= whole_) {
+    forget(requestor, property);
+    return putWhole(requestor, property, type, bytes);
+  }
   Value value;
   value.bytes = std::make_shared<const std::string>(bytes);
   value.size = bytes.size();
@@ -46,16 +51,11 @@ void XSelectionSender::put(unsigned long requestor, unsigned long property, unsi
                            const Value& value) {
   forget(requestor, property);
   if (value.size <= whole_) {
-    const std::string* bytes = value.bytes.get();
+    if (!value.convert) return putWhole(requestor, property, type, *value.bytes);
     std::string converted;
-    if (value.convert) {
-      size_t at = 0;
-      value.convert(*value.bytes, &at, value.size, &converted);
-      bytes = &converted;
-    }
-    XChangeProperty(display_, requestor, property, type, kFormat8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(bytes->data()), int(bytes->size()));
-    return;
+    size_t at = 0;
+    value.convert(*value.bytes, &at, value.size, &converted);
+    return putWhole(requestor, property, type, converted);
   }
   if (transfers_.size() >= kMaxTransfers) {
     auto longest = std::min_element(
@@ -94,6 +94,12 @@ bool XSelectionSender::handle(const XEvent& event) {
     return true;
   }
   return false;
+}
+
+void XSelectionSender::putWhole(unsigned long requestor, unsigned long property, unsigned long type,
+                                const std::string& bytes) {
+  XChangeProperty(display_, requestor, property, type, kFormat8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
 }
 
 double XSelectionSender::expire(double now) {

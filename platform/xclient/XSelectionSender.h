@@ -67,6 +67,8 @@ private:
     size_t at;         // in value.bytes
     double lastTaken;  // when the requestor last took a part (nowMs)
   };
+  void putWhole(unsigned long requestor, unsigned long property, unsigned long type,
+                const std::string& bytes);
   void sendPart(Transfer& transfer);
   // Ends the transfers which names; whether there were any.
   bool drop(const std::function<bool(const Transfer&)>& which);

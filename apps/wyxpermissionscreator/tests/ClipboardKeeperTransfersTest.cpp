@@ -11,9 +11,7 @@
 
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,11 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include "KeeperStart.h"
 #include "testing/platform/ChildProcess.h"
 #include "testing/platform/PrivateXServer.h"
+#include "testing/platform/ProcessStatus.h"
 #include "testing/xclient/ClipboardClient.h"
 #include "testing/xclient/SpareDisplay.h"
-#include "ui/ClipboardHandOver.h"
 #include "xclient/Clock.h"
 #include "xclient/StoppableThread.h"
 
@@ -206,24 +205,10 @@ bool runReaders(const std::vector<PartReader*>& readers, const std::function<boo
   }
 }
 
-// A field of /proc/PID/status in bytes (VmRSS, VmHWM); 0 when unread.
-size_t statusBytes(pid_t pid, const std::string& field) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    unsigned long kb = 0;
-    if (line.compare(0, field.size() + 1, field + ":") == 0 &&
-        sscanf(line.c_str() + field.size() + 1, "%lu", &kb) == 1)
-      return size_t(kb) << 10;
-  }
-  return 0;
-}
-
-// Every part different, so that one sent twice or left out shows.
-std::string largeText() {
-  std::string large(kTextBytes, 'x');
-  for (size_t i = 0; i < large.size(); i += 4096) large[i] = char('a' + (i / 4096) % 26);
-  return large;
+// A field of /proc/PID/status in bytes ("VmRSS:", "VmHWM:"); 0 when unread.
+size_t statusBytes(pid_t pid, const char* field) {
+  long kb = kttest::statusKb(pid, field);
+  return kb < 0 ? 0 : size_t(kb) << 10;
 }
 
 // A display that passes one client's connection through to a real one but
@@ -360,17 +345,11 @@ protected:
     ASSERT_TRUE(owner.ok() && watcher_->ok());
     ASSERT_TRUE(owner.takeClipboard());
     Window given = watcher_->waitForOwnerOtherThan(None);
-    kttest::ChildSpec spec;
-    spec.program = KT_CLIPBOARD_KEEPER_PATH;
-    spec.args = {std::to_string(given), std::to_string(ui::kClipboardHandOverMs)};
-    spec.env = kttest::currentEnvironment({{"DISPLAY", keeperDisplay()}});
-    spec.input = true;
-    keeper_.reset(new kttest::ChildProcess(spec));
+    keeper_.reset(new kttest::ChildProcess(keeperSpec(keeperDisplay(), given)));
     ASSERT_GT(keeper_->pid(), 0);
     ASSERT_TRUE(keeper_->writeInput(text_));
     keeper_->closeInput();
-    ASSERT_EQ(keeper_->nextOutputLine(kWaitMs),
-              std::string(ui::kKeeperHeldLine, sizeof ui::kKeeperHeldLine - sizeof "\n"));
+    ASSERT_EQ(keeper_->nextOutputLine(kWaitMs), kHeldLine);
     owner.close();
     ASSERT_NE(watcher_->waitForOwnerOtherThan(given), Window(None)) << "the keeper took nothing";
   }
@@ -405,7 +384,7 @@ protected:
   }
 
   kttest::PrivateXServer server_;
-  const std::string text_ = largeText();
+  const std::string text_ = partedText(kTextBytes);
   std::unique_ptr<ClipboardClient> watcher_;
   std::unique_ptr<kttest::ChildProcess> keeper_;
   std::vector<std::unique_ptr<PartReader>> readers_;
@@ -431,7 +410,7 @@ TEST_F(ClipboardKeeperTransfers, MemoryStaysNearOneCopyOfTheText) {
     return true;
   })) << "the keeper did not answer every request";
 #ifndef __SANITIZE_ADDRESS__
-  EXPECT_LE(statusBytes(keeper_->pid(), "VmRSS"), kHeldAtMost);
+  EXPECT_LE(statusBytes(keeper_->pid(), "VmRSS:"), kHeldAtMost);
 #endif
   std::vector<Reading*> honest;
   for (int i = 0; i < kAtOnce; ++i)
@@ -446,8 +425,8 @@ TEST_F(ClipboardKeeperTransfers, MemoryStaysNearOneCopyOfTheText) {
     expectWhole(*honest[i], i == 0 ? "STRING" : "UTF8_STRING");
   }
 #ifndef __SANITIZE_ADDRESS__
-  EXPECT_LE(statusBytes(keeper_->pid(), "VmHWM"), kPeakAtMost);
-  EXPECT_LE(statusBytes(keeper_->pid(), "VmRSS"), kHeldAtMost);
+  EXPECT_LE(statusBytes(keeper_->pid(), "VmHWM:"), kPeakAtMost);
+  EXPECT_LE(statusBytes(keeper_->pid(), "VmRSS:"), kHeldAtMost);
 #endif
   PartReader* next = reader();
   Reading* last = next->ask("UTF8_STRING", "READ");

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "KeeperStart.h"
 #include "LiveProgram.h"
 #include "ProgramFixture.h"
 #include "testing/ScopedEnvVar.h"
@@ -54,8 +55,6 @@ const int kInsideField = 8;
 const char kCopied[] = "j\xc3\xbcrgen:f,root:v";
 const char kCopiedLatin1[] = "j\xfcrgen:f,root:v";
 const int kWaitMs = kttest::kClipboardWaitMs;
-// What the keeper writes once it holds the text, as a line read from it.
-const std::string kHeldLine(ui::kKeeperHeldLine, sizeof ui::kKeeperHeldLine - sizeof "\n");
 
 // True once the process has ended, within the wait.
 bool ends(pid_t pid) {
@@ -926,12 +925,8 @@ protected:
 
   // A keeper given copy as the text of owner, as the program gives it.
   std::unique_ptr<kttest::ChildProcess> startKeeper(const std::string& copy, Window owner) {
-    kttest::ChildSpec spec;
-    spec.program = KT_CLIPBOARD_KEEPER_PATH;
-    spec.args = {std::to_string(owner), std::to_string(ui::kClipboardHandOverMs)};
-    spec.env = kttest::currentEnvironment({{"DISPLAY", server_.display()}});
-    spec.input = true;
-    std::unique_ptr<kttest::ChildProcess> keeper(new kttest::ChildProcess(spec));
+    std::unique_ptr<kttest::ChildProcess> keeper(
+        new kttest::ChildProcess(keeperSpec(server_.display(), owner)));
     EXPECT_GT(keeper->pid(), 0);
     EXPECT_TRUE(keeper->writeInput(copy));
     keeper->closeInput();
@@ -1021,9 +1016,7 @@ TEST_F(ClipboardKeeper, ServesATextBeyondOneRequestInParts) {
 #else
   const size_t kTextBytes = 24 << 20;
 #endif
-  std::string large(kTextBytes, 'x');
-  // Every part different, so that one sent twice or left out shows.
-  for (size_t i = 0; i < large.size(); i += 4096) large[i] = char('a' + (i / 4096) % 26);
+  const std::string large = partedText(kTextBytes);
   std::unique_ptr<kttest::ChildProcess> keeper = startKeeper(large, ownerWindow_);
   EXPECT_EQ(keeper->nextOutputLine(kWaitMs), kHeldLine);
   owner_.reset();

@@ -128,11 +128,7 @@ void ClipboardKeeper::serve() {
     XEvent event;
     XNextEvent(display_, &event);
     if (ending) {
-      if (event.type == SelectionRequest) {
-        answer(event);
-      } else {
-        sender_.handle(event);
-      }
+      request(event);
     } else if (!served(event)) {
       ending = true;
       // Every request from now on is refused.
@@ -152,12 +148,16 @@ bool ClipboardKeeper::served(const XEvent& event) {
     }
     return !held_;
   }
+  request(event);
+  return true;
+}
+
+void ClipboardKeeper::request(const XEvent& event) {
   if (event.type == SelectionRequest) {
     answer(event);
   } else {
     sender_.handle(event);
   }
-  return true;
 }
 
 bool ClipboardKeeper::ownerChanged(const XEvent& event) {

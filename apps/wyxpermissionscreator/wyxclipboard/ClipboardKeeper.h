@@ -41,6 +41,8 @@ public:
 private:
   // Handles an event while the keeper serves; false once its time is over.
   bool served(const _XEvent& event);
+  // A request for the clipboard, or an event of a transfer under way.
+  void request(const _XEvent& event);
   // The clipboard's owner has changed or gone (an XFixes selection event).
   bool ownerChanged(const _XEvent& event);
   // Takes the clipboard at time; whether it is the keeper's then.
